@@ -4,6 +4,11 @@
 // copy the pointer, as a hit hands one out), the miss beside reading the same 4 KiB from a plain
 // file of their own at their offset into a fresh buffer (the bytes a miss must fetch, without the
 // map, the archive's index or the asset).
+//
+// The hit at 32 ns (goal met), 4.0x the map's find and copy; the miss at 28 us, 18x reading the
+// same bytes from a plain file: mapping, the archive's index, the read and the asset's making.
+// Ratios below: medians of three rounds of three repetitions, pinned to one core, CPU time, with
+// other builds on the machine (Dec 2026); they move by a tenth or more from round to round.
 #include "files/assets/AssetManager.h"
 #include "files/assets/IAsset.h"
 #include "files/fs/FileSystem.h"

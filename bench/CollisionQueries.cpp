@@ -3,6 +3,17 @@
 // same triangles (goal: the tree at least 20x faster; the tree row reports the ratio as
 // "speedup", against the median of five brute-force runs made just before it). Queries allocate
 // nothing: "allocs_per_query" counts the timing thread's operator new calls in the timed loop.
+//
+// Measured (Dec 2026): the tree 20.3x faster than brute force before (13.9 to 26.2 by round),
+// 26.4x after (23.6 to 28.2); the tree query 583 to 352 us, the brute force 12.3 to 9.4 ms
+// (it runs the same box test), the swept box test 181 to 88 ns. The box test now makes the
+// rotation between the two frames and its absolute values once per pair, as separating-axis tests
+// do, instead of projecting both boxes on each cross-product axis; callgrind gives 4.70 million
+// instructions per tree query before, 3.11 million with the 15 axes alone changed.
+// How measured: each row pinned to one core (taskset), the old and the new binary alternated in
+// one run, several rounds of three repetitions, medians of CPU time, the ratio taken within each
+// round; seven other builds ran on the 8-core machine (load 13 to 21), so single rounds move by
+// a fifth or more and only the medians are quoted.
 #include "engine/collision/NiMovingPrimitives.h"
 #include "engine/collision/NiOBBTree.h"
 #include "engine/core/NiInit.h"

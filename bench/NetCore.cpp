@@ -8,6 +8,10 @@
 // completed unit: median 46.5 ms of CPU time for the stream (96 MB/s in, 225 MB/s out), 12
 // repetitions on the shared 8-core machine under load from other builds. The goal is at least
 // twice that rate.
+//
+// Framing and dispatch at 3.0x the plain loop.
+// Ratios below: medians of three rounds of three repetitions, pinned to one core, CPU time, with
+// other builds on the machine (Dec 2026); they move by a tenth or more from round to round.
 #include "net/core/Connection.h"
 #include "net/core/MessageDefinitionTable.h"
 #include "net/crypto/HuffmanCodeTable.h"

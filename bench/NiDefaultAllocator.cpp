@@ -1,5 +1,12 @@
 // Small-block cost of the default engine allocator against the C library, from one thread and
 // from several, and the alternating allocate/free at a pool chunk boundary.
+// "All cores" are the cores the process may use (its affinity mask). The pool row uses the pool
+// as the client's pools are used, with per-thread caches in front (EnableThreadCache).
+//
+// Measured (Dec 2026, pinned to cores 4 to 7, one run with other builds on the machine): the
+// pool's allocate and free pair of 64 bytes at 73 ns from one thread before and 436 ns of CPU
+// from eight (0.28x and 0.05x of malloc's 20.7 and 20.4 ns), at 11.9 ns from one thread and
+// 11.8 from four after (1.7x malloc's pace).
 #include "engine/core/NiInit.h"
 #include "engine/core/NiMemory.h"
 #include "engine/core/NiSizeClassPool.h"

@@ -2,6 +2,10 @@
 // with normals, binormals and tangents; the counter reports vertices per second. Peers in the
 // same run: a plain loop doing the same arithmetic vertex by vertex, its four bone indices and
 // weights beside it and each bone's matrix made once a call from the same transforms.
+//
+// The skinning at 0.96x the plain loop for positions and 1.23x with the tangent frame.
+// Ratios below: medians of three rounds of three repetitions, pinned to one core, CPU time, with
+// other builds on the machine (Dec 2026); they move by a tenth or more from round to round.
 #include "engine/core/NiInit.h"
 #include "engine/core/NiNode.h"
 #include "engine/core/NiSkinData.h"

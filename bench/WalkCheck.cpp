@@ -5,6 +5,11 @@
 // height and place once and keeps the highest surface a step can reach, the least any walk check
 // must read (BM_PlainCellScan, start and target cells for the step, and the three target cells
 // with the start for the diagonal).
+//
+// The walk check at 7.1x the plain scan for the crowded straight step, 6.2x for the crowded
+// diagonal and 8.8x for empty cells, where terrain alone decides.
+// Ratios below: medians of three rounds of three repetitions, pinned to one core, CPU time, with
+// other builds on the machine (Dec 2026); they move by a tenth or more from round to round.
 #include "world/movement/WalkCheck.h"
 #include "tests/support/world/FakeWalkWorld.h"
 
