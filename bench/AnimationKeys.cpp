@@ -94,11 +94,9 @@ void BM_FloatKeys(benchmark::State& state)
     DeleteKeyArray(KEY_FLOAT, INTERP_LIN, keys, count);
 }
 
-void BM_FloatKeysPlain(benchmark::State& state)
+// The plain loop over float keys (values or scale factors) with the same blend.
+void PlainFloatLoop(benchmark::State& state, const FloatKey* keys, uint32_t count)
 {
-    const auto count = static_cast<uint32_t>(state.range(0));
-    NiAnimationKey* array = Keys<FloatKey>(KEY_FLOAT, count, &MakeFloat);
-    const auto* keys = reinterpret_cast<const FloatKey*>(array);
     uint32_t index = 0;
     float time = 0.0f;
     for (auto _ : state)
@@ -111,6 +109,13 @@ void BM_FloatKeysPlain(benchmark::State& state)
         benchmark::DoNotOptimize((1.0f - t) * a.m_fValue + t * b.m_fValue);
         time = Advance(time, count);
     }
+}
+
+void BM_FloatKeysPlain(benchmark::State& state)
+{
+    const auto count = static_cast<uint32_t>(state.range(0));
+    NiAnimationKey* array = Keys<FloatKey>(KEY_FLOAT, count, &MakeFloat);
+    PlainFloatLoop(state, reinterpret_cast<const FloatKey*>(array), count);
     DeleteKeyArray(KEY_FLOAT, INTERP_LIN, array, count);
 }
 
@@ -212,19 +217,7 @@ void BM_ScaleKeysPlain(benchmark::State& state)
     const auto count = static_cast<uint32_t>(state.range(0));
     NiTransformDataPtr data = new NiTransformData;
     data->SetScaleKeys(INTERP_LIN, Keys<FloatKey>(KEY_FLOAT, count, &MakeScale), count);
-    const auto* keys = reinterpret_cast<const FloatKey*>(data->GetScale().m_pkKeys);
-    uint32_t index = 0;
-    float time = 0.0f;
-    for (auto _ : state)
-    {
-        const uint32_t i = PlainSegment(keys, count, index, time);
-        const FloatKey& a = keys[i];
-        const FloatKey& b = keys[i + 1 < count ? i + 1 : i];
-        const float span = b.m_fTime - a.m_fTime;
-        const float t = span > 0.0f ? (time - a.m_fTime) / span : 1.0f;
-        benchmark::DoNotOptimize((1.0f - t) * a.m_fValue + t * b.m_fValue);
-        time = Advance(time, count);
-    }
+    PlainFloatLoop(state, reinterpret_cast<const FloatKey*>(data->GetScale().m_pkKeys), count);
 }
 
 void BM_FloatInterpolatorForward(benchmark::State& state)

@@ -69,12 +69,19 @@ NiBox AxisBox(const NiPoint3& center)
     return box;
 }
 
-void BM_BoxBoxSweptTest(benchmark::State& state)
+// The swept rows' second box, turned about z, beside the first at the origin.
+NiBox TurnedBox()
 {
-    NiBox a = AxisBox(NiPoint3(0, 0, 0));
     NiBox b = AxisBox(NiPoint3(5, 0.5f, 0.25f));
     b.m_akAxis[0] = NiPoint3(0.8f, 0.6f, 0.0f);
     b.m_akAxis[1] = NiPoint3(-0.6f, 0.8f, 0.0f);
+    return b;
+}
+
+void BM_BoxBoxSweptTest(benchmark::State& state)
+{
+    const NiBox a = AxisBox(NiPoint3(0, 0, 0));
+    const NiBox b = TurnedBox();
     const NiPoint3 vb(-1.0f, 0.1f, 0.0f);
     float time = 1.0f;
     for (auto _ : state)
@@ -136,10 +143,8 @@ bool PlainBoxesOverlap(const NiBox& a, const NiBox& b)
 
 void BM_PlainBoxOverlapAtRest(benchmark::State& state)
 {
-    NiBox a = AxisBox(NiPoint3(0, 0, 0));
-    NiBox b = AxisBox(NiPoint3(5, 0.5f, 0.25f));
-    b.m_akAxis[0] = NiPoint3(0.8f, 0.6f, 0.0f);
-    b.m_akAxis[1] = NiPoint3(-0.6f, 0.8f, 0.0f);
+    const NiBox a = AxisBox(NiPoint3(0, 0, 0));
+    NiBox b = TurnedBox();
     // The swept row's boxes where its motion has brought them over the same times.
     float time = 1.0f;
     for (auto _ : state)

@@ -120,94 +120,95 @@ struct SkinnedMesh
     }
 };
 
-void BM_SkinPositions(benchmark::State& state)
+// Every row: the engine started, the mesh made, the row's loop, the vertex rate.
+template <class Row> void SkinRow(benchmark::State& state, Row row)
 {
     NiInit(nullptr);
     {
         SkinnedMesh mesh;
-        std::vector<NiPoint3> out(kVertices);
-        for (auto _ : state)
-        {
-            NiSkinInstance::DeformVertices(out.data(), nullptr, mesh.m_skin, mesh.m_positions.data(),
-                                           kVertices, nullptr, nullptr, nullptr, 12);
-            benchmark::DoNotOptimize(out.data());
-        }
+        row(mesh);
         state.counters["vertices/s"] =
             benchmark::Counter(static_cast<double>(kVertices), benchmark::Counter::kIsIterationInvariantRate);
     }
     NiShutdown();
+}
+
+void BM_SkinPositions(benchmark::State& state)
+{
+    SkinRow(state,
+            [&state](SkinnedMesh& mesh)
+            {
+                std::vector<NiPoint3> out(kVertices);
+                for (auto _ : state)
+                {
+                    NiSkinInstance::DeformVertices(out.data(), nullptr, mesh.m_skin, mesh.m_positions.data(),
+                                                   kVertices, nullptr, nullptr, nullptr, 12);
+                    benchmark::DoNotOptimize(out.data());
+                }
+            });
 }
 BENCHMARK(BM_SkinPositions);
 
 void BM_SkinInterleavedWithTangentFrame(benchmark::State& state)
 {
-    NiInit(nullptr);
-    {
-        SkinnedMesh mesh;
-        // Position, normal, binormal, tangent and a texture pair: 56 bytes per vertex.
-        std::vector<char> buffer(static_cast<size_t>(kVertices) * 56);
-        auto* base = buffer.data();
-        for (auto _ : state)
-        {
-            NiSkinInstance::DeformVertices(
-                reinterpret_cast<NiPoint3*>(base), mesh.m_nbt.data(), mesh.m_skin, mesh.m_positions.data(),
-                kVertices, reinterpret_cast<NiPoint3*>(base + 12), reinterpret_cast<NiPoint3*>(base + 24),
-                reinterpret_cast<NiPoint3*>(base + 36), 56);
-            benchmark::DoNotOptimize(base);
-        }
-        state.counters["vertices/s"] =
-            benchmark::Counter(static_cast<double>(kVertices), benchmark::Counter::kIsIterationInvariantRate);
-    }
-    NiShutdown();
+    SkinRow(state,
+            [&state](SkinnedMesh& mesh)
+            {
+                // Position, normal, binormal, tangent and a texture pair: 56 bytes per vertex.
+                std::vector<char> buffer(static_cast<size_t>(kVertices) * 56);
+                auto* base = buffer.data();
+                for (auto _ : state)
+                {
+                    NiSkinInstance::DeformVertices(
+                        reinterpret_cast<NiPoint3*>(base), mesh.m_nbt.data(), mesh.m_skin,
+                        mesh.m_positions.data(), kVertices, reinterpret_cast<NiPoint3*>(base + 12),
+                        reinterpret_cast<NiPoint3*>(base + 24), reinterpret_cast<NiPoint3*>(base + 36), 56);
+                    benchmark::DoNotOptimize(base);
+                }
+            });
 }
 BENCHMARK(BM_SkinInterleavedWithTangentFrame);
 
 void BM_PlainSkinPositions(benchmark::State& state)
 {
-    NiInit(nullptr);
-    {
-        SkinnedMesh mesh;
-        std::vector<NiPoint3> out(kVertices);
-        // The plain loop must give the skinning's positions.
-        std::vector<NiPoint3> engine(kVertices);
-        NiSkinInstance::DeformVertices(engine.data(), nullptr, mesh.m_skin, mesh.m_positions.data(),
-                                       kVertices, nullptr, nullptr, nullptr, 12);
-        mesh.PlainSkin(out.data(), sizeof(NiPoint3), false);
-        for (uint32_t v = 0; v < kVertices; ++v)
-        {
-            if ((out[v] - engine[v]).Length() > 1e-3f * (1.0f + engine[v].Length()))
+    SkinRow(state,
+            [&state](SkinnedMesh& mesh)
             {
-                state.SkipWithError("the plain loop and the skinning disagree");
-                break;
-            }
-        }
-        for (auto _ : state)
-        {
-            mesh.PlainSkin(out.data(), sizeof(NiPoint3), false);
-            benchmark::DoNotOptimize(out.data());
-        }
-        state.counters["vertices/s"] =
-            benchmark::Counter(static_cast<double>(kVertices), benchmark::Counter::kIsIterationInvariantRate);
-    }
-    NiShutdown();
+                std::vector<NiPoint3> out(kVertices);
+                // The plain loop must give the skinning's positions.
+                std::vector<NiPoint3> engine(kVertices);
+                NiSkinInstance::DeformVertices(engine.data(), nullptr, mesh.m_skin, mesh.m_positions.data(),
+                                               kVertices, nullptr, nullptr, nullptr, 12);
+                mesh.PlainSkin(out.data(), sizeof(NiPoint3), false);
+                for (uint32_t v = 0; v < kVertices; ++v)
+                {
+                    if ((out[v] - engine[v]).Length() > 1e-3f * (1.0f + engine[v].Length()))
+                    {
+                        state.SkipWithError("the plain loop and the skinning disagree");
+                        break;
+                    }
+                }
+                for (auto _ : state)
+                {
+                    mesh.PlainSkin(out.data(), sizeof(NiPoint3), false);
+                    benchmark::DoNotOptimize(out.data());
+                }
+            });
 }
 BENCHMARK(BM_PlainSkinPositions);
 
 void BM_PlainSkinInterleavedWithTangentFrame(benchmark::State& state)
 {
-    NiInit(nullptr);
-    {
-        SkinnedMesh mesh;
-        std::vector<char> buffer(static_cast<size_t>(kVertices) * 56);
-        for (auto _ : state)
-        {
-            mesh.PlainSkin(reinterpret_cast<NiPoint3*>(buffer.data()), 56, true);
-            benchmark::DoNotOptimize(buffer.data());
-        }
-        state.counters["vertices/s"] =
-            benchmark::Counter(static_cast<double>(kVertices), benchmark::Counter::kIsIterationInvariantRate);
-    }
-    NiShutdown();
+    SkinRow(state,
+            [&state](SkinnedMesh& mesh)
+            {
+                std::vector<char> buffer(static_cast<size_t>(kVertices) * 56);
+                for (auto _ : state)
+                {
+                    mesh.PlainSkin(reinterpret_cast<NiPoint3*>(buffer.data()), 56, true);
+                    benchmark::DoNotOptimize(buffer.data());
+                }
+            });
 }
 BENCHMARK(BM_PlainSkinInterleavedWithTangentFrame);
 } // namespace

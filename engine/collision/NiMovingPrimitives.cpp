@@ -195,44 +195,35 @@ bool NiMovingPrimitives::TestMovingBoxes(const NiBox& a, const NiPoint3& va, con
             }
         }
     }
-    // Axes across the motion, Ak x w and Bk x w, each in its own box's frame: the projection of
-    // the offset does not change in time.
-    float motionA[3];
-    float motionB[3];
-    for (int m = 0; m < 3; ++m)
+    // Axes across the motion, Ak x w and Bk x w, each in its own box's frame (the rotation's rows
+    // for A, its columns for B): the projection of the offset does not change in time.
+    const auto apartAcrossMotion =
+        [&rotation, &w](const NiBox& own, const NiBox& other, bool ownIsA, const float ownOffset[3])
     {
-        motionA[m] = a.m_akAxis[m] * w;
-        motionB[m] = b.m_akAxis[m] * w;
-    }
-    for (int k = 0; k < 3; ++k)
-    {
-        const int k1 = (k + 1) % 3;
-        const int k2 = (k + 2) % 3;
-        float r = a.m_afExtent[k1] * std::fabs(motionA[k2]) + a.m_afExtent[k2] * std::fabs(motionA[k1]);
+        const auto turn = [&rotation, ownIsA](int i, int m)
+        { return ownIsA ? rotation[i][m] : rotation[m][i]; };
+        float motion[3];
         for (int m = 0; m < 3; ++m)
         {
-            r += b.m_afExtent[m] * std::fabs(motionA[k1] * rotation[k2][m] - motionA[k2] * rotation[k1][m]);
+            motion[m] = own.m_akAxis[m] * w;
         }
-        if (std::fabs(motionA[k1] * offset[k2] - motionA[k2] * offset[k1]) > r)
+        for (int k = 0; k < 3; ++k)
         {
-            return false;
+            const int k1 = (k + 1) % 3;
+            const int k2 = (k + 2) % 3;
+            float r = own.m_afExtent[k1] * std::fabs(motion[k2]) + own.m_afExtent[k2] * std::fabs(motion[k1]);
+            for (int m = 0; m < 3; ++m)
+            {
+                r += other.m_afExtent[m] * std::fabs(motion[k1] * turn(k2, m) - motion[k2] * turn(k1, m));
+            }
+            if (std::fabs(motion[k1] * ownOffset[k2] - motion[k2] * ownOffset[k1]) > r)
+            {
+                return true;
+            }
         }
-    }
-    for (int k = 0; k < 3; ++k)
-    {
-        const int k1 = (k + 1) % 3;
-        const int k2 = (k + 2) % 3;
-        float r = b.m_afExtent[k1] * std::fabs(motionB[k2]) + b.m_afExtent[k2] * std::fabs(motionB[k1]);
-        for (int m = 0; m < 3; ++m)
-        {
-            r += a.m_afExtent[m] * std::fabs(motionB[k1] * rotation[m][k2] - motionB[k2] * rotation[m][k1]);
-        }
-        if (std::fabs(motionB[k1] * offsetB[k2] - motionB[k2] * offsetB[k1]) > r)
-        {
-            return false;
-        }
-    }
-    return true;
+        return false;
+    };
+    return !apartAcrossMotion(a, b, true, offset) && !apartAcrossMotion(b, a, false, offsetB);
 }
 
 bool NiMovingPrimitives::FindMovingBoxContact(const NiBox& a, const NiPoint3& va, const NiBox& b,

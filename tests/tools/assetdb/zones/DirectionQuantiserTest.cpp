@@ -23,6 +23,18 @@ float ScaledDot(int index, const float d[3])
     return s[0] * d[0] + s[1] * d[1] + s[2] * d[2];
 }
 
+// The table's entries in table order, scaled to length 1000, as the quantiser inserts them.
+void InsertTable(DirectionOctree& tree)
+{
+    for (int i = 0; i < tessmor::kDirectionCount; ++i)
+    {
+        float e[3];
+        tessmor::DirectionTableEntry(i, e);
+        const float scaled[3] = {e[0] * 1000.0f, e[1] * 1000.0f, e[2] * 1000.0f};
+        tree.Insert(i, scaled);
+    }
+}
+
 // The nearest table entry by the same dot product the quantiser uses, first entry on a tie.
 int NearestByScan(const float d[3])
 {
@@ -176,13 +188,7 @@ TEST(DirectionQuantiserTest, OctreeExaminesNothingForAQueryOutsideItsRoot)
 TEST(DirectionQuantiserTest, TheFlatCopyAnswersAsTheRingsAndAnInsertionRetiresIt)
 {
     DirectionOctree tree;
-    for (int i = 0; i < tessmor::kDirectionCount; ++i)
-    {
-        float e[3];
-        tessmor::DirectionTableEntry(i, e);
-        const float scaled[3] = {e[0] * 1000.0f, e[1] * 1000.0f, e[2] * 1000.0f};
-        tree.Insert(i, scaled);
-    }
+    InsertTable(tree);
     std::mt19937 random(7);
     std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
     // Grid points give exact ties between neighbouring entries; random ones the general case.
@@ -236,13 +242,7 @@ int QuantiseByWalk(const DirectionOctree& tree, const float d[3])
 TEST(DirectionQuantiserTest, AnswersEveryDirectionExactlyAsTheOctreeWalk)
 {
     DirectionOctree tree;
-    for (int i = 0; i < tessmor::kDirectionCount; ++i)
-    {
-        float e[3];
-        tessmor::DirectionTableEntry(i, e);
-        const float scaled[3] = {e[0] * 1000.0f, e[1] * 1000.0f, e[2] * 1000.0f};
-        tree.Insert(i, scaled);
-    }
+    InsertTable(tree);
     tree.Flatten();
     std::vector<std::array<float, 3>> directions;
     // The benchmark's directions.
