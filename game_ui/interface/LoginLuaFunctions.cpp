@@ -36,7 +36,7 @@ void LoginInfoLine(const char* format, ...)
     va_start(arguments, format);
     std::vsnprintf(line, sizeof(line), format, arguments);
     va_end(arguments);
-    GetLoginHost().WriteLog(line);
+    GetService<ILoginHost>().WriteLog(line);
 }
 
 // Exactly one argument of the preset kind; false after the host reported the error.
@@ -115,7 +115,7 @@ int SelectCharacterFunction(lua_State* state)
         return 0;
     const CharacterEntry chosen = *entry;
     login->SelectCharacter(chosen.name, chosen.password, slot);
-    GetLoginSettings().SetLastCharacter(slot);
+    GetService<ILoginSettings>().SetLastCharacter(slot);
     return 0;
 }
 

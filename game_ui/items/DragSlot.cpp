@@ -407,7 +407,7 @@ void DragSlot::StartItemDrag(uint64_t objectId, uint16_t amount)
     m_state = kDragItem;
     FillRecord(*object, amount, wearer, layer);
     // While it is dragged the item is not in the client's world.
-    if (IObjectDirectory* objects = GetObjectServices().objects)
+    if (IObjectDirectory* objects = ServiceSlot<IObjectDirectory>::GetInstalled())
         objects->DeleteObject(objectId);
     WriteDragItemVariables();
     SendDragMessage(BuildPickUpItemRequest(ObjectIdLow(objectId), amount));

@@ -309,7 +309,7 @@ bool DragSlot::DropAction(int32_t hotbarId, int32_t itemIndex, int32_t subIndex)
     else if (m_state == kDragItem)
     {
         const uint64_t playerId = GetWorldPlayerId();
-        IContainerQueries* containers = GetObjectServices().containers;
+        IContainerQueries* containers = ServiceSlot<IContainerQueries>::GetInstalled();
         const bool worn = playerId != 0 && m_record.wearer == playerId;
         const bool carried = playerId != 0 && m_record.container != 0 && containers != nullptr &&
                              containers->GetTopmostContainer(m_record.container, true) == playerId;

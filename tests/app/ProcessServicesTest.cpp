@@ -25,13 +25,13 @@ TEST(ProcessServicesTest, EveryInstallerOfTheListInstallsAndRemovesItsService)
         ASSERT_NE(installers[i].remove, nullptr);
     }
 
-    WorldDataServices& absentWorldData = GetWorldDataServices();
+    WorldDataServices& absentWorldData = GetService<WorldDataServices>();
     InstallProcessServices();
-    EXPECT_NE(&GetWorldDataServices(), &absentWorldData);
+    EXPECT_NE(&GetService<WorldDataServices>(), &absentWorldData);
     EXPECT_NE(ServiceSlot<ISettingsShell>::GetInstalled(), nullptr);
     EXPECT_NE(ServiceSlot<IObjectManagerShell>::GetInstalled(), nullptr);
-    EXPECT_NE(GetObjectServices().shell, nullptr);
-    EXPECT_NE(GetObjectServices().gameInterface, nullptr);
+    EXPECT_NE(ServiceSlot<IShellAccess>::GetInstalled(), nullptr);
+    EXPECT_NE(ServiceSlot<IGameInterfaceAccess>::GetInstalled(), nullptr);
     EXPECT_NE(ServiceSlot<IObjectManagerInterface>::GetInstalled(), nullptr);
     EXPECT_NE(GetHandlerServices().shell, nullptr);
     EXPECT_NE(ServiceSlot<IObjectManagerGameSystems>::GetInstalled(), nullptr);
@@ -53,7 +53,7 @@ TEST(ProcessServicesTest, EveryInstallerOfTheListInstallsAndRemovesItsService)
     EXPECT_NE(ServiceSlot<IHousingInterface>::GetInstalled(), nullptr);
 
     RemoveProcessServices();
-    EXPECT_EQ(&GetWorldDataServices(), &absentWorldData);
+    EXPECT_EQ(&GetService<WorldDataServices>(), &absentWorldData);
     EXPECT_EQ(ServiceSlot<IWorldViewerShell>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<IWorldViewerEffects>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<ISettingsWorldViewer>::GetInstalled(), nullptr);
@@ -71,8 +71,8 @@ TEST(ProcessServicesTest, EveryInstallerOfTheListInstallsAndRemovesItsService)
     EXPECT_EQ(ServiceSlot<IHousingInterface>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<ISettingsShell>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<IObjectManagerShell>::GetInstalled(), nullptr);
-    EXPECT_EQ(GetObjectServices().shell, nullptr);
-    EXPECT_EQ(GetObjectServices().gameInterface, nullptr);
+    EXPECT_EQ(ServiceSlot<IShellAccess>::GetInstalled(), nullptr);
+    EXPECT_EQ(ServiceSlot<IGameInterfaceAccess>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<IObjectManagerInterface>::GetInstalled(), nullptr);
     EXPECT_EQ(GetHandlerServices().shell, nullptr);
     RemoveProcessServices(); // twice is harmless
