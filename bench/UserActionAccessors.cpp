@@ -95,21 +95,14 @@ void ReportPerCall(benchmark::State& state)
         kCallsPerFrame, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_UserActionGetIconIdFrame(benchmark::State& state)
+// One frame of 120 calls of the function.
+void BM_HotbarFrame(benchmark::State& state, const char* function)
 {
-    FrameBench bench("UserActionGetIconId");
+    FrameBench bench(function);
     for (auto _ : state)
         benchmark::DoNotOptimize(bench.RunFrame());
     ReportPerCall(state);
 }
-BENCHMARK(BM_UserActionGetIconIdFrame);
-
-void BM_BareConstantFrame(benchmark::State& state)
-{
-    FrameBench bench("BareConstant");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(bench.RunFrame());
-    ReportPerCall(state);
-}
-BENCHMARK(BM_BareConstantFrame);
+BENCHMARK_CAPTURE(BM_HotbarFrame, UserActionGetIconId, "UserActionGetIconId");
+BENCHMARK_CAPTURE(BM_HotbarFrame, BareConstant, "BareConstant");
 } // namespace

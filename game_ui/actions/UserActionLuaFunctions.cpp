@@ -47,112 +47,56 @@ UserActionPtr FindAddressedAction(lua_State* state, LuaNativeFunction function, 
     return FindAddressed(arguments);
 }
 
-// An id from a script: truncated toward zero, its low 32 bits kept (-1 is 4294967295).
-uint32_t ScriptId(double value)
+// Script numbers as the fields take them: ids keep their low 32 bits (-1 is 4294967295), the
+// target type is truncated and held to 32 bits.
+void FromScript(double value, uint32_t& field)
 {
     LuaData number;
     number.SetNumber(value);
-    return ScriptObjectSerial(number);
+    field = ScriptObjectSerial(number);
 }
 
-int ReturnNumber(lua_State* state, double value)
+void FromScript(double value, int32_t& field)
 {
-    lua_pushnumber(state, value);
-    return 1;
+    field = TruncateScriptNumber(value);
 }
 
-int ReturnBoolean(lua_State* state, bool value)
+void PushResult(lua_State* state, bool value)
 {
     lua_pushboolean(state, value ? 1 : 0);
+}
+
+void PushResult(lua_State* state, int32_t value)
+{
+    lua_pushnumber(state, value);
+}
+
+void PushResult(lua_State* state, uint32_t value)
+{
+    lua_pushnumber(state, value);
+}
+
+// One accessor per field: each instance is a registered function of its own, which the host's
+// argument errors name.
+template <typename Field, Field (QMUserAction::*Read)() const> int GetterFunction(lua_State* state)
+{
+    const QMUserAction* action = FindAddressedAction(state, &GetterFunction<Field, Read>);
+    if (action == nullptr)
+        return 0;
+    PushResult(state, (action->*Read)());
     return 1;
 }
 
-int UserActionGetTypeFunction(lua_State* state)
-{
-    const QMUserAction* action = FindAddressedAction(state, &UserActionGetTypeFunction);
-    if (action == nullptr)
-        return 0;
-    return ReturnNumber(state, action->GetType());
-}
-
-int UserActionHasTargetTypeFunction(lua_State* state)
-{
-    const QMUserAction* action = FindAddressedAction(state, &UserActionHasTargetTypeFunction);
-    if (action == nullptr)
-        return 0;
-    return ReturnBoolean(state, action->HasTargetType());
-}
-
-int UserActionGetTargetTypeFunction(lua_State* state)
-{
-    const QMUserAction* action = FindAddressedAction(state, &UserActionGetTargetTypeFunction);
-    if (action == nullptr)
-        return 0;
-    return ReturnNumber(state, action->GetTargetType());
-}
-
-int UserActionSetTargetTypeFunction(lua_State* state)
+template <typename Field, void (QMUserAction::*Write)(Field)> int SetterFunction(lua_State* state)
 {
     double value = 0.0;
-    if (const UserActionPtr action = FindAddressedAction(state, &UserActionSetTargetTypeFunction, value))
-        action->SetTargetType(TruncateScriptNumber(value));
+    if (const UserActionPtr action = FindAddressedAction(state, &SetterFunction<Field, Write>, value))
+    {
+        Field field{};
+        FromScript(value, field);
+        (action.get()->*Write)(field);
+    }
     return 0;
-}
-
-int UserActionGetIdFunction(lua_State* state)
-{
-    const QMUserAction* action = FindAddressedAction(state, &UserActionGetIdFunction);
-    if (action == nullptr)
-        return 0;
-    return ReturnNumber(state, action->GetId());
-}
-
-int UserActionSetIdFunction(lua_State* state)
-{
-    double value = 0.0;
-    if (const UserActionPtr action = FindAddressedAction(state, &UserActionSetIdFunction, value))
-        action->SetId(ScriptId(value));
-    return 0;
-}
-
-int UserActionGetIconIdFunction(lua_State* state)
-{
-    const QMUserAction* action = FindAddressedAction(state, &UserActionGetIconIdFunction);
-    if (action == nullptr)
-        return 0;
-    return ReturnNumber(state, action->GetIconId());
-}
-
-int UserActionSetIconIdFunction(lua_State* state)
-{
-    double value = 0.0;
-    if (const UserActionPtr action = FindAddressedAction(state, &UserActionSetIconIdFunction, value))
-        action->SetIconId(ScriptId(value));
-    return 0;
-}
-
-int UserActionGetTargetIdFunction(lua_State* state)
-{
-    const QMUserAction* action = FindAddressedAction(state, &UserActionGetTargetIdFunction);
-    if (action == nullptr)
-        return 0;
-    return ReturnNumber(state, action->GetTargetId());
-}
-
-int UserActionSetTargetIdFunction(lua_State* state)
-{
-    double value = 0.0;
-    if (const UserActionPtr action = FindAddressedAction(state, &UserActionSetTargetIdFunction, value))
-        action->SetTargetId(ScriptId(value));
-    return 0;
-}
-
-int UserActionIsTargetModeCompatFunction(lua_State* state)
-{
-    const QMUserAction* action = FindAddressedAction(state, &UserActionIsTargetModeCompatFunction);
-    if (action == nullptr)
-        return 0;
-    return ReturnBoolean(state, action->IsEnabled());
 }
 
 // A fresh action of the type answers for its type, then is dropped.
@@ -168,7 +112,8 @@ int UserActionIsActionTypeTargetModeCompatFunction(lua_State* state)
     const UserActionPtr action = factory != nullptr ? factory->Create() : nullptr;
     if (action == nullptr)
         return 0;
-    return ReturnBoolean(state, action->IsEnabled());
+    PushResult(state, action->IsEnabled());
+    return 1;
 }
 
 struct AccessorEntry
@@ -178,17 +123,17 @@ struct AccessorEntry
 };
 
 constexpr AccessorEntry kAccessors[] = {
-    {"UserActionGetType", &UserActionGetTypeFunction},
-    {"UserActionHasTargetType", &UserActionHasTargetTypeFunction},
-    {"UserActionGetTargetType", &UserActionGetTargetTypeFunction},
-    {"UserActionSetTargetType", &UserActionSetTargetTypeFunction},
-    {"UserActionGetId", &UserActionGetIdFunction},
-    {"UserActionSetId", &UserActionSetIdFunction},
-    {"UserActionGetIconId", &UserActionGetIconIdFunction},
-    {"UserActionSetIconId", &UserActionSetIconIdFunction},
-    {"UserActionGetTargetId", &UserActionGetTargetIdFunction},
-    {"UserActionSetTargetId", &UserActionSetTargetIdFunction},
-    {"UserActionIsTargetModeCompat", &UserActionIsTargetModeCompatFunction},
+    {"UserActionGetType", &GetterFunction<int32_t, &QMUserAction::GetType>},
+    {"UserActionHasTargetType", &GetterFunction<bool, &QMUserAction::HasTargetType>},
+    {"UserActionGetTargetType", &GetterFunction<int32_t, &QMUserAction::GetTargetType>},
+    {"UserActionSetTargetType", &SetterFunction<int32_t, &QMUserAction::SetTargetType>},
+    {"UserActionGetId", &GetterFunction<uint32_t, &QMUserAction::GetId>},
+    {"UserActionSetId", &SetterFunction<uint32_t, &QMUserAction::SetId>},
+    {"UserActionGetIconId", &GetterFunction<uint32_t, &QMUserAction::GetIconId>},
+    {"UserActionSetIconId", &SetterFunction<uint32_t, &QMUserAction::SetIconId>},
+    {"UserActionGetTargetId", &GetterFunction<uint32_t, &QMUserAction::GetTargetId>},
+    {"UserActionSetTargetId", &SetterFunction<uint32_t, &QMUserAction::SetTargetId>},
+    {"UserActionIsTargetModeCompat", &GetterFunction<bool, &QMUserAction::IsEnabled>},
     {"UserActionIsActionTypeTargetModeCompat", &UserActionIsActionTypeTargetModeCompatFunction},
 };
 } // namespace
