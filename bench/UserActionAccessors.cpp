@@ -2,6 +2,17 @@
 // (the typed argument check, the look-up of the action by hotbar and slot, one number back)
 // beside 120 calls of a bare registered function that pushes a constant, from the same script
 // loop. Goal: the accessor within 1.5x of the bare function.
+//
+// Measured (Dec 2026): first 4.0x (190 ns against 47 ns a call): each call built and dropped
+// four preset script values to read its numbers, copied the action's shared handle twice, and
+// truncated through the C library's trunc. Then 1.47x by the median of six rounds (single rounds
+// 0.96x to 1.97x): the numbers are read straight into doubles by the host's typed reader, the
+// look-ups answer with the owner's handle, the truncation is inline. By callgrind (runs of 29 and
+// 497 frames, the difference per frame) the accessor's frame executes 1.6x the bare frame's
+// instructions; most of the rest is the typed reader's two Lua calls per number (its kind, then
+// its value). How measured: each row pinned to one core (taskset), rounds of three repetitions,
+// medians of real time, the ratio taken within each round; seven other builds ran on the 8-core
+// machine (load about 21), so single rounds move by a third or more.
 #include "game_ui/actions/QMUserAction.h"
 #include "game_ui/actions/UserActionItems.h"
 #include "game_ui/actions/UserActionLuaFunctions.h"
