@@ -15,7 +15,6 @@
 #include <lua.hpp>
 #include <tinyxml.h>
 
-#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
@@ -209,17 +208,6 @@ int GetBuildVersionFunction(lua_State* state)
     return 4;
 }
 } // namespace
-
-int32_t TruncateScriptNumber(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value <= -2147483648.0)
-        return INT32_MIN;
-    if (value >= 2147483647.0)
-        return INT32_MAX;
-    return static_cast<int32_t>(std::trunc(value));
-}
 
 bool WriteLoginAgreement()
 {

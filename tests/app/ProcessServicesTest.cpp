@@ -4,6 +4,7 @@
 #include "app/settings/SettingsServices.h"
 #include "game_ui/interface/InterfaceInputNeighbours.h"
 #include "game_ui/interface/InterfaceShell.h"
+#include "game_ui/items/DragSlotServices.h"
 #include "net/handlers/HandlerServices.h"
 #include "net/systems/HousingServices.h"
 #include "render/world/WorldViewerServices.h"
@@ -47,6 +48,8 @@ TEST(ProcessServicesTest, EveryInstallerOfTheListInstallsAndRemovesItsService)
     EXPECT_NE(ServiceSlot<qm_interface::IInterfaceInputDevices>::GetInstalled(), nullptr);
     EXPECT_NE(ServiceSlot<qm_interface::IInterfaceCursor>::GetInstalled(), nullptr);
     EXPECT_NE(ServiceSlot<qm_interface::IInterfaceInputDragSlot>::GetInstalled(), nullptr);
+    EXPECT_NE(ServiceSlot<qm_interface::IInterfaceInputUserActions>::GetInstalled(), nullptr);
+    EXPECT_NE(ServiceSlot<qm_items::IDragSlotUserActions>::GetInstalled(), nullptr);
     EXPECT_NE(ServiceSlot<IHousingWorld>::GetInstalled(), nullptr);
     EXPECT_NE(ServiceSlot<IHousingServer>::GetInstalled(), nullptr);
     EXPECT_NE(ServiceSlot<IHousingPreview>::GetInstalled(), nullptr);
@@ -65,6 +68,8 @@ TEST(ProcessServicesTest, EveryInstallerOfTheListInstallsAndRemovesItsService)
     EXPECT_EQ(ServiceSlot<qm_interface::IInterfaceInputDevices>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<qm_interface::IInterfaceCursor>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<qm_interface::IInterfaceInputDragSlot>::GetInstalled(), nullptr);
+    EXPECT_EQ(ServiceSlot<qm_interface::IInterfaceInputUserActions>::GetInstalled(), nullptr);
+    EXPECT_EQ(ServiceSlot<qm_items::IDragSlotUserActions>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<IHousingWorld>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<IHousingServer>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<IHousingPreview>::GetInstalled(), nullptr);
