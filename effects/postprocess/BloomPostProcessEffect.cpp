@@ -295,7 +295,8 @@ void BloomPostProcessEffect::SampleOffsetsBloom(uint32_t size, float* offsets)
     offsets[0] = 0.0f;
     for (uint32_t i = 0; i <= 7; ++i)
     {
-        const float w = kBloomWeightScale * GaussianDistribution(static_cast<float>(i), 0.0f, kBloomDeviation);
+        const float w =
+            kBloomWeightScale * GaussianDistribution(static_cast<float>(i), 0.0f, kBloomDeviation);
         WriteQuadruple(m_weights, i, w, w, w, 1.0f);
         if (i == 0)
         {

@@ -96,7 +96,9 @@ bool HDRBloomPostProcessEffect::Initialize()
 PostProcessEffect::TechniqueList HDRBloomPostProcessEffect::MakeTechniqueList()
 {
     m_blurTaps = ComputeBlurTaps(m_width);
-    return {0, m_offsets.GetHandle(), m_weights.GetHandle(), static_cast<int32_t>(kTableQuadruples), m_blurTaps, 1};
+    return {
+        0, m_offsets.GetHandle(), m_weights.GetHandle(), static_cast<int32_t>(kTableQuadruples), m_blurTaps,
+        1};
 }
 
 void HDRBloomPostProcessEffect::Render(NiCamera*, NiRenderTargetGroup* destination, NiTexture*)
@@ -110,7 +112,8 @@ void HDRBloomPostProcessEffect::Render(NiCamera*, NiRenderTargetGroup* destinati
     if (m_output.group == nullptr)
     {
         m_output.group = destination;
-        CreatePassQuad(m_scene, m_output, FindPostProcessShader(0), 4, m_blur[0].textures[0], MakeTechniqueList());
+        CreatePassQuad(m_scene, m_output, FindPostProcessShader(0), 4, m_blur[0].textures[0],
+                       MakeTechniqueList());
         auto* const alpha = new NiAlphaProperty;
         alpha->SetFlags(static_cast<uint16_t>(alpha->GetFlags() & kBlendingOff));
         m_output.quad->AttachProperty(alpha);

@@ -69,7 +69,8 @@ void MotionBlurPostProcessEffect::CreateMotionBlurResources()
         m_quad->ApplyAndSetActiveMaterial(m_material);
     }
     const TechniqueList list = {kTechnique, 0, 0, 0, 0, 1};
-    m_quad->AddExtraData("Technique", new NiIntegersExtraData(static_cast<uint32_t>(list.size()), list.data()));
+    m_quad->AddExtraData("Technique",
+                         new NiIntegersExtraData(static_cast<uint32_t>(list.size()), list.data()));
     m_quad->AttachProperty(texturing);
     m_quad->Update(0.0f);
     m_quad->UpdateEffects();

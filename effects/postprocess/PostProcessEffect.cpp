@@ -129,7 +129,8 @@ void PostProcessEffect::SetTweak(uint32_t index, float value)
 
 void PostProcessEffect::SetQuadTweak(NiScreenElements* quad, uint32_t index, float value)
 {
-    auto* const tweaks = quad != nullptr ? NiDynamicCast(NiFloatsExtraData, quad->GetExtraData("Tweaks")) : nullptr;
+    auto* const tweaks =
+        quad != nullptr ? NiDynamicCast(NiFloatsExtraData, quad->GetExtraData("Tweaks")) : nullptr;
     if (tweaks != nullptr && tweaks->GetSize() > index)
     {
         tweaks->SetValue(index, value);

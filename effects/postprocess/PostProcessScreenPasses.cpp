@@ -74,8 +74,9 @@ NiShader* PostProcessEffect::FindPostProcessShader(int32_t implementation)
 
 void PostProcessEffect::SetQuadBaseTexture(NiScreenElements* quad, NiTexture* texture)
 {
-    auto* const texturing =
-        quad != nullptr ? NiDynamicCast(NiTexturingProperty, quad->GetProperty(NiProperty::TEXTURING)) : nullptr;
+    auto* const texturing = quad != nullptr
+                                ? NiDynamicCast(NiTexturingProperty, quad->GetProperty(NiProperty::TEXTURING))
+                                : nullptr;
     if (texturing == nullptr)
     {
         return;
@@ -168,7 +169,8 @@ void PostProcessEffect::CreateDebugQuad(const RenderTargetRecord& record, float 
     m_debugQuads.Add(quad);
 }
 
-void PostProcessEffect::CreateDebugQuadRows(std::initializer_list<const RenderTargetRecord*> records, float top)
+void PostProcessEffect::CreateDebugQuadRows(std::initializer_list<const RenderTargetRecord*> records,
+                                            float top)
 {
     uint32_t index = 0;
     for (const RenderTargetRecord* record : records)
