@@ -194,31 +194,6 @@ void BloomPostProcessEffect::DrawGlowInput(NiCamera* camera, const BloomObjectIn
     }
 }
 
-void BloomPostProcessEffect::AddInput(NiAVObject* object)
-{
-    AddGlowInput(object, 1.0f, false);
-}
-
-void BloomPostProcessEffect::AddGlowInput(NiAVObject* object, float intensity, bool nearPlane)
-{
-    m_glowInputs.Add(object, intensity, nearPlane);
-}
-
-void BloomPostProcessEffect::RemoveInput(NiAVObject* object)
-{
-    m_glowInputs.Remove(object);
-}
-
-void BloomPostProcessEffect::RemoveAllInputs()
-{
-    m_glowInputs.RemoveAll();
-}
-
-bool BloomPostProcessEffect::HasInputs() const
-{
-    return m_glowInputs.HasInputs();
-}
-
 void BloomPostProcessEffect::SetTweak(uint32_t index, float value)
 {
     PostProcessEffect::SetTweak(index, value);

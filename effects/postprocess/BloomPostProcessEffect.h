@@ -4,18 +4,15 @@
 // drew it. Only the effects manager's by-kind request makes one. Main thread only.
 #pragma once
 
-#include "effects/postprocess/GlowInputList.h"
-#include "effects/postprocess/PostProcessEffect.h"
+#include "effects/postprocess/GlowInputPostProcessEffect.h"
 #include "effects/postprocess/PostProcessSampleTable.h"
 
 #include <array>
 #include <cstdint>
 
-class BloomPostProcessEffect : public PostProcessEffect
+class BloomPostProcessEffect : public GlowInputPostProcessEffect
 {
 public:
-    using BloomObjectInfo = ::BloomObjectInfo;
-
     // Samples of the Gaussian 5 x 5 and of the bloom blur.
     static constexpr uint32_t kGaussSamples = 13;
     static constexpr uint32_t kBloomSamples = 15;
@@ -31,19 +28,11 @@ public:
     NiTexture* GetRenderTexture() override { return nullptr; }
     // Draws the glow inputs, runs the passes and adds the result onto the destination.
     void Render(NiCamera* camera, NiRenderTargetGroup* destination, NiTexture* destinationTexture) override;
-    // A glow input of intensity 1 without the near-plane pull.
-    void AddInput(NiAVObject* object) override;
-    // Every glow input of the object.
-    void RemoveInput(NiAVObject* object) override;
-    void RemoveAllInputs() override;
-    bool HasInputs() const override;
     // Also into the "Tweaks" of the down-scale passes.
     void SetTweak(uint32_t index, float value) override;
     void ReleaseResources() override;
     void OnDeviceReset() override;
     void CreateDebugQuads() override;
-    // Each object once; an object nothing else holds any more is dropped at the next glow pass.
-    virtual void AddGlowInput(NiAVObject* object, float intensity, bool nearPlane);
 
     // The tables of the next pass, for the shader: sixteen (u, v) pairs and sixteen quadruples.
     // Each generator writes its samples and leaves the rest as they were.
@@ -55,9 +44,6 @@ public:
     const PostProcessSampleTable& GetSampleOffsets() const { return m_offsets; }
     const PostProcessSampleTable& GetSampleWeights() const { return m_weights; }
 
-    const GlowInputList& GetGlowInputs() const { return m_glowInputs; }
-    bool GetGlowEnabled() const { return m_glowEnabled; }
-    void SetGlowEnabled(bool enabled) { m_glowEnabled = enabled; }
     // The records by role: T1 (final pass source, never made), T2 (glow), T3, T4, T5, then A0, A1,
     // A2 (the bloom blurs, A0 the last).
     enum Record : uint32_t
@@ -83,8 +69,6 @@ private:
     // Writes the 15 bloom offsets along one axis into the offset pairs.
     void WriteBloomOffsets(uint32_t size, bool vertical);
 
-    GlowInputList m_glowInputs;
-    bool m_glowEnabled = true;
     std::array<RenderTargetRecord, kRecordCount> m_records;
     PostProcessSampleTable m_offsets{32};
     PostProcessSampleTable m_weights{64};

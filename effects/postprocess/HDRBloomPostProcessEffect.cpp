@@ -142,31 +142,6 @@ void HDRBloomPostProcessEffect::Render(NiCamera*, NiRenderTargetGroup* destinati
     DrawDebugQuads();
 }
 
-void HDRBloomPostProcessEffect::AddInput(NiAVObject* object)
-{
-    AddGlowInput(object, 1.0f, false);
-}
-
-void HDRBloomPostProcessEffect::AddGlowInput(NiAVObject* object, float intensity, bool nearPlane)
-{
-    m_glowInputs.Add(object, intensity, nearPlane);
-}
-
-void HDRBloomPostProcessEffect::RemoveInput(NiAVObject* object)
-{
-    m_glowInputs.Remove(object);
-}
-
-void HDRBloomPostProcessEffect::RemoveAllInputs()
-{
-    m_glowInputs.RemoveAll();
-}
-
-bool HDRBloomPostProcessEffect::HasInputs() const
-{
-    return m_glowInputs.HasInputs();
-}
-
 void HDRBloomPostProcessEffect::SetTweak(uint32_t index, float value)
 {
     PostProcessEffect::SetTweak(index, value);

@@ -5,18 +5,15 @@
 // the effects manager's by-kind request makes one. Main thread only.
 #pragma once
 
-#include "effects/postprocess/GlowInputList.h"
-#include "effects/postprocess/PostProcessEffect.h"
+#include "effects/postprocess/GlowInputPostProcessEffect.h"
 #include "effects/postprocess/PostProcessSampleTable.h"
 
 #include <array>
 #include <cstdint>
 
-class HDRBloomPostProcessEffect : public PostProcessEffect
+class HDRBloomPostProcessEffect : public GlowInputPostProcessEffect
 {
 public:
-    using BloomObjectInfo = ::BloomObjectInfo;
-
     // Blur samples at most, and the quadruples of each table.
     static constexpr int32_t kMaxBlurTaps = 32;
     static constexpr uint32_t kTableQuadruples = 16;
@@ -34,16 +31,11 @@ public:
     NiTexture* GetRenderTexture() override { return nullptr; }
     // Runs the passes and replaces the destination's content with the final pass.
     void Render(NiCamera* camera, NiRenderTargetGroup* destination, NiTexture* destinationTexture) override;
-    void AddInput(NiAVObject* object) override;
-    void RemoveInput(NiAVObject* object) override;
-    void RemoveAllInputs() override;
-    bool HasInputs() const override;
     // Also into the "Tweaks" of the first down-scale.
     void SetTweak(uint32_t index, float value) override;
     void ReleaseResources() override;
     void OnDeviceReset() override;
     void CreateDebugQuads() override;
-    virtual void AddGlowInput(NiAVObject* object, float intensity, bool nearPlane);
 
     // Blur samples for a frame width: twice the first whole distance (1-15) at which the
     // Gaussian of deviation width / 192 falls below a hundredth of its peak, else 32.
@@ -58,9 +50,6 @@ public:
     const PostProcessSampleTable& GetSampleWeights() const { return m_weights; }
     int32_t GetBlurTaps() const { return m_blurTaps; }
 
-    const GlowInputList& GetGlowInputs() const { return m_glowInputs; }
-    bool GetGlowEnabled() const { return m_glowEnabled; }
-    void SetGlowEnabled(bool enabled) { m_glowEnabled = enabled; }
     // The records by role: S (scene), Q (first down-scale), R (never made), B0 (the blur result),
     // B1 (horizontal blur), C0-C5 (the down-scale chain).
     const RenderTargetRecord& GetScene() const { return m_scene; }
@@ -73,9 +62,7 @@ private:
     // The "Technique" list of a pass quad; the blur taps are computed anew for it.
     TechniqueList MakeTechniqueList();
 
-    GlowInputList m_glowInputs;
     int32_t m_blurTaps = 0;
-    bool m_glowEnabled = true;
     RenderTargetRecord m_scene;
     RenderTargetRecord m_downScale;
     RenderTargetRecord m_unused;
