@@ -76,7 +76,8 @@ public:
             return false;
         }
         taken = chosen;
-        end = NiPoint3(fx + static_cast<float>(kDx[chosen]), fy + static_cast<float>(kDy[chosen]), fz);
+        end = NiPoint3(fx + static_cast<float>(kDirectionSteps[chosen].dx),
+                       fy + static_cast<float>(kDirectionSteps[chosen].dy), fz);
         return true;
     }
 
