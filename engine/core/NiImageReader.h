@@ -15,6 +15,11 @@ class NiImageReader : public NiMemObject
 public:
     // Longest side a reader accepts.
     static constexpr uint32_t kMaxDimension = 32768;
+    // The size limit every image file is held to: no side 0, none longer than kMaxDimension.
+    static constexpr bool IsUsableSize(uint32_t width, uint32_t height)
+    {
+        return width != 0 && height != 0 && width <= kMaxDimension && height <= kMaxDimension;
+    }
 
     NiImageReader() = default;
     virtual ~NiImageReader() = default;

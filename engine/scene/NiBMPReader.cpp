@@ -70,7 +70,7 @@ bool NiBMPReader::ReadHeader(NiBinaryStream& stream, uint32_t& width, uint32_t& 
     }
     m_bBottomUp = fileHeight > 0;
     const uint32_t rows = static_cast<uint32_t>(fileHeight > 0 ? fileHeight : -fileHeight);
-    if (static_cast<uint32_t>(fileWidth) > kMaxDimension || rows > kMaxDimension)
+    if (!IsUsableSize(static_cast<uint32_t>(fileWidth), rows))
     {
         return false;
     }

@@ -105,7 +105,7 @@ bool NiDDSReader::ReadHeader(NiBinaryStream& stream, uint32_t& width, uint32_t& 
     {
         return false;
     }
-    if (w == 0 || h == 0 || w > kMaxDimension || h > kMaxDimension)
+    if (!IsUsableSize(w, h))
     {
         return false;
     }
