@@ -169,7 +169,11 @@ void SampleSound::Stop(bool immediate)
     if (playing && !immediate && m_volume != 0.0f && (!m_fadingOut || m_ramp.to != 0.0f))
     {
         FadeOutTo(0.0f, FadeSeconds());
-        return;
+        if (m_fadingOut)
+        {
+            return;
+        }
+        // Without a fade time the level is 0 already: the voice ends (or plays out) as after a fade.
     }
     if (voice != nullptr)
     {

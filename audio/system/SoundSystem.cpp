@@ -273,6 +273,7 @@ bool SoundSystem::ReopenDriver(int32_t channelSpec)
         }
     }
     ApplySpeakerFalloff(m_speakerFalloff);
+    ReapplyDriverSettings();
     AllocateHandles();
     if (filters != nullptr)
     {
@@ -283,6 +284,18 @@ bool SoundSystem::ReopenDriver(int32_t channelSpec)
         sound->RestoreState();
     }
     return taken;
+}
+
+void SoundSystem::ReapplyDriverSettings()
+{
+    AIL_set_digital_master_volume_level(m_driver, m_masterVolume * m_masterScale);
+    AIL_set_3D_rolloff_factor(m_driver, m_rolloffFactor);
+    AIL_set_listener_3D_position(m_driver, m_listenerPosition.x, m_listenerPosition.y, m_listenerPosition.z);
+    const auto& o = m_listenerOrientation;
+    if (std::any_of(o.begin(), o.end(), [](float value) { return value != 0.0f; }))
+    {
+        AIL_set_listener_3D_orientation(m_driver, o[0], o[1], o[2], o[3], o[4], o[5]);
+    }
 }
 
 bool SoundSystem::SetEaxEnabled(bool on)

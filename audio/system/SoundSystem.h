@@ -235,6 +235,9 @@ private:
     static plat::sound::DriverHandle OpenDriver();
     // Allocates the entries' sample handles until one fails, then gives the last one back.
     void AllocateHandles();
+    // A re-opened driver starts from its defaults: the master level, rolloff and listener last
+    // applied are given to it again.
+    void ReapplyDriverSettings();
     // A failed play gives back the MP3 place it took.
     void ReturnTakenMp3(bool tookMp3, int32_t id, bool isSample);
     // A sample play's record test, MP3 place and sound (reserved, or the front of the pool); null

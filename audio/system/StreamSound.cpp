@@ -100,7 +100,11 @@ void StreamSound::Stop(bool immediate)
     if (playing && !immediate && m_volume != 0.0f && (!m_fadingOut || m_ramp.to != 0.0f))
     {
         FadeOutTo(0.0f, FadeSeconds());
-        return;
+        if (m_fadingOut)
+        {
+            return;
+        }
+        // Without a fade time the level is 0 already: the voice ends (or plays out) as after a fade.
     }
     if (stream != nullptr)
     {
