@@ -33,6 +33,8 @@ public:
     void AddFilter(Filter* filter);
 
     Filter* FindFilter(uint32_t id) const;
+    // Whether any filter is held at all (none without a definition file).
+    bool HasFilters() const { return !m_filters.empty(); }
     // Every filter with the id: an active one is switched off and gives its stage back, an
     // inactive one is switched on.
     void ToggleFilter(uint32_t id);

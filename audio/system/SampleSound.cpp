@@ -279,7 +279,7 @@ void SampleSound::Update()
     }
     if (m_fadingIn || m_fadingOut)
     {
-        m_volume = m_ramp.ValueAt(AudioTimeMs());
+        m_volume = m_ramp.ValueAt(TickTimeMs());
         bool stop = false;
         if (m_volume == m_ramp.to)
         {
@@ -325,6 +325,11 @@ void SampleSound::ApplyFilters(float distanceSq, bool attach)
     if (m_category == 0 || m_category == 3)
     {
         return;
+    }
+    if (m_filters.empty() && m_pendingFilters.empty() &&
+        (m_filterManager == nullptr || !m_filterManager->HasFilters()))
+    {
+        return; // nothing to attach or update
     }
     const SampleHandle voice = Voice();
     const bool is3D = m_positional != 0;

@@ -76,6 +76,11 @@ void Sound::Configure(bool looping, float volume, float maxVolume, float rateFac
     m_regionManager = SoundRegionManager::GetInstance();
 }
 
+uint32_t Sound::TickTimeMs() const
+{
+    return m_soundSystem != nullptr ? m_soundSystem->GetTickMs() : AudioTimeMs();
+}
+
 float Sound::EffectiveLevel() const
 {
     const SoundSystem* system = m_soundSystem != nullptr ? m_soundSystem : SoundSystem::GetInstance();

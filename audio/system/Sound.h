@@ -104,6 +104,8 @@ protected:
     void ApplySlotVolume(plat::sound::SampleHandle voice, float level);
     // The fade-time of the sound in seconds, for stop, duck and range fades.
     float FadeSeconds() const { return m_fadeTimeMs / 1000.0f; }
+    // The time of the sound system's tick, which drives the per-tick fades.
+    uint32_t TickTimeMs() const;
     // Takes the process-wide counter that tells sample starts apart.
     static uint32_t NextPlaySequence();
 

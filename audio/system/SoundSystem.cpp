@@ -72,8 +72,8 @@ SoundSystem::~SoundSystem()
     m_samplePool = {};
     m_streamPool = {};
     m_activeSounds.clear();
-    m_sampleSounds.clear();
-    m_streamSounds.clear();
+    m_sampleSounds.reset();
+    m_streamSounds.reset();
     if (GetInstance() == this)
     {
         SetInstance(nullptr);
@@ -183,14 +183,14 @@ bool SoundSystem::Initialize()
     m_mp3Limit = kDefaultMp3Limit;
     m_lastUpdateMs = AudioTimeMs();
 
-    if (m_samplePool.Empty() && m_streamPool.Empty() && m_sampleSounds.empty())
+    if (m_samplePool.Empty() && m_streamPool.Empty() && !m_sampleSounds)
     {
+        m_sampleSounds = std::make_unique<SampleSound[]>(kPoolSize);
+        m_streamSounds = std::make_unique<StreamSound[]>(kPoolSize);
         for (int32_t i = 0; i < kPoolSize; ++i)
         {
-            m_sampleSounds.push_back(std::make_unique<SampleSound>());
-            m_samplePool.PushBack(m_sampleSounds.back().get());
-            m_streamSounds.push_back(std::make_unique<StreamSound>());
-            m_streamPool.PushBack(m_streamSounds.back().get());
+            m_samplePool.PushBack(&m_sampleSounds[static_cast<size_t>(i)]);
+            m_streamPool.PushBack(&m_streamSounds[static_cast<size_t>(i)]);
         }
     }
 

@@ -151,6 +151,9 @@ public:
     size_t FreeSampleSounds() const { return m_samplePool.Size(); }
     size_t FreeStreamSounds() const { return m_streamPool.Size(); }
     uint32_t GetLastUpdateMs() const { return m_lastUpdateMs; }
+    // The clock value taken at the start of the tick in progress (of the last one after it), which
+    // the sounds' updates read rather than the clock each.
+    uint32_t GetTickMs() const { return m_tickMs; }
 
     // The handle table, for the sounds.
     // The first free usable entry, or -1.
@@ -271,6 +274,7 @@ private:
     bool m_eaxEnabled = false;
     bool m_eaxAvailable = false;
     uint32_t m_lastUpdateMs = 0;
+    uint32_t m_tickMs = 0;
     ListenerPosition m_listenerPosition;
     std::array<float, 6> m_listenerOrientation{};
     float m_rolloffFactor = 1.0f;
@@ -280,8 +284,9 @@ private:
     std::vector<Sound*> m_activeSounds;
     SoundPool<SampleSound, kPoolSize> m_samplePool;
     SoundPool<StreamSound, kPoolSize> m_streamPool;
-    std::vector<std::unique_ptr<SampleSound>> m_sampleSounds;
-    std::vector<std::unique_ptr<StreamSound>> m_streamSounds;
+    // The sounds themselves, side by side, so that the tick walks them through few cache lines.
+    std::unique_ptr<SampleSound[]> m_sampleSounds;
+    std::unique_ptr<StreamSound[]> m_streamSounds;
     Sound* m_exclusiveSound = nullptr;
     std::unique_ptr<SoundFileRecord[]> m_files;
     std::array<StreamRecord, kMaxStreams> m_streams{};

@@ -177,7 +177,7 @@ void StreamSound::Update()
     }
     if (m_fadingIn || m_fadingOut)
     {
-        m_volume = m_ramp.ValueAt(AudioTimeMs());
+        m_volume = m_ramp.ValueAt(TickTimeMs());
         bool stop = false;
         if (m_volume == m_ramp.to)
         {
