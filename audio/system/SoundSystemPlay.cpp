@@ -367,6 +367,7 @@ void SoundSystem::Update()
     }
     PollSampleLoads();
     const uint32_t now = AudioTimeMs();
+    m_tickMs = now;
 
     for (Sound* sound : m_activeSounds)
     {
