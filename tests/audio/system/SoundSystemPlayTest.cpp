@@ -225,42 +225,46 @@ TEST(SoundSystemPlayTest, TheExclusiveSoundDucksCategoryZeroWhileItPlays)
 }
 
 int g_playEndCalls = 0;
-void CountPlayEnd(Sound*, void* user)
+void CountPlayEnd(Sound*, void*)
 {
     ++g_playEndCalls;
-    *static_cast<Sound**>(user) = nullptr;
 }
 
 TEST(SoundSystemPlayTest, EndCallbacksAreRefusedForStreamsAndDroppedWithARecycledSound)
 {
+    ScopedWorkingFolder folder;
+    ASSERT_TRUE(MountSoundArchive(folder, {{"short.wav", ConstantWav(100, 1000)}}));
     SoundSystemHarness sound;
     sound->SetCategoryVolume(kEffects, 1.0f);
-    Sound* stream = sound->ReserveSound(kStreamKind);
-    Sound* user = nullptr;
-    EXPECT_FALSE(sound->RegisterEndCallback(nullptr, &CountPlayEnd, &user));
-    EXPECT_FALSE(sound->RegisterEndCallback(stream, &CountPlayEnd, &user));
+    EXPECT_FALSE(sound->RegisterEndCallback(nullptr, &CountPlayEnd, nullptr));
+    EXPECT_FALSE(sound->RegisterEndCallback(sound->ReserveSound(kStreamKind), &CountPlayEnd, nullptr));
     Sound* idle = sound->ReserveSound(kSampleKind);
-    EXPECT_FALSE(sound->RegisterEndCallback(idle, &CountPlayEnd, &user)) << "neither waiting nor started";
+    EXPECT_FALSE(sound->RegisterEndCallback(idle, &CountPlayEnd, nullptr)) << "neither waiting nor started";
+    sound->StopAll();
 
     ASSERT_TRUE(sound->RegisterSampleFile(4, "absent.wav"));
     SampleSound* waiting = PlayFlat(*sound, 4);
     ASSERT_NE(waiting, nullptr);
-    EXPECT_TRUE(sound->RegisterEndCallback(waiting, &CountPlayEnd, &user));
-    sound.Tick(10); // the failed load recycles the sound, and its registration with it
-    sound->StopAll();
-    ScopedWorkingFolder folder;
-    ASSERT_TRUE(MountSoundArchive(folder, {{"short.wav", ConstantWav(100, 1000)}}));
+    EXPECT_TRUE(sound->RegisterEndCallback(waiting, &CountPlayEnd, nullptr));
+    sound.Tick(10); // the failed load recycles the sound to the back of the pool
+    ASSERT_TRUE(sound->GetActiveSounds().empty());
+
+    // The recycled sound comes round again for a play that starts at once.
     ASSERT_TRUE(sound->LoadSample(9, "short.wav"));
     sound->WaitForSampleLoads();
-    for (int i = 0; i < 96; ++i)
+    sound->GetFileRecord(10)->state = kFileLoading; // plays of it wait without a voice
+    ASSERT_TRUE(sound->RegisterSampleFile(10, "slow.wav"));
+    for (int i = 0; i < 95; ++i)
     {
-        PlayFlat(*sound, 9); // the recycled sound among them
+        ASSERT_NE(PlayFlat(*sound, 10), nullptr);
     }
+    ASSERT_EQ(PlayFlat(*sound, 9), waiting);
+    ASSERT_GE(waiting->GetHandleIndex(), 0);
     sound.Tick(10);
-    sound.Render(256);
+    sound.Render(512);
     sound.Tick(10);
-    sound.Tick(10);
-    EXPECT_EQ(g_playEndCalls, 0) << "the registration did not follow the pooled sound to other plays";
+    EXPECT_EQ(g_playEndCalls, 0) << "the registration did not follow the pooled sound to its next play";
+    sound->GetFileRecord(10)->state = kFileEmpty;
 }
 
 TEST(SoundSystemPlayTest, StopAllStopsEverySoundAtOnce)
