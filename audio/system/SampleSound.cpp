@@ -74,10 +74,9 @@ void SampleSound::PrepareVoice(SampleHandle voice, bool starting)
         AIL_set_sample_3D_distances(voice, m_looping ? m_loopMaxDistance : m_maxDistance, m_minDistance, 1);
         AIL_set_sample_3D_orientation(voice, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f);
     }
-    if (starting && m_ducked)
+    if (starting)
     {
-        m_savedVolume = m_volume;
-        SetVolume(kDuckedLevel);
+        ApplyStartVolume();
     }
     else
     {
@@ -166,41 +165,17 @@ void SampleSound::Stop(bool immediate)
 {
     const SampleHandle voice = m_handleIndex >= 0 ? Voice() : nullptr;
     const bool playing = voice != nullptr && AIL_sample_status(voice) == kStatusPlaying;
-    if (playing && !immediate && m_volume != 0.0f && (!m_fadingOut || m_ramp.to != 0.0f))
+    const StopStep step = BeginStop(voice != nullptr, playing, immediate);
+    if (step == StopStep::kWait)
     {
-        FadeOutTo(0.0f, FadeSeconds());
-        if (m_fadingOut)
-        {
-            return;
-        }
-        // Without a fade time the level is 0 already: the voice ends (or plays out) as after a fade.
+        return;
     }
-    if (voice != nullptr)
+    if (step == StopStep::kEndVoice)
     {
-        if (!((m_volume == 0.0f && m_looping) || !playing || immediate))
-        {
-            // A playing sound at volume 0 that does not loop plays on silently to its end.
-            return;
-        }
         AIL_end_sample(voice);
-        if (m_fileId >= 1 && m_fileId <= kMaxSampleFiles)
-        {
-            ReleaseNotedUse();
-        }
+        ReleaseNotedUse();
     }
-    if (m_soundSystem != nullptr)
-    {
-        if (m_handleIndex >= 0)
-        {
-            m_soundSystem->ReleaseHandleIndex(m_handleIndex);
-        }
-        if (m_fileId >= 1 && m_fileId <= kMaxSampleFiles)
-        {
-            m_soundSystem->ReleaseMp3Slot(m_fileId, true);
-        }
-    }
-    ClearFilters();
-    Reset();
+    FinishStop(m_fileId, true);
 }
 
 bool SampleSound::IsPlaying() const
@@ -277,29 +252,12 @@ void SampleSound::Update()
         CollectRegionFilters();
         ApplyFilters(distanceSq, false);
     }
-    if (m_fadingIn || m_fadingOut)
-    {
-        m_volume = m_ramp.ValueAt(TickTimeMs());
-        bool stop = false;
-        if (m_volume == m_ramp.to)
-        {
-            m_ramp.Clear();
-            m_fadingIn = 0;
-            m_fadingOut = 0;
-            stop = m_volume == 0.0f;
-        }
-        SetVolume(m_volume);
-        if (stop)
-        {
-            Stop(false);
-        }
-    }
+    AdvanceFade();
 }
 
 void SampleSound::SetVolume(float volume)
 {
-    m_volume = std::min(std::clamp(volume, 0.0f, 1.0f), m_maxVolume);
-    if (m_handleIndex < 0)
+    if (!KeepVolume(volume))
     {
         return;
     }

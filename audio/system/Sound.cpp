@@ -99,14 +99,8 @@ void Sound::ApplySlotVolume(plat::sound::SampleHandle voice, float level)
                                            &m_slotVolumes, nullptr);
 }
 
-void Sound::FadeTo(float target, float seconds, bool fromCurrent)
+void Sound::StartRamp(float target, float seconds, float from, uint8_t& flag)
 {
-    target = std::clamp(target, 0.0f, 1.0f);
-    if (m_ducked)
-    {
-        m_savedVolume = target;
-        return;
-    }
     const uint32_t now = AudioTimeMs();
     m_ramp.to = target;
     if (seconds == 0.0f)
@@ -118,8 +112,19 @@ void Sound::FadeTo(float target, float seconds, bool fromCurrent)
     }
     m_ramp.startMs = now;
     m_ramp.endMs = now + static_cast<uint32_t>(seconds * 1000.0f);
-    m_ramp.from = fromCurrent ? m_volume : 0.0f;
-    m_fadingIn = 1;
+    m_ramp.from = from;
+    flag = 1;
+}
+
+void Sound::FadeTo(float target, float seconds, bool fromCurrent)
+{
+    target = std::clamp(target, 0.0f, 1.0f);
+    if (m_ducked)
+    {
+        m_savedVolume = target;
+        return;
+    }
+    StartRamp(target, seconds, fromCurrent ? m_volume : 0.0f, m_fadingIn);
 }
 
 void Sound::FadeOutTo(float target, float seconds)
@@ -130,19 +135,82 @@ void Sound::FadeOutTo(float target, float seconds)
         m_savedVolume = target;
         return;
     }
-    const uint32_t now = AudioTimeMs();
-    m_ramp.to = target;
-    if (seconds == 0.0f)
+    StartRamp(target, seconds, m_volume, m_fadingOut);
+}
+
+bool Sound::KeepVolume(float volume)
+{
+    m_volume = std::min(std::clamp(volume, 0.0f, 1.0f), m_maxVolume);
+    return m_handleIndex >= 0;
+}
+
+void Sound::ApplyStartVolume()
+{
+    if (m_ducked)
     {
-        SetVolume(target);
-        m_ramp.startMs = now;
-        m_ramp.endMs = now;
+        m_savedVolume = m_volume;
+        SetVolume(kDuckedLevel);
+    }
+    else
+    {
+        SetVolume(m_volume);
+    }
+}
+
+void Sound::AdvanceFade()
+{
+    if (!m_fadingIn && !m_fadingOut)
+    {
         return;
     }
-    m_ramp.startMs = now;
-    m_ramp.endMs = now + static_cast<uint32_t>(seconds * 1000.0f);
-    m_ramp.from = m_volume;
-    m_fadingOut = 1;
+    m_volume = m_ramp.ValueAt(TickTimeMs());
+    bool stop = false;
+    if (m_volume == m_ramp.to)
+    {
+        m_ramp.Clear();
+        m_fadingIn = 0;
+        m_fadingOut = 0;
+        stop = m_volume == 0.0f;
+    }
+    SetVolume(m_volume);
+    if (stop)
+    {
+        Stop(false);
+    }
+}
+
+Sound::StopStep Sound::BeginStop(bool hasVoice, bool playing, bool immediate)
+{
+    if (playing && !immediate && m_volume != 0.0f && (!m_fadingOut || m_ramp.to != 0.0f))
+    {
+        FadeOutTo(0.0f, FadeSeconds());
+        if (m_fadingOut)
+        {
+            return StopStep::kWait;
+        }
+        // Without a fade time the level is 0 already: the voice ends (or plays out) as after a fade.
+    }
+    if (!hasVoice)
+    {
+        return StopStep::kRelease;
+    }
+    // A playing sound at volume 0 that does not loop plays on silently to its end.
+    const bool end = (m_volume == 0.0f && m_looping) || !playing || immediate;
+    return end ? StopStep::kEndVoice : StopStep::kWait;
+}
+
+void Sound::FinishStop(int32_t id, bool isSample)
+{
+    if (m_soundSystem != nullptr)
+    {
+        if (m_handleIndex >= 0)
+        {
+            m_soundSystem->ReleaseHandleIndex(m_handleIndex);
+        }
+        m_soundSystem->ReleaseMp3Slot(id, isSample);
+    }
+    ClearFilters();
+    Reset();
 }
 
 void Sound::SetDucked(bool on)

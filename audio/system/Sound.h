@@ -98,6 +98,23 @@ public:
     const FilterList& GetPendingFilters() const { return m_pendingFilters; }
 
 protected:
+    enum class StopStep
+    {
+        kWait,     // fading out, or playing on silently to its end
+        kEndVoice, // the voice ends, then the sound is released
+        kRelease,  // no voice: the sound is released
+    };
+
+    // Stop's first steps, by whether the sound has a voice and it plays.
+    StopStep BeginStop(bool hasVoice, bool playing, bool immediate);
+    // Stop's last step: the voice's entry, the MP3 place and the filters given back, then Reset.
+    void FinishStop(int32_t id, bool isSample);
+    // The update's fade step: the level at the tick's time; a fade that ends at 0 stops the sound.
+    void AdvanceFade();
+    // Keeps the volume within 0..1 and the maximum; whether there is a voice to set it on.
+    bool KeepVolume(float volume);
+    // A starting voice's level: the ducked level while ducked (saving the sound's own).
+    void ApplyStartVolume();
     // The effective level: the category's volume times the sound's.
     float EffectiveLevel() const;
     // With EAX on, the output stage's first send follows the effective level.
@@ -109,6 +126,11 @@ protected:
     // Takes the process-wide counter that tells sample starts apart.
     static uint32_t NextPlaySequence();
 
+private:
+    // A ramp from `from` to the target over the seconds (at once for 0), marked by the flag.
+    void StartRamp(float target, float seconds, float from, uint8_t& flag);
+
+protected:
     int32_t m_handleIndex = -1;
     int32_t m_category = 4;
     float m_volume = 0.0f;

@@ -243,9 +243,21 @@ private:
     void ReapplyDriverSettings();
     // A failed play gives back the MP3 place it took.
     void ReturnTakenMp3(bool tookMp3, int32_t id, bool isSample);
-    // A sample play's record test, MP3 place and sound (reserved, or the front of the pool); null
-    // when refused.
-    SampleSound* TakeSampleSound(int32_t fileId, Sound* reserved, bool& fromPool);
+    // What a play gives its sound.
+    struct PlaySettings
+    {
+        float fadeTimeMs = 0.0f;
+        int32_t category = 0;
+        uint8_t regionFlag = 0;
+        float volume = 0.0f;
+        float maxVolume = 0.0f;
+        float rateFactor = 1.0f;
+        bool looping = false;
+    };
+    static void ConfigureSound(Sound& sound, const PlaySettings& play);
+    // A sample play's record test, MP3 place and sound (reserved, or the front of the pool),
+    // configured for the file; null when refused.
+    SampleSound* TakeSampleSound(int32_t fileId, const PlaySettings& play, Sound* reserved, bool& fromPool);
     void RefuseSampleSound(SampleSound* sound, bool immediate, bool fromPool);
     // Starts a sample whose file is loaded, or leaves it waiting for the load (started here when
     // the file is empty).

@@ -50,7 +50,15 @@ void SoundSystem::ReturnTakenMp3(bool tookMp3, int32_t id, bool isSample)
     }
 }
 
-SampleSound* SoundSystem::TakeSampleSound(int32_t fileId, Sound* reserved, bool& fromPool)
+void SoundSystem::ConfigureSound(Sound& sound, const PlaySettings& play)
+{
+    sound.SetRegionFlag(play.regionFlag);
+    sound.Configure(play.looping, play.volume, play.maxVolume, play.rateFactor, play.fadeTimeMs,
+                    play.category);
+}
+
+SampleSound* SoundSystem::TakeSampleSound(int32_t fileId, const PlaySettings& play, Sound* reserved,
+                                          bool& fromPool)
 {
     const SoundFileRecord& record = Record(fileId);
     if (record.state == kFileFailed || (record.state == kFileLoaded && !record.buffer))
@@ -79,7 +87,10 @@ SampleSound* SoundSystem::TakeSampleSound(int32_t fileId, Sound* reserved, bool&
     if (sound == nullptr)
     {
         ReturnTakenMp3(tookMp3, fileId, true);
+        return nullptr;
     }
+    ConfigureSound(*sound, play);
+    sound->SetFile(fileId, &Record(fileId));
     return sound;
 }
 
@@ -134,14 +145,13 @@ SampleSound* SoundSystem::PlaySound(int32_t fileId, float fadeTimeMs, int32_t ca
         return nullptr;
     }
     bool fromPool = false;
-    SampleSound* const sound = TakeSampleSound(fileId, reserved, fromPool);
+    SampleSound* const sound =
+        TakeSampleSound(fileId, {fadeTimeMs, category, regionFlag, volume, maxVolume, pitchScale, looping},
+                        reserved, fromPool);
     if (sound == nullptr)
     {
         return nullptr;
     }
-    sound->SetRegionFlag(regionFlag);
-    sound->Configure(looping, volume, maxVolume, pitchScale, fadeTimeMs, category);
-    sound->SetFile(fileId, &Record(fileId));
     sound->SetPan(pan);
     return StartOrLoad(sound, fileId, fromPool);
 }
@@ -156,14 +166,13 @@ SampleSound* SoundSystem::Play3DSound(int32_t fileId, float x, float y, float z,
         return nullptr;
     }
     bool fromPool = false;
-    SampleSound* const sound = TakeSampleSound(fileId, reserved, fromPool);
+    SampleSound* const sound =
+        TakeSampleSound(fileId, {fadeTimeMs, category, regionFlag, volume, maxVolume, pitchScale, looping},
+                        reserved, fromPool);
     if (sound == nullptr)
     {
         return nullptr;
     }
-    sound->SetRegionFlag(regionFlag);
-    sound->Configure(looping, volume, maxVolume, pitchScale, fadeTimeMs, category);
-    sound->SetFile(fileId, &Record(fileId));
     if (!sound->Set3DParams(keepOutOfRange, minDistance, maxDistance, x, y, z))
     {
         RefuseSampleSound(sound, false, fromPool);
@@ -212,8 +221,7 @@ StreamSound* SoundSystem::PlayStream(int32_t streamId, float fadeTimeMs, int32_t
         }
         sound->Reset();
     }
-    sound->SetRegionFlag(regionFlag);
-    sound->Configure(looping, volume, maxVolume, 1.0f, fadeTimeMs, category);
+    ConfigureSound(*sound, {fadeTimeMs, category, regionFlag, volume, maxVolume, 1.0f, looping});
     sound->SetStream(streamId, record.streamName);
     sound->Start();
     if (fromPool)

@@ -76,15 +76,7 @@ int32_t StreamSound::Start()
         Stop(true);
         return kOpenFailed;
     }
-    if (m_ducked)
-    {
-        m_savedVolume = m_volume;
-        SetVolume(kDuckedLevel);
-    }
-    else
-    {
-        SetVolume(m_volume);
-    }
+    ApplyStartVolume();
     if (m_category != 0 && m_category != 3)
     {
         ApplyFilters(0.0f, true);
@@ -97,37 +89,17 @@ void StreamSound::Stop(bool immediate)
 {
     const StreamHandle stream = m_handleIndex >= 0 ? Stream() : nullptr;
     const bool playing = stream != nullptr && AIL_stream_status(stream) == kStatusPlaying;
-    if (playing && !immediate && m_volume != 0.0f && (!m_fadingOut || m_ramp.to != 0.0f))
+    const StopStep step = BeginStop(stream != nullptr, playing, immediate);
+    if (step == StopStep::kWait)
     {
-        FadeOutTo(0.0f, FadeSeconds());
-        if (m_fadingOut)
-        {
-            return;
-        }
-        // Without a fade time the level is 0 already: the voice ends (or plays out) as after a fade.
+        return;
     }
-    if (stream != nullptr)
+    if (step == StopStep::kEndVoice)
     {
-        if (!((m_volume == 0.0f && m_looping) || !playing || immediate))
-        {
-            return;
-        }
         AIL_close_stream(stream);
         *m_handleSlot = nullptr;
     }
-    if (m_soundSystem != nullptr)
-    {
-        if (m_handleIndex >= 0)
-        {
-            m_soundSystem->ReleaseHandleIndex(m_handleIndex);
-        }
-        if (m_streamId >= 1 && m_streamId <= kMaxStreams)
-        {
-            m_soundSystem->ReleaseMp3Slot(m_streamId, false);
-        }
-    }
-    ClearFilters();
-    Reset();
+    FinishStop(m_streamId, false);
 }
 
 bool StreamSound::IsPlaying() const
@@ -175,29 +147,12 @@ void StreamSound::Update()
     {
         ApplyFilters(0.0f, false);
     }
-    if (m_fadingIn || m_fadingOut)
-    {
-        m_volume = m_ramp.ValueAt(TickTimeMs());
-        bool stop = false;
-        if (m_volume == m_ramp.to)
-        {
-            m_ramp.Clear();
-            m_fadingIn = 0;
-            m_fadingOut = 0;
-            stop = m_volume == 0.0f;
-        }
-        SetVolume(m_volume);
-        if (stop)
-        {
-            Stop(false);
-        }
-    }
+    AdvanceFade();
 }
 
 void StreamSound::SetVolume(float volume)
 {
-    m_volume = std::min(std::clamp(volume, 0.0f, 1.0f), m_maxVolume);
-    if (m_handleIndex < 0)
+    if (!KeepVolume(volume))
     {
         return;
     }
