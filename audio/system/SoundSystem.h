@@ -255,8 +255,8 @@ private:
         bool looping = false;
     };
     static void ConfigureSound(Sound& sound, const PlaySettings& play);
-    // A sample play's record test, MP3 place and sound (reserved, or the front of the pool),
-    // configured for the file; null when refused.
+    // A sample play's checks of the system, the id and the record, its MP3 place and its sound
+    // (reserved, or the front of the pool), configured for the file; null when refused.
     SampleSound* TakeSampleSound(int32_t fileId, const PlaySettings& play, Sound* reserved, bool& fromPool);
     void RefuseSampleSound(SampleSound* sound, bool immediate, bool fromPool);
     // Starts a sample whose file is loaded, or leaves it waiting for the load (started here when

@@ -60,6 +60,10 @@ void SoundSystem::ConfigureSound(Sound& sound, const PlaySettings& play)
 SampleSound* SoundSystem::TakeSampleSound(int32_t fileId, const PlaySettings& play, Sound* reserved,
                                           bool& fromPool)
 {
+    if (!m_started || fileId < 1 || fileId > kMaxSampleFiles)
+    {
+        return nullptr;
+    }
     const SoundFileRecord& record = Record(fileId);
     if (record.state == kFileFailed || (record.state == kFileLoaded && !record.buffer))
     {
@@ -140,7 +144,7 @@ SampleSound* SoundSystem::PlaySound(int32_t fileId, float fadeTimeMs, int32_t ca
                                     float volume, float maxVolume, float pan, float pitchScale, bool looping,
                                     Sound* reserved)
 {
-    if (!m_started || fileId < 1 || fileId > kMaxSampleFiles || !IsCategoryAudible(category))
+    if (!IsCategoryAudible(category))
     {
         return nullptr;
     }
@@ -161,10 +165,6 @@ SampleSound* SoundSystem::Play3DSound(int32_t fileId, float x, float y, float z,
                                       uint8_t regionFlag, float volume, float maxVolume, float pitchScale,
                                       bool looping, bool keepOutOfRange, Sound* reserved)
 {
-    if (!m_started || fileId < 1 || fileId > kMaxSampleFiles)
-    {
-        return nullptr;
-    }
     bool fromPool = false;
     SampleSound* const sound =
         TakeSampleSound(fileId, {fadeTimeMs, category, regionFlag, volume, maxVolume, pitchScale, looping},
