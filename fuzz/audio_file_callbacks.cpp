@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
             const size_t left = file.size() - static_cast<size_t>(position);
             Check(got == std::min<size_t>(count, left));
-            Check(std::memcmp(buffer.data(), file.data() + position, got) == 0);
+            Check(got == 0 || std::memcmp(buffer.data(), file.data() + position, got) == 0);
             Check(buffer[got] == 0xA5);
             position += got;
             break;

@@ -195,6 +195,7 @@ bool SoundSystem::Initialize()
     }
 
     g_driverWord = &m_driver;
+    DiscardEndedSamples();
     ResetArchiveFiles();
     InstallArchiveFileCallbacks();
     m_exclusiveSound = nullptr;

@@ -265,6 +265,8 @@ private:
     void ReturnToPool(Sound* sound);
     // Marks the registrations whose samples the mixer reported ended.
     void DrainEndedSamples();
+    // Forgets the ends reported for the voices of an earlier driver.
+    static void DiscardEndedSamples();
     static void OnEndOfSample(plat::sound::SampleHandle sample);
     SoundFileRecord& Record(int32_t id) { return m_files[static_cast<size_t>(id - 1)]; }
     const SoundFileRecord& Record(int32_t id) const { return m_files[static_cast<size_t>(id - 1)]; }

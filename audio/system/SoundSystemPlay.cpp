@@ -352,6 +352,14 @@ bool SoundSystem::RegisterEndCallback(Sound* sound, EndCallback callback, void* 
     return false;
 }
 
+void SoundSystem::DiscardEndedSamples()
+{
+    const void* ended = nullptr;
+    while (g_endedSamples.Pop(ended))
+    {
+    }
+}
+
 void SoundSystem::DrainEndedSamples()
 {
     const void* ended = nullptr;
