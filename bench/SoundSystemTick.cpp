@@ -155,7 +155,7 @@ void BM_PlayLoadedFileAndTick(benchmark::State& state)
         scene.system->PlaySound(kFlatFile, 0, kEffects, 0, 1, 1, 0.5f, 1, false, nullptr)->Stop(true);
         scene.system->Update();
     }
-    const uint64_t before = benchalloc::s_allocations.load();
+    const uint64_t before = benchalloc::ThreadAllocations();
     for (auto _ : state)
     {
         SampleSound* sound =
@@ -164,20 +164,20 @@ void BM_PlayLoadedFileAndTick(benchmark::State& state)
         sound->Stop(true);
         scene.system->Update();
     }
-    state.counters["allocs_per_play"] = static_cast<double>(benchalloc::s_allocations.load() - before) /
+    state.counters["allocs_per_play"] = static_cast<double>(benchalloc::ThreadAllocations() - before) /
                                         static_cast<double>(state.iterations());
 
     // The library's share: setting a file image on a voice.
     plat::sound::SampleHandle voice = scene.system->GetHandleEntry(0).sampleHandle;
     const SoundFileRecord& record = *scene.system->GetFileRecord(kFlatFile);
-    const uint64_t imageBefore = benchalloc::s_allocations.load();
+    const uint64_t imageBefore = benchalloc::ThreadAllocations();
     constexpr int kImageSets = 100;
     for (int i = 0; i < kImageSets; ++i)
     {
         plat::sound::AIL_set_named_sample_file(voice, record.fileName, record.Image(), record.size, 0);
     }
     state.counters["allocs_per_image_set"] =
-        static_cast<double>(benchalloc::s_allocations.load() - imageBefore) / kImageSets;
+        static_cast<double>(benchalloc::ThreadAllocations() - imageBefore) / kImageSets;
 }
 BENCHMARK(BM_PlayLoadedFileAndTick);
 

@@ -137,7 +137,7 @@ bool SoundSystem::FreeSample(int32_t id)
         PollSampleLoads();
         if (record.state == kFileLoading)
         {
-            GetClock().SleepMs(1);
+            GetService<IClock>().SleepMs(1);
         }
     }
     if (record.buffer)
@@ -197,7 +197,7 @@ void SoundSystem::WaitForSampleLoads()
         {
             return;
         }
-        GetClock().SleepMs(1);
+        GetService<IClock>().SleepMs(1);
     }
 }
 
