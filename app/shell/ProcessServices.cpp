@@ -21,10 +21,10 @@
 #include "app/shell/ShellSettingsServices.h"
 #include "effects/game/StandInEffectShaders.h"
 #include "effects/game/StandInWorldEffects.h"
+#include "game/handlers/HousingSystemServices.h"
 #include "game_ui/actions/UserActionServices.h"
 #include "game_ui/gumps/StandInGenericGumps.h"
 #include "game_ui/items/DragSlotInterfaceParts.h"
-#include "net/handlers/HousingSystemServices.h"
 
 #include <iterator>
 
