@@ -167,4 +167,9 @@ NiTexture* GetBlankPortraitTexture()
 {
     return State().blankPortrait;
 }
+
+void ReleasePortraitTexture()
+{
+    State().blankPortrait = nullptr;
+}
 } // namespace qm_scenes

@@ -31,6 +31,8 @@ void InitializeManagedTextures();
 // Shows, under the UI texture name, the managed image of the object's type number when show is
 // set and the object exists and its image loads, else the blank texture.
 void UpdatePortrait(const std::string& textureName, bool show, uint64_t objectId);
-// The blank texture of the last interface start; null before the first.
+// The blank texture of the last interface start; null before the first and after the release.
 NiTexture* GetBlankPortraitTexture();
+// Lets the blank texture go (at interface shutdown, before the engine stops).
+void ReleasePortraitTexture();
 } // namespace qm_scenes
