@@ -1,5 +1,8 @@
-// The default interface's backpack window lists what the shard put in the player's backpack.
+// The default interface's backpack window lists what the shard put in the player's backpack, each
+// item with its picture; the window as drawn is compared with its reference.
 #include "DefaultInterfaceFixture.h"
+
+#include "ui/widgets/DynamicImage.h"
 
 namespace defaultui
 {
@@ -10,14 +13,30 @@ bool NamesAnItem(const std::u16string& text)
     return text.rfind(u"Item 0x", 0) == 0 && text.size() == 11;
 }
 
-TEST_F(DefaultInterfaceTest, TheBackpackWindowListsTheShardsBackpackItems)
+std::string IconTexture(const std::string& name)
+{
+    const auto* icon = dynamic_cast<const CorvUi::DynamicImage*>(
+        CorvUi::CorvelInterface::Get() != nullptr ? CorvUi::CorvelInterface::Get()->FindWindow(name) : nullptr);
+    return icon != nullptr ? icon->GetTextureName() : std::string();
+}
+
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+TEST_F(DefaultInterfaceTest, TheBackpackWindowListsTheShardsBackpackItemsWithTheirPictures)
 {
     StartShard();
+    qm::test::Image frame;
+    bool read = false;
+    CorvUi::UiRect shown;
+    std::string textures[2];
     std::vector<Step> steps = Join(LogInSteps("tester", "secret"), EnterWorldSteps());
     steps.push_back(
         {"the menu bar", [] { return Showing("MenuBarBackpack"); }, [] { Click("MenuBarBackpack"); }});
     // The scripted world's two items have no property lists, so the window names them by type.
-    steps.push_back({"the backpack's items",
+    steps.push_back({"the backpack's items with their pictures",
                      []
                      {
                          return Showing("BackpackWindow") && Showing("BackpackWindowItem1") &&
@@ -25,11 +44,27 @@ TEST_F(DefaultInterfaceTest, TheBackpackWindowListsTheShardsBackpackItems)
                                 NamesAnItem(LabelText("BackpackWindowItem1")) &&
                                 NamesAnItem(LabelText("BackpackWindowItem2")) &&
                                 LabelText("BackpackWindowItem1") != LabelText("BackpackWindowItem2") &&
-                                LabelText("BackpackWindowEmpty").empty();
+                                LabelText("BackpackWindowEmpty").empty() && Showing("BackpackWindowIcon1") &&
+                                Showing("BackpackWindowIcon2");
                      },
-                     [] { Click("BackpackWindowClose"); }});
+                     [&]
+                     {
+                         read = ReadFrame(frame);
+                         shown = Find("BackpackWindow")->GetScreenRect();
+                         textures[0] = IconTexture("BackpackWindowIcon1");
+                         textures[1] = IconTexture("BackpackWindowIcon2");
+                         Click("BackpackWindowClose");
+                     }});
     steps.push_back({"the backpack closed", [] { return !Showing("BackpackWindow"); }, nullptr});
     EXPECT_TRUE(RunClient(steps)) << "stopped before " << missing;
+
+    // Each picture is the tile art of the item's type.
+    for (const std::string& texture : textures)
+        EXPECT_TRUE(EndsWith(texture, "_TileArt")) << texture;
+    EXPECT_NE(textures[0], textures[1]);
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/app/interface/golden"), "backpack",
+                                        CropTo(frame, shown)));
     EXPECT_EQ(UiLogErrors(), std::vector<std::string>{});
 }
 } // namespace
