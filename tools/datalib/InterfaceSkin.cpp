@@ -139,12 +139,12 @@ ArtImage SkinPortrait(uint32_t colour)
         for (uint32_t x = 0; x < image.width; ++x)
         {
             const float dx = static_cast<float>(x) + 0.5f - 32.0f;
-            const float head = (dx * dx) / 144.0f + ((static_cast<float>(y) + 0.5f - 24.0f) *
-                                                    (static_cast<float>(y) + 0.5f - 24.0f)) /
-                                                       196.0f;
-            const float shoulders = (dx * dx) / 676.0f + ((static_cast<float>(y) + 0.5f - 70.0f) *
-                                                         (static_cast<float>(y) + 0.5f - 70.0f)) /
-                                                            676.0f;
+            const float head =
+                (dx * dx) / 144.0f +
+                ((static_cast<float>(y) + 0.5f - 24.0f) * (static_cast<float>(y) + 0.5f - 24.0f)) / 196.0f;
+            const float shoulders =
+                (dx * dx) / 676.0f +
+                ((static_cast<float>(y) + 0.5f - 70.0f) * (static_cast<float>(y) + 0.5f - 70.0f)) / 676.0f;
             if (head <= 1.0f || shoulders <= 1.0f)
                 SkinPut(image, x, y, SkinMix(colour, 0xFF000000u, static_cast<float>(y) / 128.0f));
         }
@@ -215,8 +215,8 @@ std::vector<InterfaceDataFile> MakeInterfaceData()
 {
     const std::string managed = "Interface/InterfaceCore/Textures/";
     std::vector<InterfaceDataFile> files;
-    files.push_back({"SystemTextures/missing.tga",
-                     WriteTga32(MakeCheckerArt(64, 64, 8, 0xFFFF00FFu, 0xFF000000u))});
+    files.push_back(
+        {"SystemTextures/missing.tga", WriteTga32(MakeCheckerArt(64, 64, 8, 0xFFFF00FFu, 0xFF000000u))});
     // Two head-and-shoulders portraits for the human bodies and the interface's emblem.
     files.push_back({managed + "Portraits/Male.tga", WriteTga32(SkinPortrait(0xFF5A78A0u))});
     files.push_back({managed + "Portraits/Female.tga", WriteTga32(SkinPortrait(0xFFA05A78u))});

@@ -3,6 +3,9 @@
 
 #include "ui/script/LuaScriptHost.h"
 
+#include <cstdint>
+#include <string_view>
+
 namespace
 {
 LuaScriptHost* g_scriptVarHost = nullptr;
@@ -216,14 +219,62 @@ bool SetLuaVariableStringByName(LuaScriptHost* host, const char* dottedName, con
 
 // ---- Members -----------------------------------------------------------------------------------
 
+uint32_t InternLuaMemberName(LuaScriptHost& host, std::string_view name)
+{
+    // Publishers name their members with literals: a small cache by the text's address spares the
+    // pool's hashing of the same few names on every write. An entry is used only while the pool
+    // still gives that handle the same name.
+    struct CachedName
+    {
+        const LuaScriptHost* host = nullptr;
+        const char* text = nullptr;
+        size_t size = 0;
+        uint32_t handle = 0;
+    };
+    static CachedName s_cache[256];
+    CachedName& slot = s_cache[(reinterpret_cast<uintptr_t>(name.data()) >> 3) & 255u];
+    if (slot.host != &host || slot.text != name.data() || slot.size != name.size() ||
+        host.GetNamePool().GetName(slot.handle) != name)
+    {
+        slot.host = &host;
+        slot.text = name.data();
+        slot.size = name.size();
+        slot.handle = host.GetNamePool().Intern(name);
+    }
+    return slot.handle;
+}
+
 bool AppendLuaMember(LuaVariablePath& path, const char* member)
 {
-    if (g_scriptVarHost == nullptr || member == nullptr)
+    if (g_scriptVarHost == nullptr || member == nullptr || path.count >= LuaVariablePath::kMaxParts)
         return false;
-    const uint16_t count = path.count;
-    // The host refuses a part past the 16th and leaves the path as it was; an empty member
-    // appends nothing and would write over the table itself.
-    return g_scriptVarHost->MakeVariablePath(-1, path, member) && path.count > count;
+    // The common member is one name or one index: appended without the dotted-name parse.
+    const std::string_view name(member);
+    bool digits = !name.empty();
+    for (const char c : name)
+    {
+        if (c == '.' || c == '[' || c == ']')
+        {
+            // Several parts: the host's parse, which refuses a part past the 16th and leaves the
+            // path as it was.
+            const uint16_t count = path.count;
+            return g_scriptVarHost->MakeVariablePath(-1, path, member) && path.count > count;
+        }
+        digits = digits && c >= '0' && c <= '9';
+    }
+    // An empty member would write over the table itself.
+    if (name.empty() || name.size() > LuaScriptHost::kMaxPartLength)
+        return false;
+    if (!digits)
+        return path.AppendName(InternLuaMemberName(*g_scriptVarHost, name));
+    int64_t index = 0;
+    for (const char c : name)
+    {
+        index = index * 10 + (c - '0');
+        if (index > INT32_MAX)
+            return false;
+    }
+    return path.AppendIndex(static_cast<int32_t>(index));
 }
 
 void SetLuaMemberInt(LuaVariablePath& path, const char* member, int32_t value)

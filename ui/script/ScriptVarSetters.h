@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class LuaScriptHost;
@@ -82,6 +83,8 @@ void SetLuaMemberBoolTable(LuaVariablePath& path, const char* member, const std:
 void SetLuaMemberZero(LuaVariablePath& path, const char* member);
 void RemoveLuaMember(LuaVariablePath& path, const char* member);
 
+// The pool handle of a member's name, remembered by the text's address (main thread).
+uint32_t InternLuaMemberName(LuaScriptHost& host, std::string_view name);
 // What every member write shares: appends the member (false, the path unchanged, when nothing
 // can be appended), runs the write at the extended path and gives the path back.
 bool AppendLuaMember(LuaVariablePath& path, const char* member);

@@ -16,7 +16,8 @@ bool NamesAnItem(const std::u16string& text)
 std::string IconTexture(const std::string& name)
 {
     const auto* icon = dynamic_cast<const CorvUi::DynamicImage*>(
-        CorvUi::CorvelInterface::Get() != nullptr ? CorvUi::CorvelInterface::Get()->FindWindow(name) : nullptr);
+        CorvUi::CorvelInterface::Get() != nullptr ? CorvUi::CorvelInterface::Get()->FindWindow(name)
+                                                  : nullptr);
     return icon != nullptr ? icon->GetTextureName() : std::string();
 }
 

@@ -62,8 +62,14 @@ class FactoryPublisher final : public qm_scenes::IUiTexturePublisher
 {
 public:
     explicit FactoryPublisher(CorvUi::ResourceFactory& factory) : m_factory(factory) {}
-    void AddTexture(const std::string& name, NiTexture* texture) override { m_factory.AddTexture(name, texture); }
-    void SetTexture(const std::string& name, NiTexture* texture) override { m_factory.SetTexture(name, texture); }
+    void AddTexture(const std::string& name, NiTexture* texture) override
+    {
+        m_factory.AddTexture(name, texture);
+    }
+    void SetTexture(const std::string& name, NiTexture* texture) override
+    {
+        m_factory.SetTexture(name, texture);
+    }
     void RemoveTexture(const std::string& name) override { m_factory.RemoveTexture(name); }
 
 private:
@@ -87,7 +93,8 @@ protected:
         {
             std::string name = item.texture;
             std::replace(name.begin(), name.end(), '\\', '/');
-            files[name] = WriteArgbDds(kArtSize, kArtSize, std::vector<uint32_t>(kArtSize * kArtSize, item.colour));
+            files[name] =
+                WriteArgbDds(kArtSize, kArtSize, std::vector<uint32_t>(kArtSize * kArtSize, item.colour));
         }
         m_archive = m_folder.Path() + "/art.qmp";
         // Hue 0's ramp is the identity: unhued texels keep their colour.
@@ -155,8 +162,9 @@ protected:
 TEST_F(FreeformViewWindow, TheViewsTextureIsDrawnByTheWindowThatShowsItsName)
 {
     const std::string id = std::to_string(kChest);
-    LoadTemplates("<DynamicImage name=\"ContainerWindow_" + id + "FreeformView\" texture=\"freeformcontainer_texture" +
-                  id + "\">" + Size(kWindowSize, kWindowSize) + TopLeftAt(0, 0) + "</DynamicImage>");
+    LoadTemplates("<DynamicImage name=\"ContainerWindow_" + id +
+                  "FreeformView\" texture=\"freeformcontainer_texture" + id + "\">" +
+                  Size(kWindowSize, kWindowSize) + TopLeftAt(0, 0) + "</DynamicImage>");
     auto& window = Create<CorvUi::DynamicImage>("ContainerWindow_" + id + "FreeformView");
 
     auto chest = AddObject(kChest, 0x0E40);
@@ -189,8 +197,8 @@ TEST_F(FreeformViewWindow, TheViewsTextureIsDrawnByTheWindowThatShowsItsName)
                 seen += uidraw::Rgb(frame, x, y) == (item.colour & 0xFFFFFFu) ? 1 : 0;
         EXPECT_GT(seen, 0u) << std::hex << item.colour;
     }
-    EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/game_ui/items/golden"), "freeform_view_window",
-                                        frame));
+    EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/game_ui/items/golden"),
+                                        "freeform_view_window", frame));
 
     ReleaseFreeformContainerTexture(kChest);
     EXPECT_FALSE(resources->GetFactory().HasRuntimeTexture(window.GetTextureName()));

@@ -48,8 +48,19 @@ TEST_F(ManagedTextureList, EntriesAreReadInAnyLetterCaseAndBadOnesSkipped)
         uint32_t id;
         const char* file;
     } expected[] = {
-        {1, "Wrapped.tga"}, {2, "Later.tga"}, {3, ""}, {4, ""},  {5, ""},  {6, ""},  {7, ""},
-        {8, ""},            {9, ""},          {10, ""}, {11, "Sub\\Deep.tga"}, {12, ""}, {13, ""},
+        {1, "Wrapped.tga"},
+        {2, "Later.tga"},
+        {3, ""},
+        {4, ""},
+        {5, ""},
+        {6, ""},
+        {7, ""},
+        {8, ""},
+        {9, ""},
+        {10, ""},
+        {11, "Sub\\Deep.tga"},
+        {12, ""},
+        {13, ""},
     };
     for (const auto& entry : expected)
         EXPECT_EQ(FindManagedTextureFile(entry.id), entry.file) << entry.id;
@@ -59,7 +70,8 @@ TEST_F(ManagedTextureList, EntriesAreReadInAnyLetterCaseAndBadOnesSkipped)
 TEST_F(ManagedTextureList, TextThatIsNoDocumentChangesNothing)
 {
     ASSERT_TRUE(ReadManagedTextures(R"(<L><Textures><Texture id="20" file="Kept.tga"/></Textures></L>)"));
-    for (const char* text : {"", "   ", "<L><Textures><Texture id=\"20\" file=\"Lost.tga\"/>", "not xml at all"})
+    for (const char* text :
+         {"", "   ", "<L><Textures><Texture id=\"20\" file=\"Lost.tga\"/>", "not xml at all"})
     {
         EXPECT_FALSE(ReadManagedTextures(text)) << text;
         EXPECT_EQ(FindManagedTextureFile(20), "Kept.tga") << text;
@@ -68,19 +80,23 @@ TEST_F(ManagedTextureList, TextThatIsNoDocumentChangesNothing)
 
 TEST_F(ManagedTextureList, AListedIdNamesItsFileAndAnotherAPathThatDoesNotExist)
 {
-    ASSERT_TRUE(ReadManagedTextures(R"(<L><Textures><Texture id="400" file="Faces/Guard.tga"/></Textures></L>)"));
-    EXPECT_STREQ(ManagedTextureFileLocation(400).GetPath(), "Data/Interface/InterfaceCore/Textures/Faces/Guard.tga");
+    ASSERT_TRUE(
+        ReadManagedTextures(R"(<L><Textures><Texture id="400" file="Faces/Guard.tga"/></Textures></L>)"));
+    EXPECT_STREQ(ManagedTextureFileLocation(400).GetPath(),
+                 "Data/Interface/InterfaceCore/Textures/Faces/Guard.tga");
     EXPECT_STREQ(ManagedTextureFileLocation(401).GetPath(),
                  "Data/Interface/InterfaceCore/Textures/missingFile_ID401");
     QMObject body;
     body.SetType(10000400);
-    EXPECT_STREQ(ManagedTextureFileLocation(body).GetPath(), "Data/Interface/InterfaceCore/Textures/Faces/Guard.tga");
+    EXPECT_STREQ(ManagedTextureFileLocation(body).GetPath(),
+                 "Data/Interface/InterfaceCore/Textures/Faces/Guard.tga");
     // The path keeps the whole number, the look-up its low 16 bits.
     QMObject large;
     large.SetType(9999999);
     EXPECT_STREQ(ManagedTextureFileLocation(large).GetPath(),
                  "Data/Interface/InterfaceCore/Textures/missingFile_ID9999999");
-    EXPECT_STREQ(GumpTextureFileLocation(7).GetPath(), "Data/Interface/Default/Textures/GumpArt/00000007.tga");
+    EXPECT_STREQ(GumpTextureFileLocation(7).GetPath(),
+                 "Data/Interface/Default/Textures/GumpArt/00000007.tga");
 }
 
 class Portrait : public UITextureFixture

@@ -22,15 +22,17 @@ TEST(UITextureFit, ArtShrinksIntoABoxOnlyWhenBothSidesAreGivenAndItIsLarger)
         float scale;
         int32_t fittedWidth, fittedHeight;
     } cases[] = {
-        {100, 50, 40, 40, 0.4f, 40, 20},   {100, 50, 200, 200, 1.0f, 100, 50}, {100, 50, 0, 0, 1.0f, 100, 50},
-        {100, 64, 64, 0, 1.0f, 100, 64},   {100, 64, 0, 64, 1.0f, 100, 64},    {30, 90, 45, 45, 0.5f, 15, 45},
+        {100, 50, 40, 40, 0.4f, 40, 20},         {100, 50, 200, 200, 1.0f, 100, 50},
+        {100, 50, 0, 0, 1.0f, 100, 50},          {100, 64, 64, 0, 1.0f, 100, 64},
+        {100, 64, 0, 64, 1.0f, 100, 64},         {30, 90, 45, 45, 0.5f, 15, 45},
         {33, 10, 16, 100, 16.0f / 33.0f, 16, 5},
     };
     for (const auto& c : cases)
     {
         UITextureArt art;
         FitIntoBox(c.width, c.height, c.boxWidth, c.boxHeight, art);
-        EXPECT_FLOAT_EQ(art.scale, c.scale) << c.width << "x" << c.height << " into " << c.boxWidth << "x" << c.boxHeight;
+        EXPECT_FLOAT_EQ(art.scale, c.scale)
+            << c.width << "x" << c.height << " into " << c.boxWidth << "x" << c.boxHeight;
         EXPECT_EQ(art.width, c.fittedWidth) << c.width << "x" << c.height << " into " << c.boxWidth;
         EXPECT_EQ(art.height, c.fittedHeight) << c.width << "x" << c.height << " into " << c.boxWidth;
     }
@@ -76,9 +78,11 @@ TEST_F(UITextureRequests, TwoRequestsAndOneReleaseKeepTheTextureAndTheSecondRele
     EXPECT_EQ(second.height, 20);
     ASSERT_NE(FindSharedCacheEntry(5), nullptr);
     EXPECT_EQ(FindSharedCacheEntry(5)->references, 2u);
-    EXPECT_EQ(publisher.calls, std::vector<std::string>{"add 00000005_TileArt"}) << "loaded and registered once";
+    EXPECT_EQ(publisher.calls, std::vector<std::string>{"add 00000005_TileArt"})
+        << "loaded and registered once";
     ASSERT_NE(publisher.Texture("00000005_TileArt"), nullptr);
-    EXPECT_EQ(publisher.Texture("00000005_TileArt")->GetWidth(), 128u) << "the whole sheet, drawn from (x, y)";
+    EXPECT_EQ(publisher.Texture("00000005_TileArt")->GetWidth(), 128u)
+        << "the whole sheet, drawn from (x, y)";
 
     ReleaseTileArtTexture(5);
     EXPECT_TRUE(publisher.Has("00000005_TileArt"));
@@ -166,7 +170,8 @@ TEST_F(UITextureRequests, AManagedTextureWithoutAnEntryIsTheMissingImageUnderIts
     EXPECT_EQ(art.width, 16);
     EXPECT_EQ(art.height, 16);
 
-    ASSERT_TRUE(ReadManagedTextures(R"(<List><Textures><Texture id="43" file="Crest.tga"/></Textures></List>)"));
+    ASSERT_TRUE(
+        ReadManagedTextures(R"(<List><Textures><Texture id="43" file="Crest.tga"/></Textures></List>)"));
     ASSERT_TRUE(LoadManagedTexture(43, 20, 20, art));
     EXPECT_EQ(art.name, "00000043_Texture");
     EXPECT_FLOAT_EQ(art.scale, 0.5f);

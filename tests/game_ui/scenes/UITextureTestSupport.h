@@ -71,8 +71,8 @@ public:
     bool Mount() { return m_archive.Mount(); }
 
     // An item definition drawn from the texture with its rectangle in block A.
-    std::shared_ptr<QMObjectDefinition> Item(uint32_t id, const std::string& texture, uint32_t left, uint32_t top,
-                                             uint32_t right, uint32_t bottom)
+    std::shared_ptr<QMObjectDefinition> Item(uint32_t id, const std::string& texture, uint32_t left,
+                                             uint32_t top, uint32_t right, uint32_t bottom)
     {
         auto definition = std::make_shared<QMObjectDefinition>();
         definition->SetArtId(id);

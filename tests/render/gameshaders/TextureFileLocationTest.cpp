@@ -11,10 +11,10 @@
 #include "files/fs/FileSystem.h"
 #include "render/gameshaders/QMNdlFile.h"
 #include "render/gameshaders/TextureManager.h"
+#include "tests/support/AssetTestData.h"
 #include "tests/support/ScopedTempFolder.h"
 #include "tests/support/render/HueTextureFiles.h"
 #include "tools/datalib/ProceduralArt.h"
-#include "tests/support/AssetTestData.h"
 #include "tools/datalib/WorldDataWriter.h"
 #include "world/definitions/QMTextureFactory.h"
 
