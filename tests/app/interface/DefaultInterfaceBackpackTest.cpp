@@ -2,6 +2,8 @@
 // item with its picture; the window as drawn is compared with its reference.
 #include "DefaultInterfaceFixture.h"
 
+#include "game_ui/interface/GameInterface.h"
+#include "ui/definitions/ResourceFactory.h"
 #include "ui/widgets/DynamicImage.h"
 
 namespace defaultui
@@ -33,6 +35,7 @@ TEST_F(DefaultInterfaceTest, TheBackpackWindowListsTheShardsBackpackItemsWithThe
     bool read = false;
     CorvUi::UiRect shown;
     std::string textures[2];
+    bool portrait = false;
     std::vector<Step> steps = Join(LogInSteps("tester", "secret"), EnterWorldSteps());
     steps.push_back(
         {"the menu bar", [] { return Showing("MenuBarBackpack"); }, [] { Click("MenuBarBackpack"); }});
@@ -54,6 +57,9 @@ TEST_F(DefaultInterfaceTest, TheBackpackWindowListsTheShardsBackpackItemsWithThe
                          shown = Find("BackpackWindow")->GetScreenRect();
                          textures[0] = IconTexture("BackpackWindowIcon1");
                          textures[1] = IconTexture("BackpackWindowIcon2");
+                         // The interface start made the blank portrait.
+                         const CorvUi::ResourceFactory* factory = qm_interface::GetInterfaceResourceFactory();
+                         portrait = factory != nullptr && factory->HasRuntimeTexture("target_portrait");
                          Click("BackpackWindowClose");
                      }});
     steps.push_back({"the backpack closed", [] { return !Showing("BackpackWindow"); }, nullptr});
@@ -63,6 +69,7 @@ TEST_F(DefaultInterfaceTest, TheBackpackWindowListsTheShardsBackpackItemsWithThe
     for (const std::string& texture : textures)
         EXPECT_TRUE(EndsWith(texture, "_TileArt")) << texture;
     EXPECT_NE(textures[0], textures[1]);
+    EXPECT_TRUE(portrait);
     ASSERT_TRUE(read);
     EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/app/interface/golden"), "backpack",
                                         CropTo(frame, shown)));

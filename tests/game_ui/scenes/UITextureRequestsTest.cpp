@@ -4,6 +4,8 @@
 #include "UITextureTestSupport.h"
 
 #include "engine/core/NiSourceTexture.h"
+#include "game_ui/items/DragSlotServices.h"
+#include "game_ui/scenes/UITextureIcons.h"
 
 namespace UITextureTest
 {
@@ -232,6 +234,43 @@ TEST_F(UITextureRequests, MissingGumpArtHasNoFallbackAndCachesNothing)
     EXPECT_FALSE(LoadGumpArtTexture(8, name, width, height, scale));
     EXPECT_EQ(FindGumpArtCacheEntry(8), nullptr);
     EXPECT_TRUE(publisher.calls.empty());
+}
+TEST_F(UITextureRequests, TheMiniModelsAndTheDragSlotTakeTheirIconsFromTheSharedCache)
+{
+    qm_minimodels::IMiniModelIcons& icons = GetUITextureIcons();
+    qm_minimodels::TileArtIcon icon;
+    ASSERT_TRUE(icons.GetTileArtIcon(5, 45, 45, icon));
+    EXPECT_EQ(icon.name, "00000005_TileArt");
+    EXPECT_FLOAT_EQ(icon.scale, 0.45f);
+    EXPECT_EQ(icon.width, 45u);
+    EXPECT_EQ(icon.height, 23u);
+    ASSERT_TRUE(icons.GetLegacyTileArtIcon(5, 0, 0, icon));
+    ASSERT_TRUE(icons.GetTextureIcon(42, 0, 0, icon));
+    EXPECT_EQ(icon.name, "00000042_Texture");
+    EXPECT_FALSE(icons.GetTileArtIcon(10, 45, 45, icon));
+
+    // The drag slot's art neighbour answers from the same cache by default.
+    qm_items::IDragSlotArt& art = GetService<qm_items::IDragSlotArt>();
+    qm_items::DragArtIcon dragged;
+    ASSERT_TRUE(art.GetLegacyTileArtIcon(5, dragged));
+    EXPECT_EQ(dragged.name, "00000005_TileArt");
+    EXPECT_EQ(dragged.width, 100u);
+    EXPECT_EQ(dragged.height, 50u);
+    EXPECT_EQ(FindSharedCacheEntry(5)->references, 3u);
+    int32_t width = 0;
+    int32_t height = 0;
+    ASSERT_TRUE(art.GetArtSize(5, width, height));
+    EXPECT_EQ(width, 100);
+    EXPECT_EQ(height, 50);
+    EXPECT_FALSE(art.GetArtSize(10, width, height));
+
+    art.ReleaseTileArtIcon(5);
+    icons.ReleaseTileArtIcon(5);
+    icons.ReleaseTileArtIcon(65541);
+    icons.ReleaseTileArtIcon(42);
+    EXPECT_EQ(FindSharedCacheEntry(5), nullptr);
+    EXPECT_EQ(FindSharedCacheEntry(42), nullptr);
+    EXPECT_TRUE(publisher.textures.empty());
 }
 } // namespace
 } // namespace UITextureTest
