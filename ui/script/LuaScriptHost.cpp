@@ -192,6 +192,7 @@ void LuaScriptHost::CloseState()
     }
     lua_close(m_state);
     m_state = nullptr;
+    m_keyStrings.clear();
     m_callState = nullptr;
     m_callDepth = 0;
     m_context.reset();

@@ -2,7 +2,10 @@
 // item with its picture; the window as drawn is compared with its reference.
 #include "DefaultInterfaceFixture.h"
 
+#include "core/text/StringEdit.h"
 #include "game_ui/interface/GameInterface.h"
+#include "tools/shardlib/PropertyMessageBuilders.h"
+#include "tools/shardlib/ScriptedWorld.h"
 #include "ui/definitions/ResourceFactory.h"
 #include "ui/widgets/DynamicImage.h"
 
@@ -10,9 +13,12 @@ namespace defaultui
 {
 namespace
 {
-bool NamesAnItem(const std::u16string& text)
+// The spare shirt's name as its property list gives it, in capitals.
+std::u16string ShirtName()
 {
-    return text.rfind(u"Item 0x", 0) == 0 && text.size() == 11;
+    std::u16string shirt = ScriptedPropertyLines(scripted_world::kBackpackContent).front().args;
+    CapitalizeWords(shirt);
+    return shirt;
 }
 
 std::string IconTexture(const std::string& name)
@@ -39,15 +45,15 @@ TEST_F(DefaultInterfaceTest, TheBackpackWindowListsTheShardsBackpackItemsWithThe
     std::vector<Step> steps = Join(LogInSteps("tester", "secret"), EnterWorldSteps());
     steps.push_back(
         {"the menu bar", [] { return Showing("MenuBarBackpack"); }, [] { Click("MenuBarBackpack"); }});
-    // The scripted world's two items have no property lists, so the window names them by type.
+    // The scripted world's two items once settled: the spare shirt named by its property list,
+    // the pouch, which has none, by its type; each with its picture.
     steps.push_back({"the backpack's items with their pictures",
                      []
                      {
                          return Showing("BackpackWindow") && Showing("BackpackWindowItem1") &&
                                 Showing("BackpackWindowItem2") &&
-                                NamesAnItem(LabelText("BackpackWindowItem1")) &&
-                                NamesAnItem(LabelText("BackpackWindowItem2")) &&
-                                LabelText("BackpackWindowItem1") != LabelText("BackpackWindowItem2") &&
+                                LabelText("BackpackWindowItem1") == ShirtName() &&
+                                LabelText("BackpackWindowItem2") == u"Item 0x0E79" &&
                                 LabelText("BackpackWindowEmpty").empty() && Showing("BackpackWindowIcon1") &&
                                 Showing("BackpackWindowIcon2");
                      },
