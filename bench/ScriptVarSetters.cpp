@@ -56,12 +56,12 @@ void BM_MemberSettersFillTable(benchmark::State& state)
         benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 
     // The numbers alone, to count what one scalar set allocates.
-    const uint64_t before = benchalloc::s_allocations.load();
+    const uint64_t before = benchalloc::ThreadAllocations();
     constexpr int kSets = 1000;
     for (int i = 0; i < kSets; ++i)
         SetLuaMemberInt(bench.table, kNumberMembers[static_cast<size_t>(i) % kNumberMembers.size()], i);
     state.counters["allocations_per_number"] =
-        static_cast<double>(benchalloc::s_allocations.load() - before) / kSets;
+        static_cast<double>(benchalloc::ThreadAllocations() - before) / kSets;
 }
 BENCHMARK(BM_MemberSettersFillTable);
 
@@ -92,12 +92,12 @@ void BM_HostSettersOnReadyPaths(benchmark::State& state)
     state.counters["per_table"] =
         benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 
-    const uint64_t before = benchalloc::s_allocations.load();
+    const uint64_t before = benchalloc::ThreadAllocations();
     constexpr int kSets = 1000;
     for (int i = 0; i < kSets; ++i)
         bench.host.SetNumber(numbers[static_cast<size_t>(i) % numbers.size()], i);
     state.counters["allocations_per_number"] =
-        static_cast<double>(benchalloc::s_allocations.load() - before) / kSets;
+        static_cast<double>(benchalloc::ThreadAllocations() - before) / kSets;
 }
 BENCHMARK(BM_HostSettersOnReadyPaths);
 } // namespace
