@@ -2,6 +2,8 @@
 // into its target, which becomes the UI texture "freeformcontainer_texture<id>" of the interface's
 // resource factory, and a dynamic image window of that name draws it in the frame (OpenGL on Mesa
 // llvmpipe). The frame is compared with its reviewed reference.
+#include "FreeformPicturedItems.h"
+
 #include "engine/core/NiRenderedTexture.h"
 #include "engine/scene/NiSceneLibrary.h"
 #include "files/assets/AssetManager.h"
@@ -38,23 +40,19 @@ using namespace qm_items;
 
 constexpr uint32_t kChest = 0x4020;
 constexpr uint32_t kLegacyGump = 2330;
-constexpr uint32_t kArtSize = 32;
+constexpr uint32_t kArtSize = FreeformTest::kPicturedArtSize;
 constexpr uint32_t kWindowSize = 256;
 
-struct Pictured
+struct ColouredItem
 {
-    uint32_t id;
-    uint32_t art;
-    const char* texture;
-    int32_t x;
-    int32_t y;
+    FreeformTest::Pictured pictured;
     uint32_t colour;
 };
 // An orange square, a teal square and a white square across the chest's layout.
-constexpr Pictured kItems[] = {
-    {0x5101, 3001, "Build\\FreeformWindow\\orange.dds", 20, 30, 0xFFF08020u},
-    {0x5102, 3002, "Build\\FreeformWindow\\teal.dds", 90, 70, 0xFF20A0A0u},
-    {0x5103, 3003, "Build\\FreeformWindow\\white.dds", 150, 140, 0xFFFFFFFFu},
+constexpr ColouredItem kItems[] = {
+    {{0x5101, 3001, "Build\\FreeformWindow\\orange.dds", 20, 30}, 0xFFF08020u},
+    {{0x5102, 3002, "Build\\FreeformWindow\\teal.dds", 90, 70}, 0xFF20A0A0u},
+    {{0x5103, 3003, "Build\\FreeformWindow\\white.dds", 150, 140}, 0xFFFFFFFFu},
 };
 
 // The UI textures go to the fixture's resource factory, as the interface's own do.
@@ -89,9 +87,9 @@ protected:
         NiFile::SetFileCreateFunc(&CreateEngineFile);
         NiFile::SetFileAccessFunc(&EngineFileExists);
         std::map<std::string, std::vector<uint8_t>> files;
-        for (const Pictured& item : kItems)
+        for (const ColouredItem& item : kItems)
         {
-            std::string name = item.texture;
+            std::string name = item.pictured.texture;
             std::replace(name.begin(), name.end(), '\\', '/');
             files[name] =
                 WriteArgbDds(kArtSize, kArtSize, std::vector<uint32_t>(kArtSize * kArtSize, item.colour));
@@ -134,21 +132,12 @@ protected:
         return object;
     }
 
-    void AddItem(const Pictured& pictured, QMObjectComponentContainer& chest)
+    void AddItem(const FreeformTest::Pictured& pictured, QMObjectComponentContainer& chest)
     {
-        auto item = AddObject(pictured.id, pictured.art);
-        item->SetDisplayGraphic(pictured.art);
-        item->SetContainerId(kChest);
-        item->SetPosition(QMCellPosition{pictured.x, pictured.y, 0});
-        auto definition = std::make_shared<QMObjectDefinition>();
-        definition->SetArtId(pictured.art);
-        definition->SetBlockA({0, 0, kArtSize, kArtSize, 0, 0});
-        definition->SetShader0(MakeQMShaderFilename(pictured.texture));
-        auto sprite = std::make_shared<QMObjectComponentSprite>();
-        ASSERT_TRUE(sprite->Attach(item, definition));
-        item->AddComponent(kComponentGraphics, sprite);
+        auto sprite =
+            FreeformTest::PutPictured(AddObject(pictured.id, pictured.art), pictured, kChest, chest);
+        ASSERT_NE(sprite, nullptr);
         m_sprites.push_back(sprite);
-        chest.AddItem(pictured.id);
     }
 
     ScopedTempFolder m_folder;
@@ -173,8 +162,8 @@ TEST_F(FreeformViewWindow, TheViewsTextureIsDrawnByTheWindowThatShowsItsName)
     chest->AddComponent(kComponentContainer, container);
     container->SetGumpId(kLegacyGump);
     container->SetOpened(true);
-    for (const Pictured& item : kItems)
-        AddItem(item, *container);
+    for (const ColouredItem& item : kItems)
+        AddItem(item.pictured, *container);
 
     CreateFreeformContainerTexture(kChest);
     FreeformContainerTexture* view = FindFreeformContainerTexture(kChest);
@@ -189,7 +178,7 @@ TEST_F(FreeformViewWindow, TheViewsTextureIsDrawnByTheWindowThatShowsItsName)
     const qm::test::Image frame = Frame();
     EXPECT_EQ(uidraw::Rgb(frame, 0, 0), 0x000000u) << "the view's clear colour";
     // Each item's own colour shows in the window, the first nearer its top-left than the last.
-    for (const Pictured& item : kItems)
+    for (const ColouredItem& item : kItems)
     {
         size_t seen = 0;
         for (uint32_t y = 0; y < frame.height; ++y)

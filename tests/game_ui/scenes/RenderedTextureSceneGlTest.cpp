@@ -5,11 +5,10 @@
 #include "UITextureTestSupport.h"
 
 #include "core/events/Event.h"
-#include "engine/dx9/NiDX9TextureData.h"
 #include "game_ui/interface/InterfaceShell.h"
 #include "game_ui/scenes/PortraitScene.h"
 #include "game_ui/scenes/RenderedTextureScene.h"
-#include "platform/d3d9/D3D9Interfaces.h"
+#include "tests/support/render/RenderedTextureImage.h"
 #include "tests/ui/core/InterfaceTestSupport.h"
 #include "tests/ui/render/UiRenderTestSupport.h"
 #include "ui/render/UiRenderer.h"
@@ -59,19 +58,9 @@ protected:
         uidraw::RestartEngine(false);
     }
 
-    // The first pixel of a scene's target, read back.
     static qm::test::Image ReadTarget(const RenderedTextureScene& scene)
     {
-        qm::test::Image image;
-        NiDX9TextureData* data = NiDX9TextureData::GetFrom(scene.GetTexture());
-        auto* texture = data != nullptr ? static_cast<plat::d3d9::Texture*>(data->GetD3DTexture()) : nullptr;
-        plat::d3d9::Surface* surface = nullptr;
-        if (texture != nullptr && texture->GetSurfaceLevel(0, &surface) == plat::d3d9::kOk)
-        {
-            EXPECT_TRUE(qm::test::ReadSurface(surface, image));
-            surface->Release();
-        }
-        return image;
+        return qm::test::ReadRenderedTexture(scene.GetTexture());
     }
 
     // Paints a scene's target red from outside, so that a later render is seen to clear it.
