@@ -5,8 +5,8 @@
 // ("allocations_per_number", counted by the global allocation functions).
 #include "CountingAllocator.h"
 
-#include "ui/script/LuaScriptHost.h"
-#include "ui/script/ScriptVarSetters.h"
+#include "script/LuaScriptHost.h"
+#include "script/ScriptVarSetters.h"
 
 #include <benchmark/benchmark.h>
 

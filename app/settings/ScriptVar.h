@@ -4,8 +4,8 @@
 // Main thread only. Without a host every setter answers false and every getter reads nothing.
 #pragma once
 
-#include "ui/script/LuaVariablePath.h"
-#include "ui/script/ScriptVarSetters.h"
+#include "script/LuaVariablePath.h"
+#include "script/ScriptVarSetters.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +15,7 @@
 class LuaScriptHost;
 
 // The host the accessors work on (SetScriptVarHost, the UI's one host), the set-or-bind setters
-// by path (ScriptVarSetInt and the rest), ScriptVarRemove and the member setters are ui/script's,
+// by path (ScriptVarSetInt and the rest), ScriptVarRemove and the member setters are script's,
 // declared in ScriptVarSetters.h.
 
 // Paths.

@@ -5,6 +5,7 @@
 // answers as absent until its owners install it.
 #include "app/shell/AppMiniModelServices.h"
 
+#include "game/handlers/QMCharacterSystemEvent.h"
 #include "game_ui/interface/InterfaceSingletons.h"
 #include "game_ui/interface/NamedWindows.h"
 #include "game_ui/items/DragSlotInterfaceParts.h"
@@ -13,7 +14,6 @@
 #include "game_ui/minimodels/MiniModelServices.h"
 #include "game_ui/minimodels/MiniModelTable.h"
 #include "game_ui/scenes/UITextureIcons.h"
-#include "net/handlers/QMCharacterSystemEvent.h"
 #include "net/login/CharacterCreationData.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/Window.h"
@@ -174,8 +174,8 @@ void InstallAppMiniModelServices()
     if (services.icons == nullptr)
         services.icons = &qm_scenes::GetUITextureIcons();
     qm_minimodels::SetMiniModelServices(services);
-    if (GetObjectServices().gameInterface == nullptr)
-        GetObjectServices().gameInterface = &s_gameInterface;
+    if (ServiceSlot<IGameInterfaceAccess>::GetInstalled() == nullptr)
+        ServiceSlot<IGameInterfaceAccess>::Install(&s_gameInterface);
     if (ServiceSlot<IObjectManagerInterface>::GetInstalled() == nullptr)
         ServiceSlot<IObjectManagerInterface>::Install(&s_objectManagerInterface);
 }
@@ -192,6 +192,6 @@ void RemoveAppMiniModelServices()
     qm_minimodels::SetMiniModelServices(services);
     if (ServiceSlot<IObjectManagerInterface>::GetInstalled() == &s_objectManagerInterface)
         ServiceSlot<IObjectManagerInterface>::Install(nullptr);
-    if (GetObjectServices().gameInterface == &s_gameInterface)
-        GetObjectServices().gameInterface = nullptr;
+    if (ServiceSlot<IGameInterfaceAccess>::GetInstalled() == &s_gameInterface)
+        ServiceSlot<IGameInterfaceAccess>::Install(nullptr);
 }

@@ -4,8 +4,8 @@
 #include "game_ui/interface/ScriptArguments.h"
 #include "game_ui/scenes/ManagedTextures.h"
 #include "game_ui/scenes/UITextureRequests.h"
-#include "ui/script/LuaData.h"
-#include "ui/script/LuaScriptHost.h"
+#include "script/LuaData.h"
+#include "script/LuaScriptHost.h"
 
 #include <lua.hpp>
 

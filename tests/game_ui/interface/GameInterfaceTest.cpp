@@ -4,10 +4,10 @@
 #include "game_ui/interface/InterfaceEventIds.h"
 #include "game_ui/interface/InterfaceSingletons.h"
 #include "game_ui/minimodels/MiniModelTable.h"
+#include "script/ScriptVarSetters.h"
 #include "ui/UiRenderHost.h"
 #include "ui/core/Window.h"
 #include "ui/mods/UiModuleManager.h"
-#include "ui/script/ScriptVarSetters.h"
 
 namespace InterfaceLifeTest
 {
@@ -399,10 +399,11 @@ TEST_F(InterfaceLife, AReloadAskedFromAScriptWaitsForTheNextUpdate)
 }
 TEST_F(InterfaceLife, TheHostIsTheRenderStepsUiFromStartUpToShutdown)
 {
-    ASSERT_EQ(GetUiRenderHost(), nullptr);
+    ASSERT_EQ(ServiceSlot<IUiRenderHost>::GetInstalled(), nullptr);
     qm_interface::InitializeInterface();
-    EXPECT_EQ(GetUiRenderHost(), static_cast<IUiRenderHost*>(qm_interface::GetInterfaceHost()));
+    EXPECT_EQ(ServiceSlot<IUiRenderHost>::GetInstalled(),
+              static_cast<IUiRenderHost*>(qm_interface::GetInterfaceHost()));
     qm_interface::ShutdownInterface();
-    EXPECT_EQ(GetUiRenderHost(), nullptr);
+    EXPECT_EQ(ServiceSlot<IUiRenderHost>::GetInstalled(), nullptr);
 }
 } // namespace InterfaceLifeTest

@@ -4,7 +4,7 @@
 #include "UITextureTestSupport.h"
 
 #include "game_ui/scenes/UITextureScriptFunctions.h"
-#include "ui/script/LuaScriptHost.h"
+#include "script/LuaScriptHost.h"
 
 #include <lua.hpp>
 
