@@ -3,6 +3,12 @@
 // looked up, set, the path given back) against the host's SetNumber and SetWString on twelve
 // ready paths, in the same run. Goal: within 1.3x, and no heap allocation per scalar set
 // ("allocations_per_number", counted by the global allocation functions).
+//
+// Measured (Dec 2026): 1.19x by the median of six rounds (single rounds 1.02x to 1.32x; about
+// 3.5 us against 3.0 us a table), no allocation per number for either. How measured: each round
+// pinned to one core (taskset), five repetitions, medians of real time, the ratio taken within
+// each round; other builds ran on the 8-core machine (load about 20), so single rounds move by a
+// tenth or more.
 #include "CountingAllocator.h"
 
 #include "script/LuaScriptHost.h"
