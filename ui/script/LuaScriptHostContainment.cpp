@@ -152,12 +152,20 @@ LuaScriptHost::OwnerId LuaScriptHost::InnermostOwner(bool explicitOnly) const
 
 void LuaScriptHost::RecordChunkOwner(lua_State* state, const char* chunkName)
 {
+    if (chunkName == nullptr)
+        return;
     OwnerId owner = InnermostOwner(true);
     if (owner == 0 && m_callDepth > 0)
         owner = OwnerOfRunningCode(state);
-    if (owner == 0 || chunkName == nullptr || m_chunkOwners.size() >= kMaxChunkOwners)
+    // Chunks are known by name: the latest load of a name decides whose it is.
+    if (owner == 0)
+    {
+        if (!m_chunkOwners.empty())
+            m_chunkOwners.erase(ChunkKey(chunkName));
         return;
-    m_chunkOwners[ChunkKey(chunkName)] = owner;
+    }
+    if (m_chunkOwners.size() < kMaxChunkOwners)
+        m_chunkOwners[ChunkKey(chunkName)] = owner;
 }
 
 // ---- Budget and memory -------------------------------------------------------------------------
