@@ -28,6 +28,7 @@
 #include "ui/render/Texture.h"
 #include "ui/script/LuaScriptEvent.h"
 #include "ui/script/LuaScriptHost.h"
+#include "ui/script/ScriptPathPolicy.h"
 #include "ui/script/ScriptVarSetters.h"
 
 #include <cctype>
@@ -213,6 +214,9 @@ void InitializeInterface()
         modRoot.resize(kMaxPathBytes - 1);
     if (CorvUi::UiModuleManager* mods = CorvUi::UiModuleManager::Get())
         mods->SetSettingsPath(modRoot);
+    // The folders the scripts' paths must lie in, beside the interface's data.
+    host.GetPathPolicy().SetUserInterfaceFolder(kCustomUiFolder);
+    host.GetPathPolicy().SetSettingsFolder(modRoot);
     // 8-14.
     BuildCustomUIList();
     actions.CreateHotbarSystem();
@@ -288,6 +292,7 @@ void UpdateInterface(float elapsedSeconds)
 {
     IInterfaceShell& shell = GetInterfaceShell();
     IInterfaceParts& parts = GetInterfaceParts();
+    RunPendingLogOut();
     if (State().reloadPending)
         ReloadGameInterface();
     GetInterfaceUserActions().UpdateActiveAction(elapsedSeconds);

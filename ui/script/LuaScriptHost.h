@@ -147,7 +147,8 @@ public:
     bool CallFunction(const char* dottedName, std::span<const LuaData> arguments, std::string* error);
     // The same for a path made once (MakeVariablePath) by a caller that calls it again and again.
     bool CallFunction(const LuaVariablePath& path, std::span<const LuaData> arguments, std::string* error);
-    bool SaveVariable(const char* dottedName, const char* fileName, bool append);
+    // cut (when given) tells whether tables nested deeper than the saved form holds were left out.
+    bool SaveVariable(const char* dottedName, const char* fileName, bool append, bool* cut = nullptr);
 
     // Arguments of a running native function (the state is the one the function received) -------
     bool GetParameter(lua_State* state, LuaData& value);
@@ -208,6 +209,12 @@ public:
     // outside the folders) is posted naming the function and the path; false when nothing may be
     // opened, which the caller answers as for a missing file.
     bool CheckScriptPath(const char* function, std::string_view path, bool write, int& mode, std::string& name);
+    // The same for a path that comes from script data rather than a function's argument; the
+    // refusal begins with the prefix ("Error Loading UiMod X").
+    bool CheckDataPath(std::string_view errorPrefix, std::string_view path, bool write, int& mode,
+                       std::string& name);
+    // Posts the refusal of a path (through the error counts, as the running code's mod's).
+    void PostPathRefusal(std::string_view errorPrefix, std::string_view path, bool write);
 
     // Variable paths ---------------------------------------------------------------------------
     // mode >= 0 first shortens the path to that many parts (0: a new path), -1 appends. False,

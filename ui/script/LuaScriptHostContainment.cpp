@@ -486,22 +486,35 @@ void LuaScriptHost::FlushErrorSummaries(bool everything)
 bool LuaScriptHost::CheckScriptPath(const char* function, std::string_view path, bool write, int& mode,
                                     std::string& name)
 {
+    return CheckDataPath(std::string("Error in function call '") + (function != nullptr ? function : "?") + "'", path,
+                         write, mode, name);
+}
+
+bool LuaScriptHost::CheckDataPath(std::string_view errorPrefix, std::string_view path, bool write, int& mode,
+                                  std::string& name)
+{
     const ScriptPathPolicy::Decision decision =
         m_pathPolicy->Check(path, write ? ScriptPathPolicy::Access::kWrite : ScriptPathPolicy::Access::kRead);
     const int narrowed = write ? (decision.loose ? FileSystem::kLookupLoose : -1) : decision.Narrow(mode);
-    if (narrowed < 0 || decision.outsideFileExists)
-    {
-        // Through the error counts: a script that asks again and again is not written each time.
-        const OwnerId owner = m_callDepth > 0 ? OwnerOfRunningCode(m_callState) : InnermostOwner(false);
-        PostScriptError(owner, "Error in function call '%s': %.*s is outside the %s", function,
-                        static_cast<int>(path.size()), path.data(),
-                        write ? "user's interface and settings folders" : "interface's folders");
-    }
+    // An empty name lies nowhere: it is only missing.
+    if ((narrowed < 0 && !path.empty()) || decision.outsideFileExists)
+        PostPathRefusal(errorPrefix, path, write);
     if (narrowed < 0)
         return false;
     mode = narrowed;
     name = decision.name;
     return true;
+}
+
+void LuaScriptHost::PostPathRefusal(std::string_view errorPrefix, std::string_view path, bool write)
+{
+    // Through the error counts: a script that asks again and again is not written each time.
+    OwnerId owner = m_callDepth > 0 ? OwnerOfRunningCode(m_callState) : 0;
+    if (owner == 0)
+        owner = InnermostOwner(false);
+    PostScriptError(owner, "%.*s: %.*s is outside the %s", static_cast<int>(errorPrefix.size()), errorPrefix.data(),
+                    static_cast<int>(path.size()), path.data(),
+                    write ? "user's interface and settings folders" : "interface's folders");
 }
 
 // ---- Finalizers --------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "ui/core/Window.h"
 #include "ui/definitions/InterfaceResources.h"
 #include "ui/mods/UIStringTable.h"
+#include "ui/script/ScriptPathPolicy.h"
 #include "ui/text/FontSource.h"
 
 namespace
@@ -50,6 +51,9 @@ protected:
         };
         ASSERT_TRUE(ui->Initialize(services));
         ui->SetScreenSize(800.0f, 600.0f);
+        // The scripts' paths may lie anywhere in the working folder (the tests of the folders
+        // narrow it again).
+        ui->GetLuaHost()->GetPathPolicy().SetUserInterfaceFolder(".");
     }
     void TearDown() override
     {

@@ -13,6 +13,7 @@
 #include "ui/mods/UiModuleManager.h"
 #include "ui/script/LuaScriptHost.h"
 #include "ui/script/LuaTextConvert.h"
+#include "ui/script/ScriptPathPolicy.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,9 @@ protected:
         };
         ASSERT_TRUE(ui->Initialize(services));
         ui->SetScreenSize(800.0f, 600.0f);
+        // The scripts' paths may lie anywhere in the working folder; the tests of the folders
+        // narrow it again.
+        ui->GetLuaHost()->GetPathPolicy().SetUserInterfaceFolder(".");
         mods = CorvUi::UiModuleManager::Get();
         ASSERT_NE(mods, nullptr);
     }
