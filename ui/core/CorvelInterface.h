@@ -357,8 +357,9 @@ private:
         kSkipped, // the function is a disabled mod's, or the call around it is being stopped
     };
     // Pushes the handler's function (nil when missing) and calls it; the error text on failure.
-    HandlerOutcome CallHandlerFunction(lua_State* state, const std::string& function, std::span<const LuaData> args,
-                                       const HandlerNames* names, Window& window, std::string& error);
+    HandlerOutcome CallHandlerFunction(lua_State* state, const std::string& function,
+                                       std::span<const LuaData> args, const HandlerNames* names,
+                                       Window& window, std::string& error);
     // Posted through the host's error counts, as the failing code's mod's (else the window's).
     void PostHandlerError(const Window& window, const std::string& function, const std::string& error);
     // Without a window the names hold the function's parts alone.

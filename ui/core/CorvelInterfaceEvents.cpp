@@ -244,7 +244,8 @@ bool CorvelInterface::CallGlobalFunction(const char* dottedName, std::span<const
         m_lua->ProtectedCall(state, static_cast<int>(args.size()), 0, &error);
     --m_scriptDepth;
     if (result == LuaScriptHost::CallResult::kFailed)
-        m_lua->PostScriptError(m_lua->GetLastFailedOwner(), "Error calling %s: %s", dottedName, error.c_str());
+        m_lua->PostScriptError(m_lua->GetLastFailedOwner(), "Error calling %s: %s", dottedName,
+                               error.c_str());
     lua_settop(state, top);
     return result == LuaScriptHost::CallResult::kDone;
 }
@@ -301,10 +302,11 @@ LuaScriptHost::OwnerId WindowScriptOwner(const Window& window)
 }
 } // namespace
 
-CorvelInterface::HandlerOutcome CorvelInterface::CallHandlerFunction(lua_State* state, const std::string& function,
+CorvelInterface::HandlerOutcome CorvelInterface::CallHandlerFunction(lua_State* state,
+                                                                     const std::string& function,
                                                                      std::span<const LuaData> args,
-                                                                     const HandlerNames* names, Window& window,
-                                                                     std::string& error)
+                                                                     const HandlerNames* names,
+                                                                     Window& window, std::string& error)
 {
     if (names != nullptr)
         detail::PushDottedRefs(state, names->parts);
@@ -391,13 +393,14 @@ bool CorvelInterface::CallWindowHandler(Window& window, const std::string& funct
     return outcome == HandlerOutcome::kRan;
 }
 
-void CorvelInterface::PostHandlerError(const Window& window, const std::string& function, const std::string& error)
+void CorvelInterface::PostHandlerError(const Window& window, const std::string& function,
+                                       const std::string& error)
 {
     // A handler that names no function is the window's (its mod's) fault; a failing one, the code's.
     const LuaScriptHost::OwnerId owner =
         m_lua->GetLastFailedOwner() != 0 ? m_lua->GetLastFailedOwner() : WindowScriptOwner(window);
-    m_lua->PostScriptError(owner, "Error in handler %s of window %s: %s", function.c_str(), window.GetName().c_str(),
-                           error.c_str());
+    m_lua->PostScriptError(owner, "Error in handler %s of window %s: %s", function.c_str(),
+                           window.GetName().c_str(), error.c_str());
 }
 
 namespace

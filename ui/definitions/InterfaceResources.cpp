@@ -151,8 +151,9 @@ bool InterfaceResources::CheckStringTablePaths(std::string& fileTemplate, std::s
     for (const std::string* language : {&m_language, &m_fallbackLanguage})
     {
         mode = FileSystem::kLookupLooseThenArchives;
-        if (!host->CheckScriptPath("LoadStringTable", UIStringTable::ReplaceLanguageToken(fileTemplate, *language),
-                                   false, mode, checked))
+        if (!host->CheckScriptPath("LoadStringTable",
+                                   UIStringTable::ReplaceLanguageToken(fileTemplate, *language), false, mode,
+                                   checked))
             return false;
         looseFiles = looseFiles && mode == FileSystem::kLookupLooseThenArchives;
     }
@@ -160,8 +161,9 @@ bool InterfaceResources::CheckStringTablePaths(std::string& fileTemplate, std::s
     if (!host->CheckScriptPath("LoadStringTable", cacheTemplate, true, mode, checked))
         return false;
     cacheTemplate = checked;
-    return host->CheckScriptPath("LoadStringTable", UIStringTable::ReplaceLanguageToken(cacheTemplate, m_language),
-                                 true, mode, checked);
+    return host->CheckScriptPath("LoadStringTable",
+                                 UIStringTable::ReplaceLanguageToken(cacheTemplate, m_language), true, mode,
+                                 checked);
 }
 
 bool InterfaceResources::LoadStringTable(std::string_view name, std::string_view folder,
@@ -213,8 +215,9 @@ void InterfaceResources::ReloadStringTables()
                 table->Unload();
                 continue;
             }
-            auto rebuilt = std::make_unique<UIStringTable>(fileTemplate.c_str(), cacheTemplate.c_str(),
-                                                           m_language.c_str(), m_fallbackLanguage.c_str(), m_files);
+            auto rebuilt =
+                std::make_unique<UIStringTable>(fileTemplate.c_str(), cacheTemplate.c_str(),
+                                                m_language.c_str(), m_fallbackLanguage.c_str(), m_files);
             rebuilt->SetLooseFiles(looseFiles);
             table = std::move(rebuilt);
             table->Load(looseFiles);

@@ -17,8 +17,8 @@
 #include "ui/definitions/ScrollbarDefs.h"
 #include "ui/definitions/TemplateInheritance.h"
 #include "ui/definitions/TemplateReader.h"
-#include "ui/definitions/UiLogSink.h"
 #include "ui/definitions/TextDefs.h"
+#include "ui/definitions/UiLogSink.h"
 #include "ui/definitions/WindowDef.h"
 #include "ui/text/Label.h"
 #include "ui/widgets/ActionButtonGroup.h"
@@ -40,7 +40,6 @@
 #include "ui/widgets/StatusBar.h"
 #include "ui/widgets/TextEditBox.h"
 #include "ui/widgets/TextLogDisplay.h"
-
 
 namespace CorvUi
 {

@@ -80,8 +80,8 @@ std::shared_ptr<WindowDef> FindTemplate(const WindowDef& def, const TemplateLook
     auto templateDef = std::dynamic_pointer_cast<WindowDef>(found);
     if (!found)
     {
-        WriteUiLog(log, kUiLogFilterError, "Error Loading XML Definition %s: Template %s not found", def.name.c_str(),
-                   def.inherits.c_str());
+        WriteUiLog(log, kUiLogFilterError, "Error Loading XML Definition %s: Template %s not found",
+                   def.name.c_str(), def.inherits.c_str());
         return nullptr;
     }
     if (found->GetTag() != def.GetTag() || !templateDef)

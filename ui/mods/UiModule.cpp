@@ -401,8 +401,9 @@ void UiModule::Update(float elapsedSeconds)
         bool called = false;
         {
             const LuaScriptHost::OwnerScope scope(*host, owner);
-            called = handler.pathValid ? host->CallFunction(handler.path, arguments, &error)
-                                       : host->CallFunction(handler.script.GetName().c_str(), arguments, &error);
+            called = handler.pathValid
+                         ? host->CallFunction(handler.path, arguments, &error)
+                         : host->CallFunction(handler.script.GetName().c_str(), arguments, &error);
             if (!called && host->GetLastFailedOwner() != 0)
                 failed = host->GetLastFailedOwner();
         }

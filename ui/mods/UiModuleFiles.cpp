@@ -241,10 +241,11 @@ void UiModule::LoadSavedVariables(const std::string& settingsRoot)
     {
         if (variable->name.empty() || TakeSavedVariable(state, *host, env, variable->name))
             continue;
-        host->PostMessage(LuaScriptHost::kMessageError,
-                          "Error loading UiMod %s: SavedVariable %s is nested deeper than %d tables and is not "
-                          "loaded",
-                          GetName().c_str(), variable->name.c_str(), kMaxSavedValueDepth);
+        host->PostMessage(
+            LuaScriptHost::kMessageError,
+            "Error loading UiMod %s: SavedVariable %s is nested deeper than %d tables and is not "
+            "loaded",
+            GetName().c_str(), variable->name.c_str(), kMaxSavedValueDepth);
         if (!kept)
             KeepUnloadableSavedVariables(path, text, "a variable is nested too deep");
         kept = true;
@@ -263,8 +264,8 @@ void UiModule::KeepUnloadableSavedVariables(const std::string& path, const std::
     if (host == nullptr)
         return;
     if (written)
-        host->PostMessage(LuaScriptHost::kMessageError, "UiMod %s: %s: %s; it is kept as %s", GetName().c_str(),
-                          kSavedVariablesFileName, reason.c_str(), copy.c_str());
+        host->PostMessage(LuaScriptHost::kMessageError, "UiMod %s: %s: %s; it is kept as %s",
+                          GetName().c_str(), kSavedVariablesFileName, reason.c_str(), copy.c_str());
     else
         host->PostMessage(LuaScriptHost::kMessageError, "UiMod %s: %s: %s; it could not be kept as %s",
                           GetName().c_str(), kSavedVariablesFileName, reason.c_str(), copy.c_str());
@@ -290,10 +291,11 @@ void UiModule::SaveSavedVariables(const std::string& settingsRoot) const
         bool cut = false;
         host->SaveVariable(variable->name.c_str(), path.c_str(), append, &cut);
         if (cut)
-            host->PostMessage(LuaScriptHost::kMessageError,
-                              "Error saving UiMod %s: SavedVariable %s is nested deeper than %d tables; the deeper "
-                              "tables are not saved",
-                              GetName().c_str(), variable->name.c_str(), kMaxSavedValueDepth);
+            host->PostMessage(
+                LuaScriptHost::kMessageError,
+                "Error saving UiMod %s: SavedVariable %s is nested deeper than %d tables; the deeper "
+                "tables are not saved",
+                GetName().c_str(), variable->name.c_str(), kMaxSavedValueDepth);
         append = true;
     }
 }

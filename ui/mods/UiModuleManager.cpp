@@ -105,7 +105,8 @@ std::unique_ptr<UiModule> UiModuleManager::ReadDescriptor(const std::string& pat
         PostModMessage(LuaScriptHost::kMessageError, "Unable to load '%s'", path.c_str());
         return nullptr;
     }
-    const bool looseAllowed = mode == FileSystem::kLookupLoose || mode == FileSystem::kLookupLooseThenArchives;
+    const bool looseAllowed =
+        mode == FileSystem::kLookupLoose || mode == FileSystem::kLookupLooseThenArchives;
     std::unique_ptr<CorvInputFile> file;
     if (looseAllowed)
         file = FileSystem::OpenInputFile(name.c_str(), FileSystem::kLookupLoose);
@@ -113,7 +114,8 @@ std::unique_ptr<UiModule> UiModuleManager::ReadDescriptor(const std::string& pat
     if (!file && mode != FileSystem::kLookupLoose)
         file = FileSystem::OpenInputFile(name.c_str(), FileSystem::kLookupArchives);
     // The file system opens no empty loose file: such a file is there but holds nothing.
-    const bool emptyLoose = !file && looseAllowed && FileSystem::FileExists(name.c_str(), FileSystem::kLookupLoose);
+    const bool emptyLoose =
+        !file && looseAllowed && FileSystem::FileExists(name.c_str(), FileSystem::kLookupLoose);
     if (!file && !emptyLoose)
     {
         PostModMessage(LuaScriptHost::kMessageError, "Unable to load '%s'", path.c_str());
@@ -189,7 +191,8 @@ void UiModuleManager::LoadModule(const std::string& path, const std::u16string& 
 
 void UiModuleManager::LoadRestrictedModule(const std::string& path, bool allowLooseFiles)
 {
-    std::unique_ptr<UiModule> mod = ReadDescriptor(path, u"Restricted", allowLooseFiles, true, "ModuleRestrictedLoad");
+    std::unique_ptr<UiModule> mod =
+        ReadDescriptor(path, u"Restricted", allowLooseFiles, true, "ModuleRestrictedLoad");
     if (!mod)
         return;
     if (m_restrictedModules.count(mod->GetNameHash()) != 0)

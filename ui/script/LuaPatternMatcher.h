@@ -31,8 +31,10 @@ public:
     static constexpr ptrdiff_t kUnfinished = -1;
     static constexpr ptrdiff_t kPosition = -2;
 
-    Matcher(lua_State* state, const Unit* source, size_t sourceLength, const Unit* pattern, size_t patternLength)
-        : m_state(state), m_sourceBegin(source), m_sourceEnd(source + sourceLength), m_patternEnd(pattern + patternLength)
+    Matcher(lua_State* state, const Unit* source, size_t sourceLength, const Unit* pattern,
+            size_t patternLength)
+        : m_state(state), m_sourceBegin(source), m_sourceEnd(source + sourceLength),
+          m_patternEnd(pattern + patternLength)
     {
     }
 
@@ -94,7 +96,8 @@ private:
     void ChargeBatches()
     {
         if (m_steps > kMaxSteps)
-            luaL_error(m_state, "pattern too complex (more than %d matching steps)", static_cast<int>(kMaxSteps));
+            luaL_error(m_state, "pattern too complex (more than %d matching steps)",
+                       static_cast<int>(kMaxSteps));
         while (m_nextCharge <= m_steps)
         {
             ChargeSteps(m_state, static_cast<uint32_t>(kChargeBatch));

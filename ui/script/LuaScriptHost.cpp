@@ -104,9 +104,7 @@ int HostPanic(lua_State* state)
 }
 } // namespace
 
-LuaScriptHost::LuaScriptHost() : m_pathPolicy(std::make_unique<ScriptPathPolicy>())
-{
-}
+LuaScriptHost::LuaScriptHost() : m_pathPolicy(std::make_unique<ScriptPathPolicy>()) {}
 
 LuaScriptHost::~LuaScriptHost()
 {

@@ -208,7 +208,8 @@ public:
     // narrowed to what the policy allows. A refusal (nothing allowed, or a loose file that lies
     // outside the folders) is posted naming the function and the path; false when nothing may be
     // opened, which the caller answers as for a missing file.
-    bool CheckScriptPath(const char* function, std::string_view path, bool write, int& mode, std::string& name);
+    bool CheckScriptPath(const char* function, std::string_view path, bool write, int& mode,
+                         std::string& name);
     // The same for a path that comes from script data rather than a function's argument; the
     // refusal begins with the prefix ("Error Loading UiMod X").
     bool CheckDataPath(std::string_view errorPrefix, std::string_view path, bool write, int& mode,

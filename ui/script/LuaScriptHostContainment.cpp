@@ -84,24 +84,27 @@ LuaScriptHost::OwnerId LuaScriptHost::RegisterOwner(std::string_view name)
 const std::string& LuaScriptHost::GetOwnerName(OwnerId owner) const
 {
     static const std::string kNone;
-    return owner > 0 && static_cast<size_t>(owner) < m_owners.size() ? m_owners[static_cast<size_t>(owner)].name
-                                                                       : kNone;
+    return owner > 0 && static_cast<size_t>(owner) < m_owners.size()
+               ? m_owners[static_cast<size_t>(owner)].name
+               : kNone;
 }
 
 bool LuaScriptHost::IsOwnerDisabled(OwnerId owner) const
 {
-    return owner > 0 && static_cast<size_t>(owner) < m_owners.size() && m_owners[static_cast<size_t>(owner)].disabled;
+    return owner > 0 && static_cast<size_t>(owner) < m_owners.size() &&
+           m_owners[static_cast<size_t>(owner)].disabled;
 }
 
 void LuaScriptHost::DisableOwner(OwnerId owner, std::string_view reason)
 {
-    if (owner <= 0 || static_cast<size_t>(owner) >= m_owners.size() || m_owners[static_cast<size_t>(owner)].disabled)
+    if (owner <= 0 || static_cast<size_t>(owner) >= m_owners.size() ||
+        m_owners[static_cast<size_t>(owner)].disabled)
         return;
     FlushOwnerErrors(owner, true, GetClock().MonotonicMs());
     m_owners[static_cast<size_t>(owner)].disabled = true;
     ++m_disabledCount;
-    PostMessage(kMessageError, "UiMod %s is disabled until the client starts again: %.*s", GetOwnerName(owner).c_str(),
-                static_cast<int>(reason.size()), reason.data());
+    PostMessage(kMessageError, "UiMod %s is disabled until the client starts again: %.*s",
+                GetOwnerName(owner).c_str(), static_cast<int>(reason.size()), reason.data());
 }
 
 LuaScriptHost::OwnerId LuaScriptHost::OwnerOfChunk(const char* source) const
@@ -267,7 +270,8 @@ bool LuaScriptHost::RefusesGrowth(size_t bytes)
         m_stopping = true;
         m_stopCulprit = InnermostOwner(false);
         char reason[160];
-        std::snprintf(reason, sizeof(reason), "not enough memory: the interface's scripts reached their limit of %zu MB",
+        std::snprintf(reason, sizeof(reason),
+                      "not enough memory: the interface's scripts reached their limit of %zu MB",
                       m_memoryLimit >> 20);
         m_stopReason = reason;
     }
@@ -311,8 +315,8 @@ int LuaScriptHost::ErrorCulpritHandler(lua_State* state)
     return 1;
 }
 
-LuaScriptHost::CallResult LuaScriptHost::ProtectedCall(lua_State* state, int argumentCount, OwnerId declaredOwner,
-                                                       std::string* error)
+LuaScriptHost::CallResult LuaScriptHost::ProtectedCall(lua_State* state, int argumentCount,
+                                                       OwnerId declaredOwner, std::string* error)
 {
     const int functionIndex = lua_gettop(state) - argumentCount;
     m_lastFailedOwner = 0;
@@ -443,11 +447,11 @@ void LuaScriptHost::PostRepeatedError(OwnerId owner, const std::string& text)
 void LuaScriptHost::PostSummary(OwnerId owner, const std::string& text, uint64_t count)
 {
     if (owner == 0)
-        PostMessage(kMessageError, "Error in the interface's scripts: the error \"%s\" came %llu more times", text.c_str(),
-                    static_cast<unsigned long long>(count));
-    else
-        PostMessage(kMessageError, "Error in UiMod %s: the error \"%s\" came %llu more times", GetOwnerName(owner).c_str(),
+        PostMessage(kMessageError, "Error in the interface's scripts: the error \"%s\" came %llu more times",
                     text.c_str(), static_cast<unsigned long long>(count));
+    else
+        PostMessage(kMessageError, "Error in UiMod %s: the error \"%s\" came %llu more times",
+                    GetOwnerName(owner).c_str(), text.c_str(), static_cast<unsigned long long>(count));
 }
 
 void LuaScriptHost::FlushOwnerErrors(OwnerId owner, bool everything, uint64_t now)
@@ -486,8 +490,9 @@ void LuaScriptHost::FlushErrorSummaries(bool everything)
 bool LuaScriptHost::CheckScriptPath(const char* function, std::string_view path, bool write, int& mode,
                                     std::string& name)
 {
-    return CheckDataPath(std::string("Error in function call '") + (function != nullptr ? function : "?") + "'", path,
-                         write, mode, name);
+    return CheckDataPath(std::string("Error in function call '") + (function != nullptr ? function : "?") +
+                             "'",
+                         path, write, mode, name);
 }
 
 bool LuaScriptHost::CheckDataPath(std::string_view errorPrefix, std::string_view path, bool write, int& mode,
@@ -512,8 +517,8 @@ void LuaScriptHost::PostPathRefusal(std::string_view errorPrefix, std::string_vi
     OwnerId owner = m_callDepth > 0 ? OwnerOfRunningCode(m_callState) : 0;
     if (owner == 0)
         owner = InnermostOwner(false);
-    PostScriptError(owner, "%.*s: %.*s is outside the %s", static_cast<int>(errorPrefix.size()), errorPrefix.data(),
-                    static_cast<int>(path.size()), path.data(),
+    PostScriptError(owner, "%.*s: %.*s is outside the %s", static_cast<int>(errorPrefix.size()),
+                    errorPrefix.data(), static_cast<int>(path.size()), path.data(),
                     write ? "user's interface and settings folders" : "interface's folders");
 }
 

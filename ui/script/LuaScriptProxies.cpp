@@ -17,8 +17,8 @@ const char kProxyMetatablesKey = 0;
 const char kForwardersKey = 0;
 
 constexpr const char* kForwardedEvents[] = {
-    "__index", "__newindex", "__call", "__tostring", "__len", "__unm", "__add",    "__sub",
-    "__mul",   "__div",      "__mod",  "__pow",      "__eq",  "__lt",  "__le",     "__concat",
+    "__index", "__newindex", "__call", "__tostring", "__len", "__unm", "__add", "__sub",
+    "__mul",   "__div",      "__mod",  "__pow",      "__eq",  "__lt",  "__le",  "__concat",
 };
 
 void PushProxyRegistryEntry(lua_State* state, const char* key)

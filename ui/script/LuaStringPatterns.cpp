@@ -62,7 +62,10 @@ struct ByteUnits
         }
         return std::islower(static_cast<int>(classLetter)) != 0 ? result : !result;
     }
-    static void Push(lua_State* state, const char* units, size_t count) { lua_pushlstring(state, units, count); }
+    static void Push(lua_State* state, const char* units, size_t count)
+    {
+        lua_pushlstring(state, units, count);
+    }
 };
 
 using ByteMatcher = LuaPattern::Matcher<ByteUnits>;
@@ -94,7 +97,8 @@ int ByteFindOrMatch(lua_State* state, bool find)
     if (find && (lua_toboolean(state, 4) != 0 || std::strpbrk(pattern, kSpecials) == nullptr))
     {
         // A plain search in linear time, whatever the texts.
-        const void* found = memmem(source + init, sourceLength - static_cast<size_t>(init), pattern, patternBytes);
+        const void* found =
+            memmem(source + init, sourceLength - static_cast<size_t>(init), pattern, patternBytes);
         if (found != nullptr)
         {
             const ptrdiff_t at = static_cast<const char*>(found) - source;

@@ -11,9 +11,9 @@
 #include <lua.h>
 
 #include <algorithm>
-#include <functional>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 
 namespace
 {
@@ -324,7 +324,8 @@ int WRep(lua_State* state)
         // The result is made outside Lua's allocator: it may not pass the scripts' memory limit.
         const LuaScriptHost* host = LuaScriptHost::FromState(state);
         const size_t limitUnits =
-            (host != nullptr ? host->GetMemoryLimit() : LuaScriptHost::kDefaultMemoryLimit) / sizeof(char16_t);
+            (host != nullptr ? host->GetMemoryLimit() : LuaScriptHost::kDefaultMemoryLimit) /
+            sizeof(char16_t);
         if (static_cast<uint64_t>(count) > limitUnits / text.size())
         {
             return luaL_error(state, "resulting wstring too large");
@@ -501,8 +502,8 @@ int FindOrMatch(lua_State* state, bool find)
     {
         // Linear in the texts' lengths whatever they hold.
         const auto begin = source.begin() + init;
-        const auto found = std::search(begin, source.end(),
-                                       std::boyer_moore_searcher(pattern.begin(), pattern.end()));
+        const auto found =
+            std::search(begin, source.end(), std::boyer_moore_searcher(pattern.begin(), pattern.end()));
         if (found == source.end() && !pattern.empty())
         {
             lua_pushnil(state);

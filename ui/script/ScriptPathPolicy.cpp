@@ -134,7 +134,8 @@ int ScriptPathPolicy::Decision::Narrow(int mode) const
     }
 }
 
-ScriptPathPolicy::ScriptPathPolicy() : m_interfaceData(kDefaultInterfaceData), m_userInterface(kDefaultUserInterface)
+ScriptPathPolicy::ScriptPathPolicy()
+    : m_interfaceData(kDefaultInterfaceData), m_userInterface(kDefaultUserInterface)
 {
 }
 
@@ -155,12 +156,9 @@ bool ScriptPathPolicy::IsInside(const std::string& name, const std::string& fold
     // Links may lead elsewhere: what the file system would open must lie in the folder's real path.
     std::string realName;
     std::string realFolder;
-    if (!RealPath(JoinParts(nameParts, true), realName) || !RealPath(JoinParts(folderParts, true), realFolder))
-        return false;
-    struct stat info
-    {
-    };
-    if (::stat(realFolder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+    // A part that does not exist yet is no link: both are resolved as far as they exist, alike.
+    if (!RealPath(JoinParts(nameParts, true), realName) ||
+        !RealPath(JoinParts(folderParts, true), realFolder))
         return false;
     return StartsWithFolder(realName, realFolder);
 }

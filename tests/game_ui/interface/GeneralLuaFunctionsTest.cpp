@@ -358,14 +358,15 @@ TEST_F(GeneralFunctions, ATextFileReachedThroughALinkOutOfTheFoldersIsRefusedAnd
     std::filesystem::create_symlink(outside / "secret.txt", root / "UserInterface" / "notes.txt");
     std::filesystem::create_directory_symlink(outside, root / "Data" / "Interface" / "Linked");
     FileSystem::SetRootPath((root.string() + "/").c_str());
-    for (const char* name : {"UserInterface/notes.txt", "Data/Interface/Linked/secret.txt", "logs/secret.txt"})
+    for (const char* name :
+         {"UserInterface/notes.txt", "Data/Interface/Linked/secret.txt", "logs/secret.txt"})
     {
         const std::string code = std::string("Count = select('#', LoadTextFile('") + name + "'))";
         ASSERT_EQ(RunProtected(code), "") << name;
         EXPECT_EQ(Number("Count"), 0.0) << name;
         bool refused = false;
-        const std::string expected =
-            std::string("Error in function call 'LoadTextFile': ") + name + " is outside the interface's folders";
+        const std::string expected = std::string("Error in function call 'LoadTextFile': ") + name +
+                                     " is outside the interface's folders";
         CorvUi::TextLog& log = CorvUi::CorvelInterface::Get()->GetUiLog();
         for (size_t i = 0; i < log.GetEntryCount(); ++i)
         {

@@ -117,8 +117,9 @@ TEST_F(CsvTables, RowsBecomeTypedVariablesUnderWindowData)
     EXPECT_EQ(Text("WindowData.Items[2].heavy"), "false") << "yes is not true";
     EXPECT_EQ(Text("WindowData.Items[2].weight"), "0") << "the missing field";
     EXPECT_EQ(Text("WindowData.Items[3]"), "nil") << "comments take no row number";
-    EXPECT_EQ(shell.infoLines, (std::vector<std::string>{
-                                   "CSV file woe: filename=Data/Interface/items.csv, field=weight, column=4 of 4\n"}));
+    EXPECT_EQ(shell.infoLines,
+              (std::vector<std::string>{
+                  "CSV file woe: filename=Data/Interface/items.csv, field=weight, column=4 of 4\n"}));
 
     ASSERT_TRUE(Run("QMUnloadCSVTable('Items')"));
     EXPECT_EQ(Text("WindowData.Items"), "nil");
@@ -129,8 +130,9 @@ TEST_F(CsvTables, AShortRowLogsOneLinePerMissingColumn)
     WriteData("short.csv", "a,b,c\n1,2,3\n4\n");
     ASSERT_TRUE(Run("QMBuildTableFromCSV('Data/Interface/short.csv', 'Short')"));
     EXPECT_EQ(shell.infoLines,
-              (std::vector<std::string>{"CSV file woe: filename=Data/Interface/short.csv, field=b, column=2 of 3\n",
-                                        "CSV file woe: filename=Data/Interface/short.csv, field=c, column=3 of 3\n"}));
+              (std::vector<std::string>{
+                  "CSV file woe: filename=Data/Interface/short.csv, field=b, column=2 of 3\n",
+                  "CSV file woe: filename=Data/Interface/short.csv, field=c, column=3 of 3\n"}));
     EXPECT_EQ(Text("WindowData.Short[2].c"), "0");
 }
 
@@ -147,8 +149,8 @@ TEST_F(CsvTables, ALoadAgainAssignsOnlyAndLongerTablesKeepTheirRows)
 TEST_F(CsvTables, AMissingOrEmptyFileIsReportedAndChangesNothing)
 {
     WriteData("empty.csv", "");
-    ASSERT_TRUE(
-        Run("QMBuildTableFromCSV('Data/Interface/none.csv', 'None') QMBuildTableFromCSV('Data/Interface/empty.csv', 'None')"));
+    ASSERT_TRUE(Run("QMBuildTableFromCSV('Data/Interface/none.csv', 'None') "
+                    "QMBuildTableFromCSV('Data/Interface/empty.csv', 'None')"));
     const std::string line = "Error in function call 'BuildTableFromCSV': Unable to open CSV File -";
     EXPECT_EQ(UiErrors(), (std::vector<std::string>{line, line}));
     EXPECT_EQ(Text("WindowData.None"), "nil");
@@ -163,8 +165,9 @@ TEST_F(CsvTables, AFileOutsideTheInterfacesFoldersIsRefusedAndAnsweredAsMissing)
     std::ofstream(root / "Other" / "rows.csv", std::ios::binary) << "name\nrow\n";
     std::filesystem::create_directories(root / "UserInterface");
     std::filesystem::create_symlink(outside / "passwd.csv", root / "UserInterface" / "link.csv");
-    for (const std::string& name : {(outside / "passwd.csv").string(), std::string("Data/Interface/../../Other/rows.csv"),
-                                    std::string("UserInterface/link.csv"), std::string("../outside/passwd.csv")})
+    for (const std::string& name :
+         {(outside / "passwd.csv").string(), std::string("Data/Interface/../../Other/rows.csv"),
+          std::string("UserInterface/link.csv"), std::string("../outside/passwd.csv")})
     {
         CorvUi::CorvelInterface::Get()->GetUiLog().Clear();
         ASSERT_TRUE(Run(("QMBuildTableFromCSV('" + name + "', 'Secret')").c_str())) << name;

@@ -60,7 +60,9 @@ TEST_F(Containment, AModThatLoopsAnywhereIsStoppedAndDisabledWhileTheOthersRun)
     Mod("InBody", "while true do end");
     Mod("InInit", "function InInit_Start() while true do end end",
         "<OnInitialize><CallFunction name=\"InInit_Start\"/></OnInitialize>");
-    Mod("InUpdate", "InUpdate_Calls = 0 function InUpdate_Tick() InUpdate_Calls = InUpdate_Calls + 1 while true do end end",
+    Mod("InUpdate",
+        "InUpdate_Calls = 0 function InUpdate_Tick() InUpdate_Calls = InUpdate_Calls + 1 while true do end "
+        "end",
         "<OnUpdate><CallFunction name=\"InUpdate_Tick\"/></OnUpdate>");
     Mod("InPcall",
         "InPcall_Calls = 0 function InPcall_Tick() InPcall_Calls = InPcall_Calls + 1 "
@@ -74,7 +76,8 @@ TEST_F(Containment, AModThatLoopsAnywhereIsStoppedAndDisabledWhileTheOthersRun)
     for (const char* looping : {"InBody", "InInit", "InUpdate", "InPcall"})
     {
         EXPECT_TRUE(mods->FindModule(looping)->IsDisabled()) << looping;
-        EXPECT_EQ(CountErrors(std::string("UiMod ") + looping + " is disabled until the client starts again"), 1u)
+        EXPECT_EQ(CountErrors(std::string("UiMod ") + looping + " is disabled until the client starts again"),
+                  1u)
             << looping;
     }
     // A disabled mod's update is not called again: the budget is not spent every frame.
@@ -95,8 +98,9 @@ TEST_F(Containment, AModThatLoopsAnywhereIsStoppedAndDisabledWhileTheOthersRun)
 TEST_F(Containment, AModPastTheMemoryLimitIsDisabledAndTheInterfaceGoesOn)
 {
     host->SetMemoryLimit(size_t{32} << 20);
-    Mod("Hog", "Hog_Data = {} function Hog_Tick() for i = 1, 8 do "
-               "Hog_Data[#Hog_Data + 1] = string.rep('x', 1048576) .. #Hog_Data end end",
+    Mod("Hog",
+        "Hog_Data = {} function Hog_Tick() for i = 1, 8 do "
+        "Hog_Data[#Hog_Data + 1] = string.rep('x', 1048576) .. #Hog_Data end end",
         "<OnUpdate><CallFunction name=\"Hog_Tick\"/></OnUpdate>");
     Mod("Good", "Good_Updates = 0 function Good_Tick() Good_Updates = Good_Updates + 1 end",
         "<OnUpdate><CallFunction name=\"Good_Tick\"/></OnUpdate>");
@@ -121,8 +125,9 @@ TEST_F(Containment, SavedVariablesNestedTooDeepAreCutWhenSavedAndLoadBack)
     // Deeper than the Lua stack's own room once held (23 levels), and than a saved value may nest.
     ASSERT_TRUE(Run("local t = {} Deep_Saved = t for i = 1, 10000 do t.next = {} t = t.next end"));
     mods->UnloadAll();
-    EXPECT_EQ(Errors(), std::vector<std::string>{"Error saving UiMod Deep: SavedVariable Deep_Saved is nested "
-                                                 "deeper than 64 tables; the deeper tables are not saved"});
+    EXPECT_EQ(Errors(),
+              std::vector<std::string>{"Error saving UiMod Deep: SavedVariable Deep_Saved is nested "
+                                       "deeper than 64 tables; the deeper tables are not saved"});
     ClearLog();
     ASSERT_TRUE(Run("Deep_Saved = nil"));
     LoadAll({"Deep"});
@@ -134,11 +139,13 @@ TEST_F(Containment, SavedVariablesNestedTooDeepAreCutWhenSavedAndLoadBack)
 TEST_F(Containment, ASavedVariablesFileNestedTooDeepIsKeptAndItsVariableLeftUnset)
 {
     mods->SetSettingsPath("User");
-    Mod("Deep", "", "<SavedVariables><SavedVariable name=\"Deep_Fine\"/><SavedVariable name=\"Deep_Sixty\"/>"
-                    "<SavedVariable name=\"Deep_Eighty\"/></SavedVariables>");
+    Mod("Deep", "",
+        "<SavedVariables><SavedVariable name=\"Deep_Fine\"/><SavedVariable name=\"Deep_Sixty\"/>"
+        "<SavedVariable name=\"Deep_Eighty\"/></SavedVariables>");
     LoadAll({"Deep"});
     mods->UnloadAll();
-    const std::string text = "Deep_Fine = {x = 1}\nDeep_Sixty = " + Nested(60) + "\nDeep_Eighty = " + Nested(80) + "\n";
+    const std::string text =
+        "Deep_Fine = {x = 1}\nDeep_Sixty = " + Nested(60) + "\nDeep_Eighty = " + Nested(80) + "\n";
     Loose("User/Deep/SavedVariables.lua", text);
     ClearLog();
     LoadAll({"Deep"});
@@ -146,9 +153,10 @@ TEST_F(Containment, ASavedVariablesFileNestedTooDeepIsKeptAndItsVariableLeftUnse
     EXPECT_EQ(Global("Deep_Fine.x"), "1");
     EXPECT_EQ(Global("type(Deep_Sixty)"), "table");
     EXPECT_EQ(Global("Deep_Eighty"), "nil");
-    EXPECT_EQ(CountErrors("Error loading UiMod Deep: SavedVariable Deep_Eighty is nested deeper than 64 tables "
-                          "and is not loaded"),
-              1u);
+    EXPECT_EQ(
+        CountErrors("Error loading UiMod Deep: SavedVariable Deep_Eighty is nested deeper than 64 tables "
+                    "and is not loaded"),
+        1u);
     EXPECT_EQ(CountErrors("it is kept as User/Deep/SavedVariables.lua.bak"), 1u);
     EXPECT_EQ(Read("User/Deep/SavedVariables.lua.bak"), text);
 }
@@ -178,9 +186,9 @@ protected:
     {
         Containment::SetUp();
         host->GetPathPolicy().SetUserInterfaceFolder("UserInterface");
-        ASSERT_TRUE(outside.WriteFile("Out/Out.mod",
-                                      R"(<ModuleFile><UiMod name="Out"><Files><File name="evil.lua"/></Files>)"
-                                      R"(</UiMod></ModuleFile>)"));
+        ASSERT_TRUE(outside.WriteFile(
+            "Out/Out.mod", R"(<ModuleFile><UiMod name="Out"><Files><File name="evil.lua"/></Files>)"
+                           R"(</UiMod></ModuleFile>)"));
         ASSERT_TRUE(outside.WriteFile("Out/evil.lua", "Evil = true"));
         ASSERT_TRUE(outside.WriteFile("list.txt", outside / "Out/Out.mod"));
         ASSERT_TRUE(outside.WriteFile("evil.xml", R"(<I><Scripts><Script file="evil.lua"/></Scripts></I>)"));
@@ -239,25 +247,30 @@ TEST_F(ModFolders, TheModFunctionsReadNoDescriptorOutsideTheInterfacesFolders)
 
 TEST_F(ModFolders, AModRunsNoFileThatLeadsOutOfItsFolder)
 {
-    Loose("UserInterface/Set/M/M.mod", R"(<ModuleFile><UiMod name="M"><Files><File name="m.lua"/>)"
-                                       R"(<File name="link.lua"/><File name="t.xml"/></Files></UiMod></ModuleFile>)");
+    Loose("UserInterface/Set/M/M.mod",
+          R"(<ModuleFile><UiMod name="M"><Files><File name="m.lua"/>)"
+          R"(<File name="link.lua"/><File name="t.xml"/></Files></UiMod></ModuleFile>)");
     Loose("UserInterface/Set/M/m.lua", "Mine = true");
     Loose("UserInterface/Set/M/t.xml", R"(<I><Include file="../../../Evil/evil.xml"/>)"
                                        R"(<Scripts><Script file="../../../Other/evil.lua"/></Scripts></I>)");
     Loose("Other/evil.lua", "Evil = true");
     Loose("Evil/evil.xml", R"(<I><Scripts><Script file="../Other/evil.lua"/></Scripts></I>)");
     Link(outside / "evil.lua", "UserInterface/Set/M/link.lua");
-    ASSERT_TRUE(Run("ModulesLoadFromDirectory('UserInterface/Set', towstring('S')) ModulesInitializeAllEnabled()"));
+    ASSERT_TRUE(
+        Run("ModulesLoadFromDirectory('UserInterface/Set', towstring('S')) ModulesInitializeAllEnabled()"));
     EXPECT_EQ(Global("Mine"), "true");
     EXPECT_EQ(Global("Evil"), "nil");
-    EXPECT_EQ(CountErrors("Error Loading UiMod M: UserInterface/Set/M\\link.lua is outside the interface's folders"),
+    EXPECT_EQ(CountErrors(
+                  "Error Loading UiMod M: UserInterface/Set/M\\link.lua is outside the interface's folders"),
               1u);
-    EXPECT_EQ(CountErrors("Error in function call 'LoadResources': UserInterface/Set/M/../../../Evil/evil.xml is "
-                          "outside"),
-              1u);
-    EXPECT_EQ(CountErrors("Error in function call 'LoadResources': UserInterface/Set/M/../../../Other/evil.lua is "
-                          "outside"),
-              1u);
+    EXPECT_EQ(
+        CountErrors("Error in function call 'LoadResources': UserInterface/Set/M/../../../Evil/evil.xml is "
+                    "outside"),
+        1u);
+    EXPECT_EQ(
+        CountErrors("Error in function call 'LoadResources': UserInterface/Set/M/../../../Other/evil.lua is "
+                    "outside"),
+        1u);
 }
 } // namespace
 } // namespace ModTest

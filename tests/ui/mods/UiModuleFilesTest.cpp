@@ -325,11 +325,12 @@ TEST_F(ModWindows, AnUpdateThatFailsEveryFrameIsPostedOnceThenCountedWhileTheRes
     ui->Update(0.016f);
     clock->AdvanceMs(LuaScriptHost::kErrorSummaryIntervalMs);
     ui->Update(0.016f);
-    const std::vector<std::string> expected = {
-        "Error in UiMod Bad: OnUpdate function BadUpdate: boom",
-        "Error in UiMod Bad: the error \"Error in UiMod Bad: OnUpdate function BadUpdate: boom\" came 100 more times",
-        "Error in UiMod Bad: OnUpdate function BadUpdate: bang",
-        "Error in UiMod Bad: the error \"Error in UiMod Bad: OnUpdate function BadUpdate: bang\" came 1 more times"};
+    const std::vector<std::string> expected = {"Error in UiMod Bad: OnUpdate function BadUpdate: boom",
+                                               "Error in UiMod Bad: the error \"Error in UiMod Bad: OnUpdate "
+                                               "function BadUpdate: boom\" came 100 more times",
+                                               "Error in UiMod Bad: OnUpdate function BadUpdate: bang",
+                                               "Error in UiMod Bad: the error \"Error in UiMod Bad: OnUpdate "
+                                               "function BadUpdate: bang\" came 1 more times"};
     EXPECT_EQ(Errors(), expected);
     EXPECT_EQ(Global("GoodUpdates"), "105");
 }

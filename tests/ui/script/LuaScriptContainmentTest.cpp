@@ -91,7 +91,8 @@ TEST_F(LuaScriptContainmentTest, TheCodeThatLoopedIsBlamedNotTheCallThatReachedI
     host.SetInstructionBudget(200'000);
     const LuaScriptHost::OwnerId hook = host.RegisterOwner("Hooker");
     // The interface's function calls what a mod put into its table.
-    ASSERT_TRUE(Run("Interface = {} function Interface.Update() for _, f in ipairs(Interface) do f() end end"));
+    ASSERT_TRUE(
+        Run("Interface = {} function Interface.Update() for _, f in ipairs(Interface) do f() end end"));
     ASSERT_TRUE(RunAs(hook, "table.insert(Interface, function() while true do end end)"));
     EXPECT_FALSE(Run("Interface.Update()"));
     EXPECT_TRUE(host.IsOwnerDisabled(hook));
@@ -115,7 +116,8 @@ TEST_F(LuaScriptContainmentTest, APcallCannotKeepAScriptGoingPastTheMemoryLimit)
 {
     host.SetMemoryLimit(size_t{16} << 20);
     const LuaScriptHost::OwnerId hog = host.RegisterOwner("Catcher");
-    EXPECT_FALSE(RunAs(hog, "Tries = 0 while true do Tries = Tries + 1 pcall(string.rep, 'x', 1073741824) end"));
+    EXPECT_FALSE(
+        RunAs(hog, "Tries = 0 while true do Tries = Tries + 1 pcall(string.rep, 'x', 1073741824) end"));
     EXPECT_TRUE(host.IsOwnerDisabled(hog));
     EXPECT_EQ(Eval("Tries"), "1");
 }
@@ -139,9 +141,10 @@ TEST_F(LuaScriptContainmentTest, ALoopingFinalizerIsStoppedAndItsModsOtherFinali
 {
     host.SetInstructionBudget(200'000);
     const LuaScriptHost::OwnerId owner = host.RegisterOwner("Spinner");
-    ASSERT_TRUE(RunAs(owner, "Finalized = 0 local function spin() Finalized = Finalized + 1 while true do end end "
-                             "for i = 1, 50 do getmetatable(newproxy(true)).__gc = spin end "
-                             "Kept = newproxy(true) getmetatable(Kept).__gc = spin"));
+    ASSERT_TRUE(RunAs(owner,
+                      "Finalized = 0 local function spin() Finalized = Finalized + 1 while true do end end "
+                      "for i = 1, 50 do getmetatable(newproxy(true)).__gc = spin end "
+                      "Kept = newproxy(true) getmetatable(Kept).__gc = spin"));
     EXPECT_TRUE(Run("collectgarbage()"));
     EXPECT_TRUE(host.IsOwnerDisabled(owner));
     EXPECT_EQ(Eval("Finalized"), "1");
@@ -189,7 +192,8 @@ TEST_F(LuaScriptContainmentTest, ProxiesKeepTheirMetamethods)
         {"(function() N.y = 2 return T.y end)()", "2"},
         {"getmetatable(newproxy(false))", "nil"},
         {"string.sub(tostring(newproxy(true)), 1, 10)", "userdata: "},
-        {"select(2, pcall(function() return newproxy(true).x end))", "[string \"test\"]:1: attempt to index a userdata value"},
+        {"select(2, pcall(function() return newproxy(true).x end))",
+         "[string \"test\"]:1: attempt to index a userdata value"},
         {"select(2, pcall(newproxy, 'x'))", "bad argument #1 to '?' (boolean or proxy expected)"},
         {"P == F", "false"},
     };
@@ -212,8 +216,9 @@ TEST_F(LuaScriptContainmentTest, IdenticalErrorsAreSummarisedAtMostOnceAMinute)
     clock->AdvanceMs(LuaScriptHost::kErrorSummaryIntervalMs);
     host.PostScriptError(owner, "Error in UiMod Noisy: OnUpdate function Tick: %s", "boom");
     ASSERT_EQ(messages.size(), 3u);
-    EXPECT_EQ(messages.back().text, "Error in UiMod Noisy: the error \"Error in UiMod Noisy: OnUpdate function "
-                                    "Tick: boom\" came 5 more times");
+    EXPECT_EQ(messages.back().text,
+              "Error in UiMod Noisy: the error \"Error in UiMod Noisy: OnUpdate function "
+              "Tick: boom\" came 5 more times");
 
     // Quiet for a minute: the same text is written in full when it comes back.
     clock->AdvanceMs(LuaScriptHost::kErrorSummaryIntervalMs);

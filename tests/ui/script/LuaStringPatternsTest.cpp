@@ -152,11 +152,13 @@ TEST_F(LuaStringPatternsTest, OrdinaryPatternsAnswerAsTheLuaLibraryDoes)
 TEST_F(LuaStringPatternsTest, RecursionBeyondTheDepthBoundIsALuaErrorEvenInsidePcall)
 {
     // Each optional item holds one level of the matcher's recursion.
-    const std::string chunk = "local ok, message = pcall(string.find, ('a'):rep(200000), ('a?'):rep(200000) .. "
-                              "('a'):rep(200000)) return ok, message";
+    const std::string chunk =
+        "local ok, message = pcall(string.find, ('a'):rep(200000), ('a?'):rep(200000) .. "
+        "('a'):rep(200000)) return ok, message";
     EXPECT_EQ(Results(host.GetState(), chunk), "false|pattern too complex|");
     // A pattern within the bound still matches, and the host goes on.
-    EXPECT_EQ(Results(host.GetState(), "return string.find(('a'):rep(150), ('a?'):rep(150) .. '$')"), "1|150|");
+    EXPECT_EQ(Results(host.GetState(), "return string.find(('a'):rep(150), ('a?'):rep(150) .. '$')"),
+              "1|150|");
 }
 
 TEST_F(LuaStringPatternsTest, APatternThatWouldBacktrackForeverStopsAtTheStepLimit)
@@ -165,7 +167,8 @@ TEST_F(LuaStringPatternsTest, APatternThatWouldBacktrackForeverStopsAtTheStepLim
     const std::string chunk = "return pcall(string.match, ('x'):rep(60), ('.-'):rep(40) .. 'y')";
     const std::string result = Results(host.GetState(), chunk);
     EXPECT_EQ(result.rfind("false|", 0), 0u) << result;
-    EXPECT_NE(result.find("pattern too complex (more than 20000000 matching steps)"), std::string::npos) << result;
+    EXPECT_NE(result.find("pattern too complex (more than 20000000 matching steps)"), std::string::npos)
+        << result;
     EXPECT_EQ(Results(host.GetState(), "return string.match('xxy', ('.-'):rep(2) .. 'y')"), "xxy|");
 }
 
@@ -175,12 +178,13 @@ TEST_F(LuaStringPatternsTest, WideStringPatternsHaveTheSameBounds)
     EXPECT_EQ(Results(host.GetState(), "return pcall(wstring.find, towstring(('a'):rep(5000)), "
                                        "towstring(('a?'):rep(5000) .. ('a'):rep(5000)))"),
               "false|pattern too complex|");
-    const std::string steps = Results(
-        host.GetState(), "return pcall(wstring.match, towstring(('x'):rep(60)), towstring(('.-'):rep(40) .. 'y'))");
+    const std::string steps =
+        Results(host.GetState(),
+                "return pcall(wstring.match, towstring(('x'):rep(60)), towstring(('.-'):rep(40) .. 'y'))");
     EXPECT_NE(steps.find("pattern too complex (more than"), std::string::npos) << steps;
     // A replacement that would grow the result without end counts as matching steps.
-    const std::string grown =
-        Results(host.GetState(), "return pcall(wstring.gsub, towstring(('x'):rep(100)), '.', ('y'):rep(1000000))");
+    const std::string grown = Results(
+        host.GetState(), "return pcall(wstring.gsub, towstring(('x'):rep(100)), '.', ('y'):rep(1000000))");
     EXPECT_NE(grown.find("pattern too complex"), std::string::npos) << grown;
     EXPECT_EQ(Results(host.GetState(), "return tostring(wstring.gsub(towstring('a-b'), '%-', '+'))"), "a+b|");
 }

@@ -26,7 +26,8 @@ protected:
         ASSERT_TRUE(outside.WriteFile("secret.txt", "secret"));
         std::filesystem::create_symlink(outside / "secret.txt", working.Folder() / "UserInterface/link.txt");
         std::filesystem::create_directory_symlink(outside.Path(), working.Folder() / "UserInterface/linkdir");
-        std::filesystem::create_symlink(outside / "missing.txt", working.Folder() / "UserInterface/dangling.txt");
+        std::filesystem::create_symlink(outside / "missing.txt",
+                                        working.Folder() / "UserInterface/dangling.txt");
         policy.SetSettingsFolder(settings.Path());
     }
 
@@ -116,7 +117,8 @@ TEST_F(ScriptPathPolicyTest, TheHostPostsARefusalNamingTheFunctionAndAnswersAsMi
     int mode = FileSystem::kLookupLooseThenArchives;
     std::string name;
     EXPECT_FALSE(host.CheckScriptPath("LoadTextFile", "../c.txt", false, mode, name));
-    EXPECT_TRUE(HasMessageContaining("Error in function call 'LoadTextFile': ../c.txt is outside the interface's folders"));
+    EXPECT_TRUE(HasMessageContaining(
+        "Error in function call 'LoadTextFile': ../c.txt is outside the interface's folders"));
     // The loose file outside is refused; the archives may still be asked.
     mode = FileSystem::kLookupLooseThenArchives;
     EXPECT_TRUE(host.CheckScriptPath("LoadTextFile", "UserInterface/link.txt", false, mode, name));
@@ -124,9 +126,9 @@ TEST_F(ScriptPathPolicyTest, TheHostPostsARefusalNamingTheFunctionAndAnswersAsMi
     EXPECT_TRUE(HasMessageContaining("'LoadTextFile': UserInterface/link.txt is outside"));
     mode = FileSystem::kLookupLoose;
     EXPECT_FALSE(host.CheckScriptPath("LoadStringTable", "Data/Interface/x.cache", true, mode, name));
-    EXPECT_TRUE(HasMessageContaining(
-        "Error in function call 'LoadStringTable': Data/Interface/x.cache is outside the user's interface and "
-        "settings folders"));
+    EXPECT_TRUE(HasMessageContaining("Error in function call 'LoadStringTable': Data/Interface/x.cache is "
+                                     "outside the user's interface and "
+                                     "settings folders"));
     messages.clear();
     mode = FileSystem::kLookupLooseThenArchives;
     EXPECT_TRUE(host.CheckScriptPath("LoadTextFile", "Data/Interface/Default/a.txt", false, mode, name));
