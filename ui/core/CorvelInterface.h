@@ -356,12 +356,14 @@ private:
         kFailed,
         kSkipped, // the function is a disabled mod's, or the call around it is being stopped
     };
-    // Pushes the handler's function (nil when missing) and calls it; the error text on failure.
+    // Pushes the handler's function (nil when missing) and calls it; the error text on failure and
+    // the owner the host blamed for it (a LuaScriptHost::OwnerId, 0 when nothing ran).
     HandlerOutcome CallHandlerFunction(lua_State* state, const std::string& function,
                                        std::span<const LuaData> args, const HandlerNames* names,
-                                       Window& window, std::string& error);
-    // Posted through the host's error counts, as the failing code's mod's (else the window's).
-    void PostHandlerError(const Window& window, const std::string& function, const std::string& error);
+                                       Window& window, std::string& error, int& culprit);
+    // Posted through the host's error counts, as the culprit's (else the window's mod's).
+    void PostHandlerError(const Window& window, const std::string& function, const std::string& error,
+                          int culprit);
     // Without a window the names hold the function's parts alone.
     void MakeHandlerNames(lua_State* state, const Window* window, std::string_view function,
                           HandlerNames& names);

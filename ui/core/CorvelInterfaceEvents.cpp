@@ -302,12 +302,12 @@ LuaScriptHost::OwnerId WindowScriptOwner(const Window& window)
 }
 } // namespace
 
-CorvelInterface::HandlerOutcome CorvelInterface::CallHandlerFunction(lua_State* state,
-                                                                     const std::string& function,
-                                                                     std::span<const LuaData> args,
-                                                                     const HandlerNames* names,
-                                                                     Window& window, std::string& error)
+CorvelInterface::HandlerOutcome
+CorvelInterface::CallHandlerFunction(lua_State* state, const std::string& function,
+                                     std::span<const LuaData> args, const HandlerNames* names, Window& window,
+                                     std::string& error, LuaScriptHost::OwnerId& culprit)
 {
+    culprit = 0;
     if (names != nullptr)
         detail::PushDottedRefs(state, names->parts);
     else
@@ -339,6 +339,7 @@ CorvelInterface::HandlerOutcome CorvelInterface::CallHandlerFunction(lua_State* 
     case LuaScriptHost::CallResult::kFailed:
         break;
     }
+    culprit = m_lua->GetLastFailedOwner();
     return HandlerOutcome::kFailed;
 }
 
@@ -380,7 +381,8 @@ bool CorvelInterface::CallWindowHandler(Window& window, const std::string& funct
         lua_rawset(state, top + 1);
     }
     std::string error;
-    const HandlerOutcome outcome = CallHandlerFunction(state, function, args, names, window, error);
+    LuaScriptHost::OwnerId culprit = 0;
+    const HandlerOutcome outcome = CallHandlerFunction(state, function, args, names, window, error, culprit);
     if (hasContext)
     {
         lua_pushvalue(state, top + 2);
@@ -389,16 +391,15 @@ bool CorvelInterface::CallWindowHandler(Window& window, const std::string& funct
     }
     lua_settop(state, top);
     if (outcome == HandlerOutcome::kFailed)
-        PostHandlerError(window, function, error);
+        PostHandlerError(window, function, error, culprit);
     return outcome == HandlerOutcome::kRan;
 }
 
 void CorvelInterface::PostHandlerError(const Window& window, const std::string& function,
-                                       const std::string& error)
+                                       const std::string& error, LuaScriptHost::OwnerId culprit)
 {
     // A handler that names no function is the window's (its mod's) fault; a failing one, the code's.
-    const LuaScriptHost::OwnerId owner =
-        m_lua->GetLastFailedOwner() != 0 ? m_lua->GetLastFailedOwner() : WindowScriptOwner(window);
+    const LuaScriptHost::OwnerId owner = culprit != 0 ? culprit : WindowScriptOwner(window);
     m_lua->PostScriptError(owner, "Error in handler %s of window %s: %s", function.c_str(),
                            window.GetName().c_str(), error.c_str());
 }
@@ -533,6 +534,7 @@ bool CorvelInterface::CallUpdateHandler(Window& window, const std::string& funct
         lua_rawget(state, -2);
     }
     std::string message;
+    LuaScriptHost::OwnerId culprit = 0;
     const int kind = lua_type(state, -1);
     if (kind == LUA_TFUNCTION)
     {
@@ -555,6 +557,7 @@ bool CorvelInterface::CallUpdateHandler(Window& window, const std::string& funct
             m_passTopKnown = true;
             return result == LuaScriptHost::CallResult::kDone;
         }
+        culprit = m_lua->GetLastFailedOwner();
     }
     else
     {
@@ -562,7 +565,7 @@ bool CorvelInterface::CallUpdateHandler(Window& window, const std::string& funct
     }
     lua_settop(state, top);
     SettleHandlerContext();
-    PostHandlerError(window, function, message);
+    PostHandlerError(window, function, message, culprit);
     return false;
 }
 } // namespace CorvUi

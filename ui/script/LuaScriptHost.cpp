@@ -188,6 +188,7 @@ void LuaScriptHost::CloseState()
     m_callDepth = 0;
     m_context.reset();
     m_chunkOwners.clear();
+    m_collectPending = false;
     FlushErrorSummaries(true);
 }
 
@@ -520,6 +521,7 @@ bool LuaScriptHost::RunFile(const char* path)
 bool LuaScriptHost::CallFunction(const char* dottedName, std::span<const LuaData> arguments,
                                  std::string* error)
 {
+    m_lastFailedOwner = 0;
     LuaVariablePath path;
     if (m_state == nullptr || !MakeVariablePath(0, path, dottedName))
     {
@@ -535,6 +537,7 @@ bool LuaScriptHost::CallFunction(const char* dottedName, std::span<const LuaData
 bool LuaScriptHost::CallFunction(const LuaVariablePath& path, std::span<const LuaData> arguments,
                                  std::string* error)
 {
+    m_lastFailedOwner = 0;
     if (m_state == nullptr || !PushParentAndKey(m_state, path, false))
     {
         if (error != nullptr)

@@ -327,6 +327,7 @@ private:
     static void* Allocate(void* userData, void* block, size_t oldSize, size_t newSize);
     void BeginBudget(int64_t budget);
     void EndBudget();
+    void CollectIfPending();
     void CheckBudget(lua_State* state);
     [[noreturn]] void RaiseStop(lua_State* state);
     void StopCall(lua_State* state, const char* reason);
@@ -369,6 +370,8 @@ private:
     std::vector<OwnerFrame> m_ownerFrames;
     bool m_stopping = false;
     bool m_memoryExceeded = false;
+    bool m_collectPending = false;
+    int m_finalizerDepth = 0;
     OwnerId m_stopCulprit = 0;
     std::string m_stopReason;
     OwnerId m_errorCulprit = 0;

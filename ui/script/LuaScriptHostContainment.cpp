@@ -184,17 +184,24 @@ void LuaScriptHost::BeginBudget(int64_t budget)
 
 void LuaScriptHost::EndBudget()
 {
-    const bool collect = m_memoryExceeded;
+    m_collectPending = m_collectPending || m_memoryExceeded;
     const BudgetFrame frame = m_budgets.back();
     m_budgets.pop_back();
     m_budgetLeft = frame.budgetLeft;
     m_stopping = frame.stopping;
     m_memoryExceeded = frame.memoryExceeded;
     m_stopCulprit = frame.stopCulprit;
-    // What the stopped call left unreachable goes now, before the next call needs the room.
-    lua_State* const state = m_callState != nullptr ? m_callState : m_state;
-    if (collect && state != nullptr)
-        lua_gc(state, LUA_GCCOLLECT, 0);
+    CollectIfPending();
+}
+
+void LuaScriptHost::CollectIfPending()
+{
+    // What a call stopped at the memory limit left unreachable goes before the next call needs
+    // the room; the collector may run only once no script and no finalizer is under way.
+    if (!m_collectPending || m_callDepth > 0 || m_finalizerDepth > 0 || m_state == nullptr)
+        return;
+    m_collectPending = false;
+    lua_gc(m_state, LUA_GCCOLLECT, 0);
 }
 
 void LuaScriptHost::BudgetHook(lua_State* state, lua_Debug*)
@@ -378,6 +385,7 @@ LuaScriptHost::CallResult LuaScriptHost::ProtectedCall(lua_State* state, int arg
     m_ownerFrames.pop_back();
     if (ownsBudget)
         EndBudget();
+    CollectIfPending();
     return status == 0 ? CallResult::kDone : CallResult::kFailed;
 }
 
@@ -537,11 +545,13 @@ void LuaScriptHost::RunFinalizer(lua_State* state, int function, int objectIndex
     std::string error;
     CallResult result = CallResult::kSkipped;
     OwnerId failed = 0;
+    ++m_finalizerDepth;
     {
         OwnerScope scope(*this, owner);
         result = ProtectedCall(thread, 1, owner, &error);
         failed = m_lastFailedOwner;
     }
+    --m_finalizerDepth;
     lua_pop(state, 1);
     if (result == CallResult::kFailed)
         PostScriptError(failed, "Error in a finalizer (__gc): %s", error.c_str());
