@@ -309,8 +309,9 @@ void RenderFrame()
         return;
     }
 
-    // The world goes through the post-process chain when it has active effects, else straight
-    // into the cleared back buffer; a world that could not be drawn skips the frame's drawing.
+    // The world goes through the post-process chain while the effects manager has one and it is
+    // enabled, else straight into the cleared back buffer; a world that could not be drawn skips
+    // the frame's drawing.
     bool drawn = true;
     if (QMWorldViewer* viewer = QMWorldViewer::GetInstance())
     {

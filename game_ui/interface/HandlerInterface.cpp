@@ -172,6 +172,6 @@ bool InterfaceHandlerServices::FindItemPropertiesName(uint64_t id, std::u16strin
 }
 bool InterfaceHandlerServices::IsAllowedWebLink(const std::string& url)
 {
-    return IsAllowedUrl(url, GetInterfaceShell().GetAllowedWebHosts());
+    return IsAllowedUrl(url, GetService<IInterfaceSettings>().GetAllowedWebHosts());
 }
 } // namespace qm_interface

@@ -81,7 +81,7 @@ int TryLoginFunction(lua_State* state)
     LuaData password(LuaData::kString);
     if (!host->GetParameters2(state, account, password, &TryLoginFunction))
         return 0;
-    if (GetInterfaceShell().IsInPlayState())
+    if (GetService<IInterfaceApplication>().IsInPlayState())
         return 0;
     const std::string name(account.GetString());
     LoginInfoLine("LuaTryLogin: logging in account \"%s\"\n", name.c_str());
@@ -124,7 +124,7 @@ int DeleteCharacterFunction(lua_State* state)
     int32_t slot = 0;
     if (!ReadSlotArgument(state, &DeleteCharacterFunction, slot))
         return 0;
-    if (GetInterfaceShell().IsInPlayState())
+    if (GetService<IInterfaceApplication>().IsInPlayState())
         return 0;
     LoginInfoLine("LuaDeleteCharacter: Deleteing character slot %d\n", slot);
     LoginManager* login = GetLoginManager();
@@ -138,20 +138,20 @@ int DeleteCharacterFunction(lua_State* state)
 
 int ExitGameFunction(lua_State* /*state*/)
 {
-    GetInterfaceShell().ClearRunFlag();
+    GetService<IInterfaceApplication>().ClearRunFlag();
     return 0;
 }
 
 int UndoLoginFunction(lua_State* /*state*/)
 {
-    IInterfaceShell& shell = GetInterfaceShell();
-    if (shell.IsInPlayState())
+    IInterfaceApplication& application = GetService<IInterfaceApplication>();
+    if (application.IsInPlayState())
         return 0;
     if (LoginManager* login = GetLoginManager())
         login->ResetConnections(true);
     if (PingManager* pings = GetPingManager())
         pings->SetSingleTarget(false);
-    shell.SetDefaultWindowTitle();
+    application.SetDefaultWindowTitle();
     return 0;
 }
 
@@ -199,7 +199,7 @@ int GetShardPingInfoFunction(lua_State* state)
 int GetBuildVersionFunction(lua_State* state)
 {
     int32_t version[4] = {0, 0, 0, 0};
-    if (!GetInterfaceShell().GetBuildVersion(version))
+    if (!GetService<IInterfaceApplication>().GetBuildVersion(version))
     {
         for (int i = 0; i < 4; ++i)
             version[i] = kFallbackVersion[i];
@@ -226,7 +226,7 @@ bool WriteLoginAgreement()
     const LoginManager* login = GetLoginManager();
     if (login == nullptr || login->GetAccount().empty())
         return false;
-    const std::string userFolder = GetInterfaceShell().GetDirectory(kUserFolderIndex);
+    const std::string userFolder = GetService<IInterfaceApplication>().GetDirectory(kUserFolderIndex);
     if (userFolder.empty())
         return false;
     // The account name is the user's own text: it becomes one plain folder name.

@@ -69,7 +69,7 @@ void CursorAt(int32_t& x, int32_t& y)
 {
     x = 0;
     y = 0;
-    GetDragSlotNeighbours().GetCursorPosition(x, y);
+    GetService<IDragSlotShell>().GetCursorPosition(x, y);
 }
 
 int DragSlotQuantityRequestResultFunction(lua_State* state)

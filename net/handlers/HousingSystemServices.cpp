@@ -144,7 +144,8 @@ void LogEmptyQuery(const HousingPieceFilter& filter)
     WorldDebugPrintf("%s\n", DescribeHousingPieceFilter(filter).c_str());
 }
 
-class HandlerHousingServices final : public IHousingServices
+// The world objects, the object definitions, the multi manager and the custom-housing pieces.
+class HandlerHousingWorld final : public IHousingWorld
 {
 public:
     bool ReadCatalogue(std::vector<HouseCatalogueCategory>& categories) override
@@ -296,6 +297,32 @@ public:
         ListParts(*collection, parts);
         return true;
     }
+    void RebuildHouse(uint64_t houseSerial) override
+    {
+        QMMultiManager* manager = GetMultiManager();
+        const QMObjectPtr house = FindWorldObject(houseSerial);
+        if (manager != nullptr && house != nullptr)
+        {
+            manager->RebuildMultiForObject(true, house,
+                                           manager->FindVisibleMulti(static_cast<uint32_t>(houseSerial)));
+        }
+    }
+    bool GetPlayerZ(int32_t& z) override
+    {
+        const QMObjectPtr player = GetWorldPlayer();
+        if (player == nullptr)
+        {
+            return false;
+        }
+        z = player->GetPosition().z;
+        return true;
+    }
+};
+
+// The house-design messages and the account features the server enabled.
+class HandlerHousingServer final : public IHousingServer
+{
+public:
     void SendRemoveComponent(int32_t graphic, int32_t x, int32_t y, int32_t z) override
     {
         SendHousingCommand05(static_cast<uint32_t>(graphic), x, y, z);
@@ -311,39 +338,6 @@ public:
     void SendPlaceRoof(int32_t componentId, int32_t x, int32_t y, int32_t z) override
     {
         SendHousingCommand13(static_cast<uint32_t>(componentId), x, y, z);
-    }
-    bool PreviewHasTiles() override { return GetMultiPreview().HasTiles(); }
-    void PreviewSetTiles(const std::vector<HousePreviewTile>& tiles) override
-    {
-        std::vector<MultiPreviewTile> converted;
-        for (const HousePreviewTile& tile : tiles)
-        {
-            converted.push_back(MultiPreviewTile{tile.dx, tile.dy, tile.dz,
-                                                 static_cast<uint16_t>(tile.graphic), 0, tile.alpha});
-        }
-        GetMultiPreview().SetTiles(converted);
-    }
-    void PreviewSetMarker(int32_t graphic) override
-    {
-        if (graphic == 0)
-        {
-            if (GetMultiPreview().GetMarker() != 0)
-            {
-                GetMultiPreview().ClearMarker();
-            }
-            return;
-        }
-        GetMultiPreview().SetMarker(static_cast<uint16_t>(graphic));
-    }
-    void PreviewSetHidden(bool hidden) override { GetMultiPreview().SetHidden(hidden); }
-    void PreviewMoveTo(int32_t x, int32_t y, int32_t z) override { GetMultiPreview().MoveTo(x, y, z); }
-    void PreviewClear() override { GetMultiPreview().Clear(); }
-    void PublishMiniModel(int32_t type) override
-    {
-        if (IGameInterfaceAccess* gameInterface = GetObjectServices().gameInterface)
-        {
-            gameInterface->UpdateMiniModel(0, type);
-        }
     }
     void SendDesignCommand(int32_t subCommand) override
     {
@@ -385,41 +379,77 @@ public:
     {
         ::SendHousingCommand(userId, houseId, command, value);
     }
-    void RebuildHouse(uint64_t houseSerial) override
-    {
-        QMMultiManager* manager = GetMultiManager();
-        const QMObjectPtr house = FindWorldObject(houseSerial);
-        if (manager != nullptr && house != nullptr)
-        {
-            manager->RebuildMultiForObject(true, house,
-                                           manager->FindVisibleMulti(static_cast<uint32_t>(houseSerial)));
-        }
-    }
-    bool GetPlayerZ(int32_t& z) override
-    {
-        const QMObjectPtr player = GetWorldPlayer();
-        if (player == nullptr)
-        {
-            return false;
-        }
-        z = player->GetPosition().z;
-        return true;
-    }
     uint32_t GetEntitlementMask() override { return Entitlements::GetMask(); }
 };
 
-HandlerHousingServices s_housingServices;
+// The placement preview (MultiPreview).
+class HandlerHousingPreview final : public IHousingPreview
+{
+public:
+    bool PreviewHasTiles() override { return GetMultiPreview().HasTiles(); }
+    void PreviewSetTiles(const std::vector<HousePreviewTile>& tiles) override
+    {
+        std::vector<MultiPreviewTile> converted;
+        for (const HousePreviewTile& tile : tiles)
+        {
+            converted.push_back(MultiPreviewTile{tile.dx, tile.dy, tile.dz,
+                                                 static_cast<uint16_t>(tile.graphic), 0, tile.alpha});
+        }
+        GetMultiPreview().SetTiles(converted);
+    }
+    void PreviewSetMarker(int32_t graphic) override
+    {
+        if (graphic == 0)
+        {
+            if (GetMultiPreview().GetMarker() != 0)
+            {
+                GetMultiPreview().ClearMarker();
+            }
+            return;
+        }
+        GetMultiPreview().SetMarker(static_cast<uint16_t>(graphic));
+    }
+    void PreviewSetHidden(bool hidden) override { GetMultiPreview().SetHidden(hidden); }
+    void PreviewMoveTo(int32_t x, int32_t y, int32_t z) override { GetMultiPreview().MoveTo(x, y, z); }
+    void PreviewClear() override { GetMultiPreview().Clear(); }
+};
+
+// The mini-models, through the object services' game interface; the customisation window opens
+// nothing yet (STANDINS.md).
+class HandlerHousingInterface final : public IHousingInterface
+{
+public:
+    void PublishMiniModel(int32_t type) override
+    {
+        if (IGameInterfaceAccess* gameInterface = GetObjectServices().gameInterface)
+        {
+            gameInterface->UpdateMiniModel(0, type);
+        }
+    }
+};
+
+HandlerHousingWorld s_housingWorld;
+HandlerHousingServer s_housingServer;
+HandlerHousingPreview s_housingPreview;
+HandlerHousingInterface s_housingInterface;
 } // namespace
 
 void InstallHousingSystemServices()
 {
-    SetHousingServices(&s_housingServices);
+    ServiceSlot<IHousingWorld>::Install(&s_housingWorld);
+    ServiceSlot<IHousingServer>::Install(&s_housingServer);
+    ServiceSlot<IHousingPreview>::Install(&s_housingPreview);
+    ServiceSlot<IHousingInterface>::Install(&s_housingInterface);
 }
 
 void RemoveHousingSystemServices()
 {
-    if (GetHousingServices() == &s_housingServices)
-    {
-        SetHousingServices(nullptr);
-    }
+    if (ServiceSlot<IHousingInterface>::GetInstalled() == &s_housingInterface)
+        ServiceSlot<IHousingInterface>::Install(nullptr);
+    if (ServiceSlot<IHousingPreview>::GetInstalled() == &s_housingPreview)
+        ServiceSlot<IHousingPreview>::Install(nullptr);
+    if (ServiceSlot<IHousingServer>::GetInstalled() == &s_housingServer)
+        ServiceSlot<IHousingServer>::Install(nullptr);
+    if (ServiceSlot<IHousingWorld>::GetInstalled() == &s_housingWorld)
+        ServiceSlot<IHousingWorld>::Install(nullptr);
 }

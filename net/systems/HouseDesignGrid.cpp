@@ -16,8 +16,6 @@ constexpr float kSelectionPreviewAlpha = 0.75f;
 constexpr int32_t kHiddenOutsideGraphic = 12788;
 constexpr uint16_t kDefinitionKnown = 0x8000;
 
-IHousingServices* g_housingServices = nullptr;
-
 bool IsFixtureKind(int32_t kind)
 {
     return kind == 3 || kind == 6;
@@ -35,16 +33,6 @@ struct LoosePart
     int32_t floor = 0;
 };
 } // namespace
-
-void SetHousingServices(IHousingServices* services)
-{
-    g_housingServices = services;
-}
-
-IHousingServices* GetHousingServices()
-{
-    return g_housingServices;
-}
 
 int32_t HouseSlotOfKind(int32_t kind)
 {
@@ -142,7 +130,7 @@ bool HousingSystem::SetHouse(uint64_t houseSerial)
     }
     m_currentFloor = 0;
     HouseGeometry geometry;
-    if (g_housingServices == nullptr || !g_housingServices->GetHouseGeometry(houseSerial, geometry))
+    if (!GetService<IHousingWorld>().GetHouseGeometry(houseSerial, geometry))
     {
         return false;
     }
@@ -189,7 +177,7 @@ uint16_t HousingSystem::DefinitionFlags(int32_t graphic, bool& found)
     else
     {
         uint16_t read = 0;
-        if (g_housingServices != nullptr && g_housingServices->GetDefinitionFlags(graphic, read))
+        if (GetService<IHousingWorld>().GetDefinitionFlags(graphic, read))
         {
             flags = static_cast<uint16_t>(read | kDefinitionKnown);
         }
@@ -259,12 +247,11 @@ void HousingSystem::ClearDesign()
 HouseDesignObjectPtr HousingSystem::CreateComponentObject(int32_t graphic, int32_t dx, int32_t dy,
                                                           int32_t floor, int32_t extraHeight)
 {
-    if (g_housingServices == nullptr || dx > kHouseGridSize - 1 || dy > kHouseGridSize ||
-        floor > kHouseFloorCount - 1)
+    if (dx > kHouseGridSize - 1 || dy > kHouseGridSize || floor > kHouseFloorCount - 1)
     {
         return nullptr;
     }
-    return g_housingServices->CreateObject(
+    return GetService<IHousingWorld>().CreateObject(
         graphic, m_anchorX + dx, m_anchorY + dy,
         m_anchorZ + kHouseFloorBase + kHouseFloorHeight * floor + extraHeight, false);
 }
@@ -308,18 +295,19 @@ void HousingSystem::SetSlotState(HouseComponentSlot& slot, uint8_t state)
 bool HousingSystem::LoadHouseFromMultiData()
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
-    if (!m_customizing || m_houseSerial == 0 || g_housingServices == nullptr)
+    if (!m_customizing || m_houseSerial == 0)
     {
         return false;
     }
+    IHousingWorld& world = GetService<IHousingWorld>();
     std::vector<HouseMultiPart> design;
-    if (!g_housingServices->GetHouseDesign(m_houseSerial, design))
+    if (!world.GetHouseDesign(m_houseSerial, design))
     {
         return false;
     }
     ClearDesign();
     std::vector<HouseMultiPart> ownParts;
-    if (g_housingServices->GetHouseComponentParts(m_houseSerial, ownParts))
+    if (world.GetHouseComponentParts(m_houseSerial, ownParts))
     {
         for (const HouseMultiPart& part : ownParts)
         {
@@ -330,8 +318,7 @@ bool HousingSystem::LoadHouseFromMultiData()
             const int32_t worldX = m_centreX + part.x;
             const int32_t worldY = m_centreY + part.y;
             const int32_t worldZ = m_centreZ + part.z;
-            if (HouseDesignObjectPtr object =
-                    g_housingServices->CreateObject(part.graphic, worldX, worldY, worldZ, false))
+            if (HouseDesignObjectPtr object = world.CreateObject(part.graphic, worldX, worldY, worldZ, false))
             {
                 m_outside.push_back(OutsideObject{std::move(object), worldX, worldY, worldZ});
             }
@@ -364,8 +351,7 @@ bool HousingSystem::LoadHouseFromMultiData()
             }
             HouseComponentSlot& slot = m_frontRow[dx];
             FillSlot(slot, part.graphic, entry.kind, entry.subtype, zInFloor,
-                     g_housingServices->CreateObject(part.graphic, m_centreX + part.x, m_centreY + part.y,
-                                                     worldZ, false));
+                     world.CreateObject(part.graphic, m_centreX + part.x, m_centreY + part.y, worldZ, false));
             continue;
         }
         if (entry.kind == 1)
@@ -385,8 +371,7 @@ bool HousingSystem::LoadHouseFromMultiData()
             // An outside object at the same place gives way to the design's own piece.
             std::erase_if(m_outside, [worldX, worldY, worldZ](const OutsideObject& outside)
                           { return outside.x == worldX && outside.y == worldY && outside.z == worldZ; });
-            if (HouseDesignObjectPtr object =
-                    g_housingServices->CreateObject(part.graphic, worldX, worldY, worldZ, true))
+            if (HouseDesignObjectPtr object = world.CreateObject(part.graphic, worldX, worldY, worldZ, true))
             {
                 m_outside.push_back(OutsideObject{std::move(object), worldX, worldY, worldZ});
             }
@@ -564,10 +549,7 @@ bool HousingSystem::SelectTile(int32_t kind, int32_t id, int32_t subtype)
         return false;
     }
     m_selection = HouseSelection{id, kind, subtype, false};
-    if (g_housingServices != nullptr)
-    {
-        g_housingServices->PreviewSetTiles({HousePreviewTile{0, 0, 0, id, kSelectionPreviewAlpha}});
-    }
+    GetService<IHousingPreview>().PreviewSetTiles({HousePreviewTile{0, 0, 0, id, kSelectionPreviewAlpha}});
     return true;
 }
 
@@ -575,18 +557,15 @@ bool HousingSystem::SelectMulti(int32_t multiId)
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     m_selection = HouseSelection{multiId, 1, 0, true};
-    if (g_housingServices != nullptr)
+    std::vector<HousePreviewTile> tiles;
+    if (const HouseMultiParts* parts = FindMultiTableEntry(multiId))
     {
-        std::vector<HousePreviewTile> tiles;
-        if (const HouseMultiParts* parts = FindMultiTableEntry(multiId))
+        for (const HouseMultiPart& part : *parts)
         {
-            for (const HouseMultiPart& part : *parts)
-            {
-                tiles.push_back(HousePreviewTile{part.x, part.y, part.z, part.graphic, 1.0f});
-            }
+            tiles.push_back(HousePreviewTile{part.x, part.y, part.z, part.graphic, 1.0f});
         }
-        g_housingServices->PreviewSetTiles(tiles);
     }
+    GetService<IHousingPreview>().PreviewSetTiles(tiles);
     return true;
 }
 
@@ -614,7 +593,7 @@ bool HousingSystem::CanPlaceSelection(int32_t x, int32_t y, int32_t /*z*/)
 
 bool HousingSystem::PlacementCheck(int32_t componentId, int32_t kind, int32_t x, int32_t y)
 {
-    if (g_housingServices == nullptr || !g_housingServices->PreviewHasTiles())
+    if (!GetService<IHousingPreview>().PreviewHasTiles())
     {
         return false;
     }
@@ -683,6 +662,7 @@ bool HousingSystem::PlaceSelection(int32_t x, int32_t y, int32_t z)
     const int32_t relativeX = m_anchorX + dx - m_centreX;
     const int32_t relativeY = m_anchorY + dy - m_centreY;
     const int32_t id = m_selection.id;
+    IHousingServer& server = GetService<IHousingServer>();
     if (kind >= 2 && kind <= 7)
     {
         const int32_t zInFloor = kind == 2 ? m_roofZOffset * 3 - 3 : 0;
@@ -693,11 +673,11 @@ bool HousingSystem::PlaceSelection(int32_t x, int32_t y, int32_t z)
         SetSlotState(slot, kHouseAlphaOpaque);
         if (kind == 2)
         {
-            g_housingServices->SendPlaceRoof(id, relativeX, relativeY, zInFloor);
+            server.SendPlaceRoof(id, relativeX, relativeY, zInFloor);
         }
         else
         {
-            g_housingServices->SendPlaceComponent(id, relativeX, relativeY);
+            server.SendPlaceComponent(id, relativeX, relativeY);
         }
     }
     else if (kind == 1 && m_selection.isMulti && InFootprint(dx, dy))
@@ -706,16 +686,17 @@ bool HousingSystem::PlaceSelection(int32_t x, int32_t y, int32_t z)
         {
             return false;
         }
-        g_housingServices->SendPlaceMulti(id, relativeX, relativeY);
+        server.SendPlaceMulti(id, relativeX, relativeY);
     }
     else if (kind == 1 && !m_selection.isMulti && dy == m_depth && dx >= 0 && dx < m_width)
     {
         HouseComponentSlot& slot = m_frontRow[dx];
         ResetSlot(slot);
-        FillSlot(slot, id, kind, m_selection.subtype, 0,
-                 g_housingServices->CreateObject(id, m_anchorX + dx, m_anchorY + dy, m_anchorZ, false));
+        FillSlot(
+            slot, id, kind, m_selection.subtype, 0,
+            GetService<IHousingWorld>().CreateObject(id, m_anchorX + dx, m_anchorY + dy, m_anchorZ, false));
         SetSlotState(slot, kHouseAlphaOpaque);
-        g_housingServices->SendPlaceComponent(id, relativeX, relativeY);
+        server.SendPlaceComponent(id, relativeX, relativeY);
     }
     else
     {
@@ -773,7 +754,7 @@ bool HousingSystem::RemoveAt(const HousePickCandidate& picked)
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     PickedSlot found;
-    if (g_housingServices == nullptr || !FindPickedSlot(picked, found))
+    if (!FindPickedSlot(picked, found))
     {
         return false;
     }
@@ -799,8 +780,8 @@ bool HousingSystem::RemoveAt(const HousePickCandidate& picked)
     {
         ResetSlot(*found.slot);
     }
-    g_housingServices->SendRemoveComponent(picked.graphic, picked.x - m_centreX, picked.y - m_centreY,
-                                           picked.z - m_centreZ);
+    GetService<IHousingServer>().SendRemoveComponent(picked.graphic, picked.x - m_centreX,
+                                                     picked.y - m_centreY, picked.z - m_centreZ);
     ValidateDesign();
     ApplyMarks();
     Recount();
@@ -825,9 +806,9 @@ bool HousingSystem::CopyAt(const HousePickCandidate& picked)
     {
         copied = SelectTile(found.slot->kind, found.slot->id, found.slot->subtype);
     }
-    if (copied && g_housingServices != nullptr)
+    if (copied)
     {
-        g_housingServices->PublishMiniModel(29);
+        GetService<IHousingInterface>().PublishMiniModel(29);
     }
     return copied;
 }
@@ -942,15 +923,16 @@ void HousingSystem::OnMouseMove(const std::vector<HousePickCandidate>& candidate
 
 void HousingSystem::UpdateTarget(int32_t x, int32_t y, int32_t z, const HousePickCandidate* picked)
 {
-    if (!m_targeting || g_housingServices == nullptr)
+    if (!m_targeting)
     {
         return;
     }
+    IHousingPreview& preview = GetService<IHousingPreview>();
     const int32_t dx = x - m_anchorX;
     const int32_t dy = y - m_anchorY;
     if (dx < 0 || dx >= m_width || dy < 0 || dy > m_depth)
     {
-        g_housingServices->PreviewSetHidden(true);
+        preview.PreviewSetHidden(true);
         return;
     }
     int32_t previewX = x;
@@ -961,7 +943,7 @@ void HousingSystem::UpdateTarget(int32_t x, int32_t y, int32_t z, const HousePic
         PickedSlot found;
         if (picked == nullptr || !FindPickedSlot(*picked, found) || found.slot->kind == 8)
         {
-            g_housingServices->PreviewSetHidden(true);
+            preview.PreviewSetHidden(true);
             return;
         }
         const bool multiPart = !found.frontRow && found.slot == &found.tile->slots[kHouseSlotFloor] &&
@@ -980,18 +962,18 @@ void HousingSystem::UpdateTarget(int32_t x, int32_t y, int32_t z, const HousePic
         {
             SelectTile(found.slot->kind, found.slot->id, found.slot->subtype);
         }
-        g_housingServices->PreviewSetMarker(m_mode == 2 ? kHouseRemoveMarker : kHouseCopyMarker);
+        preview.PreviewSetMarker(m_mode == 2 ? kHouseRemoveMarker : kHouseCopyMarker);
     }
     else
     {
-        g_housingServices->PreviewSetMarker(CanPlaceSelection(x, y, z) ? 0 : kHouseRefusedMarker);
+        preview.PreviewSetMarker(CanPlaceSelection(x, y, z) ? 0 : kHouseRefusedMarker);
     }
     if (m_selection.kind == 2 && !m_selection.isMulti)
     {
         previewZ = m_roofZOffset * 3 + kHouseFloorHeight * m_currentFloor + m_anchorZ + 4;
     }
-    g_housingServices->PreviewSetHidden(false);
-    g_housingServices->PreviewMoveTo(previewX, previewY, previewZ);
+    preview.PreviewSetHidden(false);
+    preview.PreviewMoveTo(previewX, previewY, previewZ);
 }
 
 // Server edits -----------------------------------------------------------------------------------

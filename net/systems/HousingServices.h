@@ -1,8 +1,12 @@
-// What the housing system needs from the layers above it: the object definitions' placement
-// properties, the client-side objects that draw the design, the house-design messages, the
-// placement preview and the house's multi data. The handlers install the live implementation at
-// start-up; tests install fakes. Without one the housing system builds nothing and sends nothing.
+// What the housing system needs from the layers above it, one interface per owner: the world model
+// and its data (object definitions, client-side objects, the house's multi, the catalogue), the
+// game server (the house-design messages), the placement preview, the game interface, the world
+// viewer's lighting and targeting. Each is installed on its own (ServiceSlot): the handlers
+// install the first four at start-up, tests install fakes. Until then each answers as absent, so
+// the housing system builds nothing and sends nothing.
 #pragma once
+
+#include "core/static/ServiceSlot.h"
 
 #include <cstdint>
 #include <memory>
@@ -103,46 +107,55 @@ struct HouseCatalogueCategory
     std::vector<HouseCatalogueGroup> groups;
 };
 
-class IHousingServices
+// The world model and its data: the object definitions' placement properties, the client-side
+// objects that draw the design, the house's place, design and multi parts, the custom-housing
+// catalogue, a multi collection's parts, the house rebuilt from the server's design and the
+// player's height.
+class IHousingWorld
 {
 public:
-    virtual ~IHousingServices() = default;
-
+    virtual ~IHousingWorld() = default;
     // False when the graphic has no object definition.
-    virtual bool GetDefinitionFlags(int32_t graphic, uint16_t& flags) = 0;
+    virtual bool GetDefinitionFlags(int32_t /*graphic*/, uint16_t& /*flags*/) { return false; }
     // A client-side object of the graphic at the position; belowOthers lowers its draw-order
     // tie-break by one so it sorts under what the cell already holds. Null when none can be made.
-    virtual HouseDesignObjectPtr CreateObject(int32_t graphic, int32_t x, int32_t y, int32_t z,
-                                              bool belowOthers) = 0;
-
+    virtual HouseDesignObjectPtr CreateObject(int32_t /*graphic*/, int32_t /*x*/, int32_t /*y*/,
+                                              int32_t /*z*/, bool /*belowOthers*/)
+    {
+        return nullptr;
+    }
     // The house object's position and multi bounds; false without the object or its multi.
-    virtual bool GetHouseGeometry(uint64_t houseSerial, HouseGeometry& geometry) = 0;
+    virtual bool GetHouseGeometry(uint64_t /*houseSerial*/, HouseGeometry& /*geometry*/) { return false; }
     // The design the multi manager holds for the house (graphic and offset from the house);
     // false without it or without the interface.
-    virtual bool GetHouseDesign(uint64_t houseSerial, std::vector<HouseMultiPart>& parts) = 0;
+    virtual bool GetHouseDesign(uint64_t /*houseSerial*/, std::vector<HouseMultiPart>& /*parts*/)
+    {
+        return false;
+    }
     // The parts the house's multi component reads from its collection.
-    virtual bool GetHouseComponentParts(uint64_t houseSerial, std::vector<HouseMultiPart>& parts) = 0;
-
-    // The house-design commands, coordinates relative to the house.
-    virtual void SendRemoveComponent(int32_t graphic, int32_t x, int32_t y, int32_t z) = 0;
-    virtual void SendPlaceComponent(int32_t componentId, int32_t x, int32_t y) = 0;
-    virtual void SendPlaceMulti(int32_t multiId, int32_t x, int32_t y) = 0;
-    virtual void SendPlaceRoof(int32_t componentId, int32_t x, int32_t y, int32_t z) = 0;
-
-    // The placement preview.
-    virtual bool PreviewHasTiles() = 0;
-    virtual void PreviewSetTiles(const std::vector<HousePreviewTile>& tiles) = 0;
-    // 0 gives the objects their own graphics back.
-    virtual void PreviewSetMarker(int32_t graphic) = 0;
-    virtual void PreviewSetHidden(bool hidden) = 0;
-    virtual void PreviewMoveTo(int32_t x, int32_t y, int32_t z) = 0;
-
-    // Mini-model updates (28 the custom house counts, 29 the eyedropper).
-    virtual void PublishMiniModel(int32_t type) = 0;
-
+    virtual bool GetHouseComponentParts(uint64_t /*houseSerial*/, std::vector<HouseMultiPart>& /*parts*/)
+    {
+        return false;
+    }
     // The catalogue: the custom-housing pieces and a multi collection's parts in their order.
     virtual bool ReadCatalogue(std::vector<HouseCatalogueCategory>& /*categories*/) { return false; }
     virtual bool ReadMultiParts(int32_t /*multiId*/, std::vector<HouseMultiPart>& /*parts*/) { return false; }
+    // The multi manager rebuilds the house from the server's design.
+    virtual void RebuildHouse(uint64_t /*houseSerial*/) {}
+    // The player's height; false without a player.
+    virtual bool GetPlayerZ(int32_t& /*z*/) { return false; }
+};
+
+// The game server: the house-design messages and the account features it enabled.
+class IHousingServer
+{
+public:
+    virtual ~IHousingServer() = default;
+    // The house-design commands, coordinates relative to the house.
+    virtual void SendRemoveComponent(int32_t /*graphic*/, int32_t /*x*/, int32_t /*y*/, int32_t /*z*/) {}
+    virtual void SendPlaceComponent(int32_t /*componentId*/, int32_t /*x*/, int32_t /*y*/) {}
+    virtual void SendPlaceMulti(int32_t /*multiId*/, int32_t /*x*/, int32_t /*y*/) {}
+    virtual void SendPlaceRoof(int32_t /*componentId*/, int32_t /*x*/, int32_t /*y*/, int32_t /*z*/) {}
     // The house-design commands without values (0x02, 0x03, 0x04, 0x0C, 0x0E, 0x10, 0x1A).
     virtual void SendDesignCommand(int32_t /*subCommand*/) {}
     // The floor in view, index 0 to 3.
@@ -152,28 +165,54 @@ public:
                                     uint32_t /*value*/)
     {
     }
-    // The multi manager rebuilds the house from the server's design.
-    virtual void RebuildHouse(uint64_t /*houseSerial*/) {}
-    // The player's height; false without a player.
-    virtual bool GetPlayerZ(int32_t& /*z*/) { return false; }
+    virtual uint32_t GetEntitlementMask() { return 0; }
+};
+
+// The placement preview.
+class IHousingPreview
+{
+public:
+    virtual ~IHousingPreview() = default;
+    virtual bool PreviewHasTiles() { return false; }
+    virtual void PreviewSetTiles(const std::vector<HousePreviewTile>& /*tiles*/) {}
+    // 0 gives the objects their own graphics back.
+    virtual void PreviewSetMarker(int32_t /*graphic*/) {}
+    virtual void PreviewSetHidden(bool /*hidden*/) {}
+    virtual void PreviewMoveTo(int32_t /*x*/, int32_t /*y*/, int32_t /*z*/) {}
+    virtual void PreviewClear() {}
+};
+
+// The game interface: the mini-model updates and the customisation window.
+class IHousingInterface
+{
+public:
+    virtual ~IHousingInterface() = default;
+    // 28 the custom house counts, 29 the eyedropper.
+    virtual void PublishMiniModel(int32_t /*type*/) {}
     virtual void OpenCustomizeWindow() {}
     virtual void CloseCustomizeWindow() {}
-    virtual void PreviewClear() {}
-    // The lighting post-process's light level and night-sight amount.
+};
+
+// The world viewer's lighting post-process: its light level and night-sight amount.
+class IHousingLighting
+{
+public:
+    virtual ~IHousingLighting() = default;
     virtual void GetLighting(float& level, float& nightSight)
     {
         level = 1.0f;
         nightSight = 0.0f;
     }
     virtual void SetLighting(float /*level*/, float /*nightSight*/) {}
-    // Cursor kinds: 0 the pointer, 4 the target cursor.
+};
+
+// Targeting: the cursor kind (0 the pointer, 4 the target cursor) and the current target.
+class IHousingTargeting
+{
+public:
+    virtual ~IHousingTargeting() = default;
     virtual int32_t GetCursorKind() { return 0; }
     virtual void SetCursorKind(int32_t /*kind*/) {}
     virtual void CancelTargetCursor() {}
     virtual void ClearCurrentTarget() {}
-    virtual uint32_t GetEntitlementMask() { return 0; }
 };
-
-// Not owned; null removes it.
-void SetHousingServices(IHousingServices* services);
-IHousingServices* GetHousingServices();

@@ -23,11 +23,6 @@ constexpr int32_t kStopCustomizingCommand = 6;
 constexpr int32_t kTargetCursor = 4;
 constexpr int32_t kPointerCursor = 0;
 
-IHousingServices* Services()
-{
-    return GetHousingServices();
-}
-
 uint32_t EntitlementTextFor(uint32_t requiredBits)
 {
     switch (requiredBits)
@@ -144,9 +139,9 @@ int SetCurrentHouseFloorViewFunction(lua_State* state)
     }
     std::lock_guard<std::recursive_mutex> guard(g_housingSystem->GetLock());
     const int32_t value = static_cast<int32_t>(floor);
-    if (value >= 1 && value <= 4 && Services() != nullptr)
+    if (value >= 1 && value <= 4)
     {
-        Services()->SendFloorView(value - 1);
+        GetService<IHousingServer>().SendFloorView(value - 1);
     }
     return 0;
 }
@@ -180,9 +175,9 @@ int SetIsCustomizingHouseFunction(lua_State* state)
         RaiseScriptError(state,
                          "Calling SetIsCustomizing(true) is no longer needed, it no longer does anything.");
     }
-    else if (Services() != nullptr)
+    else
     {
-        Services()->SendDesignCommand(0x0C);
+        GetService<IHousingServer>().SendDesignCommand(0x0C);
     }
     return 0;
 }
@@ -226,14 +221,12 @@ int HousingSetRoofZOffsetFunction(lua_State* state)
 
 int HousingClearCurrentTargetFunction(lua_State*)
 {
-    if (IHousingServices* services = Services())
+    IHousingTargeting& targeting = GetService<IHousingTargeting>();
+    if (targeting.GetCursorKind() == kTargetCursor)
     {
-        if (services->GetCursorKind() == kTargetCursor)
-        {
-            services->CancelTargetCursor();
-        }
-        services->ClearCurrentTarget();
+        targeting.CancelTargetCursor();
     }
+    targeting.ClearCurrentTarget();
     return 0;
 }
 
@@ -496,11 +489,9 @@ void HousingSystem::SendHouseInfoFromScript()
             m_host->ReadNumber(path, values[index]);
         }
     }
-    if (IHousingServices* services = Services())
-    {
-        services->SendHousingCommand(static_cast<uint32_t>(values[0]), static_cast<uint32_t>(values[1]),
-                                     static_cast<uint32_t>(values[2]), static_cast<uint32_t>(values[3]));
-    }
+    GetService<IHousingServer>().SendHousingCommand(
+        static_cast<uint32_t>(values[0]), static_cast<uint32_t>(values[1]), static_cast<uint32_t>(values[2]),
+        static_cast<uint32_t>(values[3]));
 }
 
 void qm_housing_system::HousingSystemEventProcessor::HandleEvent(Event& /*event*/)
@@ -529,13 +520,13 @@ void HousingSystem::BuildCatalogue()
     m_catalogue.clear();
     m_tileTable.clear();
     m_multiTable.clear();
-    IHousingServices* services = Services();
+    IHousingWorld& world = GetService<IHousingWorld>();
     std::vector<HouseCatalogueCategory> categories;
-    if (services == nullptr || !services->ReadCatalogue(categories))
+    if (!world.ReadCatalogue(categories))
     {
         return;
     }
-    const uint32_t mask = services->GetEntitlementMask();
+    const uint32_t mask = GetService<IHousingServer>().GetEntitlementMask();
     for (const HouseCatalogueCategory& category : categories)
     {
         if (category.kind < 1 || category.kind > 7)
@@ -559,7 +550,7 @@ void HousingSystem::BuildCatalogue()
             for (const auto& [index, multiId] : group.multi)
             {
                 std::vector<HouseMultiPart> parts;
-                if (services->ReadMultiParts(multiId, parts))
+                if (world.ReadMultiParts(multiId, parts))
                 {
                     SetMultiTableEntry(multiId, parts);
                 }
@@ -575,12 +566,12 @@ void HousingSystem::BuildCatalogue()
 void HousingSystem::SetHousingMode(int32_t mode)
 {
     m_mode = mode;
-    IHousingServices* services = Services();
+    IHousingTargeting& targetCursor = GetService<IHousingTargeting>();
     const bool targeting = mode >= 1 && mode <= 4;
     const int32_t cursor = targeting ? kTargetCursor : kPointerCursor;
-    if (services != nullptr && services->GetCursorKind() != cursor)
+    if (targetCursor.GetCursorKind() != cursor)
     {
-        services->SetCursorKind(cursor);
+        targetCursor.SetCursorKind(cursor);
     }
     m_targeting = targeting;
 }
@@ -625,55 +616,41 @@ bool HousingSystem::SendHousingSystemMsg(int32_t command)
     {
         return false;
     }
-    if (IHousingServices* services = Services())
-    {
-        services->SendDesignCommand(kSubCommands[command]);
-    }
+    GetService<IHousingServer>().SendDesignCommand(kSubCommands[command]);
     return true;
 }
 
 void HousingSystem::BeginCustomizing(uint64_t houseSerial)
 {
-    IHousingServices* services = Services();
+    IHousingLighting& lighting = GetService<IHousingLighting>();
     m_customizing = true;
-    if (services != nullptr)
-    {
-        services->GetLighting(m_savedLightLevel, m_savedNightSight);
-        services->SetLighting(1.0f, 1.0f);
-        services->PreviewSetHidden(false);
-    }
+    lighting.GetLighting(m_savedLightLevel, m_savedNightSight);
+    lighting.SetLighting(1.0f, 1.0f);
+    GetService<IHousingPreview>().PreviewSetHidden(false);
     const bool placed = SetHouse(houseSerial);
     PublishNumberOfStories();
     if (placed)
     {
         LoadHouseFromMultiData();
     }
-    if (services != nullptr)
-    {
-        services->OpenCustomizeWindow();
-    }
+    GetService<IHousingInterface>().OpenCustomizeWindow();
 }
 
 void HousingSystem::EndCustomizing()
 {
-    IHousingServices* services = Services();
+    IHousingPreview& preview = GetService<IHousingPreview>();
+    IHousingTargeting& targeting = GetService<IHousingTargeting>();
     m_customizing = false;
-    if (services != nullptr)
-    {
-        services->PreviewClear();
-        services->PreviewSetHidden(false);
-        services->SetLighting(std::clamp(m_savedLightLevel, 0.0f, 1.0f),
-                              std::clamp(m_savedNightSight, 0.0f, 1.0f));
-        services->SendDesignCommand(0x0C);
-    }
+    preview.PreviewClear();
+    preview.PreviewSetHidden(false);
+    GetService<IHousingLighting>().SetLighting(std::clamp(m_savedLightLevel, 0.0f, 1.0f),
+                                               std::clamp(m_savedNightSight, 0.0f, 1.0f));
+    GetService<IHousingServer>().SendDesignCommand(0x0C);
     ClearDesign();
-    if (services != nullptr)
+    GetService<IHousingWorld>().RebuildHouse(m_houseSerial);
+    if (targeting.GetCursorKind() == kTargetCursor)
     {
-        services->RebuildHouse(m_houseSerial);
-        if (services->GetCursorKind() == kTargetCursor)
-        {
-            services->CancelTargetCursor();
-        }
+        targeting.CancelTargetCursor();
     }
 }
 
@@ -710,8 +687,7 @@ bool HousingSystem::HandleTemplateEdit(uint64_t houseSerial, int32_t action, int
         {
             HouseGeometry geometry;
             // A house whose footprint the grid cannot hold is not customised at all.
-            IHousingServices* services = Services();
-            const bool editable = services != nullptr && services->GetHouseGeometry(houseSerial, geometry) &&
+            const bool editable = GetService<IHousingWorld>().GetHouseGeometry(houseSerial, geometry) &&
                                   geometry.maxX - geometry.minX + 1 >= 1 &&
                                   geometry.maxX - geometry.minX + 1 <= kHouseGridSize &&
                                   geometry.maxY - geometry.minY + 1 >= 1 &&
@@ -726,10 +702,7 @@ bool HousingSystem::HandleTemplateEdit(uint64_t houseSerial, int32_t action, int
     case 5:
         if (m_customizing)
         {
-            if (IHousingServices* services = Services())
-            {
-                services->CloseCustomizeWindow();
-            }
+            GetService<IHousingInterface>().CloseCustomizeWindow();
             EndCustomizing();
             ok = true;
         }
@@ -739,10 +712,7 @@ bool HousingSystem::HandleTemplateEdit(uint64_t houseSerial, int32_t action, int
     }
     if (!ok)
     {
-        if (IHousingServices* services = Services())
-        {
-            services->RebuildHouse(houseSerial);
-        }
+        GetService<IHousingWorld>().RebuildHouse(houseSerial);
     }
     return ok;
 }
@@ -754,7 +724,7 @@ void HousingSystem::UpdateVisibleFloor()
         return;
     }
     int32_t z = 0;
-    if (IHousingServices* services = Services(); services != nullptr && services->GetPlayerZ(z))
+    if (GetService<IHousingWorld>().GetPlayerZ(z))
     {
         const int32_t floor = FloorOfZ(z);
         if (floor != m_currentFloor && floor >= 0 && floor <= 3)
@@ -764,9 +734,6 @@ void HousingSystem::UpdateVisibleFloor()
     }
     if (TakeDesignChanged())
     {
-        if (IHousingServices* services = Services())
-        {
-            services->PublishMiniModel(28);
-        }
+        GetService<IHousingInterface>().PublishMiniModel(28);
     }
 }

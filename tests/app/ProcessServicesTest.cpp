@@ -2,7 +2,10 @@
 #include "app/shell/ProcessServices.h"
 
 #include "app/settings/SettingsServices.h"
+#include "game_ui/interface/InterfaceInputNeighbours.h"
+#include "game_ui/interface/InterfaceShell.h"
 #include "net/handlers/HandlerServices.h"
+#include "net/systems/HousingServices.h"
 #include "render/world/WorldViewerServices.h"
 #include "world/data/WorldDataServices.h"
 #include "world/objects/ObjectManagerServices.h"
@@ -39,6 +42,15 @@ TEST(ProcessServicesTest, EveryInstallerOfTheListInstallsAndRemovesItsService)
     EXPECT_NE(ServiceSlot<ISettingsWorldObjects>::GetInstalled(), nullptr);
     EXPECT_NE(ServiceSlot<ISettingsShaders>::GetInstalled(), nullptr);
     EXPECT_NE(ServiceSlot<ISettingsWorldData>::GetInstalled(), nullptr);
+    EXPECT_NE(ServiceSlot<qm_interface::IInterfaceApplication>::GetInstalled(), nullptr);
+    EXPECT_NE(ServiceSlot<qm_interface::IInterfaceSettings>::GetInstalled(), nullptr);
+    EXPECT_NE(ServiceSlot<qm_interface::IInterfaceInputDevices>::GetInstalled(), nullptr);
+    EXPECT_NE(ServiceSlot<qm_interface::IInterfaceCursor>::GetInstalled(), nullptr);
+    EXPECT_NE(ServiceSlot<qm_interface::IInterfaceInputDragSlot>::GetInstalled(), nullptr);
+    EXPECT_NE(ServiceSlot<IHousingWorld>::GetInstalled(), nullptr);
+    EXPECT_NE(ServiceSlot<IHousingServer>::GetInstalled(), nullptr);
+    EXPECT_NE(ServiceSlot<IHousingPreview>::GetInstalled(), nullptr);
+    EXPECT_NE(ServiceSlot<IHousingInterface>::GetInstalled(), nullptr);
 
     RemoveProcessServices();
     EXPECT_EQ(&GetWorldDataServices(), &absentWorldData);
@@ -48,6 +60,15 @@ TEST(ProcessServicesTest, EveryInstallerOfTheListInstallsAndRemovesItsService)
     EXPECT_EQ(ServiceSlot<ISettingsWorldObjects>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<ISettingsShaders>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<ISettingsWorldData>::GetInstalled(), nullptr);
+    EXPECT_EQ(ServiceSlot<qm_interface::IInterfaceApplication>::GetInstalled(), nullptr);
+    EXPECT_EQ(ServiceSlot<qm_interface::IInterfaceSettings>::GetInstalled(), nullptr);
+    EXPECT_EQ(ServiceSlot<qm_interface::IInterfaceInputDevices>::GetInstalled(), nullptr);
+    EXPECT_EQ(ServiceSlot<qm_interface::IInterfaceCursor>::GetInstalled(), nullptr);
+    EXPECT_EQ(ServiceSlot<qm_interface::IInterfaceInputDragSlot>::GetInstalled(), nullptr);
+    EXPECT_EQ(ServiceSlot<IHousingWorld>::GetInstalled(), nullptr);
+    EXPECT_EQ(ServiceSlot<IHousingServer>::GetInstalled(), nullptr);
+    EXPECT_EQ(ServiceSlot<IHousingPreview>::GetInstalled(), nullptr);
+    EXPECT_EQ(ServiceSlot<IHousingInterface>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<ISettingsShell>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<IObjectManagerShell>::GetInstalled(), nullptr);
     EXPECT_EQ(GetObjectServices().shell, nullptr);

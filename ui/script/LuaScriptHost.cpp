@@ -184,6 +184,7 @@ void LuaScriptHost::CloseState()
     // Finalizers still run while the state closes; their errors count like the others.
     lua_close(m_state);
     m_state = nullptr;
+    m_keyStrings.clear();
     m_callState = nullptr;
     m_callDepth = 0;
     m_context.reset();

@@ -358,6 +358,9 @@ private:
     void UnbindUnder(LuaPathNode* node, LuaVariablePath& path);
 
     lua_State* m_state = nullptr;
+    // Registry references to the state's strings of the names paths use, by name handle (0 for
+    // none yet): a path pushes its keys from there rather than hashing each name again.
+    mutable std::vector<int> m_keyStrings;
     std::unique_ptr<StateContext> m_context;
     lua_State* m_callState = nullptr;
     int m_callDepth = 0;

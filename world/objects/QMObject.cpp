@@ -291,7 +291,8 @@ bool QMObject::IsMovable() const
 void QMObject::SetMultiId(uint64_t id)
 {
     m_multiId = id;
-    auto graphics = std::dynamic_pointer_cast<IQMObjectGraphics>(GetComponent(kComponentGraphics));
+    // Every tile of a multi passes here: no run-time type search.
+    auto graphics = ComponentAs(GetComponent(kComponentGraphics), &IQMObjectComponent::AsGraphics);
     if (graphics != nullptr && graphics->GetKind() == kGraphicsSprite)
     {
         graphics->SetMultiId(id);

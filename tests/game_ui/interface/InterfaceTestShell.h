@@ -22,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -92,7 +93,7 @@ function InterfaceCore.Update(dt)
 end
 )";
 
-class TestShell final : public qm_interface::IInterfaceShell
+class TestShell final : public AllShellServices
 {
 public:
     bool IsInPlayState() override { return playing; }
@@ -183,7 +184,7 @@ public:
     void WriteInfoLine(const std::string& line) override { infoLines.push_back(line); }
     uint32_t GetWallSeconds() override
     {
-        return wallSeconds != 0 ? wallSeconds : IInterfaceShell::GetWallSeconds();
+        return wallSeconds != 0 ? wallSeconds : IInterfaceApplication::GetWallSeconds();
     }
 
     Recorder* recorder = nullptr;
@@ -219,14 +220,16 @@ protected:
         std::filesystem::remove_all(shell.folder);
         shell.recorder = &recorder;
         g_recorder = &recorder;
-        qm_interface::SetInterfaceShell(&shell);
+        shellSlots.emplace(shell);
         qm_interface::SetInterfaceNeighbours(AllNeighbours(recorder));
+        inputSlots.emplace(recorder);
     }
     void TearDown() override
     {
         qm_interface::ShutdownInterface();
         qm_interface::SetInterfaceNeighbours({});
-        qm_interface::SetInterfaceShell(nullptr);
+        inputSlots.reset();
+        shellSlots.reset();
         g_recorder = nullptr;
         std::error_code ignored;
         std::filesystem::remove_all(shell.folder, ignored);
@@ -256,5 +259,7 @@ protected:
 
     Recorder recorder;
     TestShell shell;
+    std::optional<ScopedShell> shellSlots;
+    std::optional<ScopedInputNeighbours> inputSlots;
 };
 } // namespace InterfaceLifeTest

@@ -7,10 +7,12 @@
 #include "game_ui/items/DragSlot.h"
 #include "game_ui/items/DragSlotServices.h"
 #include "net/core/QMNetMessage.h"
+#include "tests/support/ScopedServices.h"
 #include "world/objects/QMObjectComponentContainer.h"
 #include "world/objects/QMObjectComponentEquipment.h"
 
 #include <cstring>
+#include <optional>
 
 namespace DragSlotTest
 {
@@ -44,7 +46,11 @@ private:
     int32_t m_target = 0;
 };
 
-class TestNeighbours final : public DefaultDragSlotNeighbours
+class TestNeighbours final : public IDragSlotShell,
+                             public IDragSlotArt,
+                             public IDragSlotWorld,
+                             public IDragSlotUserActions,
+                             public IDragSlotHotbar
 {
 public:
     double GetTimeSeconds() override { return now; }
@@ -118,7 +124,7 @@ protected:
     {
         MiniModelFixture::SetUp();
         ASSERT_TRUE(CreateGameServerConnection());
-        SetDragSlotNeighbours(&drag);
+        dragSlots.emplace(drag);
         for (const char* name : {"DragWindowTemplate", "GenericQuantityWindowTemplate"})
             factory.templates[name] = [](const std::string& made)
             { return WindowTest::MakeDef(made, 40, 40); };
@@ -130,7 +136,7 @@ protected:
     void TearDown() override
     {
         DestroyDragSlot();
-        SetDragSlotNeighbours(nullptr);
+        dragSlots.reset();
         ClearGameDataTable(GameDataTable::LegacyContainers);
         MiniModelFixture::TearDown();
     }
@@ -167,6 +173,9 @@ protected:
     }
 
     TestNeighbours drag;
+    std::optional<
+        ScopedServices<IDragSlotShell, IDragSlotArt, IDragSlotWorld, IDragSlotUserActions, IDragSlotHotbar>>
+        dragSlots;
     DragSlot* slot = nullptr;
     std::shared_ptr<QMObject> player;
     size_t m_seen = 0;
@@ -575,15 +584,15 @@ TEST_F(DragSlotFixture, TheServersAnswersReachTheSlotThroughTheConnection)
 
 TEST(DefaultDragSlotNeighboursTest, TheTwoUserSettingsComeFromTheShell)
 {
-    struct SettingsShell final : qm_interface::IInterfaceShell
+    struct SettingsShell final : qm_interface::IInterfaceSettings
     {
         bool IsHoldShiftToUnstack() override { return hold; }
         bool IsLegacyContainersEnabled() override { return legacy; }
         bool hold = false;
         bool legacy = false;
     } shell;
-    qm_interface::SetInterfaceShell(&shell);
-    qm_items::DefaultDragSlotNeighbours neighbours;
+    const ScopedService<qm_interface::IInterfaceSettings> installed(&shell);
+    qm_items::IDragSlotShell neighbours;
     for (const auto& [hold, legacy] : {std::pair{false, true}, std::pair{true, false}, std::pair{true, true}})
     {
         shell.hold = hold;
@@ -591,5 +600,4 @@ TEST(DefaultDragSlotNeighboursTest, TheTwoUserSettingsComeFromTheShell)
         EXPECT_EQ(neighbours.HoldShiftToUnstack(), hold);
         EXPECT_EQ(neighbours.LegacyContainers(), legacy);
     }
-    qm_interface::SetInterfaceShell(nullptr);
 }

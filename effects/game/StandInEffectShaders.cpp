@@ -1,5 +1,5 @@
 // Stand-in death and fade shaders.
-#include "effects/StandInEffectShaders.h"
+#include "effects/game/StandInEffectShaders.h"
 
 #include "engine/dx9/shaders/NiD3DTextureStage.h"
 #include "platform/d3d9/D3D9States.h"

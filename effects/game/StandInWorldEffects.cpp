@@ -1,14 +1,15 @@
-// Inert player effects and a factory that only knows them.
-#include "effects/StandInWorldEffects.h"
+// Inert player effects, a factory that only knows them, and the effects manager made and
+// updated for the world viewer.
+#include "effects/game/StandInWorldEffects.h"
 
-#include "core/events/BaseProcessorObj.h"
-#include "core/events/Event.h"
-#include "effects/postprocess/PostProcessEffectsManager.h"
+#include "effects/manager/EffectsManager.h"
 #include "engine/core/math/NiPoint3.h"
 #include "render/world/QMPlayerEffectDefinitions.h"
 #include "render/world/WorldViewerServices.h"
 #include "world/definitions/IQMEffect.h"
 #include "world/objects/ObjectTypes.h"
+
+#include <memory>
 
 namespace
 {
@@ -48,54 +49,28 @@ private:
     std::shared_ptr<IQMEffectDefinition> m_definition;
 };
 
-// The display changed (full screen, resolution): the targets are made again at the new size.
-constexpr uint32_t kDisplayChangedEventId = 0x2001E;
-
-class StandInWorldEffects final : public IWorldViewerEffects, public BaseProcessorObj
+class StandInWorldEffects final : public IWorldViewerEffects
 {
 public:
-    // The manager is only the post-process chain.
     void SetUpEffectsManager() override
     {
-        if (m_chain != nullptr)
+        if (m_manager != nullptr)
         {
             return;
         }
-        m_chain = std::make_unique<PostProcessEffectsManager>();
-        GetService<IWorldViewerShell>().AddEventHandler(kDisplayChangedEventId, this);
+        m_manager = std::make_unique<EffectsManager>();
+        m_manager->Initialize();
     }
-    void TearDownEffectsManager() override
+    void TearDownEffectsManager() override { m_manager.reset(); }
+    // The frame's milliseconds, truncated.
+    void UpdateEffectsManager(float elapsedSeconds) override
     {
-        if (m_chain == nullptr)
+        if (m_manager != nullptr)
         {
-            return;
-        }
-        GetService<IWorldViewerShell>().RemoveEventHandler(kDisplayChangedEventId, this);
-        m_chain.reset();
-    }
-    bool HasActivePostProcess() override { return m_chain != nullptr && m_chain->HasActiveEffects(); }
-    void BeginPostProcessFrame() override
-    {
-        if (m_chain != nullptr)
-        {
-            m_chain->BeginFrame();
+            m_manager->Update(elapsedSeconds > 0.0f ? static_cast<uint32_t>(elapsedSeconds * 1000.0f) : 0);
         }
     }
-    void RenderPostProcessEffects(NiCamera* camera) override
-    {
-        if (m_chain != nullptr)
-        {
-            m_chain->RenderEffects(camera);
-        }
-    }
-    PostProcessEffectsManager* GetPostProcessChain() override { return m_chain.get(); }
-    void HandleEvent(Event& event) override
-    {
-        if (event.GetId() == kDisplayChangedEventId && m_chain != nullptr)
-        {
-            m_chain->ResetRenderTargets();
-        }
-    }
+    EffectsManager* GetEffectsManager() override { return m_manager.get(); }
     bool CreateEffectFromDefinition(const std::shared_ptr<IQMObject>& object,
                                     const std::shared_ptr<IQMEffectDefinition>& definition,
                                     std::shared_ptr<IQMEffect>& effect) override
@@ -114,7 +89,7 @@ public:
     }
 
 private:
-    std::unique_ptr<PostProcessEffectsManager> m_chain;
+    std::unique_ptr<EffectsManager> m_manager;
 };
 
 StandInWorldEffects g_effects;

@@ -1,6 +1,6 @@
 // The stand-in death and fade shaders: the HLSL death shader never initialises, the fixed-function
 // ones draw shader map 0 times the vertex colour (a missing map disables the stage).
-#include "effects/StandInEffectShaders.h"
+#include "effects/game/StandInEffectShaders.h"
 #include "engine/core/NiPixelData.h"
 #include "engine/core/NiPropertyState.h"
 #include "engine/core/NiSourceTexture.h"
