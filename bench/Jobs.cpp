@@ -193,14 +193,14 @@ class ManagerForCores
 public:
     explicit ManagerForCores(int cores) : m_kit(static_cast<uint32_t>(cores))
     {
-        SetProcessorKit(&m_kit);
+        ServiceSlot<IProcessorKit>::Install(&m_kit);
         ResetSystemProbe();
         m_manager = std::make_unique<thread_monitor::ThreadManager>(true);
     }
     ~ManagerForCores()
     {
         m_manager.reset();
-        SetProcessorKit(nullptr);
+        ServiceSlot<IProcessorKit>::Install(nullptr);
         ResetSystemProbe();
     }
 

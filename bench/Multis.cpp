@@ -69,7 +69,7 @@ struct BenchWorld
     {
         host.folder = temp.Path();
         InstallMultiManagerServices();
-        GetObjectServices().assets = &assets;
+        ServiceSlot<IWorldAssets>::Install(&assets);
         for (uint32_t type = 100; type < 130; ++type)
         {
             world.services.AddDefinition(type);
@@ -90,7 +90,7 @@ struct BenchWorld
         DestroyObjectManager();
         RunMultiMainThreadCommands();
         RemoveMultiManagerServices();
-        GetObjectServices().assets = &world.fake.world;
+        ServiceSlot<IWorldAssets>::Install(&world.fake.world);
     }
 
     ScopedTempFolder temp;

@@ -1,10 +1,10 @@
 // Fuzzes the UI mod descriptor reader: the XML gate, the definitions, the ModulesGetData mirror
 // and the paths of the files a descriptor names, which the scripts' path policy then resolves.
 #include "core/text/XmlParse.h"
+#include "script/LuaObject.h"
+#include "script/ScriptPathPolicy.h"
 #include "ui/mods/ModDefs.h"
 #include "ui/mods/UiModule.h"
-#include "ui/script/LuaObject.h"
-#include "ui/script/ScriptPathPolicy.h"
 
 #include <lua.hpp>
 #include <tinyxml.h>

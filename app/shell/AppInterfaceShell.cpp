@@ -10,6 +10,13 @@
 #include "app/settings/SettingsServices.h"
 #include "app/shell/EventProcessor.h"
 #include "app/shell/QMApplication.h"
+#include "game/handlers/GGCoreData.h"
+#include "game/handlers/HandlerServices.h"
+#include "game/handlers/SkillSystemEventProcessor.h"
+#include "game/systems/BuffDebuffSystem.h"
+#include "game/systems/DamageNumbers.h"
+#include "game/systems/Entitlements.h"
+#include "game_ui/actions/UserActionServices.h"
 #include "game_ui/interface/ChatText.h"
 #include "game_ui/interface/GameInterface.h"
 #include "game_ui/interface/HandlerInterface.h"
@@ -18,15 +25,9 @@
 #include "game_ui/interface/NamedWindows.h"
 #include "game_ui/items/DragSlotInterfaceParts.h"
 #include "game_ui/minimodels/MiniModelTable.h"
-#include "net/handlers/GGCoreData.h"
-#include "net/handlers/HandlerServices.h"
-#include "net/handlers/SkillSystemEventProcessor.h"
-#include "net/systems/BuffDebuffSystem.h"
-#include "net/systems/DamageNumbers.h"
-#include "net/systems/Entitlements.h"
 #include "render/world/QMWorldViewer.h"
+#include "script/LuaScriptHost.h"
 #include "ui/core/CorvelInterface.h"
-#include "ui/script/LuaScriptHost.h"
 #include "world/objects/QMObjectManager.h"
 
 namespace
@@ -230,6 +231,7 @@ AppInterfaceGameSystems s_gameSystems;
 void InstallAppInterfaceShell()
 {
     qm_interface::InterfaceNeighbours neighbours;
+    neighbours.userActions = &qm_actions::GetUserActionInterfaceParts();
     neighbours.gameSystems = &s_gameSystems;
     neighbours.world = &s_interfaceWorld;
     neighbours.parts = &qm_items::GetDragSlotInterfaceParts();

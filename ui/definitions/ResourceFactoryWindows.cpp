@@ -348,6 +348,6 @@ void ResourceFactory::ResolveInheritance(const std::shared_ptr<WindowDef>& def)
 {
     ResolveWindowInheritance(
         def, [](const std::string& name) { return FindDefinition(name); }, m_resolvedWindows,
-        m_log ? m_log : GetUiLogSink());
+        m_log ? m_log : ServiceSlot<IUiLogSink>::GetInstalled());
 }
 } // namespace CorvUi

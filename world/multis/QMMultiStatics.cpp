@@ -59,7 +59,7 @@ void ShowMultiTileGraphics(const std::vector<std::shared_ptr<IQMObjectGraphics>>
             built.push_back(graphics.get());
         }
     }
-    IQMRenderingServices* const rendering = GetRenderingServices();
+    IQMRenderingServices* const rendering = ServiceSlot<IQMRenderingServices>::GetInstalled();
     if (rendering == nullptr || built.empty())
     {
         return;

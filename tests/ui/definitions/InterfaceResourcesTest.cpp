@@ -4,12 +4,12 @@
 #include "ResourceFactoryTestSupport.h"
 
 #include "files/fs/CorvInputFile.h"
+#include "script/ScriptPathPolicy.h"
 #include "tests/support/MemoryStringTableFiles.h"
 #include "tests/ui/core/InterfaceTestSupport.h"
 #include "ui/core/Window.h"
 #include "ui/definitions/InterfaceResources.h"
 #include "ui/mods/UIStringTable.h"
-#include "ui/script/ScriptPathPolicy.h"
 #include "ui/text/FontSource.h"
 
 namespace
@@ -102,10 +102,10 @@ protected:
 
 TEST_F(InterfaceResourcesTest, LabelsFindFontsInTheFactoryWhileItLives)
 {
-    EXPECT_EQ(CorvUi::GetFontSource(), &resources->GetFactory());
+    EXPECT_EQ(ServiceSlot<CorvUi::IFontSource>::GetInstalled(), &resources->GetFactory());
     ui.reset();
     resources.reset();
-    EXPECT_EQ(CorvUi::GetFontSource(), nullptr);
+    EXPECT_EQ(ServiceSlot<CorvUi::IFontSource>::GetInstalled(), nullptr);
 }
 
 TEST_F(InterfaceResourcesTest, TheLuaLoadResourcesLoadsAFileWhoseWindowsTheScriptsThenCreate)

@@ -4,6 +4,9 @@
 
 #include "files/fs/CorvInputFile.h"
 #include "files/fs/FileSystem.h"
+#include "script/LuaScriptHost.h"
+#include "script/LuaTextConvert.h"
+#include "script/ScriptPathPolicy.h"
 #include "tests/support/AssetTestData.h"
 #include "tests/ui/core/InterfaceTestSupport.h"
 #include "ui/core/CorvelInterface.h"
@@ -11,9 +14,6 @@
 #include "ui/definitions/InterfaceResources.h"
 #include "ui/mods/UiModule.h"
 #include "ui/mods/UiModuleManager.h"
-#include "ui/script/LuaScriptHost.h"
-#include "ui/script/LuaTextConvert.h"
-#include "ui/script/ScriptPathPolicy.h"
 
 #include <gtest/gtest.h>
 
