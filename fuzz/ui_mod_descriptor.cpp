@@ -1,7 +1,8 @@
 // Fuzzes the UI mod descriptor reader: the XML gate, the definitions, the ModulesGetData mirror
-// and the paths of the files a descriptor names.
+// and the paths of the files a descriptor names, which the scripts' path policy then resolves.
 #include "core/text/XmlParse.h"
 #include "script/LuaObject.h"
+#include "script/ScriptPathPolicy.h"
 #include "ui/mods/ModDefs.h"
 #include "ui/mods/UiModule.h"
 
@@ -45,6 +46,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 if (part.empty() || part == "." || part == "..")
                     __builtin_trap();
                 at = end + 1;
+            }
+        }
+        // Whatever a name holds, what the policy lets through is normalised: no part climbs, and
+        // only relative names reach the archives.
+        const ScriptPathPolicy policy;
+        for (const auto& entry : mod.files->files)
+        {
+            for (const ScriptPathPolicy::Access access :
+                 {ScriptPathPolicy::Access::kRead, ScriptPathPolicy::Access::kWrite})
+            {
+                const ScriptPathPolicy::Decision decision = policy.Check(entry->name, access);
+                if (!decision.Allowed())
+                    continue;
+                if ((decision.archives && (decision.name.empty() || decision.name[0] == '/')) ||
+                    decision.name.find("/../") != std::string::npos || decision.name.rfind("../", 0) == 0)
+                    __builtin_trap();
             }
         }
     }

@@ -1,9 +1,10 @@
 // Fuzz target: arbitrary text as a UI template file, read into definitions with their own
-// registry, then every window merged with the template its "inherits" names, and the window
-// value tables applied to what was read.
+// registry, then every window completed from the templates its "inherits" chain names (as the
+// window factory does, without recursion), and the window value tables applied to what was read.
 #include "core/text/XmlParse.h"
 #include "ui/definitions/DefinitionRegistry.h"
 #include "ui/definitions/InterfaceDef.h"
+#include "ui/definitions/TemplateInheritance.h"
 #include "ui/definitions/TemplateReadContext.h"
 #include "ui/definitions/TemplateReader.h"
 #include "ui/definitions/UiLogSink.h"
@@ -24,7 +25,7 @@ public:
     size_t bytes = 0;
 };
 
-void Visit(const std::shared_ptr<CorvUi::WindowsDef>& list, CorvUi::DefinitionRegistry& registry,
+void Visit(const std::shared_ptr<CorvUi::WindowsDef>& list,
            std::unordered_set<const CorvUi::WindowDef*>& seen,
            std::vector<std::shared_ptr<CorvUi::WindowDef>>& visited)
 {
@@ -35,10 +36,6 @@ void Visit(const std::shared_ptr<CorvUi::WindowsDef>& list, CorvUi::DefinitionRe
         if (!window || !seen.insert(window.get()).second)
             continue;
         visited.push_back(window);
-        const auto found =
-            std::dynamic_pointer_cast<CorvUi::WindowDef>(registry.FindDefinition(window->inherits));
-        if (found)
-            CorvUi::MergeWindowDef(*window, *found);
         CorvUi::LayerFromName(window->layer);
         CorvUi::SoundScriptsByEvent(window->sounds.get());
         if (window->anchors)
@@ -49,7 +46,7 @@ void Visit(const std::shared_ptr<CorvUi::WindowsDef>& list, CorvUi::DefinitionRe
                 CorvUi::AnchorPointFromName(anchor->relativePoint);
             }
         }
-        Visit(window->windows, registry, seen, visited);
+        Visit(window->windows, seen, visited);
     }
 }
 } // namespace
@@ -69,11 +66,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CountingLog log;
     CorvUi::TemplateReadContext context{&registry, &log};
     const auto file = CorvUi::ReadInterfaceDef(*document.RootElement(), context);
+    std::unordered_set<const CorvUi::WindowDef*> resolved;
+    if (file->windows)
+    {
+        const CorvUi::TemplateLookup find = [&registry](const std::string& name)
+        { return registry.FindDefinition(name); };
+        for (const auto& window : file->windows->windows)
+            CorvUi::ResolveWindowInheritance(window, find, resolved, &log);
+    }
     std::unordered_set<const CorvUi::WindowDef*> seen;
     std::vector<std::shared_ptr<CorvUi::WindowDef>> visited;
-    Visit(file->windows, registry, seen, visited);
-    // A window that inherits from a window holding it takes that window's child list, itself
-    // included: the merge closes an ownership cycle. Only window lists can close one.
+    Visit(file->windows, seen, visited);
+    // Inherited child lists are shared between windows; cut every list so that nothing a merge
+    // linked keeps another alive.
     for (const auto& window : visited)
         window->windows.reset();
     return 0;

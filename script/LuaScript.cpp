@@ -50,8 +50,9 @@ bool LuaScript::CallIfValid(const LuaScript* script, LuaScriptHost& host, bool l
     std::string error;
     if (!host.CallFunction(script->m_name.c_str(), arguments, &error))
     {
-        host.PostMessage(LuaScriptHost::kMessageError, "Error calling Lua function %s: %s",
-                         script->m_name.c_str(), error.c_str());
+        // Through the host's error counts: nothing for a disabled mod or a call being stopped.
+        host.PostScriptError(host.GetLastFailedOwner(), "Error calling Lua function %s: %s",
+                             script->m_name.c_str(), error.c_str());
         return false;
     }
     return true;

@@ -5,7 +5,10 @@
 #include "files/fs/DiskFileOpen.h"
 #include "script/LuaContinueRewriter.h"
 #include "script/LuaObject.h"
+#include "script/LuaScriptProxies.h"
+#include "script/LuaStringPatterns.h"
 #include "script/LuaWideString.h"
+#include "script/ScriptPathPolicy.h"
 
 #include <lauxlib.h>
 #include <lua.h>
@@ -93,20 +96,6 @@ void SetLuaAllocationHook(const LuaAllocationHook* hook)
 
 namespace
 {
-void* HostAllocate(void* userData, void* block, size_t, size_t newSize)
-{
-    const LuaAllocationHook& hook = *static_cast<const LuaAllocationHook*>(userData);
-    if (newSize == 0)
-    {
-        if (block != nullptr)
-        {
-            hook.release(hook.context, block);
-        }
-        return nullptr;
-    }
-    return hook.reallocate(hook.context, block, newSize);
-}
-
 int HostPanic(lua_State* state)
 {
     const char* message = lua_tostring(state, -1);
@@ -115,7 +104,7 @@ int HostPanic(lua_State* state)
 }
 } // namespace
 
-LuaScriptHost::LuaScriptHost() = default;
+LuaScriptHost::LuaScriptHost() : m_pathPolicy(std::make_unique<ScriptPathPolicy>()) {}
 
 LuaScriptHost::~LuaScriptHost()
 {
@@ -129,7 +118,7 @@ LuaScriptHost* LuaScriptHost::FromState(lua_State* state)
         return nullptr;
     }
     void* userData = nullptr;
-    if (lua_getallocf(state, &userData) != HostAllocate || userData == nullptr)
+    if (lua_getallocf(state, &userData) != Allocate || userData == nullptr)
     {
         return nullptr;
     }
@@ -147,7 +136,8 @@ bool LuaScriptHost::OpenState()
     m_context->hook = g_allocationHook;
     m_context->host = this;
     static_assert(offsetof(StateContext, hook) == 0, "the allocator reads the hook at the context's start");
-    lua_State* state = lua_newstate(HostAllocate, m_context.get());
+    m_memoryInUse = 0;
+    lua_State* state = lua_newstate(Allocate, m_context.get());
     if (state == nullptr)
     {
         m_context.reset();
@@ -160,6 +150,7 @@ bool LuaScriptHost::OpenState()
     lua_pushlightuserdata(state, this);
     lua_rawset(state, LUA_REGISTRYINDEX);
     InstallLibraries();
+    InstallContainment();
     for (size_t i = 0; i < m_registry.GetCount(); ++i)
     {
         const LuaFunctionRegistry::Entry& entry = m_registry.GetEntry(i);
@@ -190,12 +181,16 @@ void LuaScriptHost::CloseState()
             variable.pending = std::move(current);
         }
     }
+    // Finalizers still run while the state closes; their errors count like the others.
     lua_close(m_state);
     m_state = nullptr;
     m_keyStrings.clear();
     m_callState = nullptr;
     m_callDepth = 0;
     m_context.reset();
+    m_chunkOwners.clear();
+    m_collectPending = false;
+    FlushErrorSummaries(true);
 }
 
 // Library policy --------------------------------------------------------------------------------
@@ -336,6 +331,10 @@ void LuaScriptHost::InstallLibraries()
     lua_register(state, "dofile", ScriptUnavailable);
 
     LuaWideString::Open(state);
+    LuaStringPatterns::Open(state);
+    // A stopped call's error must reach the host: the scripts' own catching functions pass it on.
+    LuaScriptProxies::OpenStoppableCatching(state);
+    LuaScriptProxies::Open(state);
     // string.pack, string.unpack and string.packsize stay free for the scripts' string packing.
 }
 
@@ -437,28 +436,26 @@ bool LuaScriptHost::LoadChunk(lua_State* state, std::string_view text, const cha
         lua_pop(state, 1);
         return false;
     }
+    RecordChunkOwner(state, chunkName);
     return true;
 }
 
 bool LuaScriptHost::Execute(int argumentCount, std::string* error)
 {
-    lua_State* previous = m_callState;
-    m_callState = m_state;
-    ++m_callDepth;
-    const int status = lua_pcall(m_state, argumentCount, 0, 0);
-    --m_callDepth;
-    m_callState = previous;
-    if (status != 0)
+    switch (ProtectedCall(m_state, argumentCount, 0, error))
     {
-        const char* message = lua_tostring(m_state, -1);
+    case CallResult::kDone:
+        return true;
+    case CallResult::kSkipped:
         if (error != nullptr)
         {
-            *error = message != nullptr ? message : "error object is not a string";
+            *error = "not run: the call was stopped or its UiMod is disabled";
         }
-        lua_pop(m_state, 1);
         return false;
+    case CallResult::kFailed:
+        break;
     }
-    return true;
+    return false;
 }
 
 bool LuaScriptHost::RunString(const char* text, size_t length, const char* chunkName)
@@ -472,7 +469,7 @@ bool LuaScriptHost::RunString(const char* text, size_t length, const char* chunk
     }
     if (!Execute(0, &error))
     {
-        PostMessage(kMessageError, "Error executing Lua buffer %s: %s", name, error.c_str());
+        PostScriptError(m_lastFailedOwner, "Error executing Lua buffer %s: %s", name, error.c_str());
         return false;
     }
     return true;
@@ -491,7 +488,7 @@ bool LuaScriptHost::RunOpenFile(std::string_view contents, const char* path)
     }
     if (!Execute(0, &error))
     {
-        PostMessage(kMessageError, "Error executing Lua file %s: %s", name, error.c_str());
+        PostScriptError(m_lastFailedOwner, "Error executing Lua file %s: %s", name, error.c_str());
         return false;
     }
     return true;
@@ -516,7 +513,7 @@ bool LuaScriptHost::RunFile(const char* path)
     }
     if (!Execute(0, &error))
     {
-        PostMessage(kMessageError, "Error executing Lua file %s: %s", name.c_str(), error.c_str());
+        PostScriptError(m_lastFailedOwner, "Error executing Lua file %s: %s", name.c_str(), error.c_str());
         return false;
     }
     return true;
@@ -525,6 +522,7 @@ bool LuaScriptHost::RunFile(const char* path)
 bool LuaScriptHost::CallFunction(const char* dottedName, std::span<const LuaData> arguments,
                                  std::string* error)
 {
+    m_lastFailedOwner = 0;
     LuaVariablePath path;
     if (m_state == nullptr || !MakeVariablePath(0, path, dottedName))
     {
@@ -540,6 +538,7 @@ bool LuaScriptHost::CallFunction(const char* dottedName, std::span<const LuaData
 bool LuaScriptHost::CallFunction(const LuaVariablePath& path, std::span<const LuaData> arguments,
                                  std::string* error)
 {
+    m_lastFailedOwner = 0;
     if (m_state == nullptr || !PushParentAndKey(m_state, path, false))
     {
         if (error != nullptr)

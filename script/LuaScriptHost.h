@@ -18,9 +18,11 @@
 #include <string_view>
 #include <vector>
 
+struct lua_Debug;
 struct lua_State;
 class ILuaEventDispatcher;
 class LuaObject;
+class ScriptPathPolicy;
 
 // Where every Lua allocation goes. The application points it at its "Lua" allocator before the
 // host opens a state; without a hook the C library's realloc and free are used.
@@ -66,6 +68,37 @@ public:
     static constexpr size_t kMaxMessageLength = 1023;
     static constexpr size_t kMaxPartLength = 255;
     static constexpr size_t kMaxWidenedLength = 5000;
+    // Containment of script code (ui/README.md, "Containment of scripts").
+    static constexpr int64_t kDefaultInstructionBudget = 50'000'000;
+    static constexpr int kBudgetHookStep = 1000;
+    static constexpr size_t kDefaultMemoryLimit = size_t{256} << 20;
+    static constexpr uint64_t kErrorSummaryIntervalMs = 60'000;
+    static constexpr size_t kMaxTrackedErrors = 16;
+
+    // The owner of script code: a UI mod, or 0 for the interface itself.
+    using OwnerId = int;
+    enum class CallResult
+    {
+        kDone,
+        kFailed,
+        // Nothing ran: the function belongs to a disabled mod, or the call around it is being
+        // stopped (past its budget or the memory limit).
+        kSkipped,
+    };
+
+    // While it lives, code loaded is the owner's and calls have a budget of their own (0: the
+    // host's): each call the mod manager makes into a mod is one.
+    class OwnerScope
+    {
+    public:
+        OwnerScope(LuaScriptHost& host, OwnerId owner, int64_t budget = 0);
+        ~OwnerScope();
+        OwnerScope(const OwnerScope&) = delete;
+        OwnerScope& operator=(const OwnerScope&) = delete;
+
+    private:
+        LuaScriptHost& m_host;
+    };
 
     using MessageSink = std::function<void(int kind, std::string_view text)>;
     // Reads a script file by path (the application looks in loose files first, then archives).
@@ -114,7 +147,8 @@ public:
     bool CallFunction(const char* dottedName, std::span<const LuaData> arguments, std::string* error);
     // The same for a path made once (MakeVariablePath) by a caller that calls it again and again.
     bool CallFunction(const LuaVariablePath& path, std::span<const LuaData> arguments, std::string* error);
-    bool SaveVariable(const char* dottedName, const char* fileName, bool append);
+    // cut (when given) tells whether tables nested deeper than the saved form holds were left out.
+    bool SaveVariable(const char* dottedName, const char* fileName, bool append, bool* cut = nullptr);
 
     // Arguments of a running native function (the state is the one the function received) -------
     bool GetParameter(lua_State* state, LuaData& value);
@@ -134,6 +168,57 @@ public:
     void PostMessage(int kind, const char* format, ...) __attribute__((format(printf, 3, 4)));
     void RaiseError(const char* format, ...) __attribute__((format(printf, 2, 3)));
     bool IsCallRunning() const { return m_callDepth > 0; }
+    // An error of the owner's script code (kind 3). The first of identical texts is posted, the
+    // same text again is counted and summarised at most once a minute; nothing is posted for a
+    // disabled mod or inside a call being stopped.
+    void PostScriptError(OwnerId owner, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    // Posts the counts of repeated errors whose minute has passed (all of them with everything).
+    void FlushErrorSummaries(bool everything);
+
+    // Containment ------------------------------------------------------------------------------
+    // An owner per name, kept for the host's life (a disabled mod stays so over reloads).
+    OwnerId RegisterOwner(std::string_view name);
+    const std::string& GetOwnerName(OwnerId owner) const;
+    bool IsOwnerDisabled(OwnerId owner) const;
+    // Posts "UiMod %s is disabled until the client starts again: <reason>" once.
+    void DisableOwner(OwnerId owner, std::string_view reason);
+    // The owner of the function at the index (by the chunk that made it); 0 when none.
+    OwnerId OwnerOfFunction(lua_State* state, int index) const;
+    void SetInstructionBudget(int64_t instructions) { m_instructionBudget = instructions; }
+    int64_t GetInstructionBudget() const { return m_instructionBudget; }
+    void SetMemoryLimit(size_t bytes) { m_memoryLimit = bytes; }
+    size_t GetMemoryLimit() const { return m_memoryLimit; }
+    size_t GetMemoryInUse() const { return m_memoryInUse; }
+    // Calls the function below the arguments on the state's stack (as lua_pcall without results)
+    // with the budget of the call around it, or its own when none runs. Errors are not posted:
+    // the message is given back and GetLastFailedOwner names the owner blamed for it (the code
+    // that raised it, else the declared owner or the scope's). The function and arguments are
+    // always taken off the stack.
+    CallResult ProtectedCall(lua_State* state, int argumentCount, OwnerId declaredOwner, std::string* error);
+    OwnerId GetLastFailedOwner() const { return m_lastFailedOwner; }
+    // True while a call is being stopped: the scripts' own pcall cannot catch its error.
+    bool IsStopping() const { return m_stopping; }
+    // Counts work of native code (the pattern matcher) against the running call's budget.
+    void ChargeSteps(lua_State* state, uint32_t steps);
+    // Runs a finalizer (the function at the index, given the object at objectIndex) on a thread
+    // of its own, where the budget hook works: protected, with its own budget, as the function's
+    // owner's; nothing for a disabled mod. Its error is posted like the others.
+    void RunFinalizer(lua_State* state, int function, int objectIndex);
+
+    // File paths of scripts ------------------------------------------------------------------
+    ScriptPathPolicy& GetPathPolicy() { return *m_pathPolicy; }
+    // Resolves a path a script gave to the function: the name to open and the lookup mode
+    // narrowed to what the policy allows. A refusal (nothing allowed, or a loose file that lies
+    // outside the folders) is posted naming the function and the path; false when nothing may be
+    // opened, which the caller answers as for a missing file.
+    bool CheckScriptPath(const char* function, std::string_view path, bool write, int& mode,
+                         std::string& name);
+    // The same for a path that comes from script data rather than a function's argument; the
+    // refusal begins with the prefix ("Error Loading UiMod X").
+    bool CheckDataPath(std::string_view errorPrefix, std::string_view path, bool write, int& mode,
+                       std::string& name);
+    // Posts the refusal of a path (through the error counts, as the running code's mod's).
+    void PostPathRefusal(std::string_view errorPrefix, std::string_view path, bool write);
 
     // Variable paths ---------------------------------------------------------------------------
     // mode >= 0 first shortens the path to that many parts (0: a new path), -1 appends. False,
@@ -213,6 +298,50 @@ public:
 private:
     friend class LuaHostAccess;
     struct StateContext;
+    struct RepeatedError
+    {
+        std::string text;
+        uint64_t count = 0; // times it came again since it was last written
+        uint64_t lastPostedMs = 0;
+        uint64_t lastSeenMs = 0;
+    };
+    struct OwnerRecord
+    {
+        std::string name;
+        bool disabled = false;
+        std::vector<RepeatedError> errors;
+    };
+    struct BudgetFrame
+    {
+        int64_t budgetLeft;
+        bool stopping;
+        bool memoryExceeded;
+        OwnerId stopCulprit;
+    };
+    struct OwnerFrame
+    {
+        OwnerId owner;
+        bool loadsChunks; // an explicit scope: chunks loaded inside are the owner's
+    };
+
+    void InstallContainment();
+    static void BudgetHook(lua_State* state, lua_Debug* debug);
+    static int ErrorCulpritHandler(lua_State* state);
+    static void* Allocate(void* userData, void* block, size_t oldSize, size_t newSize);
+    void BeginBudget(int64_t budget);
+    void EndBudget();
+    void CollectIfPending();
+    void CheckBudget(lua_State* state);
+    [[noreturn]] void RaiseStop(lua_State* state);
+    void StopCall(lua_State* state, const char* reason);
+    bool RefusesGrowth(size_t bytes);
+    OwnerId OwnerOfChunk(const char* source) const;
+    OwnerId OwnerOfRunningCode(lua_State* state) const;
+    OwnerId InnermostOwner(bool explicitOnly) const;
+    void RecordChunkOwner(lua_State* state, const char* chunkName);
+    void PostRepeatedError(OwnerId owner, const std::string& text);
+    void PostSummary(OwnerId owner, const std::string& text, uint64_t count);
+    void FlushOwnerErrors(OwnerId owner, bool everything, uint64_t now);
 
     bool Register(const LuaVariablePath& path, uint32_t changeEventId, LuaData value);
     bool Set(const LuaVariablePath& path, LuaData value, bool broadcast);
@@ -238,6 +367,26 @@ private:
     std::unique_ptr<StateContext> m_context;
     lua_State* m_callState = nullptr;
     int m_callDepth = 0;
+    // Containment.
+    int64_t m_instructionBudget = kDefaultInstructionBudget;
+    size_t m_memoryLimit = kDefaultMemoryLimit;
+    size_t m_memoryInUse = 0;
+    int64_t m_budgetLeft = 0;
+    std::vector<BudgetFrame> m_budgets;
+    std::vector<OwnerFrame> m_ownerFrames;
+    bool m_stopping = false;
+    bool m_memoryExceeded = false;
+    bool m_collectPending = false;
+    int m_finalizerDepth = 0;
+    OwnerId m_stopCulprit = 0;
+    std::string m_stopReason;
+    OwnerId m_errorCulprit = 0;
+    OwnerId m_lastFailedOwner = 0;
+    // Index 0 is the interface itself.
+    std::vector<OwnerRecord> m_owners;
+    int m_disabledCount = 0;
+    std::map<uint64_t, OwnerId> m_chunkOwners;
+    std::unique_ptr<ScriptPathPolicy> m_pathPolicy;
     bool m_raiseErrors = false;
     bool m_debugLibraryAllowed = false;
     ILuaEventDispatcher* m_dispatcher = nullptr;

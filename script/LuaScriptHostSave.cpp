@@ -89,9 +89,16 @@ void AppendNumber(std::string& out, double value)
     }
 }
 
+struct SaveWalk
+{
+    std::set<const void*> open;
+    // Tables left out for their depth (or a stack that could not grow for them).
+    bool cut = false;
+};
+
 // Appends the value at the index; false for values that cannot be written back (functions,
-// threads, foreign userdata, cycles).
-bool AppendValue(lua_State* state, int index, std::string& out, int depth, std::set<const void*>& open)
+// threads, foreign userdata, cycles, tables nested too deep).
+bool AppendValue(lua_State* state, int index, std::string& out, int depth, SaveWalk& walk)
 {
     const int absolute = index > 0 ? index : lua_gettop(state) + index + 1;
     std::u16string_view wide;
@@ -128,11 +135,17 @@ bool AppendValue(lua_State* state, int index, std::string& out, int depth, std::
         return false;
     }
     const void* identity = lua_topointer(state, absolute);
-    if (depth >= kMaxSaveDepth || open.count(identity) != 0)
+    if (walk.open.count(identity) != 0)
     {
         return false;
     }
-    open.insert(identity);
+    // A level holds a key and a value on the stack while the next one is walked.
+    if (depth >= kMaxSaveDepth || lua_checkstack(state, 3) == 0)
+    {
+        walk.cut = true;
+        return false;
+    }
+    walk.open.insert(identity);
     out += "{";
     lua_pushnil(state);
     while (lua_next(state, absolute) != 0)
@@ -157,11 +170,11 @@ bool AppendValue(lua_State* state, int index, std::string& out, int depth, std::
         else
         {
             entry = "[";
-            keyOk = lua_type(state, -2) != LUA_TTABLE && AppendValue(state, -2, entry, depth + 1, open);
+            keyOk = lua_type(state, -2) != LUA_TTABLE && AppendValue(state, -2, entry, depth + 1, walk);
             entry += "]";
         }
         entry += " = ";
-        if (keyOk && AppendValue(state, -1, entry, depth + 1, open))
+        if (keyOk && AppendValue(state, -1, entry, depth + 1, walk))
         {
             out += entry;
             out += ", ";
@@ -169,13 +182,17 @@ bool AppendValue(lua_State* state, int index, std::string& out, int depth, std::
         lua_pop(state, 1);
     }
     out += "}";
-    open.erase(identity);
+    walk.open.erase(identity);
     return true;
 }
 } // namespace
 
-bool LuaScriptHost::SaveVariable(const char* dottedName, const char* fileName, bool append)
+bool LuaScriptHost::SaveVariable(const char* dottedName, const char* fileName, bool append, bool* cut)
 {
+    if (cut != nullptr)
+    {
+        *cut = false;
+    }
     LuaVariablePath path;
     if (m_state == nullptr || fileName == nullptr || !MakeVariablePath(0, path, dottedName) ||
         path.count == 0)
@@ -224,10 +241,14 @@ bool LuaScriptHost::SaveVariable(const char* dottedName, const char* fileName, b
     if (PushParentAndKey(m_state, path, false))
     {
         lua_rawget(m_state, -2);
-        std::set<const void*> open;
+        SaveWalk walk;
         std::string value;
-        text += AppendValue(m_state, -1, value, 0, open) ? value : "nil";
+        text += AppendValue(m_state, -1, value, 0, walk) ? value : "nil";
         lua_pop(m_state, 2);
+        if (cut != nullptr)
+        {
+            *cut = walk.cut;
+        }
     }
     else
     {

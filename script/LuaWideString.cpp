@@ -3,6 +3,8 @@
 // and `towstring`.
 #include "script/LuaWideString.h"
 
+#include "script/LuaPatternMatcher.h"
+#include "script/LuaScriptHost.h"
 #include "script/LuaTextConvert.h"
 
 #include <lauxlib.h>
@@ -11,14 +13,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 
 namespace
 {
 const char kMetatableKey = 0;
 const char kInternKey = 0;
 constexpr size_t kHeaderSize = sizeof(uint64_t);
-constexpr int kMaxCaptures = 32;
-constexpr int kMaxMatchDepth = 200;
 
 // Case mapping for the scripts' alphabets: ASCII, Latin-1, Latin Extended-A, Greek, Cyrillic and
 // the full-width Latin letters. Other units are caseless.
@@ -320,7 +321,12 @@ int WRep(lua_State* state)
     std::u16string result;
     if (count > 0 && !text.empty())
     {
-        if (static_cast<uint64_t>(count) > (size_t{1} << 28) / text.size())
+        // The result is made outside Lua's allocator: it may not pass the scripts' memory limit.
+        const LuaScriptHost* host = LuaScriptHost::FromState(state);
+        const size_t limitUnits =
+            (host != nullptr ? host->GetMemoryLimit() : LuaScriptHost::kDefaultMemoryLimit) /
+            sizeof(char16_t);
+        if (static_cast<uint64_t>(count) > limitUnits / text.size())
         {
             return luaL_error(state, "resulting wstring too large");
         }
@@ -421,442 +427,64 @@ int WFormat(lua_State* state)
 
 // Pattern matching over UTF-16 units --------------------------------------------------------------
 
-constexpr char16_t kEscape = u'%';
-constexpr ptrdiff_t kCaptureUnfinished = -1;
-constexpr ptrdiff_t kCapturePosition = -2;
-
-struct MatchState
+struct WideUnits
 {
-    const char16_t* sourceBegin;
-    const char16_t* sourceEnd;
-    const char16_t* patternEnd;
-    lua_State* state;
-    int level;
-    int depth;
-    struct
+    using Unit = char16_t;
+    static unsigned Code(char16_t unit) { return unit; }
+    static bool IsDigit(unsigned c) { return IsDigitUnit(static_cast<char16_t>(c)); }
+    static bool MatchClass(unsigned code, unsigned classCode)
     {
-        const char16_t* start;
-        ptrdiff_t length;
-    } captures[kMaxCaptures];
-};
-
-const char16_t* Match(MatchState& ms, const char16_t* s, const char16_t* p);
-
-int CaptureToClose(MatchState& ms)
-{
-    for (int level = ms.level - 1; level >= 0; --level)
-    {
-        if (ms.captures[level].length == kCaptureUnfinished)
+        const auto c = static_cast<char16_t>(code);
+        const auto classLetter = static_cast<char16_t>(classCode);
+        bool result = false;
+        switch (ToLowerUnit(classLetter))
         {
-            return level;
-        }
-    }
-    return luaL_error(ms.state, "invalid pattern capture");
-}
-
-const char16_t* ClassEnd(MatchState& ms, const char16_t* p)
-{
-    const char16_t c = *p++;
-    if (c == kEscape)
-    {
-        if (p >= ms.patternEnd)
-        {
-            luaL_error(ms.state, "malformed pattern (ends with '%%')");
-        }
-        return p + 1;
-    }
-    if (c == u'[')
-    {
-        if (p < ms.patternEnd && *p == u'^')
-        {
-            ++p;
-        }
-        do
-        {
-            if (p >= ms.patternEnd)
-            {
-                luaL_error(ms.state, "malformed pattern (missing ']')");
-            }
-            const char16_t member = *p++;
-            if (member == kEscape && p < ms.patternEnd)
-            {
-                ++p;
-            }
-        } while (p >= ms.patternEnd || *p != u']');
-        return p + 1;
-    }
-    return p;
-}
-
-bool MatchClass(char16_t c, char16_t classLetter)
-{
-    bool result = false;
-    switch (ToLowerUnit(classLetter))
-    {
-    case u'a':
-        result = IsAlphaUnit(c);
-        break;
-    case u'c':
-        result = IsControlUnit(c);
-        break;
-    case u'd':
-        result = IsDigitUnit(c);
-        break;
-    case u'l':
-        result = IsLowerUnit(c);
-        break;
-    case u'p':
-        result = IsPunctUnit(c);
-        break;
-    case u's':
-        result = IsSpaceUnit(c);
-        break;
-    case u'u':
-        result = IsUpperUnit(c);
-        break;
-    case u'w':
-        result = IsAlphaUnit(c) || IsDigitUnit(c);
-        break;
-    case u'x':
-        result = IsHexUnit(c);
-        break;
-    case u'z':
-        result = c == 0;
-        break;
-    default:
-        return classLetter == c;
-    }
-    return IsUpperUnit(classLetter) ? !result : result;
-}
-
-// p points at '[', classEnd at the closing ']'.
-bool MatchBracketClass(char16_t c, const char16_t* p, const char16_t* classEnd)
-{
-    bool matches = true;
-    if (*(p + 1) == u'^')
-    {
-        matches = false;
-        ++p;
-    }
-    while (++p < classEnd)
-    {
-        if (*p == kEscape)
-        {
-            ++p;
-            if (MatchClass(c, *p))
-            {
-                return matches;
-            }
-        }
-        else if (*(p + 1) == u'-' && p + 2 < classEnd)
-        {
-            if (*p <= c && c <= *(p + 2))
-            {
-                return matches;
-            }
-            p += 2;
-        }
-        else if (*p == c)
-        {
-            return matches;
-        }
-    }
-    return !matches;
-}
-
-bool SingleMatch(const MatchState& ms, const char16_t* s, const char16_t* p, const char16_t* ep)
-{
-    if (s >= ms.sourceEnd)
-    {
-        return false;
-    }
-    const char16_t c = *s;
-    switch (*p)
-    {
-    case u'.':
-        return true;
-    case kEscape:
-        return MatchClass(c, *(p + 1));
-    case u'[':
-        return MatchBracketClass(c, p, ep - 1);
-    default:
-        return *p == c;
-    }
-}
-
-const char16_t* MatchBalance(MatchState& ms, const char16_t* s, const char16_t* p)
-{
-    if (p + 1 >= ms.patternEnd)
-    {
-        luaL_error(ms.state, "unbalanced pattern");
-    }
-    if (s >= ms.sourceEnd || *s != *p)
-    {
-        return nullptr;
-    }
-    const char16_t open = *p;
-    const char16_t close = *(p + 1);
-    int depth = 1;
-    while (++s < ms.sourceEnd)
-    {
-        if (*s == close)
-        {
-            if (--depth == 0)
-            {
-                return s + 1;
-            }
-        }
-        else if (*s == open)
-        {
-            ++depth;
-        }
-    }
-    return nullptr;
-}
-
-const char16_t* MaxExpand(MatchState& ms, const char16_t* s, const char16_t* p, const char16_t* ep)
-{
-    ptrdiff_t count = 0;
-    while (SingleMatch(ms, s + count, p, ep))
-    {
-        ++count;
-    }
-    while (count >= 0)
-    {
-        const char16_t* result = Match(ms, s + count, ep + 1);
-        if (result != nullptr)
-        {
-            return result;
-        }
-        --count;
-    }
-    return nullptr;
-}
-
-const char16_t* MinExpand(MatchState& ms, const char16_t* s, const char16_t* p, const char16_t* ep)
-{
-    for (;;)
-    {
-        const char16_t* result = Match(ms, s, ep + 1);
-        if (result != nullptr)
-        {
-            return result;
-        }
-        if (!SingleMatch(ms, s, p, ep))
-        {
-            return nullptr;
-        }
-        ++s;
-    }
-}
-
-const char16_t* StartCapture(MatchState& ms, const char16_t* s, const char16_t* p, ptrdiff_t what)
-{
-    if (ms.level >= kMaxCaptures)
-    {
-        luaL_error(ms.state, "too many captures");
-    }
-    ms.captures[ms.level].start = s;
-    ms.captures[ms.level].length = what;
-    ++ms.level;
-    const char16_t* result = Match(ms, s, p);
-    if (result == nullptr)
-    {
-        --ms.level;
-    }
-    return result;
-}
-
-const char16_t* EndCapture(MatchState& ms, const char16_t* s, const char16_t* p)
-{
-    const int level = CaptureToClose(ms);
-    ms.captures[level].length = s - ms.captures[level].start;
-    const char16_t* result = Match(ms, s, p);
-    if (result == nullptr)
-    {
-        ms.captures[level].length = kCaptureUnfinished;
-    }
-    return result;
-}
-
-const char16_t* MatchCapture(MatchState& ms, const char16_t* s, char16_t digit)
-{
-    const int level = static_cast<int>(digit) - u'1';
-    if (level < 0 || level >= ms.level || ms.captures[level].length == kCaptureUnfinished)
-    {
-        luaL_error(ms.state, "invalid capture index");
-    }
-    const size_t length = static_cast<size_t>(ms.captures[level].length);
-    if (static_cast<size_t>(ms.sourceEnd - s) >= length &&
-        std::equal(ms.captures[level].start, ms.captures[level].start + length, s))
-    {
-        return s + length;
-    }
-    return nullptr;
-}
-
-struct DepthGuard
-{
-    explicit DepthGuard(MatchState& ms) : m_ms(ms)
-    {
-        if (++m_ms.depth > kMaxMatchDepth)
-        {
-            luaL_error(m_ms.state, "pattern too complex");
-        }
-    }
-    ~DepthGuard() { --m_ms.depth; }
-    MatchState& m_ms;
-};
-
-const char16_t* Match(MatchState& ms, const char16_t* s, const char16_t* p)
-{
-    DepthGuard guard(ms);
-    while (p < ms.patternEnd)
-    {
-        switch (*p)
-        {
-        case u'(':
-            if (p + 1 < ms.patternEnd && *(p + 1) == u')')
-            {
-                return StartCapture(ms, s, p + 2, kCapturePosition);
-            }
-            return StartCapture(ms, s, p + 1, kCaptureUnfinished);
-        case u')':
-            return EndCapture(ms, s, p + 1);
-        case kEscape:
-            if (p + 1 < ms.patternEnd && *(p + 1) == u'b')
-            {
-                s = MatchBalance(ms, s, p + 2);
-                if (s == nullptr)
-                {
-                    return nullptr;
-                }
-                p += 4;
-                continue;
-            }
-            if (p + 1 < ms.patternEnd && *(p + 1) == u'f')
-            {
-                p += 2;
-                if (p >= ms.patternEnd || *p != u'[')
-                {
-                    luaL_error(ms.state, "missing '[' after '%%f' in pattern");
-                }
-                const char16_t* ep = ClassEnd(ms, p);
-                const char16_t previous = s == ms.sourceBegin ? u'\0' : *(s - 1);
-                const char16_t current = s < ms.sourceEnd ? *s : u'\0';
-                if (MatchBracketClass(previous, p, ep - 1) || !MatchBracketClass(current, p, ep - 1))
-                {
-                    return nullptr;
-                }
-                p = ep;
-                continue;
-            }
-            if (p + 1 < ms.patternEnd && IsDigitUnit(*(p + 1)))
-            {
-                s = MatchCapture(ms, s, *(p + 1));
-                if (s == nullptr)
-                {
-                    return nullptr;
-                }
-                p += 2;
-                continue;
-            }
+        case u'a':
+            result = IsAlphaUnit(c);
             break;
-        case u'$':
-            if (p + 1 == ms.patternEnd)
-            {
-                return s == ms.sourceEnd ? s : nullptr;
-            }
+        case u'c':
+            result = IsControlUnit(c);
+            break;
+        case u'd':
+            result = IsDigitUnit(c);
+            break;
+        case u'l':
+            result = IsLowerUnit(c);
+            break;
+        case u'p':
+            result = IsPunctUnit(c);
+            break;
+        case u's':
+            result = IsSpaceUnit(c);
+            break;
+        case u'u':
+            result = IsUpperUnit(c);
+            break;
+        case u'w':
+            result = IsAlphaUnit(c) || IsDigitUnit(c);
+            break;
+        case u'x':
+            result = IsHexUnit(c);
+            break;
+        case u'z':
+            result = c == 0;
             break;
         default:
-            break;
+            return classLetter == c;
         }
-        const char16_t* ep = ClassEnd(ms, p);
-        const char16_t next = ep < ms.patternEnd ? *ep : u'\0';
-        const bool matched = SingleMatch(ms, s, p, ep);
-        if (next == u'?' && ep < ms.patternEnd)
-        {
-            if (matched)
-            {
-                const char16_t* result = Match(ms, s + 1, ep + 1);
-                if (result != nullptr)
-                {
-                    return result;
-                }
-            }
-            p = ep + 1;
-            continue;
-        }
-        if (next == u'*' && ep < ms.patternEnd)
-        {
-            return MaxExpand(ms, s, p, ep);
-        }
-        if (next == u'+' && ep < ms.patternEnd)
-        {
-            return matched ? MaxExpand(ms, s + 1, p, ep) : nullptr;
-        }
-        if (next == u'-' && ep < ms.patternEnd)
-        {
-            return MinExpand(ms, s, p, ep);
-        }
-        if (!matched)
-        {
-            return nullptr;
-        }
-        ++s;
-        p = ep;
+        return IsUpperUnit(classLetter) ? !result : result;
     }
-    return s;
-}
+    static void Push(lua_State* state, const char16_t* units, size_t count)
+    {
+        LuaWideString::Push(state, std::u16string_view(units, count));
+    }
+};
 
-void PushCapture(MatchState& ms, int i, const char16_t* s, const char16_t* e)
-{
-    if (i >= ms.level)
-    {
-        if (i == 0)
-        {
-            LuaWideString::Push(ms.state, std::u16string_view(s, static_cast<size_t>(e - s)));
-            return;
-        }
-        luaL_error(ms.state, "invalid capture index");
-    }
-    const ptrdiff_t length = ms.captures[i].length;
-    if (length == kCaptureUnfinished)
-    {
-        luaL_error(ms.state, "unfinished capture");
-    }
-    if (length == kCapturePosition)
-    {
-        lua_pushinteger(ms.state, ms.captures[i].start - ms.sourceBegin + 1);
-        return;
-    }
-    LuaWideString::Push(ms.state, std::u16string_view(ms.captures[i].start, static_cast<size_t>(length)));
-}
-
-int PushCaptures(MatchState& ms, const char16_t* s, const char16_t* e, bool wholeIfNone)
-{
-    const int count = (ms.level == 0 && wholeIfNone) ? 1 : ms.level;
-    luaL_checkstack(ms.state, count, "too many captures");
-    for (int i = 0; i < count; ++i)
-    {
-        PushCapture(ms, i, s, e);
-    }
-    return count;
-}
+using WideMatcher = LuaPattern::Matcher<WideUnits>;
 
 bool HasSpecials(std::u16string_view pattern)
 {
     return pattern.find_first_of(u"^$*+?.([%-") != std::u16string_view::npos;
-}
-
-void InitMatch(MatchState& ms, lua_State* state, const std::u16string& source, const std::u16string& pattern)
-{
-    ms.state = state;
-    ms.sourceBegin = source.data();
-    ms.sourceEnd = source.data() + source.size();
-    ms.patternEnd = pattern.data() + pattern.size();
-    ms.level = 0;
-    ms.depth = 0;
 }
 
 int FindOrMatch(lua_State* state, bool find)
@@ -872,20 +500,23 @@ int FindOrMatch(lua_State* state, bool find)
     }
     if (find && (lua_toboolean(state, 4) != 0 || !HasSpecials(pattern)))
     {
-        const size_t found = source.find(pattern, static_cast<size_t>(init));
-        if (found == std::u16string::npos)
+        // Linear in the texts' lengths whatever they hold.
+        const auto begin = source.begin() + init;
+        const auto found =
+            std::search(begin, source.end(), std::boyer_moore_searcher(pattern.begin(), pattern.end()));
+        if (found == source.end() && !pattern.empty())
         {
             lua_pushnil(state);
             return 1;
         }
-        lua_pushinteger(state, static_cast<lua_Integer>(found + 1));
-        lua_pushinteger(state, static_cast<lua_Integer>(found + pattern.size()));
+        const auto at = static_cast<lua_Integer>(found - source.begin());
+        lua_pushinteger(state, at + 1);
+        lua_pushinteger(state, at + static_cast<lua_Integer>(pattern.size()));
         return 2;
     }
-    MatchState ms;
-    InitMatch(ms, state, source, pattern);
+    WideMatcher matcher(state, source.data(), source.size(), pattern.data(), pattern.size());
     const char16_t* p = pattern.data();
-    const bool anchored = p < ms.patternEnd && *p == u'^';
+    const bool anchored = !pattern.empty() && *p == u'^';
     if (anchored)
     {
         ++p;
@@ -893,19 +524,17 @@ int FindOrMatch(lua_State* state, bool find)
     const char16_t* s = source.data() + init;
     do
     {
-        ms.level = 0;
-        const char16_t* e = Match(ms, s, p);
-        if (e != nullptr)
+        if (const char16_t* e = matcher.MatchAt(s, p))
         {
             if (find)
             {
-                lua_pushinteger(state, s - ms.sourceBegin + 1);
-                lua_pushinteger(state, e - ms.sourceBegin);
-                return PushCaptures(ms, nullptr, nullptr, false) + 2;
+                lua_pushinteger(state, s - matcher.SourceBegin() + 1);
+                lua_pushinteger(state, e - matcher.SourceBegin());
+                return matcher.PushCaptures(nullptr, nullptr) + 2;
             }
-            return PushCaptures(ms, s, e, true);
+            return matcher.PushCaptures(s, e);
         }
-    } while (s++ < ms.sourceEnd && !anchored);
+    } while (s++ < matcher.SourceEnd() && !anchored);
     lua_pushnil(state);
     return 1;
 }
@@ -929,15 +558,12 @@ int WGmatchStep(lua_State* state)
     LuaWideString::Get(state, lua_upvalueindex(2), &patternView);
     const std::u16string source(sourceView);
     const std::u16string pattern(patternView);
-    MatchState ms;
-    InitMatch(ms, state, source, pattern);
+    WideMatcher matcher(state, source.data(), source.size(), pattern.data(), pattern.size());
     for (ptrdiff_t start = static_cast<ptrdiff_t>(lua_tointeger(state, lua_upvalueindex(3)));
          start <= static_cast<ptrdiff_t>(source.size()); ++start)
     {
-        ms.level = 0;
         const char16_t* s = source.data() + start;
-        const char16_t* e = Match(ms, s, pattern.data());
-        if (e != nullptr)
+        if (const char16_t* e = matcher.MatchAt(s, pattern.data()))
         {
             ptrdiff_t next = e - source.data();
             if (e == s)
@@ -946,7 +572,7 @@ int WGmatchStep(lua_State* state)
             }
             lua_pushinteger(state, static_cast<lua_Integer>(next));
             lua_replace(state, lua_upvalueindex(3));
-            return PushCaptures(ms, s, e, true);
+            return matcher.PushCaptures(s, e);
         }
     }
     return 0;
@@ -964,9 +590,11 @@ int WGmatch(lua_State* state)
     return 1;
 }
 
-void AddReplacement(MatchState& ms, std::u16string& out, const char16_t* s, const char16_t* e)
+// The replacement's units count as matching steps: the result grows only as far as they reach.
+void AddReplacement(WideMatcher& matcher, std::u16string& out, const char16_t* s, const char16_t* e)
 {
-    lua_State* state = ms.state;
+    lua_State* state = matcher.State();
+    const size_t before = out.size();
     const int kind = lua_type(state, 3);
     std::u16string_view replacementView;
     if (kind == LUA_TSTRING || kind == LUA_TNUMBER || LuaWideString::Get(state, 3, &replacementView))
@@ -975,7 +603,7 @@ void AddReplacement(MatchState& ms, std::u16string& out, const char16_t* s, cons
         LuaWideString::Coerce(state, 3, &replacement);
         for (size_t i = 0; i < replacement.size(); ++i)
         {
-            if (replacement[i] != kEscape || i + 1 >= replacement.size())
+            if (replacement[i] != u'%' || i + 1 >= replacement.size())
             {
                 out.push_back(replacement[i]);
                 continue;
@@ -991,23 +619,24 @@ void AddReplacement(MatchState& ms, std::u16string& out, const char16_t* s, cons
                 out.append(s, e);
                 continue;
             }
-            PushCapture(ms, next - u'1', s, e);
+            matcher.PushCapture(next - u'1', s, e);
             std::u16string captured;
             LuaWideString::Coerce(state, -1, &captured);
             lua_pop(state, 1);
             out += captured;
         }
+        matcher.AddSteps(out.size() - before);
         return;
     }
     if (kind == LUA_TFUNCTION)
     {
         lua_pushvalue(state, 3);
-        const int count = PushCaptures(ms, s, e, true);
+        const int count = matcher.PushCaptures(s, e);
         lua_call(state, count, 1);
     }
     else
     {
-        PushCapture(ms, 0, s, e);
+        matcher.PushCapture(0, s, e);
         std::u16string_view key;
         const bool wideKey = LuaWideString::Get(state, -1, &key);
         const std::string narrowKey = wideKey ? LuaWideToUtf8(key) : std::string();
@@ -1034,6 +663,7 @@ void AddReplacement(MatchState& ms, std::u16string& out, const char16_t* s, cons
         luaL_error(state, "invalid replacement value (a %s)", luaL_typename(state, -1));
     }
     lua_pop(state, 1);
+    matcher.AddSteps(out.size() - before);
 }
 
 int WGsub(lua_State* state)
@@ -1050,9 +680,8 @@ int WGsub(lua_State* state)
     const lua_Integer maxReplacements =
         luaL_optinteger(state, 4, static_cast<lua_Integer>(source.size()) + 1);
     const char16_t* p = pattern.data();
-    MatchState ms;
-    InitMatch(ms, state, source, pattern);
-    const bool anchored = p < ms.patternEnd && *p == u'^';
+    WideMatcher matcher(state, source.data(), source.size(), pattern.data(), pattern.size());
+    const bool anchored = !pattern.empty() && *p == u'^';
     if (anchored)
     {
         ++p;
@@ -1062,18 +691,17 @@ int WGsub(lua_State* state)
     lua_Integer replaced = 0;
     while (replaced < maxReplacements)
     {
-        ms.level = 0;
-        const char16_t* e = Match(ms, s, p);
+        const char16_t* e = matcher.MatchAt(s, p);
         if (e != nullptr)
         {
             ++replaced;
-            AddReplacement(ms, out, s, e);
+            AddReplacement(matcher, out, s, e);
         }
         if (e != nullptr && e > s)
         {
             s = e;
         }
-        else if (s < ms.sourceEnd)
+        else if (s < matcher.SourceEnd())
         {
             out.push_back(*s++);
         }
@@ -1086,7 +714,7 @@ int WGsub(lua_State* state)
             break;
         }
     }
-    out.append(s, ms.sourceEnd);
+    out.append(s, matcher.SourceEnd());
     LuaWideString::Push(state, out);
     lua_pushinteger(state, replaced);
     return 2;

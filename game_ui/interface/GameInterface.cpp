@@ -24,6 +24,7 @@
 #include "platform/window/Cursor.h"
 #include "script/LuaScriptEvent.h"
 #include "script/LuaScriptHost.h"
+#include "script/ScriptPathPolicy.h"
 #include "script/ScriptVarSetters.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/Window.h"
@@ -216,6 +217,9 @@ void InitializeInterface()
         modRoot.resize(kMaxPathBytes - 1);
     if (CorvUi::UiModuleManager* mods = CorvUi::UiModuleManager::Get())
         mods->SetSettingsPath(modRoot);
+    // The folders the scripts' paths must lie in, beside the interface's data.
+    host.GetPathPolicy().SetUserInterfaceFolder(kCustomUiFolder);
+    host.GetPathPolicy().SetSettingsFolder(modRoot);
     // 8-14.
     BuildCustomUIList();
     actions.CreateHotbarSystem();
@@ -293,6 +297,7 @@ void UpdateInterface(float elapsedSeconds)
     IInterfaceApplication& application = GetService<IInterfaceApplication>();
     IInterfaceInputDevices& devices = GetService<IInterfaceInputDevices>();
     IInterfaceParts& parts = GetInterfaceParts();
+    RunPendingLogOut();
     if (State().reloadPending)
         ReloadGameInterface();
     GetInterfaceUserActions().UpdateActiveAction(elapsedSeconds);

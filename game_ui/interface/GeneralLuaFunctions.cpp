@@ -339,7 +339,7 @@ int LoadTextFileFunction(lua_State* state)
     if (!ReadSingleScriptArgument(state, &LoadTextFileFunction, name))
         return 0;
     std::u16string text;
-    if (!LoadInterfaceTextFile(std::string(name.GetString()), text))
+    if (!LoadInterfaceTextFile(std::string(name.GetString()), text, LuaScriptHost::FromState(state)))
         return 0;
     PushGeneralWString(state, text);
     return 1;
@@ -591,13 +591,22 @@ bool IsAllowedTextFileName(const std::string& name)
     return parts.size() >= 2 && IsTextFileFolder(parts.front());
 }
 
-bool LoadInterfaceTextFile(const std::string& name, std::u16string& text)
+bool LoadInterfaceTextFile(const std::string& name, std::u16string& text, LuaScriptHost* host)
 {
+    static constexpr const char* kRefused = "Error in function call 'LoadTextFile'";
     if (!IsAllowedTextFileName(name))
+    {
+        if (host != nullptr)
+            host->PostPathRefusal(kRefused, name, false);
+        return false;
+    }
+    int mode = FileSystem::kLookupLooseThenArchives;
+    std::string checked = name;
+    if (host != nullptr && !host->CheckDataPath(kRefused, name, false, mode, checked))
         return false;
     std::string bytes;
-    if (!ReadWholeTextFile(name, FileSystem::kLookupLooseThenArchives, bytes) &&
-        !ReadWholeTextFile("client\\" + name, FileSystem::kLookupDefault, bytes))
+    if (!ReadWholeTextFile(checked, mode, bytes) &&
+        !ReadWholeTextFile("client\\" + checked, FileSystem::kLookupDefault, bytes))
         return false;
     text.clear();
     text.reserve(bytes.size());

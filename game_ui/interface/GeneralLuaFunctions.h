@@ -28,6 +28,8 @@ int32_t InterfaceRandomBelow(int32_t n);
 // The names LoadTextFile accepts: relative, no "..", no drive letter or leading separator, and
 // inside the data or interface folders ("data/", "Data/", "interface/" in any letter case).
 bool IsAllowedTextFileName(const std::string& name);
-// The bytes widened one by one, or false when neither the name nor "client\\" + name reads.
-bool LoadInterfaceTextFile(const std::string& name, std::u16string& text);
+// The bytes widened one by one, or false when neither the name nor "client\\" + name reads. With
+// the host, a name the script's path policy refuses (outside the interface's folders, links
+// followed) is posted and answered as missing.
+bool LoadInterfaceTextFile(const std::string& name, std::u16string& text, LuaScriptHost* host = nullptr);
 } // namespace qm_interface

@@ -80,11 +80,9 @@ std::u16string WidenCsvField(const std::string& field)
     return wide;
 }
 
-bool ReadCsvTableFile(const std::string& fileName, std::string& text)
+bool ReadCsvTableFile(const std::string& fileName, int mode, std::string& text)
 {
-    // Loose files first: the interface's own tables are installed as loose files.
-    std::unique_ptr<CorvInputFile> file =
-        FileSystem::OpenInputFile(fileName.c_str(), FileSystem::kLookupLooseThenArchives);
+    std::unique_ptr<CorvInputFile> file = FileSystem::OpenInputFile(fileName.c_str(), mode);
     if (!file)
         return false;
     text.resize(file->GetSize());
@@ -207,8 +205,13 @@ CsvTableText ParseCsvTableText(std::string_view text)
 
 bool BuildCsvTable(LuaScriptHost& host, const std::string& fileName, const std::string& tableName)
 {
+    // Loose files first: the interface's own tables are installed as loose files. Only inside the
+    // interface's folders; a refused name is answered as a missing file.
+    int mode = FileSystem::kLookupLooseThenArchives;
+    std::string checked;
     std::string text;
-    if (!ReadCsvTableFile(fileName, text))
+    if (!host.CheckScriptPath("QMBuildTableFromCSV", fileName, false, mode, checked) ||
+        !ReadCsvTableFile(checked, mode, text))
     {
         CsvTableLogError("Error in function call 'BuildTableFromCSV': Unable to open CSV File -%s", "");
         return false;

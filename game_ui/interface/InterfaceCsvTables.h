@@ -45,8 +45,8 @@ double ParseCsvTableNumber(std::string_view field);
 
 // QMBuildTableFromCSV(file, table) and QMUnloadCSVTable(table).
 void RegisterCsvTableLuaFunctions(LuaScriptHost& host);
-// Loads the file into WindowData.<table>; false when it could not be opened, was empty or a
-// variable path would not fit.
+// Loads the file into WindowData.<table>; false when it could not be opened (or lies outside the
+// interface's folders, posted), was empty or a variable path would not fit.
 bool BuildCsvTable(LuaScriptHost& host, const std::string& fileName, const std::string& tableName);
 // The same from text already read (fileName only names it in the log lines).
 bool BuildCsvTableFromText(LuaScriptHost& host, const std::string& fileName, const std::string& tableName,

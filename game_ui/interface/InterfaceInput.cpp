@@ -121,6 +121,8 @@ struct InputState
     bool hasLastRelease = false;
     double lastReleaseTime = 0.0;
     uint64_t lastReleasePair = 0;
+    // A log-out asked while the interface's Lua ran, done at the next interface update.
+    bool logOutPending = false;
 };
 
 InputState& Input()
@@ -385,6 +387,15 @@ void SendEncodedCommand(uint16_t command)
 
 void LogOut()
 {
+    // Asked from a script (an OnUpdate that broadcast LOG_OUT), the log-out would unload the
+    // interface, its mods and the world under the running call: it waits for the next update.
+    const CorvUi::CorvelInterface* ui = GetInterfaceHost();
+    if (ui != nullptr && ui->IsLuaRunning())
+    {
+        Input().logOutPending = true;
+        return;
+    }
+    Input().logOutPending = false;
     IInterfaceApplication& application = GetService<IInterfaceApplication>();
     IInterfaceInputParty& party = GetService<IInterfaceInputParty>();
     IInterfaceInputGlobalChat& globalChat = GetService<IInterfaceInputGlobalChat>();
@@ -799,6 +810,12 @@ uint64_t GetRightPressedObject()
 void ResetInputState()
 {
     Input() = InputState{};
+}
+
+void RunPendingLogOut()
+{
+    if (Input().logOutPending)
+        LogOut();
 }
 
 KeyRecord BuildKeyboardRecord(uint16_t key)

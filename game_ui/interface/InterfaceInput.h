@@ -73,6 +73,9 @@ uint64_t GetLeftPressedObject();
 uint64_t GetRightPressedObject();
 // Back to the state at program start (interface shutdown, tests).
 void ResetInputState();
+// A log-out a script asked for (LOG_OUT while the interface's Lua ran) waits until no script
+// runs; the interface update does it first thing.
+void RunPendingLogOut();
 
 // A keyboard record of the key with the held modifiers; Escape (1) gives an empty record.
 KeyRecord BuildKeyboardRecord(uint16_t key);

@@ -302,6 +302,8 @@ void CorvelInterface::Update(float elapsedSeconds)
     }
     DestroyDeferredWindows();
     DispatchInterfaceEvent(kEventUpdateProcessed);
+    // Errors that keep coming are written as counts once their minute has passed.
+    m_lua->FlushErrorSummaries(false);
     if (m_root)
         m_root->ProcessLayout();
     // Windows may have hidden, moved or gone under a still mouse.

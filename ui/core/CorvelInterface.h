@@ -301,6 +301,9 @@ public:
     // Lets go of the names' references while their state is still the current one.
     void ReleaseHandlerNames(HandlerNames& names);
     bool IsLuaRunning() const;
+    // Whether the request being served comes from script code or a mod being loaded: the paths it
+    // names are then checked against the interface's folders (ui/README.md rule 12.8).
+    bool IsScriptAsking() const { return IsLuaRunning() || m_currentMod != nullptr; }
 
     // Window host and event-script factory -------------------------------------------------------
     WindowRegistry& GetWindowRegistry() override { return m_registry; }
@@ -347,9 +350,20 @@ private:
     // Puts back the value an update-pass handler left in SystemData.ActiveWindow.name.
     void SettleHandlerContext();
     void EndUpdatePass();
-    // Pushes the handler's function (nil when missing) and calls it; the error text on failure.
-    bool CallHandlerFunction(lua_State* state, const std::string& function, std::span<const LuaData> args,
-                             const HandlerNames* names, Window& window, std::string& error);
+    enum class HandlerOutcome
+    {
+        kRan,
+        kFailed,
+        kSkipped, // the function is a disabled mod's, or the call around it is being stopped
+    };
+    // Pushes the handler's function (nil when missing) and calls it; the error text on failure and
+    // the owner the host blamed for it (a LuaScriptHost::OwnerId, 0 when nothing ran).
+    HandlerOutcome CallHandlerFunction(lua_State* state, const std::string& function,
+                                       std::span<const LuaData> args, const HandlerNames* names,
+                                       Window& window, std::string& error, int& culprit);
+    // Posted through the host's error counts, as the culprit's (else the window's mod's).
+    void PostHandlerError(const Window& window, const std::string& function, const std::string& error,
+                          int culprit);
     // Without a window the names hold the function's parts alone.
     void MakeHandlerNames(lua_State* state, const Window* window, std::string_view function,
                           HandlerNames& names);

@@ -10,6 +10,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 
 namespace CorvUi
@@ -238,16 +239,15 @@ bool CorvelInterface::CallGlobalFunction(const char* dottedName, std::span<const
     for (const LuaData& arg : args)
         arg.Push(state);
     ++m_scriptDepth;
-    const int status = lua_pcall(state, static_cast<int>(args.size()), 0, 0);
+    std::string error;
+    const LuaScriptHost::CallResult result =
+        m_lua->ProtectedCall(state, static_cast<int>(args.size()), 0, &error);
     --m_scriptDepth;
-    if (status != 0)
-    {
-        const char* message = lua_tostring(state, -1);
-        m_lua->PostMessage(LuaScriptHost::kMessageError, "Error calling %s: %s", dottedName,
-                           message != nullptr ? message : "error object is not a string");
-    }
+    if (result == LuaScriptHost::CallResult::kFailed)
+        m_lua->PostScriptError(m_lua->GetLastFailedOwner(), "Error calling %s: %s", dottedName,
+                               error.c_str());
     lua_settop(state, top);
-    return status == 0;
+    return result == LuaScriptHost::CallResult::kDone;
 }
 
 void CorvelInterface::PushContextNames(lua_State* state)
@@ -292,10 +292,22 @@ void CorvelInterface::MakeHandlerNames(lua_State* state, const Window* window, s
     names.stateSerial = m_luaStateSerial;
 }
 
-bool CorvelInterface::CallHandlerFunction(lua_State* state, const std::string& function,
-                                          std::span<const LuaData> args, const HandlerNames* names,
-                                          Window& window, std::string& error)
+namespace
 {
+// The mod a window's handlers are blamed on when the failing code is no mod's of its own.
+LuaScriptHost::OwnerId WindowScriptOwner(const Window& window)
+{
+    const IWindowOwner* const owner = window.GetOwner();
+    return owner != nullptr ? owner->GetScriptOwner() : 0;
+}
+} // namespace
+
+CorvelInterface::HandlerOutcome
+CorvelInterface::CallHandlerFunction(lua_State* state, const std::string& function,
+                                     std::span<const LuaData> args, const HandlerNames* names, Window& window,
+                                     std::string& error, LuaScriptHost::OwnerId& culprit)
+{
+    culprit = 0;
     if (names != nullptr)
         detail::PushDottedRefs(state, names->parts);
     else
@@ -304,25 +316,31 @@ bool CorvelInterface::CallHandlerFunction(lua_State* state, const std::string& f
     {
         error = lua_isnil(state, -1) ? "function does not exist" : "value is not a function";
         lua_pop(state, 1);
-        return false;
+        return HandlerOutcome::kFailed;
     }
     if (!lua_checkstack(state, static_cast<int>(args.size()) + 1))
     {
         error = "too many arguments";
         lua_pop(state, 1);
-        return false;
+        return HandlerOutcome::kFailed;
     }
     for (const LuaData& arg : args)
         arg.Push(state);
     m_runningHandlers.push_back(&window);
-    const int status = lua_pcall(state, static_cast<int>(args.size()), 0, 0);
+    const LuaScriptHost::CallResult result =
+        m_lua->ProtectedCall(state, static_cast<int>(args.size()), WindowScriptOwner(window), &error);
     m_runningHandlers.pop_back();
-    if (status == 0)
-        return true;
-    const char* message = lua_tostring(state, -1);
-    error = message != nullptr ? message : "error object is not a string";
-    lua_pop(state, 1);
-    return false;
+    switch (result)
+    {
+    case LuaScriptHost::CallResult::kDone:
+        return HandlerOutcome::kRan;
+    case LuaScriptHost::CallResult::kSkipped:
+        return HandlerOutcome::kSkipped;
+    case LuaScriptHost::CallResult::kFailed:
+        break;
+    }
+    culprit = m_lua->GetLastFailedOwner();
+    return HandlerOutcome::kFailed;
 }
 
 bool CorvelInterface::CallWindowHandler(Window& window, const std::string& function,
@@ -363,7 +381,8 @@ bool CorvelInterface::CallWindowHandler(Window& window, const std::string& funct
         lua_rawset(state, top + 1);
     }
     std::string error;
-    const bool ran = CallHandlerFunction(state, function, args, names, window, error);
+    LuaScriptHost::OwnerId culprit = 0;
+    const HandlerOutcome outcome = CallHandlerFunction(state, function, args, names, window, error, culprit);
     if (hasContext)
     {
         lua_pushvalue(state, top + 2);
@@ -371,12 +390,18 @@ bool CorvelInterface::CallWindowHandler(Window& window, const std::string& funct
         lua_rawset(state, top + 1);
     }
     lua_settop(state, top);
-    if (!ran)
-    {
-        m_lua->PostMessage(LuaScriptHost::kMessageError, "Error in handler %s of window %s: %s",
-                           function.c_str(), window.GetName().c_str(), error.c_str());
-    }
-    return ran;
+    if (outcome == HandlerOutcome::kFailed)
+        PostHandlerError(window, function, error, culprit);
+    return outcome == HandlerOutcome::kRan;
+}
+
+void CorvelInterface::PostHandlerError(const Window& window, const std::string& function,
+                                       const std::string& error, LuaScriptHost::OwnerId culprit)
+{
+    // A handler that names no function is the window's (its mod's) fault; a failing one, the code's.
+    const LuaScriptHost::OwnerId owner = culprit != 0 ? culprit : WindowScriptOwner(window);
+    m_lua->PostScriptError(owner, "Error in handler %s of window %s: %s", function.c_str(),
+                           window.GetName().c_str(), error.c_str());
 }
 
 namespace
@@ -389,9 +414,9 @@ constexpr int kPassTable = 4;
 constexpr int kPassPrevious = 5;
 // Stack room one handler of the pass uses above those values: SystemData and ActiveWindow, while
 // the context is recorded two more, or the function's last table and the function, then the
-// arguments.
+// arguments, and the two the host's protected call adds (its error handler, the owner lookup).
 constexpr size_t kPassArgumentRoom = 4;
-constexpr int kPassHandlerRoom = 4 + static_cast<int>(kPassArgumentRoom);
+constexpr int kPassHandlerRoom = 6 + static_cast<int>(kPassArgumentRoom);
 } // namespace
 
 void CorvelInterface::SettleHandlerContext()
@@ -508,7 +533,8 @@ bool CorvelInterface::CallUpdateHandler(Window& window, const std::string& funct
         lua_rawgeti(state, LUA_REGISTRYINDEX, i + 1 == partCount ? names.lastPart : names.parts[i]);
         lua_rawget(state, -2);
     }
-    const char* error = nullptr;
+    std::string message;
+    LuaScriptHost::OwnerId culprit = 0;
     const int kind = lua_type(state, -1);
     if (kind == LUA_TFUNCTION)
     {
@@ -521,30 +547,25 @@ bool CorvelInterface::CallUpdateHandler(Window& window, const std::string& funct
                 arg.Push(state);
         }
         m_runningHandlers.push_back(&window);
-        const int status = lua_pcall(state, static_cast<int>(args.size()), 0, 0);
+        const LuaScriptHost::CallResult result =
+            m_lua->ProtectedCall(state, static_cast<int>(args.size()), WindowScriptOwner(window), &message);
         m_runningHandlers.pop_back();
-        if (status == 0)
+        if (result != LuaScriptHost::CallResult::kFailed)
         {
             lua_settop(state, top);
             m_passKnownTop = top;
             m_passTopKnown = true;
-            return true;
+            return result == LuaScriptHost::CallResult::kDone;
         }
-        error = lua_tostring(state, -1);
-        if (error == nullptr)
-            error = "error object is not a string";
+        culprit = m_lua->GetLastFailedOwner();
     }
     else
     {
-        error = kind == LUA_TNIL ? "function does not exist" : "value is not a function";
+        message = kind == LUA_TNIL ? "function does not exist" : "value is not a function";
     }
-    // The message reaches the logs and whatever listens to them; it is copied before the stack
-    // that holds it is cut back.
-    const std::string message = error;
     lua_settop(state, top);
     SettleHandlerContext();
-    m_lua->PostMessage(LuaScriptHost::kMessageError, "Error in handler %s of window %s: %s", function.c_str(),
-                       window.GetName().c_str(), message.c_str());
+    PostHandlerError(window, function, message, culprit);
     return false;
 }
 } // namespace CorvUi

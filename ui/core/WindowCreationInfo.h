@@ -22,6 +22,8 @@ public:
     virtual void UnregisterWindow(Window& window) = 0;
     // Applies the saved layout of the window; false when nothing was saved for it.
     virtual bool ApplyWindowSettings(Window& window) = 0;
+    // The mod as an owner of script code in the UI's Lua host (0: none).
+    virtual int GetScriptOwner() const { return 0; }
 };
 
 // What a window asks of the UI host.

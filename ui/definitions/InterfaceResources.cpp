@@ -3,6 +3,7 @@
 #include "ui/text/FontSource.h"
 
 #include "core/text/StringCompare.h"
+#include "files/fs/FileSystem.h"
 #include "files/fs/FileSystemStringTableFiles.h"
 #include "script/LuaScriptHost.h"
 #include "script/LuaWideString.h"
@@ -131,15 +132,59 @@ bool InterfaceResources::LoadResources(std::string_view defaultDir, std::string_
     return true;
 }
 
+bool InterfaceResources::CheckStringTablePaths(std::string& fileTemplate, std::string& cacheTemplate,
+                                               bool& looseFiles) const
+{
+    looseFiles = true;
+    // The program's own tables name its own files; what scripts ask for is checked.
+    CorvelInterface* const ui = CorvelInterface::Get();
+    LuaScriptHost* const host = ui && ui->IsScriptAsking() ? ui->GetLuaHost() : nullptr;
+    if (host == nullptr)
+        return true;
+    // The templates normalised first ("<LANG>" stands as one part), then each file they make
+    // with a language code checked where it leads.
+    int mode = FileSystem::kLookupLooseThenArchives;
+    std::string checked;
+    if (!host->CheckScriptPath("LoadStringTable", fileTemplate, false, mode, checked))
+        return false;
+    fileTemplate = checked;
+    for (const std::string* language : {&m_language, &m_fallbackLanguage})
+    {
+        mode = FileSystem::kLookupLooseThenArchives;
+        if (!host->CheckScriptPath("LoadStringTable",
+                                   UIStringTable::ReplaceLanguageToken(fileTemplate, *language), false, mode,
+                                   checked))
+            return false;
+        looseFiles = looseFiles && mode == FileSystem::kLookupLooseThenArchives;
+    }
+    // The cache is written: only into the user's folders.
+    if (!host->CheckScriptPath("LoadStringTable", cacheTemplate, true, mode, checked))
+        return false;
+    cacheTemplate = checked;
+    return host->CheckScriptPath("LoadStringTable",
+                                 UIStringTable::ReplaceLanguageToken(cacheTemplate, m_language), true, mode,
+                                 checked);
+}
+
 bool InterfaceResources::LoadStringTable(std::string_view name, std::string_view folder,
                                          std::string_view fileName, std::string_view cacheFolder,
                                          std::string_view luaTablePath)
 {
-    const std::string fileTemplate = std::string(folder) + "/" + std::string(fileName);
-    const std::string cacheTemplate = std::string(cacheFolder) + "/" + std::string(name) + ".cache";
+    std::string fileTemplate = std::string(folder) + "/" + std::string(fileName);
+    std::string cacheTemplate = std::string(cacheFolder) + "/" + std::string(name) + ".cache";
+    bool looseFiles = true;
+    if (!CheckStringTablePaths(fileTemplate, cacheTemplate, looseFiles))
+    {
+        // Refused (posted): as for a table whose file is missing, but nothing is kept to retry.
+        if (CorvelInterface* ui = CorvelInterface::Get())
+            ui->LogF(kUiLogFilterError, "Error in function call 'LoadStringTable': %.*s could not be loaded",
+                     static_cast<int>(name.size()), name.data());
+        return false;
+    }
     auto table = std::make_unique<UIStringTable>(fileTemplate.c_str(), cacheTemplate.c_str(),
                                                  m_language.c_str(), m_fallbackLanguage.c_str(), m_files);
-    const bool loaded = table->Load(true);
+    table->SetLooseFiles(looseFiles);
+    const bool loaded = table->Load(looseFiles);
     if (!loaded)
     {
         if (CorvelInterface* ui = CorvelInterface::Get())
@@ -161,16 +206,26 @@ void InterfaceResources::ReloadStringTables()
     {
         if (table->GetLanguage() != m_language || table->GetFallbackLanguage() != m_fallbackLanguage)
         {
-            auto rebuilt = std::make_unique<UIStringTable>(
-                table->GetFileTemplate().c_str(), table->GetCacheTemplate().c_str(), m_language.c_str(),
-                m_fallbackLanguage.c_str(), m_files);
+            // Other language codes make other paths: they are checked as the first ones were.
+            std::string fileTemplate = table->GetFileTemplate();
+            std::string cacheTemplate = table->GetCacheTemplate();
+            bool looseFiles = true;
+            if (!CheckStringTablePaths(fileTemplate, cacheTemplate, looseFiles))
+            {
+                table->Unload();
+                continue;
+            }
+            auto rebuilt =
+                std::make_unique<UIStringTable>(fileTemplate.c_str(), cacheTemplate.c_str(),
+                                                m_language.c_str(), m_fallbackLanguage.c_str(), m_files);
+            rebuilt->SetLooseFiles(looseFiles);
             table = std::move(rebuilt);
-            table->Load(true);
+            table->Load(looseFiles);
         }
         else
         {
             table->Unload();
-            table->Load(true);
+            table->Load(table->GetLooseFiles());
         }
     }
 }

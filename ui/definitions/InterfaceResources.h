@@ -38,7 +38,9 @@ public:
                        std::string_view templateFile) override;
     // Loads "folder/file" with the cache "cacheFolder/name.cache" and keeps it under the lower-cased
     // name, replacing a table of that name. With a Lua table path the strings are also written
-    // there as wide strings keyed by their ids (numbers for ids of digits only).
+    // there as wide strings keyed by their ids (numbers for ids of digits only). The files are
+    // read only inside the interface's folders and the cache written only in the user's (the UI
+    // host's path policy); a refused table is posted and not kept.
     bool LoadStringTable(std::string_view name, std::string_view folder, std::string_view fileName,
                          std::string_view cacheFolder, std::string_view luaTablePath) override;
     // A table whose language codes differ from the current ones is made again from its templates;
@@ -51,6 +53,10 @@ public:
     const UIStringTable* FindStringTable(std::string_view name) const;
 
 private:
+    // Normalises the templates and checks every path they make with the language codes; false
+    // (posted) when one is refused. looseFiles: whether the table files may be loose files.
+    bool CheckStringTablePaths(std::string& fileTemplate, std::string& cacheTemplate, bool& looseFiles) const;
+
     IStringTableFiles* m_files;
     std::unique_ptr<IStringTableFiles> m_ownFiles;
     ResourceFactory m_factory;

@@ -130,7 +130,24 @@ int ResourceFactory::GetLookupMode() const
 
 bool ResourceFactory::FileExists(const std::string& path) const
 {
-    return FileSystem::FileExists(path.c_str(), GetLookupMode());
+    int mode = 0;
+    std::string name;
+    return AllowPath(path, mode, name, true) && FileSystem::FileExists(name.c_str(), mode);
+}
+
+bool ResourceFactory::AllowPath(const std::string& path, int& mode, std::string& name, bool whole) const
+{
+    const int loadMode = GetLookupMode();
+    mode = loadMode;
+    name = path;
+    // The program's own loads name its own files; what scripts and mods ask for is checked.
+    CorvelInterface* const ui = CorvelInterface::Get();
+    LuaScriptHost* const host = ui && ui->IsScriptAsking() ? ui->GetLuaHost() : nullptr;
+    if (host == nullptr)
+        return true;
+    if (!host->CheckScriptPath("LoadResources", path, false, mode, name))
+        return false;
+    return !whole || mode == loadMode;
 }
 
 std::string ResourceFactory::ResolvePath(const std::string& name) const
@@ -181,7 +198,11 @@ void ResourceFactory::LoadTemplateFile(const std::string& name, FileMap& current
     // Read once per factory lifetime, which also ends include cycles.
     if (IsKnownFile(key))
         return;
-    std::unique_ptr<CorvInputFile> file = FileSystem::OpenInputFile(path.c_str(), GetLookupMode());
+    int mode = 0;
+    std::string allowed;
+    std::unique_ptr<CorvInputFile> file;
+    if (AllowPath(path, mode, allowed, false))
+        file = FileSystem::OpenInputFile(allowed.c_str(), mode);
     if (!file)
     {
         Log(kResourceLogError, "Unable to load '%s'", path.c_str());
@@ -436,9 +457,15 @@ void ResourceFactory::LoadScripts(const FileMap& files)
         LuaScriptHost* const lua = ui ? ui->GetLuaHost() : nullptr;
         if (!lua)
             continue;
-        if (ui->GetCurrentMod())
+        int mode = 0;
+        std::string allowed;
+        if (!AllowPath(path, mode, allowed, false))
+            continue;
+        // The host's own reader looks for loose files first, by the name as given: used only when
+        // that is allowed and the name needed no normalising.
+        if (ui->GetCurrentMod() || mode != FileSystem::kLookupLooseThenArchives || allowed != path)
         {
-            std::unique_ptr<CorvInputFile> file = FileSystem::OpenInputFile(path.c_str(), GetLookupMode());
+            std::unique_ptr<CorvInputFile> file = FileSystem::OpenInputFile(allowed.c_str(), mode);
             if (!file)
             {
                 Log(kResourceLogError, "Unable to load '%s'", path.c_str());

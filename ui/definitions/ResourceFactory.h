@@ -179,6 +179,11 @@ private:
     void ResolveTemplates(const FileMap& files);
     bool IsKnownFile(uint32_t key) const;
     bool FileExists(const std::string& path) const;
+    // The name and lookup mode a path of the load may be opened with under the UI host's path
+    // policy (the interface's folders, links followed); false, posted, when nothing may be. With
+    // whole, a narrower mode than the load's counts as refused (asset readers look up for
+    // themselves).
+    bool AllowPath(const std::string& path, int& mode, std::string& name, bool whole) const;
     // A template texture over the file, made without reading it.
     TexturePtr CreateTemplateTexture(const std::string& path) const;
     std::unique_ptr<Window> BuildTree(const std::shared_ptr<WindowDef>& def, const WindowCreationInfo& info,

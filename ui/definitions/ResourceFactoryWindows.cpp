@@ -15,8 +15,10 @@
 #include "ui/definitions/ResizeImageDefs.h"
 #include "ui/definitions/ScrollWindowDefs.h"
 #include "ui/definitions/ScrollbarDefs.h"
+#include "ui/definitions/TemplateInheritance.h"
 #include "ui/definitions/TemplateReader.h"
 #include "ui/definitions/TextDefs.h"
+#include "ui/definitions/UiLogSink.h"
 #include "ui/definitions/WindowDef.h"
 #include "ui/text/Label.h"
 #include "ui/widgets/ActionButtonGroup.h"
@@ -38,8 +40,6 @@
 #include "ui/widgets/StatusBar.h"
 #include "ui/widgets/TextEditBox.h"
 #include "ui/widgets/TextLogDisplay.h"
-
-#include <unordered_set>
 
 namespace CorvUi
 {
@@ -156,38 +156,6 @@ WidgetBuilder FindWidgetBuilder(int32_t tag)
     }
 }
 
-// Template inheritance merges every window kind but `HyperLinkWindow` itself, whose link fields
-// reach only the three kinds derived from it.
-bool IsMergedByInheritance(int32_t tag)
-{
-    return tag != HyperLinkWindowDef::kTag && IsWindowKindTag(tag);
-}
-
-// Whether the definition is reached from the child list, at any depth.
-bool ListReaches(const std::shared_ptr<WindowsDef>& windows, const WindowDef* target)
-{
-    std::vector<const WindowsDef*> pending;
-    std::unordered_set<const WindowsDef*> seen;
-    if (windows)
-        pending.push_back(windows.get());
-    while (!pending.empty())
-    {
-        const WindowsDef* const list = pending.back();
-        pending.pop_back();
-        if (!seen.insert(list).second)
-            continue;
-        for (const auto& child : list->windows)
-        {
-            if (!child)
-                continue;
-            if (child.get() == target)
-                return true;
-            if (child->windows)
-                pending.push_back(child->windows.get());
-        }
-    }
-    return false;
-}
 } // namespace
 
 WindowCreationInfo ResourceFactory::MakeCreationInfo(Window* parent)
@@ -218,6 +186,14 @@ std::unique_ptr<Window> ResourceFactory::BuildTree(const std::shared_ptr<WindowD
                 def->name.c_str());
             return nullptr;
         }
+    }
+    // Inheritance can hang a template's children under a window again and again: the window tree
+    // is not built deeper than a template file may nest.
+    if (path.size() >= static_cast<size_t>(kMaxTemplateDepth))
+    {
+        Log(kResourceLogError, "Error Loading XML Definition %s: windows nested deeper than %d are not built",
+            def->name.c_str(), kMaxTemplateDepth);
+        return nullptr;
     }
     std::unique_ptr<Window> window = FindWidgetBuilder(def->GetTag())(*def, info);
     if (!window)
@@ -370,50 +346,8 @@ void ResourceFactory::ResolveTemplates(const FileMap& files)
 
 void ResourceFactory::ResolveInheritance(const std::shared_ptr<WindowDef>& def)
 {
-    // Marked before its template is resolved, so that a cycle of templates ends.
-    if (!def || !m_resolvedWindows.insert(def.get()).second)
-        return;
-    if (!def->inherits.empty())
-    {
-        const std::shared_ptr<BaseDef> found = FindDefinition(def->inherits);
-        const auto templateDef = std::dynamic_pointer_cast<WindowDef>(found);
-        if (!found)
-        {
-            Log(kResourceLogError, "Error Loading XML Definition %s: Template %s not found",
-                def->name.c_str(), def->inherits.c_str());
-        }
-        else if (found->GetTag() != def->GetTag() || !templateDef)
-        {
-            Log(kResourceLogError,
-                "Error Loading XML Definition %s: Template %s is not of the same window element type.",
-                def->name.c_str(), def->inherits.c_str());
-        }
-        else
-        {
-            ResolveInheritance(templateDef);
-            if (IsMergedByInheritance(def->GetTag()))
-            {
-                const std::shared_ptr<WindowsDef> ownWindows = def->windows;
-                MergeWindowDef(*def, *templateDef);
-                // A template that holds the window (its parent, say) would make the window its own
-                // descendant: it keeps its own child list instead.
-                if (def->windows != ownWindows && ListReaches(def->windows, def.get()))
-                {
-                    def->windows = ownWindows;
-                    Log(kResourceLogError,
-                        "Error Loading XML Definition %s: Template %s contains the window; its child windows "
-                        "are not "
-                        "inherited.",
-                        def->name.c_str(), def->inherits.c_str());
-                }
-            }
-        }
-    }
-    if (def->windows)
-    {
-        const auto list = def->windows->windows;
-        for (const auto& child : list)
-            ResolveInheritance(child);
-    }
+    ResolveWindowInheritance(
+        def, [](const std::string& name) { return FindDefinition(name); }, m_resolvedWindows,
+        m_log ? m_log : ServiceSlot<IUiLogSink>::GetInstalled());
 }
 } // namespace CorvUi

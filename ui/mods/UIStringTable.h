@@ -26,10 +26,14 @@ public:
     const std::string& GetCacheTemplate() const { return m_cacheTemplate; }
     const std::string& GetLanguage() const { return m_language; }
     const std::string& GetFallbackLanguage() const { return m_fallbackLanguage; }
+    // Whether its files may be read as loose files (the interface's path policy says), for reloads.
+    void SetLooseFiles(bool looseFiles) { m_looseFiles = looseFiles; }
+    bool GetLooseFiles() const { return m_looseFiles; }
 
 private:
     std::string m_fileTemplate;
     std::string m_cacheTemplate;
     std::string m_language;
     std::string m_fallbackLanguage;
+    bool m_looseFiles = true;
 };

@@ -48,20 +48,35 @@ int ModulesLoadFromDirectory(lua_State* state)
         return 0;
     LuaScriptHost* host = LuaScriptHost::FromState(state);
     const std::string directory = ModArgString(a[0]);
+    // The folder is walked on disk: only a folder inside the interface's folders may be.
+    int mode = FileSystem::kLookupLoose;
+    std::string checked;
     if (directory.empty())
         host->RaiseError("Error in function call 'ModulesLoadFromDirectory': No directory specified");
-    else if (!FileSystem::DiskFileExists(directory.c_str()))
+    else if (!host->CheckScriptPath("ModulesLoadFromDirectory", directory, false, mode, checked) ||
+             !FileSystem::DiskFileExists(checked.c_str()))
         host->RaiseError(
             "Error in function call 'ModulesLoadFromDirectory': Directory path %s does not exist",
             directory.c_str());
     else if (UiModuleManager* mods = UiModuleManager::Get())
-        mods->LoadFromDirectory(directory, ModArgWString(a[1]));
+        mods->LoadFromDirectory(checked, ModArgWString(a[1]));
     return 0;
 }
 
 int LookupModeFor(bool allowLooseFiles)
 {
     return allowLooseFiles ? FileSystem::kLookupLooseThenArchives : FileSystem::kLookupArchives;
+}
+
+// The file's name and lookup mode as the path policy allows them; false (refusal posted) when
+// nothing is allowed or the file is not there, which the function reports as a missing file.
+bool FindModFile(lua_State* state, const char* function, const std::string& path, bool loose,
+                 std::string& checked)
+{
+    LuaScriptHost* host = LuaScriptHost::FromState(state);
+    int mode = LookupModeFor(loose);
+    return host->CheckScriptPath(function, path, false, mode, checked) &&
+           FileSystem::FileExists(checked.c_str(), mode);
 }
 
 int ModulesLoadFromListFile(lua_State* state)
@@ -72,11 +87,12 @@ int ModulesLoadFromListFile(lua_State* state)
         return 0;
     const std::string path = ModArgString(a[0]);
     const bool loose = a[2].GetBoolean();
-    if (!FileSystem::FileExists(path.c_str(), LookupModeFor(loose)))
+    std::string checked;
+    if (!FindModFile(state, "ModulesLoadFromListFile", path, loose, checked))
         LuaScriptHost::FromState(state)->RaiseError(
             "Error in function call 'ModulesLoadFromListFile': file %s not not exist.", path.c_str());
     else if (UiModuleManager* mods = UiModuleManager::Get())
-        mods->LoadFromListFile(path, ModArgWString(a[1]), loose);
+        mods->LoadFromListFile(checked, ModArgWString(a[1]), loose);
     return 0;
 }
 
@@ -87,11 +103,12 @@ int ModuleLoad(lua_State* state)
         return 0;
     const std::string path = ModArgString(a[0]);
     const bool loose = a[2].GetBoolean();
-    if (!FileSystem::FileExists(path.c_str(), LookupModeFor(loose)))
+    std::string checked;
+    if (!FindModFile(state, "ModuleLoad", path, loose, checked))
         LuaScriptHost::FromState(state)->RaiseError(
             "Error in function call 'ModuleLoad': file %s not not exist.", path.c_str());
     else if (UiModuleManager* mods = UiModuleManager::Get())
-        mods->LoadModule(path, ModArgWString(a[1]), loose);
+        mods->LoadModule(checked, ModArgWString(a[1]), loose);
     return 0;
 }
 
@@ -102,11 +119,12 @@ int ModuleRestrictedLoad(lua_State* state)
         return 0;
     const std::string path = ModArgString(a[0]);
     const bool loose = a[1].GetBoolean();
-    if (!FileSystem::FileExists(path.c_str(), LookupModeFor(loose)))
+    std::string checked;
+    if (!FindModFile(state, "ModuleRestrictedLoad", path, loose, checked))
         LuaScriptHost::FromState(state)->RaiseError(
             "Error in function call 'ModuleRestrictedLoad': file %s not not exist.", path.c_str());
     else if (UiModuleManager* mods = UiModuleManager::Get())
-        mods->LoadRestrictedModule(path, loose);
+        mods->LoadRestrictedModule(checked, loose);
     return 0;
 }
 

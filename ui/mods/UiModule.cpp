@@ -4,6 +4,8 @@
 
 #include "core/text/HashString.h"
 #include "core/text/SafePathComponent.h"
+#include "files/fs/CorvInputFile.h"
+#include "files/fs/FileSystem.h"
 #include "script/LuaData.h"
 #include "script/LuaObject.h"
 #include "script/LuaScript.h"
@@ -14,6 +16,7 @@
 #include "ui/mods/ModDefs.h"
 #include "ui/mods/UiModuleManager.h"
 
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -48,6 +51,31 @@ bool ModExtensionIs(std::string_view extension, std::string_view wanted)
     }
     return true;
 }
+// Runs one of the mod's script files. Its name stays inside the mod's folder; what it leads to
+// on disk (links followed) must lie inside the interface's folders too, else it counts as missing.
+void RunModScript(LuaScriptHost& host, const std::string& modName, const std::string& path)
+{
+    int mode = FileSystem::kLookupLooseThenArchives;
+    std::string name;
+    if (!host.CheckDataPath("Error Loading UiMod " + modName, path, false, mode, name))
+        return;
+    if (mode == FileSystem::kLookupLooseThenArchives)
+    {
+        host.RunFile(path.c_str());
+        return;
+    }
+    std::string contents;
+    const std::unique_ptr<CorvInputFile> file = FileSystem::OpenInputFile(name.c_str(), mode);
+    if (!file)
+    {
+        host.PostMessage(LuaScriptHost::kMessageError, "Error opening Lua file %s", path.c_str());
+        return;
+    }
+    contents.resize(static_cast<size_t>(file->GetSize64()));
+    if (!contents.empty())
+        file->Read(contents.data(), 1, contents.size());
+    host.RunOpenFile(contents, path.c_str());
+}
 } // namespace
 
 struct UiModule::UpdateHandler
@@ -61,9 +89,6 @@ struct UiModule::UpdateHandler
     LuaScript script;
     LuaVariablePath path;
     bool pathValid = false;
-    // The last error of the function while it keeps failing, and how often it came again.
-    std::string lastError;
-    uint64_t repeats = 0;
 };
 
 bool MakeModFilePath(const std::string& directory, const std::string& fileName, std::string& path)
@@ -113,6 +138,25 @@ const std::string& UiModule::GetName() const
     return m_definition->name;
 }
 
+int UiModule::GetScriptOwner() const
+{
+    LuaScriptHost* host = ModLuaHost();
+    if (host == nullptr)
+        return 0;
+    if (m_ownerHost != host)
+    {
+        m_scriptOwner = host->RegisterOwner(m_definition->name);
+        m_ownerHost = host;
+    }
+    return m_scriptOwner;
+}
+
+bool UiModule::IsDisabled() const
+{
+    const LuaScriptHost* host = ModLuaHost();
+    return host != nullptr && host->IsOwnerDisabled(GetScriptOwner());
+}
+
 std::string UiModule::GetUserFolder(const std::string& settingsRoot) const
 {
     return settingsRoot + "/" + MakeSafePathComponent(m_definition->name) + "/";
@@ -138,10 +182,17 @@ bool UiModule::Initialize(const std::string& settingsRoot, std::vector<UiModule*
         return false;
     if (!m_settings.enabled)
         return false;
-    if (loadOrder)
-        loadOrder->push_back(this);
     LuaScriptHost* host = ModLuaHost();
     const char* const name = m_definition->name.c_str();
+    if (IsDisabled())
+    {
+        host->PostMessage(LuaScriptHost::kMessageError,
+                          "Error Loading UiMod %s: it is disabled until the client starts again.", name);
+        m_state = UiModuleState::Failed;
+        return false;
+    }
+    if (loadOrder)
+        loadOrder->push_back(this);
     const auto fail = [&]()
     {
         m_state = UiModuleState::Failed;
@@ -253,6 +304,12 @@ void UiModule::LoadFiles()
                                   GetName().c_str(), file->name.c_str());
             continue;
         }
+        if (IsDisabled())
+            return;
+        // Each file is a call into the mod, with a budget of its own.
+        std::optional<LuaScriptHost::OwnerScope> scope;
+        if (host)
+            scope.emplace(*host, GetScriptOwner());
         if (isXml)
         {
             // Templates of a mod installed as loose files are loose files too; with no override
@@ -262,7 +319,7 @@ void UiModule::LoadFiles()
         }
         else if (host)
         {
-            host->RunFile(path.c_str());
+            RunModScript(*host, GetName(), path);
         }
     }
 }
@@ -282,8 +339,9 @@ void UiModule::RunActions(const ModActionsDef* actions)
         }
         else if (const auto* call = dynamic_cast<const CallFunctionDef*>(action.get()))
         {
-            if (host)
+            if (host && !IsDisabled())
             {
+                const LuaScriptHost::OwnerScope scope(*host, GetScriptOwner());
                 const LuaScript script(call->name);
                 LuaScript::CallIfValid(&script, *host, true, {});
             }
@@ -304,9 +362,9 @@ void UiModule::Shutdown(const std::string& settingsRoot)
     SaveSettings(settingsRoot);
     if (m_state != UiModuleState::Initialized)
         return;
-    for (auto& handler : m_updateHandlers)
-        FinishRepeatedError(*handler);
-    RunActions(m_definition->onShutdown.get());
+    // A disabled mod's code runs no more; its variables are data and are saved.
+    if (!IsDisabled())
+        RunActions(m_definition->onShutdown.get());
     SaveSavedVariables(settingsRoot);
     ReleaseWindows();
     m_state = UiModuleState::NotInitialized;
@@ -326,6 +384,7 @@ void UiModule::Update(float elapsedSeconds)
     LuaScriptHost* host = ModLuaHost();
     if (host == nullptr || m_updateHandlers.empty())
         return;
+    const LuaScriptHost::OwnerId owner = GetScriptOwner();
     LuaData elapsed;
     elapsed.SetNumber(elapsedSeconds);
     const std::span<const LuaData> arguments(&elapsed, 1);
@@ -333,43 +392,28 @@ void UiModule::Update(float elapsedSeconds)
     // list is read again after a call.
     for (size_t i = 0; i < m_updateHandlers.size(); ++i)
     {
+        // Disabled by one of its own functions: the rest of them are not called either.
+        if (host->IsOwnerDisabled(owner))
+            return;
         UpdateHandler& handler = *m_updateHandlers[i];
         std::string error;
-        const bool called = handler.pathValid
-                                ? host->CallFunction(handler.path, arguments, &error)
-                                : host->CallFunction(handler.script.GetName().c_str(), arguments, &error);
-        if (called)
+        LuaScriptHost::OwnerId failed = owner;
+        bool called = false;
         {
-            if (handler.repeats != 0 || !handler.lastError.empty())
-                FinishRepeatedError(handler);
-            continue;
+            const LuaScriptHost::OwnerScope scope(*host, owner);
+            called = handler.pathValid
+                         ? host->CallFunction(handler.path, arguments, &error)
+                         : host->CallFunction(handler.script.GetName().c_str(), arguments, &error);
+            if (!called && host->GetLastFailedOwner() != 0)
+                failed = host->GetLastFailedOwner();
         }
+        if (called)
+            continue;
         if (error.empty())
             error = "the function does not exist";
-        if (!handler.lastError.empty() && error == handler.lastError)
-        {
-            ++handler.repeats;
-            continue;
-        }
-        FinishRepeatedError(handler);
-        host->PostMessage(LuaScriptHost::kMessageError, "Error in UiMod %s: OnUpdate function %s: %s",
-                          GetName().c_str(), handler.script.GetName().c_str(), error.c_str());
-        handler.lastError = std::move(error);
+        host->PostScriptError(failed, "Error in UiMod %s: OnUpdate function %s: %s", GetName().c_str(),
+                              handler.script.GetName().c_str(), error.c_str());
     }
-}
-
-void UiModule::FinishRepeatedError(UpdateHandler& handler)
-{
-    if (handler.repeats > 0)
-    {
-        if (LuaScriptHost* host = ModLuaHost())
-            host->PostMessage(LuaScriptHost::kMessageError,
-                              "Error in UiMod %s: OnUpdate function %s: the last error came %llu more times",
-                              GetName().c_str(), handler.script.GetName().c_str(),
-                              static_cast<unsigned long long>(handler.repeats));
-    }
-    handler.repeats = 0;
-    handler.lastError.clear();
 }
 
 void UiModule::FillLuaTable(const LuaObject& table) const

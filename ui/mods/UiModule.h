@@ -37,6 +37,10 @@ public:
     static constexpr const char* kSavedVariablesFileName = "SavedVariables.lua";
     // SavedVariables.lua runs at most this many Lua instructions (it holds data, not a program).
     static constexpr int32_t kSavedVariablesInstructionLimit = 50'000'000;
+    // Tables of a saved variable nest at most this deep; a deeper value is not loaded.
+    static constexpr int kMaxSavedValueDepth = 64;
+    // Where a SavedVariables.lua that could not be loaded is kept (beside it).
+    static constexpr const char* kUnloadableSuffix = ".bak";
 
     UiModule(UiModuleManager& manager, std::shared_ptr<UiModDef> definition, std::string directory,
              std::u16string setName, bool restricted);
@@ -74,9 +78,9 @@ public:
     // Saves the settings; an initialized mod also runs its OnShutdown functions, saves its
     // variables and lets its windows go.
     void Shutdown(const std::string& settingsRoot);
-    // Calls each update function with the elapsed seconds. A failing function is posted with the
-    // mod's name; the same error again from the same function is counted, not posted, until it
-    // stops or changes.
+    // Calls each update function with the elapsed seconds, each call with a budget of its own. A
+    // failing function is posted with the mod's name through the host's error counts (the same
+    // error again is summarised at most once a minute). A disabled mod is not updated.
     void Update(float elapsedSeconds);
     // The mod's entry of the ModulesGetData table.
     void FillLuaTable(const LuaObject& table) const;
@@ -91,14 +95,20 @@ public:
     void UnregisterWindow(Window& window) override;
     bool ApplyWindowSettings(Window& window) override;
     void CaptureWindowSettings(const Window& window);
+    // The mod as an owner of script code in the UI's Lua host (its name's), 0 without a host.
+    int GetScriptOwner() const override;
+    // Past its budget or the memory limit the host disables the mod until the client starts again.
+    bool IsDisabled() const;
 
 private:
     struct UpdateHandler;
 
     void LoadFiles();
     void RunActions(const class ModActionsDef* actions);
-    void FinishRepeatedError(UpdateHandler& handler);
     void ReleaseWindows();
+    // Keeps a SavedVariables.lua that could not be loaded beside it, before a save replaces it.
+    void KeepUnloadableSavedVariables(const std::string& path, const std::string& text,
+                                      const std::string& reason) const;
 
     UiModuleManager& m_manager;
     uint32_t m_nameHash = 0;
@@ -116,6 +126,9 @@ private:
     // Every window that names this mod as its owner (also one whose name another window of the
     // mod holds in m_windows), so that none keeps pointing at the mod once it let them go.
     std::set<Window*> m_ownedWindows;
+    // The owner id in the host it was taken from.
+    mutable const void* m_ownerHost = nullptr;
+    mutable int m_scriptOwner = 0;
 };
 
 // The path of a file a descriptor names, inside the mod's folder: every part of the name made

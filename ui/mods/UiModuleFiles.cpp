@@ -3,6 +3,7 @@
 // variables the descriptor lists, holding only plain values, reach the interface's globals.
 #include "ui/mods/UiModule.h"
 
+#include "files/fs/CorvDiskOutputFile.h"
 #include "files/fs/CorvInputFile.h"
 #include "files/fs/FileSystem.h"
 #include "script/LuaScriptHost.h"
@@ -21,30 +22,17 @@ namespace CorvUi
 {
 namespace
 {
-constexpr int kMaxSavedValueDepth = 64;
-constexpr int kSavedVariablesHookStep = 10'000;
-
 bool HasSavedVariables(const UiModDef& def)
 {
     return def.savedVariables && !def.savedVariables->variables.empty();
 }
 
-// Stops a SavedVariables.lua that runs too long (it holds assignments, not loops).
-void SavedVariablesCountHook(lua_State* state, lua_Debug*)
-{
-    lua_getfield(state, LUA_REGISTRYINDEX, "qm.savedVariablesBudget");
-    const lua_Integer left = lua_tointeger(state, -1) - kSavedVariablesHookStep;
-    lua_pop(state, 1);
-    lua_pushinteger(state, left);
-    lua_setfield(state, LUA_REGISTRYINDEX, "qm.savedVariablesBudget");
-    if (left <= 0)
-        luaL_error(state, "SavedVariables.lua ran too long");
-}
-
 // Pushes a copy of the value at index made of nil, booleans, numbers, strings, wide strings and
-// tables of those; anything else (functions, foreign userdata, too deep) becomes nil. The memo
-// table at memoIndex maps copied tables to their copies, so shared and cyclic tables stay so.
-void PushSavedValueCopy(lua_State* state, int index, int memoIndex, int depth)
+// tables of those; anything else (functions, foreign userdata) becomes nil. The memo table at
+// memoIndex maps copied tables to their copies, so shared and cyclic tables stay so. False (with
+// what it pushed left for the caller to drop) for tables nested deeper than the mod's files may
+// hold, which could not be saved back either.
+bool PushSavedValueCopy(lua_State* state, int index, int memoIndex, int depth)
 {
     index = index > 0 ? index : lua_gettop(state) + index + 1;
     switch (lua_type(state, index))
@@ -53,23 +41,26 @@ void PushSavedValueCopy(lua_State* state, int index, int memoIndex, int depth)
     case LUA_TNUMBER:
     case LUA_TSTRING:
         lua_pushvalue(state, index);
-        return;
+        return true;
     case LUA_TUSERDATA:
         if (LuaWideString::Get(state, index, nullptr))
             lua_pushvalue(state, index);
         else
             lua_pushnil(state);
-        return;
+        return true;
     case LUA_TTABLE:
         break;
     default:
         lua_pushnil(state);
-        return;
+        return true;
     }
+    // A level uses four slots: the memo lookup or the copy, the key, the value and its copy.
+    if (depth >= UiModule::kMaxSavedValueDepth || lua_checkstack(state, 4) == 0)
+        return false;
     lua_pushvalue(state, index);
     lua_rawget(state, memoIndex);
-    if (!lua_isnil(state, -1) || depth >= kMaxSavedValueDepth)
-        return;
+    if (!lua_isnil(state, -1))
+        return true;
     lua_pop(state, 1);
     lua_newtable(state);
     const int copy = lua_gettop(state);
@@ -84,7 +75,8 @@ void PushSavedValueCopy(lua_State* state, int index, int memoIndex, int depth)
         if (plainKey)
         {
             lua_pushvalue(state, -2);
-            PushSavedValueCopy(state, -2, memoIndex, depth + 1);
+            if (!PushSavedValueCopy(state, -2, memoIndex, depth + 1))
+                return false;
             if (lua_isnil(state, -1))
                 lua_pop(state, 2);
             else
@@ -92,6 +84,7 @@ void PushSavedValueCopy(lua_State* state, int index, int memoIndex, int depth)
         }
         lua_pop(state, 1);
     }
+    return true;
 }
 
 // Pushes the key of one part of a variable path.
@@ -108,20 +101,23 @@ void PushPathKey(lua_State* state, LuaScriptHost& host, const LuaVariablePath& p
     }
 }
 
-// Moves the listed variable from the file's table (at envIndex) into the globals.
-void TakeSavedVariable(lua_State* state, LuaScriptHost& host, int envIndex, const std::string& name)
+// Moves the listed variable from the file's table (at envIndex) into the globals; false, the
+// variable left as it was, when its value is nested too deep.
+bool TakeSavedVariable(lua_State* state, LuaScriptHost& host, int envIndex, const std::string& name)
 {
     LuaVariablePath path;
     if (!host.MakeVariablePath(0, path, name.c_str()) || path.count == 0)
-        return;
+        return true;
     const int top = lua_gettop(state);
+    if (lua_checkstack(state, static_cast<int>(path.count) + 4) == 0)
+        return false;
     lua_pushvalue(state, envIndex);
     for (uint16_t i = 0; i < path.count; ++i)
     {
         if (!lua_istable(state, -1))
         {
             lua_settop(state, top);
-            return;
+            return true;
         }
         PushPathKey(state, host, path, i);
         lua_rawget(state, -2);
@@ -129,7 +125,11 @@ void TakeSavedVariable(lua_State* state, LuaScriptHost& host, int envIndex, cons
     const int value = lua_gettop(state);
     lua_newtable(state);
     const int memo = lua_gettop(state);
-    PushSavedValueCopy(state, value, memo, 0);
+    if (!PushSavedValueCopy(state, value, memo, 0))
+    {
+        lua_settop(state, top);
+        return false;
+    }
     const int copy = lua_gettop(state);
     // The globals along the path, tables made where missing.
     lua_pushvalue(state, LUA_GLOBALSINDEX);
@@ -148,7 +148,7 @@ void TakeSavedVariable(lua_State* state, LuaScriptHost& host, int envIndex, cons
         if (!lua_istable(state, -1))
         {
             lua_settop(state, top);
-            return;
+            return true;
         }
         lua_remove(state, -2);
     }
@@ -156,6 +156,7 @@ void TakeSavedVariable(lua_State* state, LuaScriptHost& host, int envIndex, cons
     lua_pushvalue(state, copy);
     lua_rawset(state, -3);
     lua_settop(state, top);
+    return true;
 }
 } // namespace
 
@@ -202,11 +203,14 @@ void UiModule::LoadSavedVariables(const std::string& settingsRoot)
     }
     const int top = lua_gettop(state);
     std::string error;
+    // The file is data: no mod is blamed for it, and it has a budget of its own.
+    const LuaScriptHost::OwnerScope scope(*host, 0, kSavedVariablesInstructionLimit);
     if (!host->LoadChunk(text, ("@" + path).c_str(), &error))
     {
         host->PostMessage(LuaScriptHost::kMessageError, "Error Reading Lua file %s: %s", path.c_str(),
                           error.c_str());
         lua_settop(state, top);
+        KeepUnloadableSavedVariables(path, text, "it could not be read");
         return;
     }
     // The file's own globals: what the saving side writes needs towstring and math.huge, and
@@ -224,25 +228,47 @@ void UiModule::LoadSavedVariables(const std::string& settingsRoot)
     lua_pushvalue(state, env);
     lua_setfenv(state, top + 1);
     lua_pushvalue(state, top + 1);
-    lua_pushinteger(state, kSavedVariablesInstructionLimit);
-    lua_setfield(state, LUA_REGISTRYINDEX, "qm.savedVariablesBudget");
-    lua_sethook(state, SavedVariablesCountHook, LUA_MASKCOUNT, kSavedVariablesHookStep);
-    const int status = lua_pcall(state, 0, 0, 0);
-    lua_sethook(state, nullptr, 0, 0);
-    if (status != 0)
+    if (host->ProtectedCall(state, 0, 0, &error) != LuaScriptHost::CallResult::kDone)
     {
-        const char* message = lua_tostring(state, -1);
         host->PostMessage(LuaScriptHost::kMessageError, "Error executing Lua file %s: %s", path.c_str(),
-                          message ? message : "error object is not a string");
+                          error.c_str());
         lua_settop(state, top);
+        KeepUnloadableSavedVariables(path, text, "it could not be run");
         return;
     }
+    bool kept = false;
     for (const auto& variable : m_definition->savedVariables->variables)
     {
-        if (!variable->name.empty())
-            TakeSavedVariable(state, *host, env, variable->name);
+        if (variable->name.empty() || TakeSavedVariable(state, *host, env, variable->name))
+            continue;
+        host->PostMessage(
+            LuaScriptHost::kMessageError,
+            "Error loading UiMod %s: SavedVariable %s is nested deeper than %d tables and is not "
+            "loaded",
+            GetName().c_str(), variable->name.c_str(), kMaxSavedValueDepth);
+        if (!kept)
+            KeepUnloadableSavedVariables(path, text, "a variable is nested too deep");
+        kept = true;
     }
     lua_settop(state, top);
+}
+
+void UiModule::KeepUnloadableSavedVariables(const std::string& path, const std::string& text,
+                                            const std::string& reason) const
+{
+    const std::string copy = path + kUnloadableSuffix;
+    const std::unique_ptr<CorvDiskOutputFile> file(FileSystem::CreateOutputFile(copy.c_str(), false, true));
+    const bool written = file && (text.empty() || file->Write(text.data(), 1, text.size()) == text.size()) &&
+                         file->Close() == 0;
+    LuaScriptHost* host = ModLuaHost();
+    if (host == nullptr)
+        return;
+    if (written)
+        host->PostMessage(LuaScriptHost::kMessageError, "UiMod %s: %s: %s; it is kept as %s",
+                          GetName().c_str(), kSavedVariablesFileName, reason.c_str(), copy.c_str());
+    else
+        host->PostMessage(LuaScriptHost::kMessageError, "UiMod %s: %s: %s; it could not be kept as %s",
+                          GetName().c_str(), kSavedVariablesFileName, reason.c_str(), copy.c_str());
 }
 
 void UiModule::SaveSavedVariables(const std::string& settingsRoot) const
@@ -262,7 +288,14 @@ void UiModule::SaveSavedVariables(const std::string& settingsRoot) const
     {
         if (variable->name.empty())
             continue;
-        host->SaveVariable(variable->name.c_str(), path.c_str(), append);
+        bool cut = false;
+        host->SaveVariable(variable->name.c_str(), path.c_str(), append, &cut);
+        if (cut)
+            host->PostMessage(
+                LuaScriptHost::kMessageError,
+                "Error saving UiMod %s: SavedVariable %s is nested deeper than %d tables; the deeper "
+                "tables are not saved",
+                GetName().c_str(), variable->name.c_str(), kMaxSavedValueDepth);
         append = true;
     }
 }

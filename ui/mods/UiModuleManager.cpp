@@ -94,17 +94,28 @@ std::vector<UiModule*> UiModuleManager::GetRestrictedModules() const
 
 std::unique_ptr<UiModule> UiModuleManager::ReadDescriptor(const std::string& path,
                                                           const std::u16string& setName, bool allowLooseFiles,
-                                                          bool restricted)
+                                                          bool restricted, const char* function)
 {
+    int mode = allowLooseFiles ? FileSystem::kLookupLooseThenArchives : FileSystem::kLookupArchives;
+    std::string name = path;
+    LuaScriptHost* host = ManagerLuaHost();
+    if (host != nullptr && !host->CheckScriptPath(function, path, false, mode, name))
+    {
+        // Answered as a missing file.
+        PostModMessage(LuaScriptHost::kMessageError, "Unable to load '%s'", path.c_str());
+        return nullptr;
+    }
+    const bool looseAllowed =
+        mode == FileSystem::kLookupLoose || mode == FileSystem::kLookupLooseThenArchives;
     std::unique_ptr<CorvInputFile> file;
-    if (allowLooseFiles)
-        file = FileSystem::OpenInputFile(path.c_str(), FileSystem::kLookupLoose);
+    if (looseAllowed)
+        file = FileSystem::OpenInputFile(name.c_str(), FileSystem::kLookupLoose);
     const bool loose = file != nullptr;
-    if (!file)
-        file = FileSystem::OpenInputFile(path.c_str(), FileSystem::kLookupArchives);
+    if (!file && mode != FileSystem::kLookupLoose)
+        file = FileSystem::OpenInputFile(name.c_str(), FileSystem::kLookupArchives);
     // The file system opens no empty loose file: such a file is there but holds nothing.
     const bool emptyLoose =
-        !file && allowLooseFiles && FileSystem::FileExists(path.c_str(), FileSystem::kLookupLoose);
+        !file && looseAllowed && FileSystem::FileExists(name.c_str(), FileSystem::kLookupLoose);
     if (!file && !emptyLoose)
     {
         PostModMessage(LuaScriptHost::kMessageError, "Unable to load '%s'", path.c_str());
@@ -160,9 +171,10 @@ std::unique_ptr<UiModule> UiModuleManager::ReadDescriptor(const std::string& pat
     return mod;
 }
 
-void UiModuleManager::LoadModule(const std::string& path, const std::u16string& setName, bool allowLooseFiles)
+void UiModuleManager::LoadModule(const std::string& path, const std::u16string& setName, bool allowLooseFiles,
+                                 const char* function)
 {
-    std::unique_ptr<UiModule> mod = ReadDescriptor(path, setName, allowLooseFiles);
+    std::unique_ptr<UiModule> mod = ReadDescriptor(path, setName, allowLooseFiles, false, function);
     if (!mod)
         return;
     if (m_modules.count(mod->GetNameHash()) != 0)
@@ -179,7 +191,8 @@ void UiModuleManager::LoadModule(const std::string& path, const std::u16string& 
 
 void UiModuleManager::LoadRestrictedModule(const std::string& path, bool allowLooseFiles)
 {
-    std::unique_ptr<UiModule> mod = ReadDescriptor(path, u"Restricted", allowLooseFiles, true);
+    std::unique_ptr<UiModule> mod =
+        ReadDescriptor(path, u"Restricted", allowLooseFiles, true, "ModuleRestrictedLoad");
     if (!mod)
         return;
     if (m_restrictedModules.count(mod->GetNameHash()) != 0)
@@ -197,14 +210,18 @@ void UiModuleManager::LoadFromDirectory(const std::string& directory, const std:
     std::vector<std::string> paths;
     FileSystem::FindFilesByExtension(directory.c_str(), "mod", paths);
     for (const std::string& path : paths)
-        LoadModule(path, setName, true);
+        LoadModule(path, setName, true, "ModulesLoadFromDirectory");
 }
 
 void UiModuleManager::LoadFromListFile(const std::string& path, const std::u16string& setName,
                                        bool allowLooseFiles)
 {
-    std::unique_ptr<CorvInputFile> file = FileSystem::OpenInputFile(
-        path.c_str(), allowLooseFiles ? FileSystem::kLookupLooseThenArchives : FileSystem::kLookupArchives);
+    int mode = allowLooseFiles ? FileSystem::kLookupLooseThenArchives : FileSystem::kLookupArchives;
+    std::string name = path;
+    LuaScriptHost* host = ManagerLuaHost();
+    if (host != nullptr && !host->CheckScriptPath("ModulesLoadFromListFile", path, false, mode, name))
+        return;
+    std::unique_ptr<CorvInputFile> file = FileSystem::OpenInputFile(name.c_str(), mode);
     if (!file)
         return;
     const uint64_t size = file->GetSize64();
@@ -218,7 +235,7 @@ void UiModuleManager::LoadFromListFile(const std::string& path, const std::u16st
     while (reader.HasData() && reader.ReadLine(line, sizeof(line)))
         lines.emplace_back(line);
     for (const std::string& entry : lines)
-        LoadModule(entry, setName, allowLooseFiles);
+        LoadModule(entry, setName, allowLooseFiles, "ModulesLoadFromListFile");
 }
 
 UiModule* UiModuleManager::FindModule(const std::string& name) const

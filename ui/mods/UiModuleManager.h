@@ -47,13 +47,17 @@ public:
     void SetSettingsPath(const std::string& path);
     void Update(float elapsedSeconds) override;
 
+    // Every descriptor path is checked against the interface's folders (links followed) as a path
+    // the named script function was given; a refused one is posted and loads nothing.
     void LoadFromDirectory(const std::string& directory, const std::u16string& setName);
     void LoadFromListFile(const std::string& path, const std::u16string& setName, bool allowLooseFiles);
-    void LoadModule(const std::string& path, const std::u16string& setName, bool allowLooseFiles);
+    void LoadModule(const std::string& path, const std::u16string& setName, bool allowLooseFiles,
+                    const char* function = "ModuleLoad");
     void LoadRestrictedModule(const std::string& path, bool allowLooseFiles);
     // A new mod from the descriptor, or null (posted).
     std::unique_ptr<UiModule> ReadDescriptor(const std::string& path, const std::u16string& setName,
-                                             bool allowLooseFiles, bool restricted = false);
+                                             bool allowLooseFiles, bool restricted = false,
+                                             const char* function = "ModuleLoad");
 
     UiModule* FindModule(const std::string& name) const;
     UiModule* FindRestrictedModule(const std::string& name) const;

@@ -113,7 +113,9 @@ TEST_F(HousingSystemTest, FloorVisibilityIsStoredPerFloorAndClass)
                             "SetFloorVisibility(5, 1, 1)", "SetFloorVisibility(1, 1, 9)"})
     {
         messages.clear();
-        EXPECT_FALSE(Run(bad)) << bad;
+        // Each in a chunk of its own name: the host counts an identical error text again rather
+        // than writing it.
+        EXPECT_FALSE(host.RunString(bad, std::strlen(bad), bad)) << bad;
         EXPECT_TRUE(SawMessage("error")) << bad;
     }
     EXPECT_EQ(housing.GetFloorVisibility(1, 1), 2);

@@ -1,6 +1,8 @@
 // The interface's start-up, per-frame update, reload and shutdown, with recording neighbours.
 #include "InterfaceTestShell.h"
 
+#include "files/fs/FileSystem.h"
+
 #include "game_ui/interface/InterfaceEventIds.h"
 #include "game_ui/interface/InterfaceSingletons.h"
 #include "game_ui/minimodels/MiniModelTable.h"
@@ -8,6 +10,8 @@
 #include "ui/UiRenderHost.h"
 #include "ui/core/Window.h"
 #include "ui/mods/UiModuleManager.h"
+
+#include <fstream>
 
 namespace InterfaceLifeTest
 {
@@ -122,6 +126,42 @@ TEST_F(InterfaceLife, TheInterfaceEventProcessorHearsEachOfItsIdsOnce)
     bus.Dispatch(logOut);
     EXPECT_EQ(recorder.Count("ClearPartyMembers"), 1) << "the log-out ran once";
     EXPECT_EQ(Read("SystemData.Events.LOG_OUT", LuaData::kNumber).GetNumber(), 0x10004);
+}
+
+TEST_F(InterfaceLife, ALogOutAModAsksForInItsUpdateWaitsUntilNoScriptRuns)
+{
+    const std::filesystem::path root = shell.folder / "root";
+    std::filesystem::create_directories(root / "UserInterface" / "Set" / "Quit");
+    std::ofstream(root / "UserInterface" / "Set" / "Quit" / "Quit.mod")
+        << R"(<ModuleFile><UiMod name="Quit"><OnUpdate><CallFunction name="Quit_Tick"/></OnUpdate></UiMod>)"
+           R"(</ModuleFile>)";
+    FileSystem::SetRootPath((root.string() + "/").c_str());
+    qm_interface::InitializeInterface();
+    // As the play state does when it is left: the interface, its mods and windows go.
+    shell.changeToLoginState = []
+    {
+        if (CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get())
+            ui->UnloadInterface();
+    };
+    for (int logOut = 1; logOut <= 2; ++logOut)
+    {
+        ASSERT_TRUE(Run("Quit_Ticks = 0 function Quit_Tick() Quit_Ticks = Quit_Ticks + 1 "
+                        "BroadcastEvent(SystemData.Events.LOG_OUT) Quit_After = true end "
+                        "ModuleLoad('UserInterface/Set/Quit/Quit.mod', towstring('S'), true) "
+                        "ModulesInitializeAllEnabled()"));
+        ASSERT_NE(CorvUi::UiModuleManager::Get()->FindModule("Quit"), nullptr);
+        qm_interface::UpdateInterface(0.016f);
+        // Asked inside the mod's update: nothing is unloaded under the running call.
+        EXPECT_EQ(recorder.Count("ChangeToLoginState"), logOut - 1);
+        EXPECT_EQ(Read("Quit_Ticks", LuaData::kNumber).GetNumber(), 1.0);
+        EXPECT_TRUE(Read("Quit_After", LuaData::kBoolean).GetBoolean());
+        // The next update logs out first thing; the mod is gone with the interface (and the
+        // reload the log-out asks for gives the scripts a new state).
+        qm_interface::UpdateInterface(0.016f);
+        EXPECT_EQ(recorder.Count("ChangeToLoginState"), logOut);
+        EXPECT_EQ(CorvUi::UiModuleManager::Get()->FindModule("Quit"), nullptr);
+    }
+    FileSystem::SetRootPath("");
 }
 
 TEST_F(InterfaceLife, SettingTheTextRaisesTextArrivedOnceAndTheTextIdNothing)

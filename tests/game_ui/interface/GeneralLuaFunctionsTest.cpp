@@ -347,6 +347,39 @@ TEST_F(GeneralFunctions, TextFilesAreReadFromTheDataFoldersOnlyAndWidenedByteByB
     FileSystem::SetRootPath("");
 }
 
+TEST_F(GeneralFunctions, ATextFileReachedThroughALinkOutOfTheFoldersIsRefusedAndAnsweredAsMissing)
+{
+    const std::filesystem::path root = shell.folder / "root";
+    const std::filesystem::path outside = shell.folder / "outside";
+    std::filesystem::create_directories(root / "UserInterface");
+    std::filesystem::create_directories(root / "Data" / "Interface");
+    std::filesystem::create_directories(outside);
+    std::ofstream(outside / "secret.txt", std::ios::binary) << "secret";
+    std::filesystem::create_symlink(outside / "secret.txt", root / "UserInterface" / "notes.txt");
+    std::filesystem::create_directory_symlink(outside, root / "Data" / "Interface" / "Linked");
+    FileSystem::SetRootPath((root.string() + "/").c_str());
+    for (const char* name :
+         {"UserInterface/notes.txt", "Data/Interface/Linked/secret.txt", "logs/secret.txt"})
+    {
+        const std::string code = std::string("Count = select('#', LoadTextFile('") + name + "'))";
+        ASSERT_EQ(RunProtected(code), "") << name;
+        EXPECT_EQ(Number("Count"), 0.0) << name;
+        bool refused = false;
+        const std::string expected = std::string("Error in function call 'LoadTextFile': ") + name +
+                                     " is outside the interface's folders";
+        CorvUi::TextLog& log = CorvUi::CorvelInterface::Get()->GetUiLog();
+        for (size_t i = 0; i < log.GetEntryCount(); ++i)
+        {
+            std::string narrow;
+            for (const char16_t c : log.GetEntry(i).text)
+                narrow.push_back(static_cast<char>(c));
+            refused = refused || narrow == expected;
+        }
+        EXPECT_TRUE(refused) << name;
+    }
+    FileSystem::SetRootPath("");
+}
+
 TEST(WebLinks, OnlyAnAllowedHostFollowedByASlashOrNothingOpens)
 {
     const std::vector<std::string> hosts = {"help.example.org", "shop.example.net"};

@@ -69,7 +69,8 @@ protected:
     {
         InterfaceLife::SetUp();
         root = shell.folder / "root";
-        std::filesystem::create_directories(root / "Data");
+        // The interface's tables lie in its own folder (loose files elsewhere are not read).
+        std::filesystem::create_directories(root / "Data" / "Interface");
         FileSystem::SetRootPath((root.string() + "/").c_str());
         qm_interface::InitializeInterface();
     }
@@ -80,7 +81,7 @@ protected:
     }
     void WriteData(const std::string& name, const std::string& text)
     {
-        std::ofstream(root / "Data" / name, std::ios::binary) << text;
+        std::ofstream(root / "Data" / "Interface" / name, std::ios::binary) << text;
     }
     std::string Text(const std::string& expression)
     {
@@ -107,7 +108,7 @@ protected:
 TEST_F(CsvTables, RowsBecomeTypedVariablesUnderWindowData)
 {
     WriteData("items.csv", "# items\nid,name,heavy,weight\n12,\"Axe, large\",TRUE,3.5\n#skip\nabc,Bow,yes\n");
-    ASSERT_TRUE(Run("QMBuildTableFromCSV('Data/items.csv', 'Items')"));
+    ASSERT_TRUE(Run("QMBuildTableFromCSV('Data/Interface/items.csv', 'Items')"));
     EXPECT_EQ(Text("WindowData.Items[1].id"), "12");
     EXPECT_EQ(Text("WindowData.Items[1].name == towstring('Axe, large')"), "true");
     EXPECT_EQ(Text("WindowData.Items[1].heavy"), "true");
@@ -116,8 +117,9 @@ TEST_F(CsvTables, RowsBecomeTypedVariablesUnderWindowData)
     EXPECT_EQ(Text("WindowData.Items[2].heavy"), "false") << "yes is not true";
     EXPECT_EQ(Text("WindowData.Items[2].weight"), "0") << "the missing field";
     EXPECT_EQ(Text("WindowData.Items[3]"), "nil") << "comments take no row number";
-    EXPECT_EQ(shell.infoLines, (std::vector<std::string>{
-                                   "CSV file woe: filename=Data/items.csv, field=weight, column=4 of 4\n"}));
+    EXPECT_EQ(shell.infoLines,
+              (std::vector<std::string>{
+                  "CSV file woe: filename=Data/Interface/items.csv, field=weight, column=4 of 4\n"}));
 
     ASSERT_TRUE(Run("QMUnloadCSVTable('Items')"));
     EXPECT_EQ(Text("WindowData.Items"), "nil");
@@ -126,19 +128,20 @@ TEST_F(CsvTables, RowsBecomeTypedVariablesUnderWindowData)
 TEST_F(CsvTables, AShortRowLogsOneLinePerMissingColumn)
 {
     WriteData("short.csv", "a,b,c\n1,2,3\n4\n");
-    ASSERT_TRUE(Run("QMBuildTableFromCSV('Data/short.csv', 'Short')"));
+    ASSERT_TRUE(Run("QMBuildTableFromCSV('Data/Interface/short.csv', 'Short')"));
     EXPECT_EQ(shell.infoLines,
-              (std::vector<std::string>{"CSV file woe: filename=Data/short.csv, field=b, column=2 of 3\n",
-                                        "CSV file woe: filename=Data/short.csv, field=c, column=3 of 3\n"}));
+              (std::vector<std::string>{
+                  "CSV file woe: filename=Data/Interface/short.csv, field=b, column=2 of 3\n",
+                  "CSV file woe: filename=Data/Interface/short.csv, field=c, column=3 of 3\n"}));
     EXPECT_EQ(Text("WindowData.Short[2].c"), "0");
 }
 
 TEST_F(CsvTables, ALoadAgainAssignsOnlyAndLongerTablesKeepTheirRows)
 {
     WriteData("t.csv", "v\n1\n2\n3\n");
-    ASSERT_TRUE(Run("QMBuildTableFromCSV('Data/t.csv', 'T')"));
+    ASSERT_TRUE(Run("QMBuildTableFromCSV('Data/Interface/t.csv', 'T')"));
     WriteData("t.csv", "v\n9\n");
-    ASSERT_TRUE(Run("QMBuildTableFromCSV('Data/t.csv', 'T')"));
+    ASSERT_TRUE(Run("QMBuildTableFromCSV('Data/Interface/t.csv', 'T')"));
     EXPECT_EQ(Text("WindowData.T[1].v"), "9");
     EXPECT_EQ(Text("WindowData.T[3].v"), "3");
 }
@@ -146,25 +149,49 @@ TEST_F(CsvTables, ALoadAgainAssignsOnlyAndLongerTablesKeepTheirRows)
 TEST_F(CsvTables, AMissingOrEmptyFileIsReportedAndChangesNothing)
 {
     WriteData("empty.csv", "");
-    ASSERT_TRUE(
-        Run("QMBuildTableFromCSV('Data/none.csv', 'None') QMBuildTableFromCSV('Data/empty.csv', 'None')"));
+    ASSERT_TRUE(Run("QMBuildTableFromCSV('Data/Interface/none.csv', 'None') "
+                    "QMBuildTableFromCSV('Data/Interface/empty.csv', 'None')"));
     const std::string line = "Error in function call 'BuildTableFromCSV': Unable to open CSV File -";
     EXPECT_EQ(UiErrors(), (std::vector<std::string>{line, line}));
     EXPECT_EQ(Text("WindowData.None"), "nil");
+}
+
+TEST_F(CsvTables, AFileOutsideTheInterfacesFoldersIsRefusedAndAnsweredAsMissing)
+{
+    const std::filesystem::path outside = shell.folder / "outside";
+    std::filesystem::create_directories(outside);
+    std::ofstream(outside / "passwd.csv", std::ios::binary) << "name\nroot\n";
+    std::filesystem::create_directories(root / "Other");
+    std::ofstream(root / "Other" / "rows.csv", std::ios::binary) << "name\nrow\n";
+    std::filesystem::create_directories(root / "UserInterface");
+    std::filesystem::create_symlink(outside / "passwd.csv", root / "UserInterface" / "link.csv");
+    for (const std::string& name :
+         {(outside / "passwd.csv").string(), std::string("Data/Interface/../../Other/rows.csv"),
+          std::string("UserInterface/link.csv"), std::string("../outside/passwd.csv")})
+    {
+        CorvUi::CorvelInterface::Get()->GetUiLog().Clear();
+        ASSERT_TRUE(Run(("QMBuildTableFromCSV('" + name + "', 'Secret')").c_str())) << name;
+        EXPECT_EQ(UiErrors(), (std::vector<std::string>{
+                                  "Error in function call 'QMBuildTableFromCSV': " + name +
+                                      " is outside the interface's folders",
+                                  "Error in function call 'BuildTableFromCSV': Unable to open CSV File -"}))
+            << name;
+        EXPECT_EQ(Text("WindowData.Secret"), "nil") << name;
+    }
 }
 
 TEST_F(CsvTables, ATableWhosePathsWouldBeCutIsRefused)
 {
     const std::string longColumn(81, 'c'); // one past the 99 characters of the path
     WriteData("wide.csv", "short," + longColumn + "\n1,2\n");
-    ASSERT_TRUE(Run("QMBuildTableFromCSV('Data/wide.csv', 'Wide')"));
+    ASSERT_TRUE(Run("QMBuildTableFromCSV('Data/Interface/wide.csv', 'Wide')"));
     EXPECT_EQ(Text("WindowData.Wide"), "nil") << "no column is bound";
     ASSERT_EQ(UiErrors().size(), 1u);
     EXPECT_NE(UiErrors()[0].find("variable path too long"), std::string::npos);
 
     // 99 characters still fit.
     WriteData("fits.csv", "short," + std::string(80, 'c') + "\n1,2\n");
-    ASSERT_TRUE(Run("QMBuildTableFromCSV('Data/fits.csv', 'Wide')"));
+    ASSERT_TRUE(Run("QMBuildTableFromCSV('Data/Interface/fits.csv', 'Wide')"));
     EXPECT_EQ(Text("WindowData.Wide[1]." + std::string(80, 'c')), "2");
     EXPECT_EQ(UiErrors().size(), 1u);
 }

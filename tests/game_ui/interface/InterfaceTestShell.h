@@ -143,6 +143,12 @@ public:
     std::string GetDirectory(int index) override { return index == 6 ? userFolder : std::string(); }
     CorvUi::IUiWindowFactory* GetWindowFactory() override { return factory; }
     void ClearRunFlag() override { recorder->Record("ClearRunFlag"); }
+    void ChangeToLoginState() override
+    {
+        recorder->Record("ChangeToLoginState");
+        if (changeToLoginState)
+            changeToLoginState();
+    }
     void SetDefaultWindowTitle() override { recorder->Record("SetDefaultWindowTitle"); }
     bool GetBuildVersion(int32_t (&out)[4]) override
     {
@@ -182,6 +188,8 @@ public:
     }
 
     Recorder* recorder = nullptr;
+    // What the application's change of state does besides (the play state unloads the interface).
+    std::function<void()> changeToLoginState;
     InterfaceTest::TestBus bus;
     bool settingsChanged = false;
     std::vector<float> viewport;

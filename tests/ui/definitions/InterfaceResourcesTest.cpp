@@ -4,6 +4,7 @@
 #include "ResourceFactoryTestSupport.h"
 
 #include "files/fs/CorvInputFile.h"
+#include "script/ScriptPathPolicy.h"
 #include "tests/support/MemoryStringTableFiles.h"
 #include "tests/ui/core/InterfaceTestSupport.h"
 #include "ui/core/Window.h"
@@ -50,6 +51,9 @@ protected:
         };
         ASSERT_TRUE(ui->Initialize(services));
         ui->SetScreenSize(800.0f, 600.0f);
+        // The scripts' paths may lie anywhere in the working folder (the tests of the folders
+        // narrow it again).
+        ui->GetLuaHost()->GetPathPolicy().SetUserInterfaceFolder(".");
     }
     void TearDown() override
     {
@@ -251,6 +255,65 @@ TEST_F(InterfaceResourcesTest, AReloadWithOtherLanguageCodesRebuildsTheTableFrom
     EXPECT_EQ(german->GetFileTemplate(), "Data/<LANG>/ui.tab");
     ASSERT_TRUE(german->IsLoaded());
     EXPECT_EQ(std::u16string(german->GetEntryText(0)), u"Deutsch");
+}
+
+TEST_F(InterfaceResourcesTest, AScriptsStringTableIsReadAndCachedOnlyInsideTheInterfacesFolders)
+{
+    ui->GetLuaHost()->GetPathPolicy().SetUserInterfaceFolder("UserInterface");
+    const auto bytes = Utf16File(u"k\tSecret");
+    for (const char* file : {"Data/Interface/ui.tab", "Other/ui.tab"})
+        ASSERT_TRUE(working.Folder().WriteFile(file, std::vector<unsigned char>(bytes.begin(), bytes.end())));
+    struct Case
+    {
+        const char* lua;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {R"(LoadStringTable("A", "Data/Interface/../../Other", "ui.tab", "UserInterface", ""))",
+         "Error in function call 'LoadStringTable': Data/Interface/../../Other/ui.tab is outside the "
+         "interface's folders"},
+        {R"(LoadStringTable("B", "../x", "ui.tab", "UserInterface", ""))",
+         "Error in function call 'LoadStringTable': ../x/ui.tab is outside the interface's folders"},
+        {R"(LoadStringTable("C", "Data/Interface", "ui.tab", "Data/Interface", ""))",
+         "Error in function call 'LoadStringTable': Data/Interface/C.cache is outside the user's interface "
+         "and "
+         "settings folders"},
+        {R"(LoadStringTable("../../D", "Data/Interface", "ui.tab", "UserInterface", ""))",
+         "Error in function call 'LoadStringTable': UserInterface/../../D.cache is outside"},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(Run(c.lua)) << c.lua;
+        EXPECT_TRUE(LogContains(c.refusal)) << c.lua;
+    }
+    // The first may still come from the archives, as a missing loose file may: kept, not loaded.
+    ASSERT_NE(resources->FindStringTable("a"), nullptr);
+    EXPECT_FALSE(resources->FindStringTable("a")->IsLoaded());
+    for (const char* name : {"b", "c", "../../d"})
+        EXPECT_EQ(resources->FindStringTable(name), nullptr) << name;
+    EXPECT_FALSE(FileSystem::DiskFileExists("Data/Interface/C.cache"));
+    // Inside the folders it loads as before, its cache in the user's folder.
+    ASSERT_TRUE(Run(R"(LoadStringTable("E", "Data/Interface", "ui.tab", "UserInterface/cache", "E"))"));
+    ASSERT_NE(resources->FindStringTable("e"), nullptr);
+    EXPECT_EQ(Global("E.k"), "Secret");
+    EXPECT_TRUE(FileSystem::DiskFileExists("UserInterface/cache/E.cache"));
+}
+
+TEST_F(InterfaceResourcesTest, AScriptsLoadResourcesReadsNoTemplateOrScriptOutsideTheFolders)
+{
+    ui->GetLuaHost()->GetPathPolicy().SetUserInterfaceFolder("UserInterface");
+    Loose("UserInterface/ui/root.xml", R"(<I><Include file="../../Other/evil.xml"/>)"
+                                       R"(<Scripts><Script file="../../Other/evil.lua"/></Scripts></I>)");
+    Loose("Other/evil.xml", R"(<I><Windows><Window name="Evil"/></Windows></I>)");
+    Loose("Other/evil.lua", "Evil = true");
+    ASSERT_TRUE(Run(R"(LoadResources("UserInterface/ui", "UserInterface/ui", "root.xml"))"));
+    ASSERT_TRUE(Run(R"(LoadResources("UserInterface/ui", "UserInterface/ui", "../../Other/evil.xml"))"));
+    EXPECT_EQ(Global("Evil"), "nil");
+    EXPECT_EQ(CorvUi::FindDefinition("Evil"), nullptr);
+    EXPECT_TRUE(LogContains("Error in function call 'LoadResources': UserInterface/ui/../../Other/evil.xml "
+                            "is outside the interface's folders"));
+    EXPECT_TRUE(LogContains(
+        "Error in function call 'LoadResources': UserInterface/ui/../../Other/evil.lua is outside"));
 }
 
 TEST_F(InterfaceResourcesTest, AStringTableIsFoundInThePackageArchives)

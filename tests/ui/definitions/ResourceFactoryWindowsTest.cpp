@@ -3,6 +3,7 @@
 #include "ResourceFactoryTestSupport.h"
 
 #include "ui/core/Window.h"
+#include "ui/definitions/TemplateReadContext.h"
 #include "ui/definitions/TextDefs.h"
 #include "ui/definitions/WindowDef.h"
 #include "ui/text/Label.h"
@@ -183,6 +184,48 @@ TEST_F(ResourceFactoryTest, ACycleOfTemplatesEnds)
     EXPECT_EQ(WindowNamed("B")->layer, "popup");
     EXPECT_TRUE(WindowNamed("A")->movable.isSet);
     EXPECT_EQ(WindowNamed("Self")->layer, "overlay");
+}
+
+TEST_F(ResourceFactoryTest, AChainOfAHundredThousandTemplatesIsCompletedFromItsFarEnd)
+{
+    // Each window inherits the next; a resolver that recursed would need a frame per link.
+    constexpr int kLinks = 100000;
+    std::string text = "<I><Windows>";
+    for (int i = 0; i < kLinks; ++i)
+        text += "<Window name=\"W" + std::to_string(i) + "\" inherits=\"W" + std::to_string(i + 1) + "\"/>";
+    text +=
+        "<Window name=\"W" + std::to_string(kLinks) + "\" layer=\"popup\" movable=\"true\"/></Windows></I>";
+    Loose("ui/chain.xml", text);
+    Load("chain.xml", "ui", "ui");
+    ASSERT_NE(WindowNamed("W0"), nullptr);
+    EXPECT_EQ(WindowNamed("W0")->layer, "popup");
+    EXPECT_TRUE(WindowNamed("W0")->movable.isSet && WindowNamed("W0")->movable.value);
+    EXPECT_EQ(WindowNamed("W50000")->layer, "popup");
+    EXPECT_EQ(Lines(kResourceLogError).size(), 1u); // the folder line only
+}
+
+TEST_F(ResourceFactoryTest, ChildrenInheritedAgainAndAgainAreNotBuiltDeeperThanATemplateNests)
+{
+    // Each template's child takes the next template's children: a window tree as deep as the chain.
+    constexpr int kLinks = 400;
+    std::string text = "<I><Windows>";
+    for (int i = 0; i < kLinks; ++i)
+        text += "<Window name=\"T" + std::to_string(i) + "\"><Windows><Window name=\"C" + std::to_string(i) +
+                "\" inherits=\"T" + std::to_string(i + 1) + "\"/></Windows></Window>";
+    text += "<Window name=\"T" + std::to_string(kLinks) + "\"/></Windows></I>";
+    Loose("ui/deep.xml", text);
+    Load("deep.xml", "ui", "ui");
+    std::unique_ptr<Window> built = factory->CreateWindow("T0", nullptr);
+    ASSERT_NE(built, nullptr);
+    int depth = 1;
+    for (const Window* window = built.get(); !window->GetChildren().empty();
+         window = window->GetChildren()[0].get())
+        ++depth;
+    EXPECT_EQ(depth, CorvUi::kMaxTemplateDepth);
+    EXPECT_EQ(Lines(kResourceLogError).size(), 2u);
+    EXPECT_TRUE(Logged(kResourceLogError,
+                       "Error Loading XML Definition C255: windows nested deeper than 256 are not "
+                       "built"));
 }
 
 TEST_F(ResourceFactoryTest, AWindowThatInheritsItsOwnAncestorDoesNotContainItself)

@@ -6,6 +6,7 @@
 #include "files/fs/FileSystem.h"
 #include "script/LuaScriptHost.h"
 #include "script/LuaTextConvert.h"
+#include "script/ScriptPathPolicy.h"
 #include "tests/support/AssetTestData.h"
 #include "tests/ui/core/InterfaceTestSupport.h"
 #include "ui/core/CorvelInterface.h"
@@ -47,6 +48,9 @@ protected:
         };
         ASSERT_TRUE(ui->Initialize(services));
         ui->SetScreenSize(800.0f, 600.0f);
+        // The scripts' paths may lie anywhere in the working folder; the tests of the folders
+        // narrow it again.
+        ui->GetLuaHost()->GetPathPolicy().SetUserInterfaceFolder(".");
         mods = CorvUi::UiModuleManager::Get();
         ASSERT_NE(mods, nullptr);
     }

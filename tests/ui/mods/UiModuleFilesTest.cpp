@@ -3,6 +3,8 @@
 // update keeps failing.
 #include "ModTestSupport.h"
 
+#include "tests/support/ManualClock.h"
+
 #include "ui/core/Window.h"
 #include "ui/core/WindowAnchor.h"
 
@@ -289,6 +291,7 @@ TEST_F(ModWindows, ARestrictedModKeepsLayoutsInMemoryOnly)
 
 TEST_F(ModWindows, AnUpdateThatFailsEveryFrameIsPostedOnceThenCountedWhileTheRestRuns)
 {
+    ScopedManualClock clock;
     ASSERT_TRUE(ui->LoadInterface());
     Descriptor("Mods/Bad/Bad.mod", R"(name="Bad")",
                R"(<OnUpdate><CallFunction name="BadUpdate"/></OnUpdate>)");
@@ -311,19 +314,25 @@ TEST_F(ModWindows, AnUpdateThatFailsEveryFrameIsPostedOnceThenCountedWhileTheRes
     EXPECT_EQ(Global("CoreUpdates"), "100");
     EXPECT_EQ(mods->FindModule("Bad")->GetState(), UiModuleState::Initialized);
 
-    // Another error: the count of the last one, then the new one.
+    // A minute on, the count is written once; another error is written at once, and its count
+    // once its own minute has passed, also after the error stopped.
+    clock->AdvanceMs(LuaScriptHost::kErrorSummaryIntervalMs);
+    ui->Update(0.016f);
     ASSERT_TRUE(Run("Failure = 'bang'"));
     ui->Update(0.016f);
     ui->Update(0.016f);
     ASSERT_TRUE(Run("Failure = nil"));
     ui->Update(0.016f);
-    const std::vector<std::string> expected = {
-        "Error in UiMod Bad: OnUpdate function BadUpdate: boom",
-        "Error in UiMod Bad: OnUpdate function BadUpdate: the last error came 99 more times",
-        "Error in UiMod Bad: OnUpdate function BadUpdate: bang",
-        "Error in UiMod Bad: OnUpdate function BadUpdate: the last error came 1 more times"};
+    clock->AdvanceMs(LuaScriptHost::kErrorSummaryIntervalMs);
+    ui->Update(0.016f);
+    const std::vector<std::string> expected = {"Error in UiMod Bad: OnUpdate function BadUpdate: boom",
+                                               "Error in UiMod Bad: the error \"Error in UiMod Bad: OnUpdate "
+                                               "function BadUpdate: boom\" came 100 more times",
+                                               "Error in UiMod Bad: OnUpdate function BadUpdate: bang",
+                                               "Error in UiMod Bad: the error \"Error in UiMod Bad: OnUpdate "
+                                               "function BadUpdate: bang\" came 1 more times"};
     EXPECT_EQ(Errors(), expected);
-    EXPECT_EQ(Global("GoodUpdates"), "103");
+    EXPECT_EQ(Global("GoodUpdates"), "105");
 }
 } // namespace
 } // namespace ModTest
