@@ -288,10 +288,7 @@ private:
                 return p + name.size();
             }
         }
-        if (value != nullptr)
-        {
-            value->push_back('&');
-        }
+        // An unrecognised '&' is stepped over and, as TinyXML keeps it, left out of the value.
         return p + 1;
     }
 

@@ -676,7 +676,7 @@ void NiNode::LinkObject(NiStream& stream)
     }
     for (uint32_t i = 0; i < children; ++i)
     {
-        NiAVObject* child = NiDynamicCast(NiAVObject, stream.GetObjectFromLinkID());
+        NiAVObject* child = stream.GetLinkedObject<NiAVObject>();
         // A node that would become its own ancestor makes every update and cull recurse forever.
         if (child != nullptr && IsSelfOrAncestor(child))
         {
@@ -692,7 +692,7 @@ void NiNode::LinkObject(NiStream& stream)
     const uint32_t effects = stream.GetNumberOfLinkIDs();
     for (uint32_t i = 0; i < effects; ++i)
     {
-        AttachEffect(NiDynamicCast(NiDynamicEffect, stream.GetObjectFromLinkID()));
+        AttachEffect(stream.GetLinkedObject<NiDynamicEffect>());
     }
 }
 
