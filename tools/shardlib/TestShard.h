@@ -117,6 +117,9 @@ struct ShardConfig
     // Ends the scripted world with the actions step: a chair beside the player with a mobile
     // sitting on it, and a mobile that walks back and forth (scripted_world::kWalker).
     bool actionsStep = false;
+    // Ends the scripted world with a flood of this many ground items (0x1A), each with a fresh
+    // serial from scripted_world::kFloodFirst, laid on the cells around the player; 0 for none.
+    uint32_t floodItems = 0;
 };
 
 // The account flag that switches on the time sync, the timed move batches (0xF0) and ten steps
@@ -134,8 +137,8 @@ struct ShardPlayerState
 
 // Sets one configuration value from its key ("account", "password", "shard", "character",
 // "login-port", "game-port", "ping-port", "game-address", "flags",
-// "timed-moves", "party", "combat", "gumps", "boat-step", "properties", "chart"). The error names the key
-// only, never the value.
+// "timed-moves", "party", "combat", "gumps", "boat-step", "properties", "chart", "flood"). The error names
+// the key only, never the value.
 bool SetShardConfigValue(ShardConfig& config, const std::string& key, const std::string& value,
                          std::string& error);
 // Also "world": 0 off, 1 the whole scripted world at once, 2 one step per client ping.
