@@ -1,10 +1,14 @@
 // The lighting and shadow post-processes per frame on the OpenGL back-end (Mesa's software
-// driver): the CPU submission of both effects through the chain (two scene targets, the light map
-// with its night quad, the shadow map and two combine passes) against one full-screen textured
-// quad drawn into its own target and then into the back buffer. Goal: the chain within 6 times
-// the single quad. The "finished" variants wait for llvmpipe (glFinish) to give the frame time.
+// driver): the CPU submission of both effects through the effects manager's chain (its update,
+// two scene targets, the light map with its night quad, the shadow map and two combine passes)
+// against one full-screen textured quad drawn into its own target and then into the back
+// buffer. Goal: the chain within 6 times the single quad. The "finished" variants wait for llvmpipe
+// (glFinish) to give the frame time. Time is wall time and CPU the whole process's, the software
+// rasteriser's threads included (they do the pixel work outside the timed thread); rates follow
+// wall time.
 #include "bench/GlBench.h"
 #include "core/static/ServiceSlot.h"
+#include "effects/manager/EffectsManager.h"
 #include "effects/postprocess/PostProcessEffectsManager.h"
 #include "engine/core/NiCamera.h"
 #include "engine/core/NiImageConverter.h"
@@ -30,8 +34,8 @@ constexpr uint32_t kHeight = 480;
 class BenchChainEffects final : public IWorldViewerEffects
 {
 public:
-    PostProcessEffectsManager* GetPostProcessChain() override { return &chain; }
-    PostProcessEffectsManager chain;
+    EffectsManager* GetEffectsManager() override { return &manager; }
+    EffectsManager manager;
 };
 
 struct PostProcessScene
@@ -57,6 +61,7 @@ struct PostProcessScene
         }
         camera = new NiCamera;
         camera->Update(0.0f);
+        effects.manager.Initialize();
         QMSceneGraph::CreateLayers();
         ServiceSlot<IWorldViewerEffects>::Install(&effects);
         CreateWorldPostProcessEffects();
@@ -96,8 +101,10 @@ struct PostProcessScene
     {
         if (!renderer->BeginFrame())
             return false;
-        effects.chain.BeginFrame();
-        effects.chain.RenderEffects(camera);
+        PostProcessEffectsManager* const chain = effects.manager.GetPostProcessEffectsManager();
+        chain->Update(16);
+        chain->BeginFrame();
+        chain->RenderEffects(camera);
         renderer->EndUsingRenderTargetGroup();
         return renderer->EndFrame() && renderer->DisplayFrame();
     }
@@ -167,7 +174,7 @@ void OneTargetQuadFinished(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(LightingAndShadowSubmit)->Unit(benchmark::kMicrosecond);
-BENCHMARK(OneTargetQuadSubmit)->Unit(benchmark::kMicrosecond);
-BENCHMARK(LightingAndShadowFinished)->Unit(benchmark::kMillisecond);
-BENCHMARK(OneTargetQuadFinished)->Unit(benchmark::kMillisecond);
+BENCHMARK(LightingAndShadowSubmit)->Unit(benchmark::kMicrosecond)->Apply(glbench::WallAndProcessTime);
+BENCHMARK(OneTargetQuadSubmit)->Unit(benchmark::kMicrosecond)->Apply(glbench::WallAndProcessTime);
+BENCHMARK(LightingAndShadowFinished)->Unit(benchmark::kMillisecond)->Apply(glbench::WallAndProcessTime);
+BENCHMARK(OneTargetQuadFinished)->Unit(benchmark::kMillisecond)->Apply(glbench::WallAndProcessTime);

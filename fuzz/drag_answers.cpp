@@ -13,7 +13,7 @@
 namespace
 {
 // The refused item goes nowhere: there is no world here.
-class FuzzDragNeighbours final : public qm_items::DefaultDragSlotNeighbours
+class FuzzDragNeighbours final : public qm_items::IDragSlotWorld
 {
 public:
     void RestoreToContainer(const qm_items::DragItemRecord&) override { ++restores; }
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static FuzzDragNeighbours neighbours;
     static qm_items::DragSlot* slot = []
     {
-        qm_items::SetDragSlotNeighbours(&neighbours);
+        ServiceSlot<qm_items::IDragSlotWorld>::Install(&neighbours);
         return qm_items::CreateDragSlot();
     }();
     const uint8_t* body = data + 1;

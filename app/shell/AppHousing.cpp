@@ -3,9 +3,8 @@
 
 #include "app/shell/EventProcessor.h"
 #include "app/shell/QMApplication.h"
+#include "game/systems/HousingSystem.h"
 #include "game_ui/minimodels/GameSystemSources.h"
-#include "net/handlers/HousingSystemServices.h"
-#include "net/systems/HousingSystem.h"
 #include "world/movement/WalkCheck.h"
 
 #include <algorithm>
@@ -118,7 +117,6 @@ void EnterHousingSystem(LuaScriptHost* interfaceHost)
     {
         s_housingSystem = std::make_unique<HousingSystem>();
     }
-    InstallHousingSystemServices();
     SetHousingSystem(s_housingSystem.get());
     s_housingSystem->Initialize(interfaceHost);
     SetHouseCustomizationQuery(&CustomizedHouseFloor);
@@ -160,5 +158,4 @@ void ExitHousingSystem()
     s_housingSystem->Shutdown();
     SetHousingSystem(nullptr);
     s_housingSystem.reset();
-    RemoveHousingSystemServices();
 }

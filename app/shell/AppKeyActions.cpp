@@ -7,8 +7,9 @@
 #include "app/settings/UserSettings.h"
 #include "app/shell/MouseCursor.h"
 #include "app/shell/QMApplication.h"
+#include "game_ui/actions/UserActionServices.h"
 #include "game_ui/interface/ChatText.h"
-#include "game_ui/interface/InterfaceNeighbours.h"
+#include "game_ui/interface/InterfaceInputNeighbours.h"
 #include "render/world/KeyActionServices.h"
 #include "render/world/QMKeyActions.h"
 #include "ui/core/CorvelInterface.h"
@@ -74,10 +75,9 @@ public:
         }
     }
 
-    void StartUserActionType(int32_t type) override
-    {
-        qm_interface::GetInterfaceInputNeighbours().StartUserAction(type);
-    }
+    void StartUserActionType(int32_t type) override { qm_actions::StartUserActionOfType(type); }
+    int32_t GetActiveUserActionType() override { return qm_actions::GetActiveUserActionType(); }
+    void InterruptActiveUserAction() override { qm_actions::InterruptActiveUserAction(); }
 
     int32_t GetCursorMode() override
     {
@@ -89,15 +89,15 @@ public:
     uint64_t GetCurrentTargetId() override { return GetService<ISettingsUserActions>().GetCurrentTargetId(); }
     void SetCurrentTarget(uint64_t objectId, int32_t /*kind*/) override
     {
-        qm_interface::GetInterfaceInputNeighbours().SetCurrentTarget(objectId);
+        GetService<qm_interface::IInterfaceInputTargeting>().SetCurrentTarget(objectId);
     }
     void CycleTargetNext(int32_t kind) override
     {
-        qm_interface::GetInterfaceInputNeighbours().CycleTarget(kind, true);
+        GetService<qm_interface::IInterfaceInputTargeting>().CycleTarget(kind, true);
     }
     void CycleTargetPrevious(int32_t kind) override
     {
-        qm_interface::GetInterfaceInputNeighbours().CycleTarget(kind, false);
+        GetService<qm_interface::IInterfaceInputTargeting>().CycleTarget(kind, false);
     }
 
     // Forward steps to the newer entry, backward to the older one.

@@ -5,14 +5,14 @@
 #include "app/settings/SettingsServices.h"
 #include "app/settings/UserSettings.h"
 #include "app/shell/QMApplication.h"
+#include "game/handlers/PlayerRequests.h"
 #include "game_ui/minimodels/MiniModelTable.h"
 #include "net/core/QMNetMessage.h"
-#include "net/handlers/PlayerRequests.h"
 #include "net/login/CrashReport.h"
 #include "render/terrain/TerrainChunkBuilder.h"
 #include "render/world/QMDrawLists.h"
+#include "script/LuaScriptHost.h"
 #include "ui/core/CorvelInterface.h"
-#include "ui/script/LuaScriptHost.h"
 #include "world/data/FacetChangeEvent.h"
 #include "world/data/QMWorldManager.h"
 #include "world/data/WorldDataServices.h"
@@ -106,7 +106,7 @@ AppSettingsWorldData s_settingsWorldData;
 
 void InstallAppWorldDataServices()
 {
-    SetWorldDataServices(&s_worldDataServices);
+    ServiceSlot<WorldDataServices>::Install(&s_worldDataServices);
     ServiceSlot<ISettingsWorldData>::Install(&s_settingsWorldData);
 }
 
@@ -114,5 +114,5 @@ void RemoveAppWorldDataServices()
 {
     if (ServiceSlot<ISettingsWorldData>::GetInstalled() == &s_settingsWorldData)
         ServiceSlot<ISettingsWorldData>::Install(nullptr);
-    SetWorldDataServices(nullptr);
+    ServiceSlot<WorldDataServices>::Install(nullptr);
 }

@@ -5,6 +5,10 @@
 #include "app/shell/AppContainerServices.h"
 #include "app/shell/AppGameSystemsServices.h"
 #include "app/shell/AppHandlerServices.h"
+#include "app/shell/AppInterfaceApplication.h"
+#include "app/shell/AppInterfaceCursor.h"
+#include "app/shell/AppInterfaceInputDevices.h"
+#include "app/shell/AppInterfaceSettings.h"
 #include "app/shell/AppKeyActions.h"
 #include "app/shell/AppMiniModelServices.h"
 #include "app/shell/AppMultiServices.h"
@@ -15,9 +19,12 @@
 #include "app/shell/AppWorldDataServices.h"
 #include "app/shell/AppWorldViewerServices.h"
 #include "app/shell/ShellSettingsServices.h"
-#include "effects/StandInEffectShaders.h"
-#include "effects/StandInWorldEffects.h"
+#include "effects/game/StandInEffectShaders.h"
+#include "effects/game/StandInWorldEffects.h"
+#include "game/handlers/HousingSystemServices.h"
+#include "game_ui/actions/UserActionServices.h"
 #include "game_ui/gumps/StandInGenericGumps.h"
+#include "game_ui/items/DragSlotInterfaceParts.h"
 
 #include <iterator>
 
@@ -44,6 +51,18 @@ const ProcessServiceInstaller kInstallers[] = {
     {"world viewer: the effects' stand-in", &InstallStandInWorldEffects, &RemoveStandInWorldEffects},
     {"game shaders: the effects' death and fade shaders", &InstallStandInEffectShaders,
      &RemoveStandInEffectShaders},
+    {"game interface: the application's side", &InstallAppInterfaceApplication,
+     &RemoveAppInterfaceApplication},
+    {"game interface: the user settings' side", &InstallAppInterfaceSettings, &RemoveAppInterfaceSettings},
+    {"game interface: the input devices and key bindings", &InstallAppInterfaceInputDevices,
+     &RemoveAppInterfaceInputDevices},
+    {"game interface: the mouse cursor", &InstallAppInterfaceCursor, &RemoveAppInterfaceCursor},
+    {"game interface: the drag slot's input", &qm_items::InstallDragSlotInputNeighbours,
+     &qm_items::RemoveDragSlotInputNeighbours},
+    {"user actions: the input routing's action start and the drag slot's new actions",
+     &qm_actions::InstallUserActionServices, &qm_actions::RemoveUserActionServices},
+    {"housing: the world, the server's messages, the placement preview and the mini-models",
+     &InstallHousingSystemServices, &RemoveHousingSystemServices},
 };
 } // namespace
 

@@ -1,8 +1,7 @@
-// The post-process effect base: targets, inputs, tweaks and debug quads.
+// The post-process effect base: its clock, targets, inputs, tweaks and debug quads.
 #include "effects/postprocess/PostProcessEffect.h"
 
 #include "engine/core/NiAVObject.h"
-#include "engine/core/NiPropertyState.h"
 #include "engine/core/NiRenderer.h"
 #include "engine/core/NiScreenElementsData.h"
 #include "engine/core/NiTexturingProperty.h"
@@ -10,22 +9,34 @@
 #include "engine/scene/NiFloatsExtraData.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
-// A texture's colour buffer is attached to a group when the texture is made for a target.
+// Asked of the renderer for every target texture.
 constexpr uint32_t kTargetMultisample = 0x100;
 // Vertex colours give the emissive colour, lit emissive only.
 constexpr uint16_t kEmissiveVertexColours = 0x10;
+
+// Seconds to milliseconds truncated toward zero, as a signed 32-bit count kept unsigned; values
+// beyond that range, which no caller asks for, are clamped to it.
+uint32_t DurationMs(float seconds)
+{
+    const float ms = seconds * 1000.0f;
+    if (std::isnan(ms))
+    {
+        return 0;
+    }
+    constexpr float kLargest = 2147483520.0f; // the largest float below 2^31
+    return static_cast<uint32_t>(static_cast<int32_t>(std::clamp(ms, -kLargest, kLargest)));
+}
 } // namespace
 
-PostProcessEffect::PostProcessEffect() = default;
+PostProcessEffect::PostProcessEffect() : m_culler(new NiCullingProcess(&m_visibleSet)) {}
 
 PostProcessEffect::~PostProcessEffect()
 {
     ReleaseRenderTarget(m_output);
-    m_debugQuads.clear();
-    m_inputs.clear();
 }
 
 bool PostProcessEffect::Initialize()
@@ -33,17 +44,77 @@ bool PostProcessEffect::Initialize()
     m_renderer = NiRenderer::GetRenderer();
     m_width = 0;
     m_height = 0;
-    if (m_renderer == nullptr)
-    {
-        return false;
-    }
-    NiRenderTargetGroup* const backBuffer = m_renderer->GetDefaultRenderTargetGroup();
+    NiRenderTargetGroup* const backBuffer =
+        m_renderer != nullptr ? m_renderer->GetDefaultRenderTargetGroup() : nullptr;
     if (backBuffer != nullptr)
     {
         m_width = backBuffer->GetWidth(0);
         m_height = backBuffer->GetHeight(0);
     }
     return true;
+}
+
+bool PostProcessEffect::Update(uint32_t elapsedMs)
+{
+    m_elapsed += elapsedMs;
+    if (IsActive() && m_duration != 0 && m_elapsed >= m_duration)
+    {
+        Stop();
+        return false;
+    }
+    return true;
+}
+
+bool PostProcessEffect::Start(float seconds, bool /*flag*/)
+{
+    m_elapsed = 0;
+    m_duration = DurationMs(seconds);
+    SetActive(true);
+    return false;
+}
+
+bool PostProcessEffect::Stop()
+{
+    SetActive(false);
+    return false;
+}
+
+void PostProcessEffect::AddInput(NiAVObject* object)
+{
+    for (uint32_t i = 0; i < m_inputs.GetSize(); ++i)
+    {
+        if (m_inputs.GetAt(i) == object)
+        {
+            return;
+        }
+    }
+    m_inputs.AddFirstEmpty(object);
+}
+
+void PostProcessEffect::RemoveInput(NiAVObject* object)
+{
+    if (object == nullptr)
+    {
+        return;
+    }
+    for (uint32_t i = 0; i < m_inputs.GetSize(); ++i)
+    {
+        if (m_inputs.GetAt(i) == object)
+        {
+            m_inputs.RemoveAt(i);
+            return;
+        }
+    }
+}
+
+void PostProcessEffect::RemoveAllInputs()
+{
+    m_inputs.RemoveAll();
+}
+
+bool PostProcessEffect::HasInputs() const
+{
+    return m_inputs.GetEffectiveSize() != 0;
 }
 
 void PostProcessEffect::SetTweak(uint32_t index, float value)
@@ -64,25 +135,42 @@ void PostProcessEffect::SetTweak(uint32_t index, float value)
     }
 }
 
+float PostProcessEffect::GetTweak(uint32_t index) const
+{
+    return index < kTweakCount ? m_tweaks[index] : 0.0f;
+}
+
+void PostProcessEffect::SetShowDebug(bool show)
+{
+    m_showDebug = show;
+}
+
+bool PostProcessEffect::GetShowDebug() const
+{
+    return m_showDebug;
+}
+
 bool PostProcessEffect::CreateRenderTarget(uint32_t width, uint32_t height,
                                            const NiTexture::FormatPrefs& prefs, RenderTargetRecord& record,
                                            uint32_t count)
 {
     const uint32_t buffers = std::max<uint32_t>(count, 1);
+    if (m_depthStencil == nullptr && m_renderer != nullptr &&
+        m_renderer->GetDefaultRenderTargetGroup() != nullptr)
+    {
+        m_depthStencil = m_renderer->GetDefaultRenderTargetGroup()->GetDepthStencilBuffer();
+    }
     if (m_renderer == nullptr || buffers > RenderTargetRecord::kMaxTextures ||
         buffers > m_renderer->GetMaxBuffersPerRenderTargetGroup())
     {
         return false;
     }
-    if (m_depthStencil == nullptr && m_renderer->GetDefaultRenderTargetGroup() != nullptr)
-    {
-        m_depthStencil = m_renderer->GetDefaultRenderTargetGroup()->GetDepthStencilBuffer();
-    }
-    record.group = NiRenderTargetGroup::Create(m_renderer, buffers);
-    if (record.group == nullptr)
+    NiRenderTargetGroupPtr group = NiRenderTargetGroup::Create(m_renderer, buffers);
+    if (group == nullptr)
     {
         return false;
     }
+    record.group = group;
     record.group->AttachDepthStencilBuffer(m_depthStencil);
     bool complete = true;
     for (uint32_t i = 0; i < buffers; ++i)
@@ -101,7 +189,7 @@ bool PostProcessEffect::CreateRenderTarget(uint32_t width, uint32_t height,
     }
     if (!m_renderer->ValidateRenderTargetGroup(record.group))
     {
-        // The back buffer's depth buffer does not fit a smaller target: one of its own size.
+        // The shared depth buffer does not fit a target of this size: one that does.
         m_depthStencil = NiDepthStencilBuffer::CreateCompatible(record.textures[0]->GetBuffer(), m_renderer);
         record.group->AttachDepthStencilBuffer(m_depthStencil);
     }
@@ -110,44 +198,19 @@ bool PostProcessEffect::CreateRenderTarget(uint32_t width, uint32_t height,
 
 void PostProcessEffect::ReleaseRenderTarget(RenderTargetRecord& record)
 {
+    // A renderer that has gone since the targets were made holds no data of them any more.
+    NiRenderer* const renderer =
+        m_renderer != nullptr && m_renderer == NiRenderer::GetRenderer() ? m_renderer : nullptr;
     for (NiRenderedTexturePtr& texture : record.textures)
     {
-        if (texture != nullptr && m_renderer != nullptr && m_renderer == NiRenderer::GetRenderer())
+        if (texture != nullptr && renderer != nullptr)
         {
-            m_renderer->PurgeTexture(texture);
+            renderer->PurgeTexture(texture);
         }
         texture = nullptr;
     }
     record.group = nullptr;
     record.quad = nullptr;
-}
-
-void PostProcessEffect::AddInput(NiAVObject* object)
-{
-    if (object == nullptr)
-    {
-        return;
-    }
-    for (const NiPointer<NiAVObject>& input : m_inputs)
-    {
-        if (input == object)
-        {
-            return;
-        }
-    }
-    m_inputs.emplace_back(object);
-}
-
-bool PostProcessEffect::Start(float /*seconds*/, bool /*flag*/)
-{
-    m_active = HasTargets();
-    return false;
-}
-
-bool PostProcessEffect::Stop()
-{
-    m_active = false;
-    return false;
 }
 
 void PostProcessEffect::AddDebugQuad(float left, float top, float width, float height, NiTexture* texture)
@@ -171,14 +234,14 @@ void PostProcessEffect::AddDebugQuad(float left, float top, float width, float h
     }
     quad->UpdateProperties();
     quad->Update(0.0f);
-    m_debugQuads.push_back(quad);
+    m_debugQuads.Add(quad);
 }
 
 void PostProcessEffect::DrawDebugQuads()
 {
-    for (const NiScreenElementsPtr& quad : m_debugQuads)
+    for (uint32_t i = 0; i < m_debugQuads.GetSize(); ++i)
     {
-        DrawScreenQuad(quad);
+        DrawScreenQuad(m_debugQuads.GetAt(i));
     }
 }
 

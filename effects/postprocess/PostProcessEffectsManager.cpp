@@ -1,56 +1,79 @@
-// The post-process chain.
+// The post-process chain and its device-reset callback.
 #include "effects/postprocess/PostProcessEffectsManager.h"
 
-#include "effects/postprocess/PostProcessEffect.h"
 #include "engine/core/NiRenderer.h"
+#include "engine/dx9/NiDX9Renderer.h"
 
-PostProcessEffectsManager::PostProcessEffectsManager() = default;
+PostProcessEffectsManager::PostProcessEffectsManager()
+{
+    if (auto* const renderer = NiDynamicCast(NiDX9Renderer, NiRenderer::GetRenderer()))
+    {
+        m_resetIndex = static_cast<int32_t>(renderer->AddResetNotificationFunc(&OnRendererReset, this));
+        m_resetRenderer = renderer;
+    }
+}
 
 PostProcessEffectsManager::~PostProcessEffectsManager()
 {
+    // Only the renderer it was registered with knows the index.
+    if (m_resetIndex != -1 && m_resetRenderer != nullptr && m_resetRenderer == NiRenderer::GetRenderer())
+    {
+        m_resetRenderer->RemoveResetNotificationFunc(static_cast<uint32_t>(m_resetIndex));
+    }
+    m_resetIndex = -1;
     RemoveAllEffects();
 }
 
-void PostProcessEffectsManager::AddEffect(std::unique_ptr<PostProcessEffect> effect)
+bool PostProcessEffectsManager::OnRendererReset(bool beforeReset, void* manager)
 {
-    if (effect == nullptr)
+    if (!beforeReset && manager != nullptr)
     {
-        return;
+        static_cast<PostProcessEffectsManager*>(manager)->OnDeviceReset();
     }
-    if (m_effects.size() == m_capacity)
-    {
-        m_capacity = m_capacity == 0 ? 1 : m_capacity * 2;
-        m_effects.reserve(m_capacity);
-    }
-    m_effects.push_back(std::move(effect));
+    return true;
 }
 
-void PostProcessEffectsManager::RemoveAllEffects()
+void PostProcessEffectsManager::AddEffect(PostProcessEffect* effect)
 {
-    for (const std::unique_ptr<PostProcessEffect>& effect : m_effects)
+    if (effect != nullptr)
     {
-        effect->ReleaseRenderTargets();
+        m_effects.Add(effect);
     }
-    m_effects.clear();
 }
 
 PostProcessEffect* PostProcessEffectsManager::GetEffect(uint32_t index) const
 {
-    return index < m_effects.size() ? m_effects[index].get() : nullptr;
+    return index < m_effects.GetSize() ? static_cast<PostProcessEffect*>(m_effects.GetAt(index)) : nullptr;
 }
 
-bool PostProcessEffectsManager::HasActiveEffects() const
+void PostProcessEffectsManager::Update(uint32_t elapsedMs)
 {
-    return NextActive(static_cast<size_t>(-1)) != nullptr;
-}
-
-PostProcessEffect* PostProcessEffectsManager::NextActive(size_t index) const
-{
-    for (size_t i = index + 1; i < m_effects.size(); ++i)
+    uint32_t i = 0;
+    while (i < m_effects.GetSize())
     {
-        if (m_effects[i]->IsActive())
+        PostProcessEffect* const effect = m_effects.GetAt(i);
+        if (effect->IsActive())
         {
-            return m_effects[i].get();
+            effect->Update(elapsedMs);
+        }
+        // The effect moved into the hole is examined next.
+        if (!effect->IsActive() && effect->GetRefCount() == 1)
+        {
+            RemoveAt(i);
+            continue;
+        }
+        ++i;
+    }
+}
+
+PostProcessEffect* PostProcessEffectsManager::NextActive(int64_t index) const
+{
+    for (int64_t i = index + 1; i < m_effects.GetSize(); ++i)
+    {
+        PostProcessEffect* const effect = m_effects.GetAt(static_cast<uint32_t>(i));
+        if (effect->IsActive())
+        {
+            return effect;
         }
     }
     return nullptr;
@@ -63,7 +86,7 @@ void PostProcessEffectsManager::BeginFrame()
     {
         return;
     }
-    if (PostProcessEffect* const first = NextActive(static_cast<size_t>(-1)))
+    if (PostProcessEffect* const first = NextActive(-1))
     {
         renderer->BeginUsingRenderTargetGroup(first->GetRenderTarget(), NiRenderer::CLEAR_ALL);
         return;
@@ -85,9 +108,9 @@ void PostProcessEffectsManager::RenderEffects(NiCamera* camera)
     {
         return;
     }
-    for (size_t i = 0; i < m_effects.size(); ++i)
+    for (uint32_t i = 0; i < m_effects.GetSize(); ++i)
     {
-        PostProcessEffect* const effect = m_effects[i].get();
+        PostProcessEffect* const effect = m_effects.GetAt(i);
         if (!effect->IsActive())
         {
             continue;
@@ -99,15 +122,41 @@ void PostProcessEffectsManager::RenderEffects(NiCamera* camera)
         PostProcessEffect* const next = NextActive(i);
         NiRenderTargetGroup* const destination =
             next != nullptr ? next->GetRenderTarget() : renderer->GetDefaultRenderTargetGroup();
-        NiTexture* const texture = next != nullptr ? next->GetRenderedTexture() : nullptr;
+        NiTexture* const texture = next != nullptr ? next->GetRenderTexture() : nullptr;
         effect->Render(camera, destination, texture);
     }
 }
 
-void PostProcessEffectsManager::ResetRenderTargets()
+void PostProcessEffectsManager::OnDeviceReset()
 {
-    for (const std::unique_ptr<PostProcessEffect>& effect : m_effects)
+    for (uint32_t i = 0; i < m_effects.GetSize(); ++i)
     {
-        effect->ResetRenderTargets();
+        m_effects.GetAt(i)->OnDeviceReset();
     }
+}
+
+void PostProcessEffectsManager::RemoveEffect(PostProcessEffect* effect)
+{
+    const uint32_t index = m_effects.Find(effect);
+    if (index != NiTObjectSet<PostProcessEffectPtr>::kNotFound)
+    {
+        RemoveAt(index);
+    }
+}
+
+void PostProcessEffectsManager::RemoveAt(uint32_t index)
+{
+    // Held until its resources are released and its place is filled.
+    const PostProcessEffectPtr effect = m_effects.GetAt(index);
+    effect->ReleaseResources();
+    m_effects.RemoveAt(index);
+}
+
+void PostProcessEffectsManager::RemoveAllEffects()
+{
+    for (uint32_t i = 0; i < m_effects.GetSize(); ++i)
+    {
+        m_effects.GetAt(i)->ReleaseResources();
+    }
+    m_effects.RemoveAll();
 }

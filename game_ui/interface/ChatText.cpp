@@ -3,16 +3,17 @@
 
 #include "files/strings/LanguageSettings.h"
 #include "game_ui/interface/InterfaceEventIds.h"
+#include "game_ui/interface/InterfaceInputNeighbours.h"
 #include "game_ui/interface/InterfaceShell.h"
 #include "game_ui/interface/InterfaceSingletons.h"
+#include "script/LuaScriptEvent.h"
+#include "script/LuaScriptHost.h"
+#include "script/LuaVariablePath.h"
+#include "script/ScriptVarSetters.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/TextLog.h"
 #include "ui/core/Window.h"
 #include "ui/core/WindowTypes.h"
-#include "ui/script/LuaScriptEvent.h"
-#include "ui/script/LuaScriptHost.h"
-#include "ui/script/LuaVariablePath.h"
-#include "ui/script/ScriptVarSetters.h"
 #include "ui/widgets/TextEditBox.h"
 
 #include <iterator>
@@ -161,6 +162,12 @@ CorvUi::Window* FindChatInput()
     return window;
 }
 
+// The input routing's chat input box, until another owner installs its own.
+CorvUi::Window* IInterfaceInputChat::FindChatInputBox()
+{
+    return FindChatInput();
+}
+
 void RecallChatHistory(bool older)
 {
     auto* box = dynamic_cast<CorvUi::TextEditBox*>(FindChatInput());
@@ -172,7 +179,7 @@ void RecallChatHistory(bool older)
         box->HistoryNewer();
     const std::u16string recalled = box->GetText();
     LuaScriptEvent event(kEventChatEnterStart);
-    if (CorvUi::IUiEventBus* bus = GetInterfaceShell().GetEventBus())
+    if (CorvUi::IUiEventBus* bus = GetService<IInterfaceApplication>().GetEventBus())
         bus->Dispatch(static_cast<Event&>(event));
     else if (CorvUi::CorvelInterface* ui = GetInterfaceHost())
         ui->DispatchEvent(event);

@@ -3,6 +3,7 @@
 
 #include "core/events/BaseProcessorObj.h"
 #include "core/events/Event.h"
+#include "game/handlers/PlayerRequests.h"
 #include "game_ui/interface/AttachedWindows.h"
 #include "game_ui/interface/ChatText.h"
 #include "game_ui/interface/GeneralLuaFunctions.h"
@@ -19,16 +20,15 @@
 #include "game_ui/minimodels/BugReportModel.h"
 #include "game_ui/minimodels/MiniModelTable.h"
 #include "net/core/MessageFieldWriters.h"
-#include "net/handlers/PlayerRequests.h"
 #include "platform/window/Cursor.h"
+#include "script/LuaScriptEvent.h"
+#include "script/LuaScriptHost.h"
+#include "script/ScriptVarSetters.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/Window.h"
 #include "ui/definitions/InterfaceResources.h"
 #include "ui/mods/UiModuleManager.h"
 #include "ui/render/Texture.h"
-#include "ui/script/LuaScriptEvent.h"
-#include "ui/script/LuaScriptHost.h"
-#include "ui/script/ScriptVarSetters.h"
 
 #include <cctype>
 #include <memory>
@@ -126,7 +126,7 @@ void SetNumberByName(const char* name, double value)
 void UnsubscribeProcessor()
 {
     InterfaceState& state = State();
-    CorvUi::IUiEventBus* bus = GetInterfaceShell().GetEventBus();
+    CorvUi::IUiEventBus* bus = GetService<IInterfaceApplication>().GetEventBus();
     if (bus == nullptr || !state.processorSubscribed)
         return;
     for (const NamedEventId& event : kInterfaceProcessorEvents)
@@ -159,26 +159,28 @@ bool OnRawDeviceData(const InterfaceRawInput& input)
 
 void InitializeInterface()
 {
-    IInterfaceShell& shell = GetInterfaceShell();
+    IInterfaceApplication& application = GetService<IInterfaceApplication>();
+    IInterfaceSettings& settings = GetService<IInterfaceSettings>();
+    IInterfaceInputDevices& devices = GetService<IInterfaceInputDevices>();
     IInterfaceUserActions& actions = GetInterfaceUserActions();
     IInterfaceGumps& gumps = GetInterfaceGumps();
     IInterfaceGameSystems& systems = GetInterfaceGameSystems();
     IInterfaceParts& parts = GetInterfaceParts();
 
     // 1. The UI host and the screen size of the settings.
-    if (!CreateInterfaceHost(shell.GetLogsFolder()))
+    if (!CreateInterfaceHost(application.GetLogsFolder()))
         return;
     CorvUi::CorvelInterface& ui = *GetInterfaceHost();
     float width = 0.0f;
     float height = 0.0f;
-    shell.GetScreenSize(width, height);
+    settings.GetScreenSize(width, height);
     // 2. Every window of the interface, the root included, is made sticky.
     ui.SetDefaultSticky(1);
     // 3. The renderer, the Lua host, the resource factory and the Lua families. The window
     // factory and the mod manager are the shell's: the one place where they reach the host.
     CorvUi::InterfaceServices services;
-    services.events = shell.GetEventBus();
-    services.windowFactory = shell.GetWindowFactory();
+    services.events = application.GetEventBus();
+    services.windowFactory = application.GetWindowFactory();
     if (services.windowFactory == nullptr)
     {
         if (!State().resources)
@@ -196,19 +198,19 @@ void InitializeInterface()
                 return true;
             });
     }
-    services.modManager = shell.GetModManager();
-    services.readFile = shell.GetScriptReader();
+    services.modManager = application.GetModManager();
+    services.readFile = application.GetScriptReader();
     if (!ui.Initialize(services))
         return;
     LuaScriptHost& host = *ui.GetLuaHost();
-    host.SetDebugLibraryAllowed(shell.IsDeveloperStart());
+    host.SetDebugLibraryAllowed(application.IsDeveloperStart());
     SetScriptVarHost(&host);
     // 4. The window-id allocator hands out 100 to 200 (the host's range from its making).
     // 5-6. The screen size, and top-level windows passing mouse input on to their children.
     ui.SetScreenSize(width, height);
     ui.SetTopLevelPassThrough(true);
     // 7. The UI mods' settings root: the user's UI folder as an ANSI path of at most 260 bytes.
-    std::string modRoot = shell.GetDirectory(kUserInterfaceFolder);
+    std::string modRoot = application.GetDirectory(kUserInterfaceFolder);
     if (modRoot.size() >= kMaxPathBytes)
         modRoot.resize(kMaxPathBytes - 1);
     if (CorvUi::UiModuleManager* mods = CorvUi::UiModuleManager::Get())
@@ -220,14 +222,14 @@ void InitializeInterface()
     actions.CreateMacroList();
     actions.CreateUserActionRegistry();
     parts.CreateDragSlot();
-    shell.ApplyKeyBindings();
+    devices.ApplyKeyBindings();
     InitializeChatLog();
     // 15-17.
     RegisterInterfaceEventHandlers();
     CreateSystemDataVariables(host);
     RegisterInterfaceLuaFunctions(host);
     parts.RegisterLuaFunctions(host);
-    shell.RegisterShellLuaFunctions(host);
+    application.RegisterShellLuaFunctions(host);
     // 18-19. The 31 mini-models, then WindowData.UpdateInstanceId.
     qm_minimodels::CreateMiniModels();
     // 20-28.
@@ -248,15 +250,16 @@ void InitializeInterface()
 
 void RegisterInterfaceEventHandlers()
 {
-    IInterfaceShell& shell = GetInterfaceShell();
+    IInterfaceApplication& application = GetService<IInterfaceApplication>();
+    IInterfaceInputDevices& devices = GetService<IInterfaceInputDevices>();
     InterfaceState& state = State();
-    shell.RegisterCharacterHandler();
+    devices.RegisterCharacterHandler();
     for (const int32_t device : kRawDeviceIds)
     {
-        if (shell.HasActionMapper())
-            shell.RegisterRawDeviceHandler(device);
+        if (devices.HasActionMapper())
+            devices.RegisterRawDeviceHandler(device);
     }
-    CorvUi::IUiEventBus* bus = shell.GetEventBus();
+    CorvUi::IUiEventBus* bus = application.GetEventBus();
     const auto subscribe = [&](int first, int last)
     {
         for (int i = first; i < last; ++i)
@@ -266,7 +269,7 @@ void RegisterInterfaceEventHandlers()
     if (bus != nullptr)
         subscribe(0, kFirstLateProcessorEvent);
     // A subscription that exists already is not added twice.
-    shell.SubscribeDeviceLost(kEventDeviceLost, &state.deviceLostProcessor);
+    devices.SubscribeDeviceLost(kEventDeviceLost, &state.deviceLostProcessor);
     if (bus != nullptr)
     {
         subscribe(kFirstLateProcessorEvent, kAll);
@@ -286,7 +289,8 @@ bool IsMouseOverInterface()
 
 void UpdateInterface(float elapsedSeconds)
 {
-    IInterfaceShell& shell = GetInterfaceShell();
+    IInterfaceApplication& application = GetService<IInterfaceApplication>();
+    IInterfaceInputDevices& devices = GetService<IInterfaceInputDevices>();
     IInterfaceParts& parts = GetInterfaceParts();
     if (State().reloadPending)
         ReloadGameInterface();
@@ -296,7 +300,7 @@ void UpdateInterface(float elapsedSeconds)
     if (ui != nullptr && !ui->IsHidden())
     {
         ui->Update(elapsedSeconds);
-        if (shell.IsInPlayState())
+        if (application.IsInPlayState())
         {
             qm_minimodels::FlushMiniModelUpdates(qm_minimodels::FindMiniModelTable());
             GetInterfaceWorld().PickUnderCursor(IsMouseOverInterface());
@@ -309,8 +313,8 @@ void UpdateInterface(float elapsedSeconds)
     InterfaceState& state = State();
     if (state.releaseInput)
     {
-        shell.ReleaseDevice(kKeyboardDevice);
-        shell.ReleaseDevice(kMouseDevice);
+        devices.ReleaseDevice(kKeyboardDevice);
+        devices.ReleaseDevice(kMouseDevice);
         state.releaseInput = false;
     }
 }
@@ -344,14 +348,15 @@ int32_t GetCursorResource(int32_t set, bool alternate, int32_t kind)
 
 void UpdateMouseCursor()
 {
-    IInterfaceShell& shell = GetInterfaceShell();
-    const InterfaceCursorState cursor = shell.GetCursorState();
+    IInterfaceApplication& application = GetService<IInterfaceApplication>();
+    IInterfaceCursor& mouse = GetService<IInterfaceCursor>();
+    const InterfaceCursorState cursor = mouse.GetCursorState();
     if (cursor.request == 0 || (cursor.request >= 2 && cursor.request <= 4) || cursor.validity < 0)
         return;
-    shell.ClearCursorRequest();
+    mouse.ClearCursorRequest();
     const int32_t resource = GetCursorResource(cursor.set, cursor.alternate, cursor.kind);
     plat::CursorHandle image = resource != 0 ? plat::LoadCursorResource(resource) : nullptr;
-    plat::CursorHandle previous = plat::SetClassCursor(shell.GetMainWindow(), image);
+    plat::CursorHandle previous = plat::SetClassCursor(application.GetMainWindow(), image);
     plat::SetCursor(image);
     plat::DestroyCursor(previous);
 }
@@ -384,7 +389,7 @@ void SendTargetIdToClient(uint64_t objectId)
 {
     SetNumberByName("SystemData.RequestInfo.ObjectId", static_cast<double>(static_cast<uint32_t>(objectId)));
     LuaScriptEvent event(kEventTargetSendIdClient);
-    if (CorvUi::IUiEventBus* bus = GetInterfaceShell().GetEventBus())
+    if (CorvUi::IUiEventBus* bus = GetService<IInterfaceApplication>().GetEventBus())
         bus->Dispatch(static_cast<Event&>(event));
 }
 
@@ -412,11 +417,11 @@ void ReloadGameInterface()
     GetInterfaceUserActions().PublishHotbarIds();
     if (CorvUi::CorvelInterface* ui = GetInterfaceHost())
         ui->ReloadInterface();
-    GetInterfaceShell().SetLanguageAgain();
+    GetService<IInterfaceSettings>().SetLanguageAgain();
     GetInterfaceUserActions().RequestAllNames();
     GetInterfaceGumps().ResendGenericGumps();
     LuaScriptEvent ready(kEventGenericGumpDataReady);
-    if (CorvUi::IUiEventBus* bus = GetInterfaceShell().GetEventBus())
+    if (CorvUi::IUiEventBus* bus = GetService<IInterfaceApplication>().GetEventBus())
         bus->Dispatch(static_cast<Event&>(ready));
 }
 

@@ -5,13 +5,16 @@
 #include "files/fs/CorvInputFile.h"
 #include "files/fs/FileSystem.h"
 #include "files/strings/LanguageSettings.h"
+#include "game/handlers/ChatPacketHandler.h"
+#include "game/handlers/HandlerInstance.h"
+#include "game/systems/PartyList.h"
 #include "game_ui/interface/AttachedWindows.h"
 #include "game_ui/interface/ChatText.h"
 #include "game_ui/interface/GameInterface.h"
 #include "game_ui/interface/InterfaceCsvTables.h"
 #include "game_ui/interface/InterfaceInput.h"
+#include "game_ui/interface/InterfaceInputNeighbours.h"
 #include "game_ui/interface/InterfaceMessages.h"
-#include "game_ui/interface/InterfaceNeighbours.h"
 #include "game_ui/interface/InterfaceShell.h"
 #include "game_ui/interface/LoginLuaFunctions.h"
 #include "game_ui/interface/NamedWindows.h"
@@ -21,12 +24,9 @@
 #include "game_ui/maps/CourseMap.h"
 #include "game_ui/minimodels/BugReportModel.h"
 #include "game_ui/minimodels/MiniModelTable.h"
-#include "net/handlers/ChatPacketHandler.h"
-#include "net/handlers/HandlerInstance.h"
-#include "net/systems/PartyList.h"
 #include "render/components/HueManager.h"
+#include "script/LuaScriptHost.h"
 #include "ui/core/CorvelInterface.h"
-#include "ui/script/LuaScriptHost.h"
 #include "world/objects/IQMObject.h"
 #include "world/objects/QMContainerManager.h"
 #include "world/objects/QMEquipmentManager.h"
@@ -218,7 +218,7 @@ int DoesWindowNameExistFunction(lua_State* state)
 
 int GetCurrentDateTimeFunction(lua_State* state)
 {
-    const auto now = static_cast<std::time_t>(GetInterfaceShell().GetWallSeconds());
+    const auto now = static_cast<std::time_t>(GetService<IInterfaceApplication>().GetWallSeconds());
     std::tm local{};
     localtime_r(&now, &local);
     PushGeneralNumber(state, static_cast<double>(now));
@@ -315,7 +315,7 @@ int RequestContextMenuFunction(lua_State* state)
     char line[128];
     std::snprintf(line, sizeof(line), "LuaRequestContextMenu: asking for context menu for object id= %d\n",
                   static_cast<int32_t>(objectId));
-    GetInterfaceShell().WriteInfoLine(line);
+    GetService<IInterfaceApplication>().WriteInfoLine(line);
     SendContextMenuRequest(objectId);
     return 0;
 }
@@ -326,7 +326,7 @@ int HandleSingleLeftClkTargetFunction(lua_State* state)
     if (!ReadOneScriptNumber(state, &HandleSingleLeftClkTargetFunction, value))
         return 0;
     // Without the targeting code no target cursor is ever up: the click makes the current target.
-    GetInterfaceInputNeighbours().SetCurrentTarget(ScriptObjectSerial(value));
+    GetService<IInterfaceInputTargeting>().SetCurrentTarget(ScriptObjectSerial(value));
     return 0;
 }
 
@@ -397,7 +397,7 @@ int UpdateViewportFunction(lua_State* state)
                          LuaData(LuaData::kNumber)};
     if (!ReadTopScriptArguments(state, &UpdateViewportFunction, 4, values))
         return 0;
-    GetInterfaceShell().SetViewportRect(
+    GetService<IInterfaceSettings>().SetViewportRect(
         static_cast<float>(values[0].GetNumber()), static_cast<float>(values[1].GetNumber()),
         static_cast<float>(values[2].GetNumber()), static_cast<float>(values[3].GetNumber()));
     return 0;
@@ -416,7 +416,7 @@ int OpenWebBrowserFunction(lua_State* state)
 
 int UserSettingsChangedFunction(lua_State* state)
 {
-    const bool applied = GetInterfaceShell().ApplySettingsFromScript();
+    const bool applied = GetService<IInterfaceSettings>().ApplySettingsFromScript();
     if (ChatPacketHandler* chat = HandlerInstance<ChatPacketHandler>::Get())
         chat->SaveLists();
     lua_pushboolean(state, applied ? 1 : 0);
@@ -425,13 +425,13 @@ int UserSettingsChangedFunction(lua_State* state)
 
 int ResetLegacyKeyBindingFunction(lua_State* /*state*/)
 {
-    GetInterfaceShell().ResetDefaultKeyBindings(true);
+    GetService<IInterfaceInputDevices>().ResetDefaultKeyBindings(true);
     return 0;
 }
 
 int ResetMMOKeyBindingFunction(lua_State* /*state*/)
 {
-    GetInterfaceShell().ResetDefaultKeyBindings(false);
+    GetService<IInterfaceInputDevices>().ResetDefaultKeyBindings(false);
     return 0;
 }
 

@@ -5,9 +5,9 @@
 #include "files/fs/FileSystem.h"
 #include "game_ui/interface/InterfaceShell.h"
 #include "game_ui/interface/ScriptArguments.h"
+#include "script/LuaScriptHost.h"
+#include "script/LuaVariablePath.h"
 #include "ui/core/CorvelInterface.h"
-#include "ui/script/LuaScriptHost.h"
-#include "ui/script/LuaVariablePath.h"
 
 #include <lua.hpp>
 
@@ -239,7 +239,7 @@ bool BuildCsvTableFromText(LuaScriptHost& host, const std::string& fileName, con
             paths[r].emplace_back(formatted);
         }
     }
-    IInterfaceShell& shell = GetInterfaceShell();
+    IInterfaceApplication& application = GetService<IInterfaceApplication>();
     for (size_t r = 0; r < table.rows.size(); ++r)
     {
         const std::vector<std::string>& fields = table.rows[r];
@@ -257,7 +257,7 @@ bool BuildCsvTableFromText(LuaScriptHost& host, const std::string& fileName, con
                 std::snprintf(line, sizeof(line), "CSV file woe: filename=%s, field=%s, column=%u of %u\n",
                               fileName.c_str(), table.columns[c].c_str(), static_cast<unsigned>(c + 1),
                               static_cast<unsigned>(table.columns.size()));
-                shell.WriteInfoLine(line);
+                application.WriteInfoLine(line);
             }
             const std::string empty;
             const std::string& field = present ? fields[c] : empty;

@@ -1,24 +1,25 @@
 // The interface's input handlers and the state they keep between calls.
 #include "game_ui/interface/InterfaceInput.h"
 
+#include "game/handlers/PartyPacketHandler.h"
+#include "game/handlers/PlayerRequests.h"
 #include "game_ui/interface/GameInterface.h"
 #include "game_ui/interface/InterfaceEventIds.h"
+#include "game_ui/interface/InterfaceInputNeighbours.h"
 #include "game_ui/interface/InterfaceMessages.h"
 #include "game_ui/interface/InterfaceNeighbours.h"
 #include "game_ui/interface/InterfaceShell.h"
 #include "game_ui/interface/InterfaceSingletons.h"
 #include "net/core/MessageFieldWriters.h"
 #include "net/core/QMNetMessage.h"
-#include "net/handlers/PartyPacketHandler.h"
-#include "net/handlers/PlayerRequests.h"
 #include "net/login/LoginManager.h"
+#include "script/LuaData.h"
+#include "script/LuaScriptEvent.h"
+#include "script/LuaScriptHost.h"
+#include "script/LuaVariablePath.h"
+#include "script/ScriptVarSetters.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/Window.h"
-#include "ui/script/LuaData.h"
-#include "ui/script/LuaScriptEvent.h"
-#include "ui/script/LuaScriptHost.h"
-#include "ui/script/LuaVariablePath.h"
-#include "ui/script/ScriptVarSetters.h"
 #include "world/objects/IQMObject.h"
 #include "world/objects/QMObjectComponentMovementPlayer.h"
 #include "world/objects/QMObjectManager.h"
@@ -196,7 +197,7 @@ void SetWString(const char* name, const std::u16string& value)
 void DispatchNow(uint32_t eventId)
 {
     LuaScriptEvent event(eventId);
-    if (CorvUi::IUiEventBus* bus = GetInterfaceShell().GetEventBus())
+    if (CorvUi::IUiEventBus* bus = GetService<IInterfaceApplication>().GetEventBus())
         bus->Dispatch(static_cast<Event&>(event));
     else if (CorvUi::CorvelInterface* ui = GetInterfaceHost())
         ui->DispatchEvent(event);
@@ -260,11 +261,11 @@ void AdvanceMovementMode(int32_t steerEvent)
 
 void RecordKey(const KeyRecord& record)
 {
-    IInterfaceShell& shell = GetInterfaceShell();
+    IInterfaceInputDevices& devices = GetService<IInterfaceInputDevices>();
     std::u16string text;
     std::u16string shortText;
     if (record.count != 0)
-        shell.GetKeyRecordTexts(record, text, shortText);
+        devices.GetKeyRecordTexts(record, text, shortText);
     constexpr size_t kMaxText = 255;
     if (text.size() > kMaxText)
         text.resize(kMaxText);
@@ -274,7 +275,7 @@ void RecordKey(const KeyRecord& record)
     int32_t hotbarId = 0;
     int32_t itemIndex = 0;
     int32_t type = 0;
-    shell.FindBindingConflict(record, recordingSettings, hotbarId, itemIndex, type);
+    devices.FindBindingConflict(record, recordingSettings, hotbarId, itemIndex, type);
     SetInt("SystemData.BindingConflictHotbarId", hotbarId);
     SetInt("SystemData.BindingConflictItemIndex", itemIndex);
     SetInt("SystemData.BindingConflictType", type);
@@ -336,18 +337,18 @@ void SendStanza(uint8_t type, const std::string& text)
 
 bool GlobalChatReady()
 {
-    IInterfaceInputNeighbours& input = GetInterfaceInputNeighbours();
-    return input.GlobalChatExists() && input.IsGlobalChatConnected();
+    IInterfaceInputGlobalChat& globalChat = GetService<IInterfaceInputGlobalChat>();
+    return globalChat.GlobalChatExists() && globalChat.IsGlobalChatConnected();
 }
 
 void TogglePresence()
 {
     if (!GlobalChatReady())
         return;
-    IInterfaceInputNeighbours& input = GetInterfaceInputNeighbours();
-    const int32_t show = input.GetGlobalChatPresence() == 0 ? 1 : 0;
-    SendStanza(kStanzaPresence, BuildPresenceStanza(input.GetGlobalChatOwnId(), show));
-    input.SetGlobalChatPresence(show);
+    IInterfaceInputGlobalChat& globalChat = GetService<IInterfaceInputGlobalChat>();
+    const int32_t show = globalChat.GetGlobalChatPresence() == 0 ? 1 : 0;
+    SendStanza(kStanzaPresence, BuildPresenceStanza(globalChat.GetGlobalChatOwnId(), show));
+    globalChat.SetGlobalChatPresence(show);
 }
 
 void AddFriend()
@@ -360,16 +361,16 @@ void RemoveFriend()
 {
     if (!GlobalChatReady())
         return;
-    IInterfaceInputNeighbours& input = GetInterfaceInputNeighbours();
+    IInterfaceInputGlobalChat& globalChat = GetService<IInterfaceInputGlobalChat>();
     // Taken as unsigned, so that an index of 0 (nothing chosen) is beyond any roster.
     const uint32_t index = ReadId("WindowData.RemoveGChatIndex") - 1u;
-    const std::vector<GlobalChatRosterEntry> roster = input.GetGlobalChatRoster();
+    const std::vector<GlobalChatRosterEntry> roster = globalChat.GetGlobalChatRoster();
     if (index >= roster.size())
         return;
     const GlobalChatRosterEntry& entry = roster[index];
-    SendStanza(kStanzaRoster,
-               BuildRemoveFriendStanza(input.GetGlobalChatOwnId(), GetInterfaceShell().GetWallSeconds(),
-                                       entry.jid, entry.name));
+    SendStanza(kStanzaRoster, BuildRemoveFriendStanza(globalChat.GetGlobalChatOwnId(),
+                                                      GetService<IInterfaceApplication>().GetWallSeconds(),
+                                                      entry.jid, entry.name));
 }
 
 // ---- Event processor ---------------------------------------------------------------------------
@@ -384,23 +385,25 @@ void SendEncodedCommand(uint16_t command)
 
 void LogOut()
 {
-    IInterfaceShell& shell = GetInterfaceShell();
-    IInterfaceInputNeighbours& input = GetInterfaceInputNeighbours();
+    IInterfaceApplication& application = GetService<IInterfaceApplication>();
+    IInterfaceInputParty& party = GetService<IInterfaceInputParty>();
+    IInterfaceInputGlobalChat& globalChat = GetService<IInterfaceInputGlobalChat>();
+    IInterfaceInputAudio& audio = GetService<IInterfaceInputAudio>();
     // As UndoLogin: both connections closed, the login state and the pinger's connected mode
     // cleared, the default title back.
     if (LoginManager* login = GetLoginManager())
         login->Logout();
-    shell.ChangeToLoginState();
+    application.ChangeToLoginState();
     QueueOnHost(kEventReloadInterface);
-    input.ClearPartyMembers();
-    input.PublishMiniModel(kPartyMemberModel, 0);
-    if (input.GlobalChatExists())
+    party.ClearPartyMembers();
+    party.PublishMiniModel(kPartyMemberModel, 0);
+    if (globalChat.GlobalChatExists())
     {
-        input.ResetGlobalChatChannel();
-        input.DisconnectGlobalChat();
-        input.PublishGlobalChatPresence();
+        globalChat.ResetGlobalChatChannel();
+        globalChat.DisconnectGlobalChat();
+        globalChat.PublishGlobalChatPresence();
     }
-    input.PlayMusic(kLogOutMusic);
+    audio.PlayMusic(kLogOutMusic);
 }
 
 void RenameMobile()
@@ -439,17 +442,18 @@ uint64_t WindowPairUnderMouse()
 bool LeftPressed(const MousePoint& at)
 {
     InputState& state = Input();
-    IInterfaceInputNeighbours& input = GetInterfaceInputNeighbours();
+    IInterfaceInputDragSlot& dragSlot = GetService<IInterfaceInputDragSlot>();
+    IInterfaceInputHousing& housing = GetService<IInterfaceInputHousing>();
     CorvUi::CorvelInterface* ui = GetInterfaceHost();
     if (state.recording)
         CancelRecording();
     DropPendingContextMenu();
-    bool consumed = input.IsHouseCustomizing() && input.HouseMouseDown(at.x, at.y);
+    bool consumed = housing.IsHouseCustomizing() && housing.HouseMouseDown(at.x, at.y);
     if (!consumed)
-        consumed = input.OfferFreeformMouse(FreeformMouse::kLeftDown, state.modifiers, at.x, at.y);
+        consumed = dragSlot.OfferFreeformMouse(FreeformMouse::kLeftDown, state.modifiers, at.x, at.y);
     if (!consumed && ui != nullptr)
         consumed = ui->LButtonDown(state.modifiers, at.fx(), at.fy());
-    if (consumed || !GetInterfaceShell().IsInPlayState())
+    if (consumed || !GetService<IInterfaceApplication>().IsInPlayState())
         return consumed;
     if (MovementMode() == 1)
         AdvanceMovementMode(kSteerLeftPress);
@@ -465,7 +469,7 @@ bool LeftPressed(const MousePoint& at)
     }
     else
     {
-        input.SetObjectMouseClickData(at.x, at.y, id, kWorldClickSource);
+        dragSlot.SetObjectMouseClickData(at.x, at.y, id, kWorldClickSource);
     }
     state.leftPressed = id;
     return false;
@@ -474,14 +478,18 @@ bool LeftPressed(const MousePoint& at)
 bool LeftReleased(const MousePoint& at)
 {
     InputState& state = Input();
-    IInterfaceShell& shell = GetInterfaceShell();
-    IInterfaceInputNeighbours& input = GetInterfaceInputNeighbours();
+    IInterfaceApplication& application = GetService<IInterfaceApplication>();
+    IInterfaceSettings& settings = GetService<IInterfaceSettings>();
+    IInterfaceCursor& cursor = GetService<IInterfaceCursor>();
+    IInterfaceInputTargeting& targeting = GetService<IInterfaceInputTargeting>();
+    IInterfaceInputDragSlot& dragSlot = GetService<IInterfaceInputDragSlot>();
+    IInterfaceInputHousing& housing = GetService<IInterfaceInputHousing>();
     CorvUi::CorvelInterface* ui = GetInterfaceHost();
-    const bool play = shell.IsInPlayState();
+    const bool play = application.IsInPlayState();
     const bool menuShowing = ui != nullptr && ui->IsShowing("ContextMenu");
-    bool consumed = input.IsHouseCustomizing() && input.HouseMouseUp(at.x, at.y);
+    bool consumed = housing.IsHouseCustomizing() && housing.HouseMouseUp(at.x, at.y);
     if (!consumed)
-        consumed = input.OfferFreeformMouse(FreeformMouse::kLeftUp, state.modifiers, at.x, at.y);
+        consumed = dragSlot.OfferFreeformMouse(FreeformMouse::kLeftUp, state.modifiers, at.x, at.y);
     if (!consumed && ui != nullptr)
     {
         consumed = ui->LButtonUp(state.modifiers, at.fx(), at.fy());
@@ -491,34 +499,34 @@ bool LeftReleased(const MousePoint& at)
     {
         if (MovementMode() == 2)
             AdvanceMovementMode(kSteerLeftRelease);
-        if (GetInterfaceWorld().HasTargetUnderCursor() && input.GetDragState() == kDragItem)
+        if (GetInterfaceWorld().HasTargetUnderCursor() && dragSlot.GetDragState() == kDragItem)
         {
-            input.DropOnWorld();
+            dragSlot.DropOnWorld();
         }
         else if (state.leftPressed != 0)
         {
             if (GetInterfaceWorld().GetFirstClickableObjectUnderCursor() == state.leftPressed &&
-                !shell.IsShiftRightClickContextMenus() &&
-                shell.GetCursorState().request != kCursorRequestTarget)
+                !settings.IsShiftRightClickContextMenus() &&
+                cursor.GetCursorState().request != kCursorRequestTarget)
                 ArmContextMenuRequest(state.leftPressed);
             state.leftPressed = 0;
         }
-        input.TargetClickAt(at.x, at.y);
+        targeting.TargetClickAt(at.x, at.y);
     }
     if (play && menuShowing)
         HideContextMenus();
-    input.ClearMouseClickData();
+    dragSlot.ClearMouseClickData();
 
-    const double now = shell.GetTimeSeconds();
+    const double now = application.GetTimeSeconds();
     const uint64_t pair = WindowPairUnderMouse();
     if (state.hasLastRelease && now - state.lastReleaseTime <= kDoubleClickSeconds &&
         pair == state.lastReleasePair)
     {
-        bool used = input.OfferFreeformMouse(FreeformMouse::kLeftDoubleClick, state.modifiers, at.x, at.y);
+        bool used = dragSlot.OfferFreeformMouse(FreeformMouse::kLeftDoubleClick, state.modifiers, at.x, at.y);
         if (!used && ui != nullptr)
             used = ui->LButtonDblClk(state.modifiers, at.fx(), at.fy());
         if (!used && play)
-            input.UseObjectUnderCursor();
+            targeting.UseObjectUnderCursor();
         DropPendingContextMenu();
     }
     state.hasLastRelease = true;
@@ -530,23 +538,24 @@ bool LeftReleased(const MousePoint& at)
 bool RightPressed(const MousePoint& at)
 {
     InputState& state = Input();
-    IInterfaceShell& shell = GetInterfaceShell();
-    IInterfaceInputNeighbours& input = GetInterfaceInputNeighbours();
+    IInterfaceApplication& application = GetService<IInterfaceApplication>();
+    IInterfaceSettings& settings = GetService<IInterfaceSettings>();
+    IInterfaceInputDragSlot& dragSlot = GetService<IInterfaceInputDragSlot>();
     CorvUi::CorvelInterface* ui = GetInterfaceHost();
     if (state.recording)
         CancelRecording();
-    bool consumed = input.OfferFreeformMouse(FreeformMouse::kRightDown, state.modifiers, at.x, at.y);
+    bool consumed = dragSlot.OfferFreeformMouse(FreeformMouse::kRightDown, state.modifiers, at.x, at.y);
     if (!consumed && ui != nullptr)
         consumed = ui->RButtonDown(state.modifiers, at.fx(), at.fy());
-    if (input.GetDragState() == kDragAction)
-        input.EndDrag();
+    if (dragSlot.GetDragState() == kDragAction)
+        dragSlot.EndDrag();
     HideContextMenus();
     DropPendingContextMenu();
     state.rightPressed = GetInterfaceWorld().GetFirstClickableObjectUnderCursor();
     const bool onPlayer = state.rightPressed != 0 && state.rightPressed == GetPlayerId();
-    if (consumed || !shell.IsInPlayState())
+    if (consumed || !application.IsInPlayState())
         return consumed;
-    if ((state.modifiers & kModifierShift) != 0 && shell.IsShiftRightClickContextMenus() &&
+    if ((state.modifiers & kModifierShift) != 0 && settings.IsShiftRightClickContextMenus() &&
         state.rightPressed != 0)
         return false;
     if (onPlayer)
@@ -564,11 +573,12 @@ bool RightPressed(const MousePoint& at)
 bool RightReleased(const MousePoint& at)
 {
     InputState& state = Input();
-    IInterfaceShell& shell = GetInterfaceShell();
-    IInterfaceInputNeighbours& input = GetInterfaceInputNeighbours();
+    IInterfaceApplication& application = GetService<IInterfaceApplication>();
+    IInterfaceSettings& settings = GetService<IInterfaceSettings>();
+    IInterfaceInputDragSlot& dragSlot = GetService<IInterfaceInputDragSlot>();
     CorvUi::CorvelInterface* ui = GetInterfaceHost();
-    bool consumed = input.OfferFreeformMouse(FreeformMouse::kRightUp, state.modifiers, at.x, at.y);
-    if (shell.IsInPlayState())
+    bool consumed = dragSlot.OfferFreeformMouse(FreeformMouse::kRightUp, state.modifiers, at.x, at.y);
+    if (application.IsInPlayState())
     {
         if (const auto movement = PlayerMovement())
         {
@@ -581,7 +591,7 @@ bool RightReleased(const MousePoint& at)
     if (!consumed && (state.modifiers & kModifierShift) != 0 && state.rightPressed != 0 &&
         GetInterfaceWorld().GetFirstClickableObjectUnderCursor() == state.rightPressed)
     {
-        if (shell.IsShiftRightClickContextMenus())
+        if (settings.IsShiftRightClickContextMenus())
             SendContextMenuRequest(state.rightPressed);
         state.rightPressed = 0;
     }
@@ -594,15 +604,16 @@ bool OtherButton(uint16_t button, bool pressed)
     const KeyRecord record = BuildMouseRecord(button);
     if (state.recording && !pressed)
         RecordKey(record);
-    IInterfaceInputNeighbours& input = GetInterfaceInputNeighbours();
-    const bool hotbar = input.OfferKeyToHotbar(record, pressed);
-    const bool macros = input.OfferKeyToMacros(record, pressed);
+    IInterfaceInputHotbar& bindings = GetService<IInterfaceInputHotbar>();
+    const bool hotbar = bindings.OfferKeyToHotbar(record, pressed);
+    const bool macros = bindings.OfferKeyToMacros(record, pressed);
     return hotbar || macros;
 }
 
 void RunWheelAction(int32_t action)
 {
-    IInterfaceInputNeighbours& input = GetInterfaceInputNeighbours();
+    IInterfaceInputTargeting& targeting = GetService<IInterfaceInputTargeting>();
+    IInterfaceInputUserActions& actions = GetService<IInterfaceInputUserActions>();
     // Target kinds of the cycling: friendly (with group members and followers), enemy, any but
     // objects.
     constexpr int32_t kFriendly = 1;
@@ -619,30 +630,30 @@ void RunWheelAction(int32_t action)
         break;
     case 2:
     case 3:
-        input.CycleTarget(kFriendly, action == 2);
+        targeting.CycleTarget(kFriendly, action == 2);
         break;
     case 4:
     case 5:
-        input.CycleTarget(kEnemy, action == 4);
+        targeting.CycleTarget(kEnemy, action == 4);
         break;
     case 6:
     case 7:
-        input.CycleTarget(kAnyButObjects, action == 6);
+        targeting.CycleTarget(kAnyButObjects, action == 6);
         break;
     case 8:
-        input.StartUserAction(31); // TYPE_CURSOR_TARGET_LAST
+        actions.StartUserAction(31); // TYPE_CURSOR_TARGET_LAST
         break;
     case 9:
-        input.StartUserAction(29); // TYPE_CURSOR_TARGET_SELF
+        actions.StartUserAction(29); // TYPE_CURSOR_TARGET_SELF
         break;
     case 10:
-        input.StartUserAction(30); // TYPE_CURSOR_TARGET_CURRENT
+        actions.StartUserAction(30); // TYPE_CURSOR_TARGET_CURRENT
         break;
     case 11:
-        input.StartUserAction(32); // TYPE_CYCLE_CURSOR_TARGET
+        actions.StartUserAction(32); // TYPE_CYCLE_CURSOR_TARGET
         break;
     case 12:
-        input.StartUserAction(33); // TYPE_CLEAR_TARGET_QUEUE
+        actions.StartUserAction(33); // TYPE_CLEAR_TARGET_QUEUE
         break;
     default:
         break;
@@ -652,43 +663,46 @@ void RunWheelAction(int32_t action)
 bool Wheel(const MousePoint& at, int32_t delta)
 {
     InputState& state = Input();
-    IInterfaceShell& shell = GetInterfaceShell();
+    IInterfaceApplication& application = GetService<IInterfaceApplication>();
+    IInterfaceSettings& settings = GetService<IInterfaceSettings>();
     CorvUi::CorvelInterface* ui = GetInterfaceHost();
     const bool consumed =
         ui != nullptr && ui->MouseWheel(state.modifiers, delta / kWheelDelta, at.fx(), at.fy());
     if (state.recording)
         CancelRecording();
-    if (!consumed && shell.IsInPlayState())
-        RunWheelAction(shell.GetMouseWheelAction(delta >= 0));
+    if (!consumed && application.IsInPlayState())
+        RunWheelAction(settings.GetMouseWheelAction(delta >= 0));
     return consumed;
 }
 
 bool Moved(const MousePoint& at)
 {
-    IInterfaceShell& shell = GetInterfaceShell();
-    IInterfaceInputNeighbours& input = GetInterfaceInputNeighbours();
+    IInterfaceApplication& application = GetService<IInterfaceApplication>();
+    IInterfaceCursor& cursor = GetService<IInterfaceCursor>();
+    IInterfaceInputDragSlot& dragSlot = GetService<IInterfaceInputDragSlot>();
+    IInterfaceInputHousing& housing = GetService<IInterfaceInputHousing>();
     CorvUi::CorvelInterface* ui = GetInterfaceHost();
-    input.OfferFreeformMouse(FreeformMouse::kMove, Input().modifiers, at.x, at.y);
+    dragSlot.OfferFreeformMouse(FreeformMouse::kMove, Input().modifiers, at.x, at.y);
     if (ui != nullptr)
         ui->MouseMove(at.fx(), at.fy());
-    if (shell.IsInPlayState())
+    if (application.IsInPlayState())
     {
         const CorvUi::Window* over = ui != nullptr ? ui->GetWindowUnderMouse() : nullptr;
         if (over != nullptr && !over->IsRoot())
-            shell.SetCursorKind(kCursorOverWindow);
+            cursor.SetCursorKind(kCursorOverWindow);
         else
-            shell.SetCursorDirectionKind(at.x, at.y);
+            cursor.SetCursorDirectionKind(at.x, at.y);
     }
-    return input.IsHouseCustomizing() && input.HouseMouseMove(at.x, at.y);
+    return housing.IsHouseCustomizing() && housing.HouseMouseMove(at.x, at.y);
 }
 
 bool MouseInput(const InterfaceRawInput& raw)
 {
-    IInterfaceShell& shell = GetInterfaceShell();
-    if (!shell.HasMouseCursor())
+    IInterfaceCursor& cursor = GetService<IInterfaceCursor>();
+    if (!cursor.HasMouseCursor())
         return false;
     MousePoint at;
-    shell.GetMousePosition(at.x, at.y);
+    cursor.GetMousePosition(at.x, at.y);
     if (!raw.isButton)
     {
         if (raw.code == kWheelAxis)
@@ -696,7 +710,7 @@ bool MouseInput(const InterfaceRawInput& raw)
         return Moved(at);
     }
     uint16_t button = raw.code;
-    if (button <= kRightButton && shell.AreMouseButtonsSwapped())
+    if (button <= kRightButton && cursor.AreMouseButtonsSwapped())
         button = button == kLeftButton ? kRightButton : kLeftButton;
     if (button == kLeftButton)
         return raw.pressed ? LeftPressed(at) : LeftReleased(at);
@@ -733,9 +747,9 @@ bool KeyboardInput(const InterfaceRawInput& raw)
     }
     if (state.keyboardCaptured)
         return false;
-    IInterfaceInputNeighbours& input = GetInterfaceInputNeighbours();
-    const bool hotbar = input.OfferKeyToHotbar(record, true);
-    const bool macros = input.OfferKeyToMacros(record, true);
+    IInterfaceInputHotbar& bindings = GetService<IInterfaceInputHotbar>();
+    const bool hotbar = bindings.OfferKeyToHotbar(record, true);
+    const bool macros = bindings.OfferKeyToMacros(record, true);
     return hotbar || macros;
 }
 
@@ -855,8 +869,11 @@ std::string BuildRemoveFriendStanza(const std::string& ownId, uint32_t seconds, 
 void ProcessInterfaceEvent(uint32_t eventId)
 {
     InputState& state = Input();
-    IInterfaceShell& shell = GetInterfaceShell();
-    IInterfaceInputNeighbours& input = GetInterfaceInputNeighbours();
+    IInterfaceApplication& application = GetService<IInterfaceApplication>();
+    IInterfaceSettings& settings = GetService<IInterfaceSettings>();
+    IInterfaceInputDevices& devices = GetService<IInterfaceInputDevices>();
+    IInterfaceInputTargeting& targeting = GetService<IInterfaceInputTargeting>();
+    IInterfaceInputGumps& gumps = GetService<IInterfaceInputGumps>();
     switch (eventId)
     {
     case kEventReloadInterface:
@@ -864,19 +881,19 @@ void ProcessInterfaceEvent(uint32_t eventId)
         break;
     case kEventKeyboardTaken:
         state.keyboardCaptured = true;
-        shell.CaptureDevice(kKeyboard);
+        devices.CaptureDevice(kKeyboard);
         break;
     case kEventKeyboardReleased:
         state.keyboardCaptured = false;
-        shell.ReleaseDevice(kKeyboard);
+        devices.ReleaseDevice(kKeyboard);
         break;
     case kEventInterfaceRecordKey:
         state.recording = true;
-        shell.CaptureDevice(kKeyboard);
-        shell.CaptureDevice(kMouse);
+        devices.CaptureDevice(kKeyboard);
+        devices.CaptureDevice(kMouse);
         break;
     case kEventCharacterSettingsUpdated:
-        shell.ApplyChatLogSetting();
+        settings.ApplyChatLogSetting();
         break;
     case kEventTargetModeNone:
     case kEventTargetModeClient:
@@ -884,17 +901,17 @@ void ProcessInterfaceEvent(uint32_t eventId)
         state.targetMode = static_cast<int32_t>(eventId - kEventTargetModeNone);
         break;
     case kEventExitGame:
-        shell.ClearRunFlag();
+        application.ClearRunFlag();
         break;
     case kEventLogOut:
         LogOut();
         break;
     case kEventResetSettings:
-        shell.ResetSettingsToDefault();
+        settings.ResetSettingsToDefault();
         DispatchNow(kEventUpdateQueryWindow);
         break;
     case kEventKeybindingsUpdated:
-        shell.ReadKeyBindingsBack();
+        devices.ReadKeyBindingsBack();
         break;
     case kEventContextMenuSelected:
         Send(BuildContextMenuAnswer(ReadId("WindowData.ContextMenu.objectId"),
@@ -908,23 +925,23 @@ void ProcessInterfaceEvent(uint32_t eventId)
         break;
     case kEventOpenVirtues:
         if (const uint64_t player = GetPlayerId())
-            input.SendGenericGumpReply(static_cast<uint32_t>(player), kVirtuesGump, 1,
+            gumps.SendGenericGumpReply(static_cast<uint32_t>(player), kVirtuesGump, 1,
                                        {static_cast<uint32_t>(player)});
         break;
     case kEventOpenGuild:
         SendEncodedCommand(kEncodedOpenGuild);
         break;
     case kEventOpenProfile:
-        input.RequestProfile(ReadId("SystemData.ActiveObject.Id"));
+        gumps.RequestProfile(ReadId("SystemData.ActiveObject.Id"));
         break;
     case kEventTargetSendIdServer:
-        input.SetCurrentTarget(ReadId("SystemData.ActiveObject.Id"));
+        targeting.SetCurrentTarget(ReadId("SystemData.ActiveObject.Id"));
         break;
     case kEventRenameMobile:
         RenameMobile();
         break;
     case kEventQueryWindowSelections:
-        shell.ApplyLegacyQueryAnswers();
+        settings.ApplyLegacyQueryAnswers();
         break;
     case kEventStoreRequest:
         Send(BuildStoreRequest());
@@ -946,11 +963,12 @@ void ProcessInterfaceEvent(uint32_t eventId)
 void ProcessCharacter(char16_t character, int32_t kind)
 {
     InputState& state = Input();
-    IInterfaceShell& shell = GetInterfaceShell();
+    IInterfaceApplication& application = GetService<IInterfaceApplication>();
+    IInterfaceSettings& settings = GetService<IInterfaceSettings>();
     CorvUi::CorvelInterface* ui = GetInterfaceHost();
-    const bool play = shell.IsInPlayState();
+    const bool play = application.IsInPlayState();
     const uint32_t modifiers = state.modifiers;
-    if (shell.IsLegacyChatEnabled() && play && !state.keyboardCaptured)
+    if (settings.IsLegacyChatEnabled() && play && !state.keyboardCaptured)
     {
         if (kind == 1 && IsNavigationKey(character) && modifiers == 0)
         {
@@ -960,7 +978,7 @@ void ProcessCharacter(char16_t character, int32_t kind)
         }
         if (!(character == kTab && modifiers == 0))
         {
-            if (CorvUi::Window* box = GetInterfaceInputNeighbours().FindChatInputBox())
+            if (CorvUi::Window* box = GetService<IInterfaceInputChat>().FindChatInputBox())
             {
                 DispatchNow(kEventChatEnterStart);
                 // The focus makes the box the one that the key below reaches.

@@ -1,19 +1,13 @@
-// The installed neighbours of the interface, the shell, and the counting stand-ins.
+// The installed neighbours of the interface and the counting stand-ins.
 #include "game_ui/interface/InterfaceNeighbours.h"
 
-#include "game_ui/interface/InterfaceShell.h"
 #include "game_ui/interface/StandInNeighbours.h"
-#include "world/objects/ObjectServices.h"
-
-#include <chrono>
-#include <ctime>
 
 namespace qm_interface
 {
 namespace
 {
 InterfaceNeighbours g_neighbours;
-IInterfaceShell* g_shell = nullptr;
 // A call log that nobody reads would grow for the whole run.
 constexpr size_t kMaxCallLog = 4096;
 } // namespace
@@ -71,37 +65,5 @@ IInterfaceWorld& GetInterfaceWorld()
 IInterfaceParts& GetInterfaceParts()
 {
     return g_neighbours.parts ? *g_neighbours.parts : GetStandInNeighbours();
-}
-
-IInterfaceInputNeighbours& GetInterfaceInputNeighbours()
-{
-    return g_neighbours.input ? *g_neighbours.input : GetStandInNeighbours();
-}
-
-double IInterfaceShell::GetTimeSeconds()
-{
-    using Seconds = std::chrono::duration<double>;
-    return std::chrono::duration_cast<Seconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-void IInterfaceShell::WriteInfoLine(const std::string& line)
-{
-    WorldDebugPrintf("%s", line.c_str());
-}
-
-uint32_t IInterfaceShell::GetWallSeconds()
-{
-    return static_cast<uint32_t>(std::time(nullptr));
-}
-
-void SetInterfaceShell(IInterfaceShell* shell)
-{
-    g_shell = shell;
-}
-
-IInterfaceShell& GetInterfaceShell()
-{
-    static IInterfaceShell quiet;
-    return g_shell ? *g_shell : quiet;
 }
 } // namespace qm_interface

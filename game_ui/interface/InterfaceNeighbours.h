@@ -1,22 +1,13 @@
 // The objects the interface's life cycle creates, drives and deletes but does not own: the user
 // actions and hotbar, the gumps and UI scenes, the game systems, the world, and the interface's
-// own parts built by other work (drag slot, Lua functions,
-// freeform container views, event and input handling). Each
-// owner installs its implementation; until then the counting stand-ins of
-// StandInNeighbours.h answer (see STANDINS.md).
+// own parts built by other work (drag slot, Lua functions, freeform container views). Each owner
+// installs its implementation; until then the counting stand-ins of StandInNeighbours.h answer
+// (see STANDINS.md). What the input routing calls is in InterfaceInputNeighbours.h.
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
-class Event;
 class LuaScriptHost;
-
-namespace CorvUi
-{
-class Window;
-} // namespace CorvUi
 
 namespace qm_interface
 {
@@ -123,89 +114,6 @@ public:
     virtual void ReleaseSharedSourceTexture() = 0;
 };
 
-// What a recorded key binding is made of: the device (1 keyboard, 2 mouse) and 0 to 4 codes
-// (the held modifiers' scan codes, then the key; a mouse record holds the button index).
-struct KeyRecord
-{
-    int32_t device = 0;
-    uint8_t count = 0;
-    uint16_t codes[4] = {0, 0, 0, 0};
-    bool operator==(const KeyRecord&) const = default;
-};
-
-// One entry of the global chat's roster.
-struct GlobalChatRosterEntry
-{
-    std::string jid;
-    std::string name;
-};
-
-// Where the freeform container views are offered a mouse input.
-enum class FreeformMouse : int32_t
-{
-    kLeftDown,
-    kLeftUp,
-    kLeftDoubleClick,
-    kRightDown,
-    kRightUp,
-    kMove,
-};
-
-// The neighbours of the input routing that other work builds: the hotbar's and the macros' key
-// bindings, targeting, the user actions, the drag slot, the freeform container views, house
-// customisation, the party, the global chat, the music, the gumps and the chat input box.
-class IInterfaceInputNeighbours
-{
-public:
-    virtual ~IInterfaceInputNeighbours() = default;
-    // True when a binding used the record.
-    virtual bool OfferKeyToHotbar(const KeyRecord& record, bool pressed) = 0;
-    virtual bool OfferKeyToMacros(const KeyRecord& record, bool pressed) = 0;
-    // Targeting: the click-position handler, the double-click use of the object under the
-    // cursor, cycling by kind, the current target.
-    virtual void TargetClickAt(int32_t x, int32_t y) = 0;
-    virtual void UseObjectUnderCursor() = 0;
-    virtual void CycleTarget(int32_t kind, bool next) = 0;
-    virtual void SetCurrentTarget(uint64_t objectId) = 0;
-    // Takes the factory of that SystemData.UserAction type, creates an action and makes it the
-    // registry's active one.
-    virtual void StartUserAction(int32_t actionType) = 0;
-    // Drag slot: the state (1 an item, 2 an action being dragged), the click data of a press on
-    // an object, the end of an action's drag and the drop of an item on the world.
-    virtual int32_t GetDragState() = 0;
-    virtual void SetObjectMouseClickData(int32_t x, int32_t y, uint64_t objectId, int32_t source) = 0;
-    virtual void ClearMouseClickData() = 0;
-    virtual void EndDrag() = 0;
-    virtual void DropOnWorld() = 0;
-    // True when a freeform container view used the input.
-    virtual bool OfferFreeformMouse(FreeformMouse kind, uint32_t flags, int32_t x, int32_t y) = 0;
-    // House customisation: active, and its mouse handlers (true when used).
-    virtual bool IsHouseCustomizing() = 0;
-    virtual bool HouseMouseDown(int32_t x, int32_t y) = 0;
-    virtual bool HouseMouseUp(int32_t x, int32_t y) = 0;
-    virtual bool HouseMouseMove(int32_t x, int32_t y) = 0;
-    // The party member list emptied; the mini-model of that type published for the id.
-    virtual void ClearPartyMembers() = 0;
-    virtual void PublishMiniModel(int32_t type, uint64_t objectId) = 0;
-    // The global chat; the rest is asked only while it exists.
-    virtual bool GlobalChatExists() = 0;
-    virtual bool IsGlobalChatConnected() = 0;
-    virtual std::string GetGlobalChatOwnId() = 0;
-    virtual int32_t GetGlobalChatPresence() = 0;
-    virtual void SetGlobalChatPresence(int32_t state) = 0;
-    virtual std::vector<GlobalChatRosterEntry> GetGlobalChatRoster() = 0;
-    virtual void ResetGlobalChatChannel() = 0;
-    virtual void DisconnectGlobalChat() = 0;
-    virtual void PublishGlobalChatPresence() = 0;
-    virtual void PlayMusic(int32_t track) = 0;
-    // Gumps: the generic gump reply and the profile request of an object.
-    virtual void SendGenericGumpReply(uint32_t serial, uint32_t gumpType, uint32_t button,
-                                      const std::vector<uint32_t>& switches) = 0;
-    virtual void RequestProfile(uint64_t objectId) = 0;
-    // The chat input box, null when none exists.
-    virtual CorvUi::Window* FindChatInputBox() = 0;
-};
-
 // The installed neighbours; a null member means its stand-in.
 struct InterfaceNeighbours
 {
@@ -214,7 +122,6 @@ struct InterfaceNeighbours
     IInterfaceGameSystems* gameSystems = nullptr;
     IInterfaceWorld* world = nullptr;
     IInterfaceParts* parts = nullptr;
-    IInterfaceInputNeighbours* input = nullptr;
 };
 
 void SetInterfaceNeighbours(const InterfaceNeighbours& neighbours);
@@ -223,5 +130,4 @@ IInterfaceGumps& GetInterfaceGumps();
 IInterfaceGameSystems& GetInterfaceGameSystems();
 IInterfaceWorld& GetInterfaceWorld();
 IInterfaceParts& GetInterfaceParts();
-IInterfaceInputNeighbours& GetInterfaceInputNeighbours();
 } // namespace qm_interface

@@ -9,13 +9,12 @@
 #include "net/login/LoginMessages.h"
 #include "net/login/LoginSettings.h"
 #include "net/login/PingManager.h"
-#include "ui/script/LuaData.h"
-#include "ui/script/LuaScriptHost.h"
+#include "script/LuaData.h"
+#include "script/LuaScriptHost.h"
 
 #include <lua.hpp>
 #include <tinyxml.h>
 
-#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
@@ -36,7 +35,7 @@ void LoginInfoLine(const char* format, ...)
     va_start(arguments, format);
     std::vsnprintf(line, sizeof(line), format, arguments);
     va_end(arguments);
-    GetLoginHost().WriteLog(line);
+    GetService<ILoginHost>().WriteLog(line);
 }
 
 // Exactly one argument of the preset kind; false after the host reported the error.
@@ -81,7 +80,7 @@ int TryLoginFunction(lua_State* state)
     LuaData password(LuaData::kString);
     if (!host->GetParameters2(state, account, password, &TryLoginFunction))
         return 0;
-    if (GetInterfaceShell().IsInPlayState())
+    if (GetService<IInterfaceApplication>().IsInPlayState())
         return 0;
     const std::string name(account.GetString());
     LoginInfoLine("LuaTryLogin: logging in account \"%s\"\n", name.c_str());
@@ -115,7 +114,7 @@ int SelectCharacterFunction(lua_State* state)
         return 0;
     const CharacterEntry chosen = *entry;
     login->SelectCharacter(chosen.name, chosen.password, slot);
-    GetLoginSettings().SetLastCharacter(slot);
+    GetService<ILoginSettings>().SetLastCharacter(slot);
     return 0;
 }
 
@@ -124,7 +123,7 @@ int DeleteCharacterFunction(lua_State* state)
     int32_t slot = 0;
     if (!ReadSlotArgument(state, &DeleteCharacterFunction, slot))
         return 0;
-    if (GetInterfaceShell().IsInPlayState())
+    if (GetService<IInterfaceApplication>().IsInPlayState())
         return 0;
     LoginInfoLine("LuaDeleteCharacter: Deleteing character slot %d\n", slot);
     LoginManager* login = GetLoginManager();
@@ -138,20 +137,20 @@ int DeleteCharacterFunction(lua_State* state)
 
 int ExitGameFunction(lua_State* /*state*/)
 {
-    GetInterfaceShell().ClearRunFlag();
+    GetService<IInterfaceApplication>().ClearRunFlag();
     return 0;
 }
 
 int UndoLoginFunction(lua_State* /*state*/)
 {
-    IInterfaceShell& shell = GetInterfaceShell();
-    if (shell.IsInPlayState())
+    IInterfaceApplication& application = GetService<IInterfaceApplication>();
+    if (application.IsInPlayState())
         return 0;
     if (LoginManager* login = GetLoginManager())
         login->ResetConnections(true);
     if (PingManager* pings = GetPingManager())
         pings->SetSingleTarget(false);
-    shell.SetDefaultWindowTitle();
+    application.SetDefaultWindowTitle();
     return 0;
 }
 
@@ -199,7 +198,7 @@ int GetShardPingInfoFunction(lua_State* state)
 int GetBuildVersionFunction(lua_State* state)
 {
     int32_t version[4] = {0, 0, 0, 0};
-    if (!GetInterfaceShell().GetBuildVersion(version))
+    if (!GetService<IInterfaceApplication>().GetBuildVersion(version))
     {
         for (int i = 0; i < 4; ++i)
             version[i] = kFallbackVersion[i];
@@ -210,23 +209,12 @@ int GetBuildVersionFunction(lua_State* state)
 }
 } // namespace
 
-int32_t TruncateScriptNumber(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value <= -2147483648.0)
-        return INT32_MIN;
-    if (value >= 2147483647.0)
-        return INT32_MAX;
-    return static_cast<int32_t>(std::trunc(value));
-}
-
 bool WriteLoginAgreement()
 {
     const LoginManager* login = GetLoginManager();
     if (login == nullptr || login->GetAccount().empty())
         return false;
-    const std::string userFolder = GetInterfaceShell().GetDirectory(kUserFolderIndex);
+    const std::string userFolder = GetService<IInterfaceApplication>().GetDirectory(kUserFolderIndex);
     if (userFolder.empty())
         return false;
     // The account name is the user's own text: it becomes one plain folder name.

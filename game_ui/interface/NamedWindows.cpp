@@ -4,12 +4,12 @@
 #include "game_ui/interface/GameInterface.h"
 #include "game_ui/interface/InterfaceShell.h"
 #include "game_ui/interface/InterfaceSingletons.h"
+#include "script/LuaData.h"
+#include "script/LuaScriptHost.h"
+#include "script/LuaVariablePath.h"
+#include "script/ScriptVarSetters.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/Window.h"
-#include "ui/script/LuaData.h"
-#include "ui/script/LuaScriptHost.h"
-#include "ui/script/LuaVariablePath.h"
-#include "ui/script/ScriptVarSetters.h"
 #include "world/objects/QMEquipmentManager.h"
 #include "world/objects/QMObjectManager.h"
 
@@ -108,9 +108,10 @@ int UpdateCustomUIFunction(lua_State* state)
         host->RaiseError("Error in function call 'UpdateCustomUI': not an installed custom interface");
         return 0;
     }
-    IInterfaceShell& shell = GetInterfaceShell();
-    shell.SetCustomUiName(*chosen);
-    if (shell.IsInPlayState())
+    IInterfaceApplication& application = GetService<IInterfaceApplication>();
+    IInterfaceSettings& settings = GetService<IInterfaceSettings>();
+    settings.SetCustomUiName(*chosen);
+    if (application.IsInPlayState())
         ReloadGameInterface();
     return 0;
 }
@@ -119,8 +120,8 @@ int UpdateCustomUIFunction(lua_State* state)
 void BuildCustomUIList(const std::filesystem::path& folder)
 {
     std::vector<std::string> list = {std::string()};
-    IInterfaceShell& shell = GetInterfaceShell();
-    const std::string current = shell.GetCustomUiName();
+    IInterfaceSettings& settings = GetService<IInterfaceSettings>();
+    const std::string current = settings.GetCustomUiName();
     bool valid = current.empty();
     std::error_code error;
     for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
@@ -135,7 +136,7 @@ void BuildCustomUIList(const std::filesystem::path& folder)
             valid = true;
     }
     if (!valid)
-        shell.SetCustomUiName(std::string());
+        settings.SetCustomUiName(std::string());
     LuaVariablePath path;
     if (WindowVariablePath("SystemData.CustomUIList", path))
         ScriptVarSetStringTable(path, list);

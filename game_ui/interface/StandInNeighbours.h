@@ -1,10 +1,12 @@
 // The stand-ins of the interface's neighbours that are not built yet: each operation only counts
 // its calls and notes them, in order, in a call log, so that the life cycle's order can be
-// followed until the owners arrive (STANDINS.md).
+// followed until the owners arrive (STANDINS.md). It answers for the life cycle's neighbours not
+// installed; the input routing's neighbours answer by their quiet defaults, and tests install
+// this one in their slots to follow them in the same log.
 #pragma once
 
 #include "game_ui/gumps/StandInRadarTexture.h"
-#include "game_ui/interface/ChatText.h"
+#include "game_ui/interface/InterfaceInputNeighbours.h"
 #include "game_ui/interface/InterfaceNeighbours.h"
 
 #include <map>
@@ -18,7 +20,16 @@ class StandInNeighbours : public IInterfaceUserActions,
                           public IInterfaceGameSystems,
                           public IInterfaceWorld,
                           public IInterfaceParts,
-                          public IInterfaceInputNeighbours
+                          public IInterfaceInputHotbar,
+                          public IInterfaceInputTargeting,
+                          public IInterfaceInputUserActions,
+                          public IInterfaceInputDragSlot,
+                          public IInterfaceInputHousing,
+                          public IInterfaceInputParty,
+                          public IInterfaceInputGlobalChat,
+                          public IInterfaceInputAudio,
+                          public IInterfaceInputGumps,
+                          public IInterfaceInputChat
 {
 public:
     // How often the operation of that name ran.
@@ -135,8 +146,6 @@ public:
         Note("SendGenericGumpReply");
     }
     void RequestProfile(uint64_t) override { Note("RequestProfile"); }
-    // The chat input box is the interface's own lookup.
-    CorvUi::Window* FindChatInputBox() override { return FindChatInput(); }
 
 protected:
     void Note(const char* operation);

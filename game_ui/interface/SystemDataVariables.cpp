@@ -7,9 +7,9 @@
 #include "game_ui/interface/InterfaceSingletons.h"
 #include "game_ui/items/FreeformContainerTexture.h"
 #include "render/world/QMEventIds.h"
+#include "script/LuaScriptHost.h"
+#include "script/ScriptVarSetters.h"
 #include "ui/core/CorvelInterface.h"
-#include "ui/script/LuaScriptHost.h"
-#include "ui/script/ScriptVarSetters.h"
 
 #include <string>
 #include <vector>
@@ -152,7 +152,7 @@ void PublishEventIds(LuaScriptHost& host)
                                     if (ui != nullptr)
                                         ui->AddKnownEvent(id);
                                 });
-    for (const auto& [name, id] : GetInterfaceShell().GetNamedEventIds())
+    for (const auto& [name, id] : GetService<IInterfaceApplication>().GetNamedEventIds())
         PublishOne(host, ui, name.c_str(), id);
 }
 
@@ -160,7 +160,7 @@ void CreateSystemDataVariables(LuaScriptHost& host)
 {
     std::vector<double> widths;
     std::vector<double> heights;
-    for (const DisplayModeEntry& mode : GetInterfaceShell().GetDisplayModes())
+    for (const DisplayModeEntry& mode : GetService<IInterfaceSettings>().GetDisplayModes())
     {
         if ((mode.flags & 1u) == 0)
             continue;
@@ -178,7 +178,7 @@ void CreateSystemDataVariables(LuaScriptHost& host)
         Bind(host, variable);
 
     PublishEventIds(host);
-    GetInterfaceShell().PublishSettings();
+    GetService<IInterfaceSettings>().PublishSettings();
     GetInterfaceGameSystems().BindDamageNumberData();
     qm_items::RegisterFreeformInventoryScale();
 }

@@ -56,7 +56,7 @@ std::vector<std::string> SplitWebHostList(const std::string& list)
 
 bool OpenAllowedWebLink(const std::string& url)
 {
-    if (!IsAllowedUrl(url, GetInterfaceShell().GetAllowedWebHosts()))
+    if (!IsAllowedUrl(url, GetService<IInterfaceSettings>().GetAllowedWebHosts()))
         return false;
     const auto& opener = WebLinkOpener();
     return opener ? opener(url) : plat::OpenUrl(url);

@@ -8,9 +8,9 @@
 #include "net/core/GameServerConnection.h"
 #include "net/core/QMCallback.h"
 #include "render/components/HueManager.h"
+#include "script/LuaScriptHost.h"
+#include "script/ScriptVarSetters.h"
 #include "ui/core/CorvelInterface.h"
-#include "ui/script/LuaScriptHost.h"
-#include "ui/script/ScriptVarSetters.h"
 #include "world/objects/IQMObject.h"
 #include "world/objects/ObjectServices.h"
 #include "world/objects/ObjectTypes.h"
@@ -124,7 +124,7 @@ DragSlot::DragSlot() = default;
 DragSlot::~DragSlot()
 {
     if (m_holdsIcon)
-        GetDragSlotNeighbours().ReleaseTileArtIcon(m_iconArtId);
+        GetService<IDragSlotArt>().ReleaseTileArtIcon(m_iconArtId);
     // The connection must not call into a gone slot.
     if (const std::shared_ptr<GameServerConnection> bound = m_boundConnection.lock();
         bound != nullptr && bound == GetGameServerConnection())
@@ -173,7 +173,7 @@ void DragSlot::SetObjectMouseClickData(int32_t x, int32_t y, uint64_t objectId, 
     if (const std::shared_ptr<IQMObject> object = FindWorldObject(objectId);
         object != nullptr && object->HasComponent(kComponentMulti))
         return;
-    m_click.time = GetDragSlotNeighbours().GetTimeSeconds();
+    m_click.time = GetService<IDragSlotShell>().GetTimeSeconds();
     m_click.x = x;
     m_click.y = y;
     m_click.objectId = objectId;
@@ -185,17 +185,18 @@ void DragSlot::SetObjectMouseClickData(int32_t x, int32_t y, uint64_t objectId, 
 void DragSlot::SetActionMouseClickData(int32_t x, int32_t y, int32_t actionType, uint32_t actionId,
                                        uint32_t iconId)
 {
-    IDragSlotNeighbours& neighbours = GetDragSlotNeighbours();
+    IDragSlotShell& shell = GetService<IDragSlotShell>();
+    IDragSlotUserActions& actions = GetService<IDragSlotUserActions>();
     const int32_t targetType = DefaultActionTargetType(actionType, actionId);
     if (targetType < 0)
         return;
-    DragActionPtr action = neighbours.CreateAction(actionType);
+    UserActionPtr action = actions.CreateAction(actionType);
     if (action == nullptr)
         return;
     action->SetId(actionId);
     action->SetIconId(iconId);
     action->SetTargetType(targetType);
-    m_click.time = neighbours.GetTimeSeconds();
+    m_click.time = shell.GetTimeSeconds();
     m_click.x = x;
     m_click.y = y;
     m_click.action = std::move(action);
@@ -203,21 +204,21 @@ void DragSlot::SetActionMouseClickData(int32_t x, int32_t y, int32_t actionType,
     m_click.source = kSourceNewAction;
 }
 
-DragActionPtr DragSlot::FindSlotAction(int32_t hotbarId, int32_t itemIndex, int32_t subIndex)
+UserActionPtr DragSlot::FindSlotAction(int32_t hotbarId, int32_t itemIndex, int32_t subIndex)
 {
-    IDragSlotNeighbours& neighbours = GetDragSlotNeighbours();
+    IDragSlotHotbar& hotbar = GetService<IDragSlotHotbar>();
     if (hotbarId == kMacroListHotbar)
-        return neighbours.IsMacro(itemIndex) ? neighbours.GetMacroStep(itemIndex, subIndex) : nullptr;
-    return neighbours.GetHotbarItem(hotbarId, itemIndex);
+        return hotbar.IsMacro(itemIndex) ? hotbar.GetMacroStep(itemIndex, subIndex) : nullptr;
+    return hotbar.GetHotbarItem(hotbarId, itemIndex);
 }
 
 void DragSlot::SetExistingActionMouseClickData(int32_t x, int32_t y, int32_t hotbarId, int32_t itemIndex,
                                                int32_t subIndex)
 {
-    DragActionPtr action = FindSlotAction(hotbarId, itemIndex, subIndex);
+    UserActionPtr action = FindSlotAction(hotbarId, itemIndex, subIndex);
     if (action == nullptr)
         return;
-    m_click.time = GetDragSlotNeighbours().GetTimeSeconds();
+    m_click.time = GetService<IDragSlotShell>().GetTimeSeconds();
     m_click.x = x;
     m_click.y = y;
     m_click.action = std::move(action);
@@ -239,17 +240,18 @@ void DragSlot::Update()
     BindMessageHandlers();
     if (m_click.kind == 0 || m_state != kDragNone)
         return;
-    IDragSlotNeighbours& neighbours = GetDragSlotNeighbours();
+    IDragSlotShell& shell = GetService<IDragSlotShell>();
+    IDragSlotHotbar& hotbar = GetService<IDragSlotHotbar>();
     int32_t x = 0;
     int32_t y = 0;
-    if (!neighbours.GetCursorPosition(x, y))
+    if (!shell.GetCursorPosition(x, y))
     {
         x = m_click.x;
         y = m_click.y;
     }
     const bool still = x >= m_click.x - kPressSlack && x <= m_click.x + kPressSlack &&
                        y >= m_click.y - kPressSlack && y <= m_click.y + kPressSlack;
-    if (still && neighbours.GetTimeSeconds() - m_click.time <= kPressHoldSeconds)
+    if (still && shell.GetTimeSeconds() - m_click.time <= kPressHoldSeconds)
         return;
 
     if (m_click.kind == 1)
@@ -258,8 +260,8 @@ void DragSlot::Update()
         if (object == nullptr)
             return;
         const uint16_t amount = object->GetStackAmount();
-        const bool shift = neighbours.IsShiftHeld();
-        const bool holdShift = neighbours.HoldShiftToUnstack();
+        const bool shift = shell.IsShiftHeld();
+        const bool holdShift = shell.HoldShiftToUnstack();
         if (amount >= 2 && (object->GetFlags() & kFlagStacks) != 0 && shift == holdShift)
         {
             SetDragUInt("SystemData.DragItem.GenericQuantity", amount);
@@ -278,18 +280,18 @@ void DragSlot::Update()
 
     if (m_click.kind == 2)
     {
-        const DragActionPtr action = m_click.action;
+        const UserActionPtr action = m_click.action;
         StartActionDrag(action);
         if (m_click.source == kSourceExistingAction)
         {
             if (m_click.hotbarId == kMacroListHotbar)
             {
-                if (neighbours.IsMacro(m_click.itemIndex))
-                    neighbours.RemoveMacroStep(m_click.itemIndex, m_click.subIndex);
+                if (hotbar.IsMacro(m_click.itemIndex))
+                    hotbar.RemoveMacroStep(m_click.itemIndex, m_click.subIndex);
             }
             else
             {
-                neighbours.RemoveHotbarItem(m_click.hotbarId, m_click.itemIndex);
+                hotbar.RemoveHotbarItem(m_click.hotbarId, m_click.itemIndex);
             }
             SetDragInt("SystemData.UpdateActionItem.hotbarId", m_click.hotbarId);
             SetDragInt("SystemData.UpdateActionItem.itemIndex", m_click.itemIndex);
@@ -375,7 +377,7 @@ void DragSlot::WriteDragItemVariables()
     SetDragUInt("SystemData.DragItem.itemHue.b", rgba[2]);
     SetDragUInt("SystemData.DragItem.itemHue.a", rgba[3]);
     DragArtIcon icon;
-    m_holdsIcon = GetDragSlotNeighbours().GetLegacyTileArtIcon(m_record.artId, icon);
+    m_holdsIcon = GetService<IDragSlotArt>().GetLegacyTileArtIcon(m_record.artId, icon);
     m_iconArtId = m_record.artId;
     if (!m_holdsIcon)
     {
@@ -405,14 +407,14 @@ void DragSlot::StartItemDrag(uint64_t objectId, uint16_t amount)
     m_state = kDragItem;
     FillRecord(*object, amount, wearer, layer);
     // While it is dragged the item is not in the client's world.
-    if (IObjectDirectory* objects = GetObjectServices().objects)
+    if (IObjectDirectory* objects = ServiceSlot<IObjectDirectory>::GetInstalled())
         objects->DeleteObject(objectId);
     WriteDragItemVariables();
     SendDragMessage(BuildPickUpItemRequest(ObjectIdLow(objectId), amount));
     CreateInterfaceWindow(kDragWindow, kDragWindowTemplate);
 }
 
-void DragSlot::StartActionDrag(const DragActionPtr& action)
+void DragSlot::StartActionDrag(const UserActionPtr& action)
 {
     m_state = kDragAction;
     m_record.action = action;
@@ -432,7 +434,7 @@ void DragSlot::EndDrag()
     SetDragType(kDragNone);
     if (m_state == kDragItem && m_holdsIcon)
     {
-        GetDragSlotNeighbours().ReleaseTileArtIcon(m_iconArtId);
+        GetService<IDragSlotArt>().ReleaseTileArtIcon(m_iconArtId);
         m_holdsIcon = false;
     }
     if (m_state == kDragAction)
@@ -465,13 +467,13 @@ void DragSlot::OnPickUpRefused(QMNetMessageReceivePtr message)
         message->ReadUInt8(reason);
     if (reason != kRefusalEndOnly)
     {
-        IDragSlotNeighbours& neighbours = GetDragSlotNeighbours();
+        IDragSlotWorld& world = GetService<IDragSlotWorld>();
         if (m_record.container != 0)
-            neighbours.RestoreToContainer(m_record);
+            world.RestoreToContainer(m_record);
         else if (m_record.wearer != 0)
-            neighbours.RestoreToWearer(m_record);
+            world.RestoreToWearer(m_record);
         else
-            neighbours.RestoreToGround(m_record);
+            world.RestoreToGround(m_record);
     }
     EndDrag();
     if (reason < kRefusalsWithText)

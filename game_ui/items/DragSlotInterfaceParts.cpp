@@ -94,11 +94,6 @@ bool DragSlotInputNeighbours::OfferFreeformMouse(qm_interface::FreeformMouse kin
     return false;
 }
 
-qm_interface::IInterfaceInputNeighbours& DragSlotInputNeighbours::Next()
-{
-    return m_next != nullptr ? *m_next : qm_interface::GetStandInNeighbours();
-}
-
 void FreeformViewService::CreateView(uint64_t containerId)
 {
     CreateFreeformContainerTexture(containerId);
@@ -121,9 +116,19 @@ DragSlotInterfaceParts& GetDragSlotInterfaceParts()
     return parts;
 }
 
-DragSlotInputNeighbours& GetDragSlotInputNeighbours()
+namespace
 {
-    static DragSlotInputNeighbours input;
-    return input;
+DragSlotInputNeighbours s_dragSlotInput;
+} // namespace
+
+void InstallDragSlotInputNeighbours()
+{
+    ServiceSlot<qm_interface::IInterfaceInputDragSlot>::Install(&s_dragSlotInput);
+}
+
+void RemoveDragSlotInputNeighbours()
+{
+    if (ServiceSlot<qm_interface::IInterfaceInputDragSlot>::GetInstalled() == &s_dragSlotInput)
+        ServiceSlot<qm_interface::IInterfaceInputDragSlot>::Install(nullptr);
 }
 } // namespace qm_items

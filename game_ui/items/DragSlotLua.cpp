@@ -3,8 +3,8 @@
 #include "game_ui/items/DragSlot.h"
 
 #include "game_ui/items/DragSlotServices.h"
-#include "ui/script/LuaData.h"
-#include "ui/script/LuaScriptHost.h"
+#include "script/LuaData.h"
+#include "script/LuaScriptHost.h"
 #include "world/objects/IQMObject.h"
 #include "world/objects/ObjectServices.h"
 
@@ -69,7 +69,7 @@ void CursorAt(int32_t& x, int32_t& y)
 {
     x = 0;
     y = 0;
-    GetDragSlotNeighbours().GetCursorPosition(x, y);
+    GetService<IDragSlotShell>().GetCursorPosition(x, y);
 }
 
 int DragSlotQuantityRequestResultFunction(lua_State* state)

@@ -1,4 +1,5 @@
-// The drag slot's default neighbours.
+// The drag slot's neighbours as they answer until another is installed: the interface shell,
+// the input's Shift, the world managers and the item-properties cache.
 #include "game_ui/items/DragSlotServices.h"
 
 #include "game_ui/interface/InterfaceInput.h"
@@ -25,54 +26,39 @@ namespace
 {
 constexpr int32_t kRestoreNoDirection = 0;
 constexpr int32_t kRestoreTerrainUnknown = -128;
-
-IDragSlotNeighbours* g_dragNeighbours = nullptr;
-
-DefaultDragSlotNeighbours& DefaultNeighbours()
-{
-    static DefaultDragSlotNeighbours neighbours;
-    return neighbours;
-}
 } // namespace
 
-double DefaultDragSlotNeighbours::GetTimeSeconds()
+double IDragSlotShell::GetTimeSeconds()
 {
-    return qm_interface::GetInterfaceShell().GetTimeSeconds();
+    return GetService<qm_interface::IInterfaceApplication>().GetTimeSeconds();
 }
 
-bool DefaultDragSlotNeighbours::GetCursorPosition(int32_t& x, int32_t& y)
+bool IDragSlotShell::GetCursorPosition(int32_t& x, int32_t& y)
 {
-    return qm_interface::GetInterfaceShell().GetMousePosition(x, y);
+    return GetService<qm_interface::IInterfaceCursor>().GetMousePosition(x, y);
 }
 
-bool DefaultDragSlotNeighbours::IsShiftHeld()
+bool IDragSlotShell::IsShiftHeld()
 {
     return (qm_interface::GetModifierWord() & qm_interface::kModifierShift) != 0;
 }
 
-bool DefaultDragSlotNeighbours::HoldShiftToUnstack()
+bool IDragSlotShell::HoldShiftToUnstack()
 {
-    return qm_interface::GetInterfaceShell().IsHoldShiftToUnstack();
+    return GetService<qm_interface::IInterfaceSettings>().IsHoldShiftToUnstack();
 }
 
-bool DefaultDragSlotNeighbours::LegacyContainers()
+bool IDragSlotShell::LegacyContainers()
 {
-    return qm_interface::GetInterfaceShell().IsLegacyContainersEnabled();
+    return GetService<qm_interface::IInterfaceSettings>().IsLegacyContainersEnabled();
 }
 
-void DefaultDragSlotNeighbours::SetItemPropertiesHover(uint64_t objectId)
-{
-    QMItemPropertiesManager* manager = GetItemPropertiesManager();
-    if (manager != nullptr)
-        manager->SetHoverId(objectId);
-}
-
-int32_t DefaultDragSlotNeighbours::NextRandom()
+int32_t IDragSlotShell::NextRandom()
 {
     return std::rand() & 0x7FFF;
 }
 
-bool DefaultDragSlotNeighbours::GetPickTarget(DragPickTarget& target)
+bool IDragSlotWorld::GetPickTarget(DragPickTarget& target)
 {
     const QMWorldViewer* viewer = QMWorldViewer::GetInstance();
     const std::shared_ptr<QMTarget> pick = viewer != nullptr ? viewer->GetTarget() : nullptr;
@@ -88,20 +74,19 @@ bool DefaultDragSlotNeighbours::GetPickTarget(DragPickTarget& target)
     return true;
 }
 
-bool DefaultDragSlotNeighbours::HasLineOfSight(int32_t x0, int32_t y0, int32_t z0, int32_t x1, int32_t y1,
-                                               int32_t z1)
+bool IDragSlotWorld::HasLineOfSight(int32_t x0, int32_t y0, int32_t z0, int32_t x1, int32_t y1, int32_t z1)
 {
     QMWorldManager* world = GetWorldManager();
     return world != nullptr && world->HasLineOfSight(x0, y0, z0, x1, y1, z1);
 }
 
-int32_t DefaultDragSlotNeighbours::GetTerrainAverageZ(int32_t x, int32_t y)
+int32_t IDragSlotWorld::GetTerrainAverageZ(int32_t x, int32_t y)
 {
     QMWorldManager* world = GetWorldManager();
     return world != nullptr ? world->GetTerrainAverageZ(x, y) : kRestoreTerrainUnknown;
 }
 
-void DefaultDragSlotNeighbours::RestoreToContainer(const DragItemRecord& record)
+void IDragSlotWorld::RestoreToContainer(const DragItemRecord& record)
 {
     QMObjectManager* objects = GetObjectManager();
     if (objects == nullptr)
@@ -125,13 +110,13 @@ void DefaultDragSlotNeighbours::RestoreToContainer(const DragItemRecord& record)
     }
 }
 
-void DefaultDragSlotNeighbours::RestoreToWearer(const DragItemRecord& record)
+void IDragSlotWorld::RestoreToWearer(const DragItemRecord& record)
 {
     if (QMEquipmentManager* equipment = GetEquipmentManager())
         equipment->EquipItem(record.id, record.type, record.hue, record.layer, record.wearer);
 }
 
-void DefaultDragSlotNeighbours::RestoreToGround(const DragItemRecord& record)
+void IDragSlotWorld::RestoreToGround(const DragItemRecord& record)
 {
     QMObjectManager* objects = GetObjectManager();
     if (objects == nullptr)
@@ -148,13 +133,10 @@ void DefaultDragSlotNeighbours::RestoreToGround(const DragItemRecord& record)
     objects->AddToGrid(record.x, record.y, item);
 }
 
-void SetDragSlotNeighbours(IDragSlotNeighbours* neighbours)
+void IDragSlotItemProperties::SetItemPropertiesHover(uint64_t objectId)
 {
-    g_dragNeighbours = neighbours;
-}
-
-IDragSlotNeighbours& GetDragSlotNeighbours()
-{
-    return g_dragNeighbours != nullptr ? *g_dragNeighbours : DefaultNeighbours();
+    QMItemPropertiesManager* manager = GetItemPropertiesManager();
+    if (manager != nullptr)
+        manager->SetHoverId(objectId);
 }
 } // namespace qm_items

@@ -3,8 +3,8 @@
 #include "game_ui/items/DragSlot.h"
 
 #include "files/gamedata/GameData.h"
-#include "ui/script/LuaScriptHost.h"
-#include "ui/script/ScriptVarSetters.h"
+#include "script/LuaScriptHost.h"
+#include "script/ScriptVarSetters.h"
 #include "world/definitions/IQMObjectDefinition.h"
 #include "world/objects/IQMObject.h"
 #include "world/objects/ObjectServices.h"
@@ -146,9 +146,9 @@ bool DragSlot::DropObjectToContainer(uint64_t containerId, int32_t x, int32_t y,
             }
             else
             {
-                IDragSlotNeighbours& neighbours = GetDragSlotNeighbours();
-                const int32_t first = neighbours.NextRandom();
-                const int32_t second = neighbours.NextRandom();
+                IDragSlotShell& shell = GetService<IDragSlotShell>();
+                const int32_t first = shell.NextRandom();
+                const int32_t second = shell.NextRandom();
                 x = first % width;
                 y = second % height;
             }
@@ -204,10 +204,10 @@ bool DragSlot::DropOnWorld()
 {
     if (m_state != kDragItem)
         return false;
-    IDragSlotNeighbours& neighbours = GetDragSlotNeighbours();
+    IDragSlotWorld& world = GetService<IDragSlotWorld>();
     DragPickTarget pick;
     const std::shared_ptr<IQMObject> player = GetWorldPlayer();
-    if (!neighbours.GetPickTarget(pick) || pick.objects.empty() || player == nullptr)
+    if (!world.GetPickTarget(pick) || pick.objects.empty() || player == nullptr)
         return false;
     for (const std::shared_ptr<IQMObject>& object : pick.objects)
     {
@@ -218,7 +218,7 @@ bool DragSlot::DropOnWorld()
     // Out of reach, out of sight or blocked: the click is used and the item stays dragged.
     if (std::abs(pick.x - at.x) > kWorldDropReach || std::abs(pick.y - at.y) > kWorldDropReach)
         return true;
-    if (!neighbours.HasLineOfSight(at.x, at.y, at.z, pick.x, pick.y, pick.z))
+    if (!world.HasLineOfSight(at.x, at.y, at.z, pick.x, pick.y, pick.z))
         return true;
     std::shared_ptr<IQMObject> surface;
     for (const std::shared_ptr<IQMObject>& object : pick.objects)
@@ -234,7 +234,7 @@ bool DragSlot::DropOnWorld()
             return true;
     }
     const int32_t z = surface != nullptr ? surface->GetPosition().z + surface->GetHeight()
-                                         : neighbours.GetTerrainAverageZ(pick.x, pick.y);
+                                         : world.GetTerrainAverageZ(pick.x, pick.y);
     SendDrop(m_record.id, pick.x, pick.y, z, 0, kGroundContainer);
     return true;
 }
@@ -284,23 +284,24 @@ bool DragSlot::MoveItemToContainer(uint64_t objectId, uint16_t amount, uint64_t 
 }
 
 void DragSlot::SetHotbarItemAt(int32_t hotbarId, int32_t itemIndex, int32_t subIndex,
-                               const DragActionPtr& action)
+                               const UserActionPtr& action)
 {
-    IDragSlotNeighbours& neighbours = GetDragSlotNeighbours();
+    IDragSlotHotbar& hotbar = GetService<IDragSlotHotbar>();
     if (hotbarId == kMacroListHotbar)
     {
-        if (action != nullptr && neighbours.IsMacro(itemIndex) && action->GetType() != kActionMacro &&
+        if (action != nullptr && hotbar.IsMacro(itemIndex) && action->GetType() != kActionMacro &&
             action->GetType() != kActionMacroReference)
-            neighbours.InsertMacroStep(itemIndex, subIndex, action);
+            hotbar.InsertMacroStep(itemIndex, subIndex, action);
         return;
     }
-    neighbours.SetHotbarItem(hotbarId, itemIndex, action);
+    hotbar.SetHotbarItem(hotbarId, itemIndex, action);
 }
 
 bool DragSlot::DropAction(int32_t hotbarId, int32_t itemIndex, int32_t subIndex)
 {
-    IDragSlotNeighbours& neighbours = GetDragSlotNeighbours();
-    DragActionPtr newAction;
+    IDragSlotUserActions& actions = GetService<IDragSlotUserActions>();
+    IDragSlotHotbar& hotbar = GetService<IDragSlotHotbar>();
+    UserActionPtr newAction;
     if (m_state == kDragAction)
     {
         newAction = m_record.action;
@@ -308,7 +309,7 @@ bool DragSlot::DropAction(int32_t hotbarId, int32_t itemIndex, int32_t subIndex)
     else if (m_state == kDragItem)
     {
         const uint64_t playerId = GetWorldPlayerId();
-        IContainerQueries* containers = GetObjectServices().containers;
+        IContainerQueries* containers = ServiceSlot<IContainerQueries>::GetInstalled();
         const bool worn = playerId != 0 && m_record.wearer == playerId;
         const bool carried = playerId != 0 && m_record.container != 0 && containers != nullptr &&
                              containers->GetTopmostContainer(m_record.container, true) == playerId;
@@ -320,7 +321,7 @@ bool DragSlot::DropAction(int32_t hotbarId, int32_t itemIndex, int32_t subIndex)
         const uint32_t actionId =
             useItself ? ObjectIdLow(m_record.id)
                       : (static_cast<uint32_t>(m_record.type) << 16) | (m_record.hue & 0xFFFF);
-        newAction = neighbours.CreateAction(actionType);
+        newAction = actions.CreateAction(actionType);
         if (newAction != nullptr)
         {
             newAction->SetId(actionId);
@@ -329,10 +330,10 @@ bool DragSlot::DropAction(int32_t hotbarId, int32_t itemIndex, int32_t subIndex)
         }
         const uint64_t itemId = m_record.id;
         DropObjectToSource();
-        if (hotbarId != kMacroListHotbar && neighbours.IsUiActionRequestPending())
-            neighbours.SendUiActionRequest(actionType, itemId);
+        if (hotbarId != kMacroListHotbar && actions.IsUiActionRequestPending())
+            actions.SendUiActionRequest(actionType, itemId);
     }
-    const DragActionPtr oldAction = neighbours.GetHotbarItem(hotbarId, itemIndex);
+    const UserActionPtr oldAction = hotbar.GetHotbarItem(hotbarId, itemIndex);
     SetHotbarItemAt(hotbarId, itemIndex, subIndex, newAction);
     EndDrag();
     // A drop onto an occupied slot swaps: the displaced action is dragged now.
@@ -343,7 +344,7 @@ bool DragSlot::DropAction(int32_t hotbarId, int32_t itemIndex, int32_t subIndex)
 
 bool DragSlot::PickupAction(int32_t hotbarId, int32_t itemIndex, int32_t subIndex)
 {
-    const DragActionPtr action = FindSlotAction(hotbarId, itemIndex, subIndex);
+    const UserActionPtr action = FindSlotAction(hotbarId, itemIndex, subIndex);
     if (action == nullptr)
         return false;
     StartActionDrag(action);

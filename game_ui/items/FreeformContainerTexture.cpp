@@ -9,11 +9,11 @@
 #include "game_ui/items/DragSlot.h"
 #include "game_ui/items/DragSlotServices.h"
 #include "render/terrain/QMCollisionNode.h"
+#include "script/LuaScriptHost.h"
+#include "script/ScriptVarSetters.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/InterfaceServices.h"
 #include "ui/core/Window.h"
-#include "ui/script/LuaScriptHost.h"
-#include "ui/script/ScriptVarSetters.h"
 #include "world/objects/IQMObject.h"
 #include "world/objects/ObjectServices.h"
 #include "world/objects/ObjectTypes.h"
@@ -85,7 +85,7 @@ using ViewHandler = bool (FreeformContainerTexture::*)(const CorvUi::Window&, fl
 // The first view that handles the event over the window under the mouse.
 bool OfferFreeformEvent(ViewHandler handler, float x, float y)
 {
-    if (!qm_interface::GetInterfaceShell().HasMouseCursor())
+    if (!GetService<qm_interface::IInterfaceCursor>().HasMouseCursor())
         return false;
     CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get();
     const CorvUi::Window* under = ui != nullptr ? ui->GetWindowUnderMouse() : nullptr;
@@ -109,7 +109,7 @@ FreeformContainerTexture::FreeformContainerTexture(uint64_t containerId) : m_con
             m_layout = FreeformLayout{row->left, row->top, row->right, row->bottom};
     }
     ComputeDrawingEnabled();
-    if (CorvUi::IUiEventBus* bus = qm_interface::GetInterfaceShell().GetEventBus())
+    if (CorvUi::IUiEventBus* bus = GetService<qm_interface::IInterfaceApplication>().GetEventBus())
         m_subscribed = bus->AddHandler(this, kCharacterSettingsUpdated, this);
 }
 
@@ -130,7 +130,7 @@ FreeformContainerTexture::~FreeformContainerTexture()
     m_itemRoot = nullptr;
     if (m_subscribed)
     {
-        if (CorvUi::IUiEventBus* bus = qm_interface::GetInterfaceShell().GetEventBus())
+        if (CorvUi::IUiEventBus* bus = GetService<qm_interface::IInterfaceApplication>().GetEventBus())
             bus->RemoveHandler(kCharacterSettingsUpdated, this);
     }
     m_hovered.reset();
@@ -151,8 +151,8 @@ void FreeformContainerTexture::ComputeDrawingEnabled()
     // Once on it stays on.
     if (m_drawingEnabled)
         return;
-    m_drawingEnabled =
-        GetDragSlotNeighbours().LegacyContainers() || m_gumpId == kLegacyGumpA || m_gumpId == kLegacyGumpB;
+    m_drawingEnabled = GetService<IDragSlotShell>().LegacyContainers() || m_gumpId == kLegacyGumpA ||
+                       m_gumpId == kLegacyGumpB;
 }
 
 void FreeformContainerTexture::HandleEvent(Event& event)
@@ -399,7 +399,7 @@ bool FreeformContainerTexture::OnMouseMove(const CorvUi::Window& window, float x
     LuaScriptHost* host = GetScriptVarHost();
     SetLuaVariableUIntByName(host, "WindowData.ItemProperties.CurrentHover", ObjectIdLow(id));
     SetLuaVariableUIntByName(host, "WindowData.ItemProperties.CurrentType", kHoverTypeObject);
-    GetDragSlotNeighbours().SetItemPropertiesHover(id);
+    GetService<IDragSlotItemProperties>().SetItemPropertiesHover(id);
     if (id != m_hoveredId)
     {
         m_hoveredId = id;
@@ -413,10 +413,10 @@ bool FreeformContainerTexture::OnLButtonDown(const CorvUi::Window& window, float
     if (!Handles(window))
         return false;
     const uint64_t id = PickObject(window, x, y);
-    IDragSlotNeighbours& neighbours = GetDragSlotNeighbours();
-    if (neighbours.IsCursorInTargetMode())
+    IDragSlotTargeting& targeting = GetService<IDragSlotTargeting>();
+    if (targeting.IsCursorInTargetMode())
     {
-        neighbours.TargetObject(id);
+        targeting.TargetObject(id);
         return true;
     }
     DragSlot* slot = GetDragSlot();
@@ -437,7 +437,7 @@ bool FreeformContainerTexture::OnLButtonUp(const CorvUi::Window& window, float x
     const float py = (y - window.GetScreenY()) / scale * (1.0f / kFreeformPixelRatio);
     int32_t width = 0;
     int32_t height = 0;
-    GetDragSlotNeighbours().GetArtSize(slot->GetRecord().type, width, height);
+    GetService<IDragSlotArt>().GetArtSize(slot->GetRecord().type, width, height);
     int32_t dropX = static_cast<int32_t>(px) - width / 2;
     int32_t dropY = static_cast<int32_t>(py) - height / 2;
     ClampIntoLayout(dropX, dropY, width, height);
@@ -453,7 +453,7 @@ bool FreeformContainerTexture::OnLButtonDblClk(const CorvUi::Window& window, flo
     const uint64_t id = PickObject(window, x, y);
     if (id == 0)
         return false;
-    GetDragSlotNeighbours().UseObject(id);
+    GetService<IDragSlotTargeting>().UseObject(id);
     return true;
 }
 

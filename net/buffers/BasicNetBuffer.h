@@ -28,10 +28,12 @@ public:
     explicit BasicNetBuffer(uint32_t size) { Resize(size); }
     BasicNetBuffer(const uint8_t* data, uint32_t size)
     {
-        // Short ones straight into the inline bytes: decoded units are made by the thousand.
+        // Short ones straight into the inline bytes. A copy of exactly `size` bytes: fixed-size
+        // copies would read past a shorter source as far as the compiler can tell (the decoder's
+        // many short units take the padded constructor below instead).
         if (size != 0 && size <= kInlineSize)
         {
-            CopyShort(m_inline, data, size);
+            std::memcpy(m_inline, data, size);
             m_size = size;
         }
         else
@@ -74,37 +76,6 @@ public:
 
 private:
     void Grow(uint32_t needed);
-    // 1 to 64 bytes as two fixed-size copies that may overlap, with no call out of line.
-    static void CopyShort(uint8_t* to, const uint8_t* from, uint32_t size)
-    {
-        if (size >= 32)
-        {
-            std::memcpy(to, from, 32);
-            std::memcpy(to + size - 32, from + size - 32, 32);
-        }
-        else if (size >= 16)
-        {
-            std::memcpy(to, from, 16);
-            std::memcpy(to + size - 16, from + size - 16, 16);
-        }
-        else if (size >= 8)
-        {
-            std::memcpy(to, from, 8);
-            std::memcpy(to + size - 8, from + size - 8, 8);
-        }
-        else if (size >= 4)
-        {
-            std::memcpy(to, from, 4);
-            std::memcpy(to + size - 4, from + size - 4, 4);
-        }
-        else
-        {
-            to[0] = from[0];
-            to[size / 2] = from[size / 2];
-            to[size - 1] = from[size - 1];
-        }
-    }
-
     uint8_t* m_data = m_inline;
     uint32_t m_size = 0;
     uint32_t m_capacity = kInlineSize;

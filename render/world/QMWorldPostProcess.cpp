@@ -1,6 +1,7 @@
 // The lighting and shadow post-processes and their settings.
 #include "render/world/QMWorldPostProcess.h"
 
+#include "effects/manager/EffectsManager.h"
 #include "effects/postprocess/PostProcessEffectsManager.h"
 #include "engine/core/NiCamera.h"
 #include "engine/core/NiCullingProcess.h"
@@ -159,7 +160,7 @@ private:
 };
 
 // Culls and draws every input under its layer's shared lock into the group in use.
-void DrawInputs(const std::vector<NiPointer<NiAVObject>>& inputs, int32_t layer, NiCamera* camera,
+void DrawInputs(const NiTObjectArray<NiAVObjectPtr>& inputs, int32_t layer, NiCamera* camera,
                 uint32_t visibleSize)
 {
     if (camera == nullptr)
@@ -168,8 +169,13 @@ void DrawInputs(const std::vector<NiPointer<NiAVObject>>& inputs, int32_t layer,
     }
     NiVisibleArray visible(visibleSize, visibleSize);
     NiCullingProcess culler(&visible);
-    for (const NiPointer<NiAVObject>& input : inputs)
+    for (uint32_t i = 0; i < inputs.GetSize(); ++i)
     {
+        NiAVObject* const input = inputs.GetAt(i);
+        if (input == nullptr)
+        {
+            continue;
+        }
         QMSceneGraph::LayerLock lock(layer, false);
         NiDrawScene(camera, input, culler, &visible);
     }
@@ -222,26 +228,27 @@ bool QMWorldPostProcessEffect::Initialize()
         Stop();
         return false;
     }
-    CreateDebugGeometry();
+    CreateDebugQuads();
     return true;
 }
 
-void QMWorldPostProcessEffect::ReleaseRenderTargets()
+void QMWorldPostProcessEffect::ReleaseResources()
 {
-    m_debugQuads.clear();
+    m_debugQuads.RemoveAll();
     ReleaseRenderTarget(m_scene);
     ReleaseRenderTarget(m_second);
     ReleaseRenderTarget(m_output);
 }
 
-void QMWorldPostProcessEffect::ResetRenderTargets()
+void QMWorldPostProcessEffect::OnDeviceReset()
 {
-    const bool active = IsActive();
-    ReleaseRenderTargets();
-    if (Initialize() && active)
-    {
-        Start(0.0f, false);
-    }
+    ReleaseResources();
+    Initialize();
+}
+
+bool QMWorldPostProcessEffect::Start(float seconds, bool flag)
+{
+    return HasTargets() && PostProcessEffect::Start(seconds, flag);
 }
 
 void QMWorldPostProcessEffect::DrawOutputPass(NiRenderTargetGroup* output)
@@ -254,7 +261,7 @@ void QMWorldPostProcessEffect::DrawOutputPass(NiRenderTargetGroup* output)
     RendererLock lock(renderer);
     BeginGroup(renderer, output, NiRenderer::CLEAR_BACKBUFFER);
     DrawScreenQuad(m_output.quad);
-    if (GetTechnique() != 0)
+    if (GetShowDebug())
     {
         DrawDebugQuads();
     }
@@ -269,15 +276,15 @@ void QMWorldPostProcessEffect::DrawOutputPass(NiRenderTargetGroup* output)
 
 QMLightingPostProcessEffect::QMLightingPostProcessEffect()
 {
-    SetTechnique(0);
+    SetShowDebug(false);
 }
 
 QMLightingPostProcessEffect::~QMLightingPostProcessEffect()
 {
-    ReleaseRenderTargets();
+    ReleaseResources();
 }
 
-void QMLightingPostProcessEffect::CreateDebugGeometry()
+void QMLightingPostProcessEffect::CreateDebugQuads()
 {
     AddDebugQuad(0.01f, 0.74f, 0.25f, 0.25f, m_scene.textures[0]);
     AddDebugQuad(0.26f, 0.74f, 0.25f, 0.25f, m_second.textures[0]);
@@ -380,10 +387,10 @@ QMShadowPostProcessEffect::QMShadowPostProcessEffect() = default;
 
 QMShadowPostProcessEffect::~QMShadowPostProcessEffect()
 {
-    ReleaseRenderTargets();
+    ReleaseResources();
 }
 
-void QMShadowPostProcessEffect::CreateDebugGeometry()
+void QMShadowPostProcessEffect::CreateDebugQuads()
 {
     AddDebugQuad(0.01f, 0.74f, 0.25f, 0.25f, m_scene.textures[0]);
     AddDebugQuad(0.26f, 0.74f, 0.25f, 0.25f, m_second.textures[0]);
@@ -445,6 +452,12 @@ void QMShadowPostProcessEffect::Render(NiCamera* camera, NiRenderTargetGroup* de
 
 // ---- settings
 
+PostProcessEffectsManager* FindPostProcessChain()
+{
+    EffectsManager* const manager = GetService<IWorldViewerEffects>().GetEffectsManager();
+    return manager != nullptr ? manager->GetPostProcessEffectsManager() : nullptr;
+}
+
 bool CreateWorldPostProcessEffects()
 {
     g_settings.shadowsEnabled = GetService<IWorldViewerShell>().GetShowShadows();
@@ -452,27 +465,25 @@ bool CreateWorldPostProcessEffects()
     g_settings.shadowLevel = 0.25f;
     g_settings.nightSightLevel = 0.0f;
     g_settings.gammaLevel = 0.5f;
-    PostProcessEffectsManager* const chain = GetService<IWorldViewerEffects>().GetPostProcessChain();
+    PostProcessEffectsManager* const chain = FindPostProcessChain();
     if (chain == nullptr)
     {
         g_settings.created = true;
         return true;
     }
-    auto shadow = std::make_unique<QMShadowPostProcessEffect>();
-    g_settings.shadow = shadow.get();
-    shadow->Initialize();
-    shadow->AddInput(QMSceneGraph::GetLayer(QMSceneGraph::kLayerShadows));
-    chain->AddEffect(std::move(shadow));
+    g_settings.shadow = new QMShadowPostProcessEffect;
+    g_settings.shadow->Initialize();
+    g_settings.shadow->AddInput(QMSceneGraph::GetLayer(QMSceneGraph::kLayerShadows));
+    chain->AddEffect(g_settings.shadow);
     if (g_settings.shadowsEnabled)
     {
         g_settings.shadow->Start(0.0f, false);
         g_settings.shadow->SetShadowLevel();
     }
-    auto lighting = std::make_unique<QMLightingPostProcessEffect>();
-    g_settings.lighting = lighting.get();
-    lighting->Initialize();
-    lighting->AddInput(QMSceneGraph::GetLayer(QMSceneGraph::kLayerLights));
-    chain->AddEffect(std::move(lighting));
+    g_settings.lighting = new QMLightingPostProcessEffect;
+    g_settings.lighting->Initialize();
+    g_settings.lighting->AddInput(QMSceneGraph::GetLayer(QMSceneGraph::kLayerLights));
+    chain->AddEffect(g_settings.lighting);
     g_settings.lighting->Start(0.0f, false);
     g_settings.lighting->SetLightLevel(g_settings.lightLevel);
     g_settings.created = true;

@@ -1,8 +1,9 @@
 // The world's lighting and shadow post-processes and the module of their global settings. The
 // shadow effect darkens the frame where the shadow geometry of layer 8 was drawn; the lighting
 // effect multiplies the frame by a light map made of the night map and the light sprites of
-// layer 5, blended toward the day by the global light level. Both sit in the post-process chain,
-// which owns them. Main thread only.
+// layer 5, blended toward the day by the global light level. Both sit in the post-process chain;
+// the module holds them too, so the shadow effect stays in the chain, skipped, while shadows are
+// off. Main thread only.
 #pragma once
 
 #include "effects/postprocess/PostProcessEffect.h"
@@ -27,13 +28,16 @@ public:
     // buffer the renderer accepts; false (and no targets) when even 1 x 1 is refused.
     bool Initialize() override;
     NiRenderTargetGroup* GetRenderTarget() override { return m_scene.group; }
-    NiTexture* GetRenderedTexture() override { return m_scene.textures[0]; }
+    NiTexture* GetRenderTexture() override { return m_scene.textures[0]; }
     // The tweaks stay as they are.
     void SetTweak(uint32_t, float) override {}
-    void ReleaseRenderTargets() override;
-    // Release, then Initialize; an effect whose targets cannot be made again stops.
-    void ResetRenderTargets() override;
-    bool HasTargets() const override { return m_scene.group != nullptr && m_second.group != nullptr; }
+    void ReleaseResources() override;
+    // Release, then Initialize at the new back-buffer size; an effect whose targets cannot be
+    // made again stops.
+    void OnDeviceReset() override;
+    // Without its targets the effect cannot draw: it stays inactive, and the world goes past it.
+    bool Start(float seconds, bool flag) override;
+    bool HasTargets() const { return m_scene.group != nullptr && m_second.group != nullptr; }
 
     // The divisor of the back buffer the target was made at (0 when it was not made).
     uint32_t GetSceneDivisor() const { return m_sceneDivisor; }
@@ -64,7 +68,7 @@ public:
 
     void Render(NiCamera* camera, NiRenderTargetGroup* destination, NiTexture* destinationTexture) override;
     // Scene target, light map and output pass, side by side along the bottom.
-    void CreateDebugGeometry() override;
+    void CreateDebugQuads() override;
 
     // Clamped to 0..1; the combine quad is made again at the next render.
     void SetLightLevel(float level);
@@ -97,7 +101,7 @@ public:
 
     void Render(NiCamera* camera, NiRenderTargetGroup* destination, NiTexture* destinationTexture) override;
     // Scene target and shadow map along the bottom.
-    void CreateDebugGeometry() override;
+    void CreateDebugQuads() override;
 
     // The module's shadow level, clamped; the combine quad is made again at the next render.
     void SetShadowLevel();
@@ -119,11 +123,14 @@ struct WorldPostProcessSettings
     float nightSightLevel = 0.0f;
     float shadowLevel = 0.25f;
     float gammaLevel = 0.5f;
-    // Owned by the chain.
-    QMShadowPostProcessEffect* shadow = nullptr;
-    QMLightingPostProcessEffect* lighting = nullptr;
+    // Held beside the chain, so that an inactive effect is kept for its next start.
+    NiPointer<QMShadowPostProcessEffect> shadow;
+    NiPointer<QMLightingPostProcessEffect> lighting;
 };
 
+// The post-process chain of the visual effects' manager; null while there is no manager or it has
+// no post-process manager.
+PostProcessEffectsManager* FindPostProcessChain();
 // Sets the defaults (shadows from the user setting) and, when the visual effects have a chain,
 // makes, initialises and appends the shadow effect (layer 8, started when shadows are on) and the
 // lighting effect (layer 5, started). Always true.
@@ -136,6 +143,7 @@ void SetWorldGammaLevel(float level);
 void SetWorldShadowsEnabled(bool enabled);
 // 0 or less turns shadows off; more turns them on and applies the level.
 void SetWorldShadowLevel(float level);
-// The world viewer's shutdown: the chain destroys the effects.
+// The world viewer's shutdown: the module lets the effects go; the chain releases them with the
+// effects manager.
 void ClearWorldPostProcessEffects();
 const WorldPostProcessSettings& GetWorldPostProcessSettings();

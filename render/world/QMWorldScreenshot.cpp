@@ -1,5 +1,8 @@
+// World screenshots, whole or in tiles, and the drawing of the world into a frame that the render
+// step shares.
 #include "render/world/QMWorldScreenshot.h"
 
+#include "effects/postprocess/PostProcessEffectsManager.h"
 #include "engine/core/NiCamera.h"
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiPixelData.h"
@@ -7,6 +10,7 @@
 #include "engine/core/NiRenderTargetGroup.h"
 #include "engine/core/NiRenderer.h"
 #include "engine/core/math/NiFrustum.h"
+#include "render/world/QMWorldPostProcess.h"
 #include "render/world/QMWorldViewer.h"
 #include "render/world/WorldViewerServices.h"
 
@@ -167,15 +171,15 @@ bool BeginDefaultRenderTarget(NiRenderer* renderer)
 
 bool DrawWorldIntoFrame(NiRenderer* renderer, QMWorldViewer& viewer)
 {
-    IWorldViewerEffects& effects = GetService<IWorldViewerEffects>();
-    if (effects.HasActivePostProcess())
+    PostProcessEffectsManager* const chain = FindPostProcessChain();
+    if (chain != nullptr && chain->IsEnabled())
     {
-        effects.BeginPostProcessFrame();
+        chain->BeginFrame();
         if (!viewer.RenderWorld(viewer.GetCamera()))
         {
             return false;
         }
-        effects.RenderPostProcessEffects(viewer.GetCamera());
+        chain->RenderEffects(viewer.GetCamera());
         return true;
     }
     BeginDefaultRenderTarget(renderer);

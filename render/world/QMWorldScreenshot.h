@@ -24,8 +24,9 @@ constexpr uint32_t kBitmapPixelOffset = 58;
 // (inside a frame, an off-screen frame or an internal frame); false otherwise.
 bool BeginDefaultRenderTarget(NiRenderer* renderer);
 
-// Inside an open frame: the world through the post-process chain when it has active effects,
-// else into the default target. False when the world was not drawn (no renderer, lost device).
+// Inside an open frame: the world through the post-process chain while the effects manager has
+// one and it is enabled, else into the default target. False when the world was not drawn (no
+// renderer, lost device).
 bool DrawWorldIntoFrame(NiRenderer* renderer, QMWorldViewer& viewer);
 
 // Writes a width x height picture of RGB rows (top row first) as a 24-bit bitmap, creating the

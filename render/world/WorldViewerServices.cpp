@@ -1,7 +1,7 @@
 // The world side's default: the world manager and the object manager themselves.
 #include "render/world/WorldViewerServices.h"
 
-#include "net/handlers/MultiPreview.h"
+#include "game/handlers/MultiPreview.h"
 #include "world/data/QMWorldManager.h"
 #include "world/data/WorldCoordinates.h"
 #include "world/objects/ObjectServices.h"
@@ -59,7 +59,7 @@ bool IWorldViewerWorld::GetTileContents(int32_t x, int32_t y, std::vector<std::s
 
 bool IWorldViewerWorld::IsHouseCustomising()
 {
-    IHousingAccess* const housing = GetObjectServices().housing;
+    IHousingAccess* const housing = ServiceSlot<IHousingAccess>::GetInstalled();
     return housing != nullptr && housing->IsCustomizing();
 }
 

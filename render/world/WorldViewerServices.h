@@ -12,12 +12,11 @@
 #include <vector>
 
 class BaseProcessorObj;
+class EffectsManager;
 class Event;
 class IQMEffect;
 class IQMEffectDefinition;
 class IQMObject;
-class NiCamera;
-class PostProcessEffectsManager;
 
 // The viewport settings: fractions of the window (width, height, left, top).
 struct WorldViewportSettings
@@ -133,14 +132,9 @@ public:
     virtual void UpdateEffectsManager(float /*elapsedSeconds*/) {}
     virtual void TickActiveEffects(float /*elapsedSeconds*/) {}
     virtual void ClearActiveEffects() {}
-    // The post-process chain: whether it has active effects, its begin-frame (the world is then
-    // drawn into its target) and its effects pass.
-    virtual bool HasActivePostProcess() { return false; }
-    virtual void BeginPostProcessFrame() {}
-    virtual void RenderPostProcessEffects(NiCamera* /*camera*/) {}
-    // The chain the world viewer appends its lighting and shadow effects to; null while there is
-    // no effects manager.
-    virtual PostProcessEffectsManager* GetPostProcessChain() { return nullptr; }
+    // The effects manager, whose post-process chain the world is drawn through and takes the
+    // lighting and shadow effects; null while there is none.
+    virtual EffectsManager* GetEffectsManager() { return nullptr; }
     // A new effect for the object made from the definition; false and null when none is made.
     virtual bool CreateEffectFromDefinition(const std::shared_ptr<IQMObject>& /*object*/,
                                             const std::shared_ptr<IQMEffectDefinition>& /*definition*/,

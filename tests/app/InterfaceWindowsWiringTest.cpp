@@ -4,9 +4,9 @@
 #include "app/settings/SettingsServices.h"
 #include "app/shell/AppInterfaceShell.h"
 #include "app/shell/AppMiniModelServices.h"
+#include "game/handlers/HandlerServices.h"
 #include "game_ui/interface/HandlerInterface.h"
 #include "game_ui/interface/InterfaceSingletons.h"
-#include "net/handlers/HandlerServices.h"
 #include "tests/ui/core/InterfaceTestSupport.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/Window.h"
@@ -65,7 +65,7 @@ TEST_F(InterfaceWindowsWiring, TheHandlersReachTheInterfaceWhileTheShellIsInstal
 
 TEST_F(InterfaceWindowsWiring, TheObjectSideOpensNumberedWindowsShownAndClosesWindowsByName)
 {
-    IGameInterfaceAccess* objects = GetObjectServices().gameInterface;
+    IGameInterfaceAccess* objects = ServiceSlot<IGameInterfaceAccess>::GetInstalled();
     ASSERT_NE(objects, nullptr);
     ASSERT_TRUE(objects->OpenNumberedWindow(0x40000005ull, "ContainerWindow"));
     CorvUi::Window* container = ui->FindWindow("ContainerWindow_1073741829");

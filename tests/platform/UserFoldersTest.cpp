@@ -1,6 +1,7 @@
 // User-folder roots from the XDG variables and the home folder, and directory creation.
 #include "platform/system/UserFolders.h"
 #include "platform/system/Process.h"
+#include "tests/support/ScopedEnvironmentVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -8,48 +9,6 @@
 #include <filesystem>
 #include <string>
 #include <unistd.h>
-
-namespace
-{
-
-class ScopedEnvironmentVariable
-{
-public:
-    ScopedEnvironmentVariable(const char* name, const char* value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-        {
-            m_old = old;
-            m_had = true;
-        }
-        if (value != nullptr)
-        {
-            ::setenv(name, value, 1);
-        }
-        else
-        {
-            ::unsetenv(name);
-        }
-    }
-    ~ScopedEnvironmentVariable()
-    {
-        if (m_had)
-        {
-            ::setenv(m_name.c_str(), m_old.c_str(), 1);
-        }
-        else
-        {
-            ::unsetenv(m_name.c_str());
-        }
-    }
-
-private:
-    std::string m_name;
-    std::string m_old;
-    bool m_had = false;
-};
-
-} // namespace
 
 TEST(UserFoldersTest, RootsComeFromTheXdgVariables)
 {

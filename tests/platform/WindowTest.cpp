@@ -5,6 +5,7 @@
 #include "platform/window/CursorImages.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/SizeMoveTracker.h"
+#include "tests/support/ScopedEnvironmentVariable.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -20,34 +21,6 @@ namespace
 {
 
 std::vector<WindowMessage> g_seen;
-
-// Sets (or, for null, removes) an environment variable for one scope.
-class ScopedVariable
-{
-public:
-    ScopedVariable(const char* name, const char* value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        if (value != nullptr)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedVariable()
-    {
-        if (m_old)
-            ::setenv(m_name.c_str(), m_old->c_str(), 1);
-        else
-            ::unsetenv(m_name.c_str());
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    std::string m_name;
-    std::optional<std::string> m_old;
-};
 
 LResult RecordingWindowProcedure(WindowHandle window, uint32_t message, WParam wParam, LParam lParam)
 {
@@ -125,9 +98,9 @@ TEST(WindowHeadlessTest, BeforeVideoStartsTheDriverVariableThenTheDisplayVariabl
     ASSERT_EQ(SDL_GetCurrentVideoDriver(), nullptr) << "video must not be running here";
     for (const Case& c : cases)
     {
-        const ScopedVariable driver("SDL_VIDEODRIVER", c.driver);
-        const ScopedVariable display("DISPLAY", c.display);
-        const ScopedVariable wayland("WAYLAND_DISPLAY", c.wayland);
+        const ScopedEnvironmentVariable driver("SDL_VIDEODRIVER", c.driver);
+        const ScopedEnvironmentVariable display("DISPLAY", c.display);
+        const ScopedEnvironmentVariable wayland("WAYLAND_DISPLAY", c.wayland);
         EXPECT_EQ(plat::IsHeadless(), c.headless)
             << (c.driver ? c.driver : "(no driver)") << " " << (c.display ? c.display : "(no display)") << " "
             << (c.wayland ? c.wayland : "(no wayland)");
@@ -233,6 +206,40 @@ TEST_F(WindowTest, FocusChangesBecomeActivationMessages)
     }
     EXPECT_EQ(activation, (std::vector<WParam>{0, 1}));
     plat::DestroyWindow(window);
+}
+
+// Without a desktop to report focus, raising a shown window activates it at once, as raising
+// the window of the program in front does on a desktop; a hidden window is not activated, and a
+// window that has the focus already is not activated again.
+TEST_F(WindowTest, RaisingAShownWindowWithoutADesktopActivatesIt)
+{
+    ASSERT_TRUE(plat::IsHeadless());
+    const WindowHandle hidden = plat::CreateWindow(0, "TESTWIN", "h", WS_POPUP, 0, 0, 100, 100);
+    const WindowHandle window = plat::CreateWindow(0, "TESTWIN", "t", WS_POPUP, 0, 0, 100, 100);
+    ASSERT_NE(hidden, 0u);
+    ASSERT_NE(window, 0u);
+    PumpAll();
+    g_seen.clear();
+    plat::BringWindowToTop(hidden);
+    EXPECT_EQ(plat::GetForegroundWindow(), 0u);
+    ASSERT_TRUE(plat::SetWindowPosition(window, false, 0, 0, 100, 100, true));
+    plat::BringWindowToTop(window);
+    EXPECT_EQ(plat::GetForegroundWindow(), window);
+    plat::BringWindowToTop(window);
+    PumpAll();
+    std::vector<std::pair<uint32_t, WParam>> activation;
+    for (const WindowMessage& m : g_seen)
+    {
+        if (m.message == WM_ACTIVATEAPP || m.message == WM_ACTIVATE)
+        {
+            EXPECT_EQ(m.window, window);
+            activation.emplace_back(m.message, m.wParam);
+        }
+    }
+    EXPECT_EQ(activation,
+              (std::vector<std::pair<uint32_t, WParam>>{{WM_ACTIVATEAPP, 1}, {WM_ACTIVATE, WA_ACTIVE}}));
+    plat::DestroyWindow(window);
+    plat::DestroyWindow(hidden);
 }
 
 TEST_F(WindowTest, UserResizeOpensASizeMoveSpanAroundTheSizeMessages)

@@ -113,7 +113,20 @@ void TestRenderer::Draw(const char* kind, const void* object)
 
 bool TestRenderer::ValidateRenderTargetGroup(NiRenderTargetGroup* group)
 {
-    return group != nullptr && group->GetBufferCount() > 0 && group->GetBuffer(0) != nullptr;
+    if (group == nullptr || group->GetBufferCount() == 0 || group->GetBuffer(0) == nullptr)
+    {
+        return false;
+    }
+    // As the device refuses a depth buffer smaller than a colour buffer it is drawn with.
+    NiDepthStencilBuffer* const depth = group->GetDepthStencilBuffer();
+    for (uint32_t i = 0; depth != nullptr && i < group->GetBufferCount(); ++i)
+    {
+        if (!IsDepthBufferCompatible(group->GetBuffer(i), depth))
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool TestRenderer::IsDepthBufferCompatible(Ni2DBuffer* buffer, NiDepthStencilBuffer* depthBuffer)

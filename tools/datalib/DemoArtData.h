@@ -56,6 +56,8 @@ constexpr const char* kDayMap = "Data/Textures/00000020_daymap.tga";
 constexpr const char* kNightMap = "Data/Textures/00000021_nightmap.tga";
 constexpr const char* kNightSightMap = "Data/Textures/00000022_nightsightmap.tga";
 constexpr const char* kLampLight = "Data/Textures/00007200_lamplight.tga";
+// The number the light's name starts with: the sprite batches load "Textures" art by it.
+constexpr uint32_t kLampLightNumber = 7200;
 constexpr uint32_t kLampType = 7200;
 constexpr uint32_t kLampWidth = 12;
 constexpr uint32_t kLampHeight = 48;

@@ -47,7 +47,12 @@ void AddDemoLighting(WorldDataSet& data)
     // Deep blue at night, a paler blue seen with night sight.
     data.SetFile(kNightMap, WriteTga32(MakeFlatArt(16, 0xFF182038u)));
     data.SetFile(kNightSightMap, WriteTga32(MakeFlatArt(16, 0xFF707C98u)));
-    data.SetFile(kLampLight, WriteTga32(MakeGlowArt(kLampLightSize)));
+    // The light sprite's size is read from the file by its name, its picture is loaded by the
+    // number of its name (resource type 8, the "Textures" art) as every sprite batch's texture:
+    // without the asset map's entry it would draw the missing texture.
+    constexpr uint8_t kTexturesResourceType = 8;
+    data.SetNumberedFile(kTexturesResourceType, kLampLightNumber, kLampLight,
+                         WriteTga32(MakeGlowArt(kLampLightSize)));
     const std::string sprite = []
     {
         std::string path = SpriteTexturePath(kLampType);

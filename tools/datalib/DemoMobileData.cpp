@@ -56,9 +56,10 @@ AnimationSequenceRecord DemoBodySequence(uint32_t id)
                    {4, 6, 10.0f},  // die backward
                    {9, 6, 12.0f},  // attack
                    {22, 1, 6.0f}}; // seated
-    // The feet stand 25 texels up the composed picture, riders 12 above their mount's.
+    // The feet stand 25 texels up the composed picture, riders 8 above their mount's: the
+    // rider's hips on the mount's back, its legs down the mount's flank.
     sequence.offsets.largeY.fill(25);
-    sequence.offsets.smallY.fill(12);
+    sequence.offsets.smallY.fill(8);
     for (const auto& entry : actions)
     {
         SequenceActionRecord action;
@@ -90,6 +91,7 @@ AnimationSequenceRecord DemoBodySequence(uint32_t id)
 // Demo actions and their frames per direction (as the sequence above).
 constexpr std::pair<uint16_t, uint16_t> kDemoActionFrames[] = {{0, 4}, {1, 8}, {2, 8}, {3, 6},
                                                                {4, 6}, {9, 6}, {22, 1}};
+constexpr uint16_t kDemoIdle = 0;
 constexpr uint16_t kDemoDieForward = 3;
 constexpr uint16_t kDemoDieBackward = 4;
 constexpr uint16_t kDemoAttack = 9;
@@ -105,108 +107,191 @@ enum class DemoPart
     Mount,
 };
 
+// The figures are drawn at the scale of the world's tiles: a person stands about two cells
+// high (a cell is some 64 texels high on screen), a mount is longer than a cell is wide.
+constexpr int32_t kDemoPersonWidth = 48;
+constexpr int32_t kDemoPersonHeight = 124;
+constexpr int32_t kDemoAttackWidth = 96;
+constexpr int32_t kDemoLyingWidth = 2 * kDemoPersonHeight + 8;
+constexpr int32_t kDemoMountWidth = 120;
+constexpr int32_t kDemoMountHeight = 84;
+
+// Palette indices. The person's tunic and the shirt's cloth take the mobile's or the item's hue
+// (the test shard dresses the player in its own hue), the rest keep their colours.
+enum DemoFigureColour : uint8_t
+{
+    kFigureClear = 0,
+    kFigureSkin = 1,
+    kFigureDark = 2,
+    kFigureTunic = 3,
+    kFigureTrousers = 4,
+    kFigureHair = 5,
+    kFigureMountCoat = 1,
+    kFigureMountMuzzle = 3,
+    kFigureCloth = 1,
+};
+
+// The standing person at (u, v): u across from the middle (-24..23), v up from the feet
+// (0..123); `swing` moves the legs apart, `facing` (-2..2) the eyes to the side it looks to.
+uint8_t DemoPersonAt(int32_t u, int32_t v, int32_t swing, int32_t facing)
+{
+    const int32_t a = std::abs(u);
+    if (v < 0 || v >= kDemoPersonHeight)
+        return kFigureClear;
+    if (v < 52) // the legs, boots at the bottom
+    {
+        const bool left = u >= -12 + swing * 3 && u < -3 + swing * 3;
+        const bool right = u >= 3 - swing * 3 && u < 12 - swing * 3;
+        if (!left && !right)
+            return kFigureClear;
+        return v < 8 ? kFigureDark : kFigureTrousers;
+    }
+    if (v < 94)
+    {
+        if (a < 16)
+            return v < 56 ? kFigureDark : kFigureTunic; // the belt, then the tunic
+        if (a < 21 && v >= 58)
+            return v < 66 ? kFigureSkin : kFigureTunic; // hands below the sleeves
+        return kFigureClear;
+    }
+    if (v < 98)
+        return a < 4 ? kFigureSkin : kFigureClear;
+    if (a >= 10 || v >= 124)
+        return kFigureClear;
+    if (v >= 114 || (a >= 8 && v >= 104))
+        return kFigureHair;
+    const bool eye =
+        v >= 107 && v < 110 &&
+        ((u >= facing * 2 - 5 && u < facing * 2 - 2) || (u >= facing * 2 + 2 && u < facing * 2 + 5));
+    return eye ? kFigureDark : kFigureSkin;
+}
+
+// Sitting with the thighs forward and the shins hanging: the same person folded at the hips.
+uint8_t DemoSeatedPersonAt(int32_t u, int32_t v)
+{
+    if (v >= 26 && v < 36) // the thighs, towards the viewer's right
+        return u >= -12 && u < 20 ? kFigureTrousers : kFigureClear;
+    if (v < 26) // the shins, boots at the bottom
+        return u >= 10 && u < 19 ? (v < 8 ? kFigureDark : kFigureTrousers) : kFigureClear;
+    return DemoPersonAt(u, v + 16, 0, 0);
+}
+
+// The mount at (x, y) of its picture, top-left origin, looking right; `swing` moves its legs.
+uint8_t DemoMountAt(int32_t x, int32_t y, int32_t swing)
+{
+    const double bx = (x + 0.5 - 56.0) / 40.0;
+    const double by = (y + 0.5 - 46.0) / 15.0;
+    if (bx * bx + by * by <= 1.0)
+        return kFigureMountCoat;
+    if (y >= 56 && y < kDemoMountHeight) // four legs, hooves at the bottom
+    {
+        for (const int32_t leg : {22, 34, 78, 90})
+        {
+            const int32_t shift = y >= 70 ? (leg < 56 ? swing : -swing) * 2 : 0;
+            if (x >= leg + shift && x < leg + shift + 7)
+                return y >= 80 ? kFigureDark : kFigureMountCoat;
+        }
+    }
+    if (x >= 86 && x < 104 && y >= 14 && y < 46 && x - 86 >= (46 - y) / 2 - 2 &&
+        x - 86 < (46 - y) / 2 + 10) // the neck, rising forward, its mane dark
+        return x - 86 < (46 - y) / 2 + 2 ? kFigureDark : kFigureMountCoat;
+    if (x >= 98 && x < 118 && y >= 6 && y < 22) // the head, the muzzle lighter
+        return x >= 110 ? kFigureMountMuzzle
+                        : (x == 104 && y >= 9 && y < 12 ? kFigureDark : kFigureMountCoat);
+    if (x >= 100 && x < 104 && y >= 0 && y < 6) // an ear
+        return kFigureDark;
+    if (x >= 10 && x < 17 && y >= 38 && y < 68) // the tail
+        return kFigureDark;
+    return kFigureClear;
+}
+
 // One frame's picture: width x height indices, its anchor at the bottom centre. The step moves
-// the legs (or the mount's legs), the stored direction puts a marker on the facing side.
+// the legs (or the mount's legs), the stored direction turns the eyes to the facing side.
 MobFrameImageRecord DemoFrame(DemoPart part, uint16_t key, uint16_t number, uint16_t step, uint16_t direction)
 {
-    const bool lying = part == DemoPart::Body && (key == kDemoDieForward || key == kDemoDieBackward);
-    const int32_t width = part == DemoPart::Mount ? 40 : lying ? 88 : key == kDemoAttack ? 28 : 18;
-    const int32_t height = part == DemoPart::Mount ? 26 : 44;
-    std::vector<uint8_t> pixels(static_cast<size_t>(width * height), 0);
+    const bool dying = key == kDemoDieForward || key == kDemoDieBackward;
+    const bool lying = part == DemoPart::Body && dying;
+    const int32_t width = part == DemoPart::Mount ? kDemoMountWidth
+                          : lying                 ? kDemoLyingWidth
+                          : key == kDemoAttack    ? kDemoAttackWidth
+                                                  : kDemoPersonWidth;
+    const int32_t height = part == DemoPart::Mount ? kDemoMountHeight : kDemoPersonHeight;
+    std::vector<uint8_t> pixels(static_cast<size_t>(width * height), kFigureClear);
     const auto put = [&](int32_t x, int32_t y, uint8_t index)
     {
-        if (x >= 0 && y >= 0 && x < width && y < height)
+        if (index != kFigureClear && x >= 0 && y >= 0 && x < width && y < height)
             pixels[static_cast<size_t>(y * width + x)] = index;
     };
-    const int32_t swing = static_cast<int32_t>(step % 4) - 1;
+    // Standing still keeps the legs together; walking and running swing them.
+    const int32_t swing = key == kDemoIdle ? 0 : static_cast<int32_t>(step % 4) - 1;
     const int32_t facing = static_cast<int32_t>(direction) - 2; // -2..2, the side it looks to
-    const bool dying = key == kDemoDieForward || key == kDemoDieBackward;
-    if (part == DemoPart::Body && dying)
+    for (int32_t y = 0; y < height; ++y)
     {
-        // Falling over: the figure tilts step by step until it lies along the ground.
-        const double tilt = (key == kDemoDieForward ? 1.0 : -1.0) * 1.5707963 * (step + 1) / 6.0;
-        const double c = std::cos(tilt);
-        const double sn = std::sin(tilt);
-        for (int32_t v = 0; v < 40; ++v) // from the feet up
-            for (int32_t u = -6; u <= 6; ++u)
+        for (int32_t x = 0; x < width; ++x)
+        {
+            const int32_t u = x - width / 2;
+            const int32_t v = height - 1 - y;
+            if (part == DemoPart::Mount)
             {
-                const bool head = v >= 32;
-                if (head && std::abs(u) > 4)
-                    continue;
-                const int32_t px = width / 2 + static_cast<int32_t>(std::lround(u * c + v * sn));
-                const int32_t py = height - 1 - static_cast<int32_t>(std::lround(v * c - u * sn));
-                put(px, py, head ? 2 : 1);
+                put(x, y, DemoMountAt(facing >= 0 ? x : kDemoMountWidth - 1 - x, y, swing));
             }
-    }
-    else if (part == DemoPart::Body && key == kDemoSeated)
-    {
-        for (int32_t y = 2; y < 10; ++y) // head
-            for (int32_t x = 5; x < 13; ++x)
-                put(x, y, (y == 2 || x == 5 || x == 12) ? 2 : 1);
-        for (int32_t y = 10; y < 28; ++y) // torso
-            for (int32_t x = 2; x < 16; ++x)
-                put(x, y, 1);
-        for (int32_t x = 2; x < 16; ++x) // thighs forward, shins down
-            for (int32_t y = 28; y < 32; ++y)
-                put(x, y, 2);
-        for (int32_t y = 32; y < 40; ++y)
-        {
-            put(12, y, 2);
-            put(13, y, 2);
+            else if (part == DemoPart::Shirt)
+            {
+                // Over the tunic and the sleeves, with a dark hem.
+                const int32_t a = std::abs(u);
+                if (v >= 56 && v < 94 && (a < 17 || (a < 22 && v >= 68)))
+                    put(x, y, v < 59 || a == 16 || a == 21 ? kFigureDark : kFigureCloth);
+            }
+            else if (part == DemoPart::Cape)
+            {
+                // A collar across the shoulders and a flap down each side over the sleeves,
+                // hemmed darker, so that it overlaps the shirt.
+                const int32_t a = std::abs(u);
+                if (v >= 88 && v < 96 && a < 19)
+                    put(x, y, kFigureCloth);
+                else if (v >= 40 && v < 88 && a >= 14 && a < 24)
+                    put(x, y, a == 23 || v < 43 ? kFigureDark : kFigureCloth);
+            }
+            else if (part == DemoPart::Belt)
+            {
+                // The strap across the shirt's hem, with a buckle in the middle.
+                const int32_t a = std::abs(u);
+                if (v >= 52 && v < 60 && a < 18)
+                    put(x, y, a < 4 ? kFigureDark : kFigureCloth);
+            }
+            else if (lying)
+            {
+                // Falling over about the feet, step by step, until it lies along the ground.
+                const double tilt = (key == kDemoDieForward ? 1.0 : -1.0) * 1.5707963 * (step + 1) / 6.0;
+                const double c = std::cos(tilt);
+                const double s = std::sin(tilt);
+                // Raised by its half width as it falls, so that it lies on the ground whole.
+                const double w = v - 24.0 * std::abs(s);
+                const auto pu = static_cast<int32_t>(std::lround(u * c - w * s));
+                const auto pv = static_cast<int32_t>(std::lround(u * s + w * c));
+                put(x, y, DemoPersonAt(pu, pv, 0, 0));
+            }
+            else if (key == kDemoSeated)
+            {
+                put(x, y, DemoSeatedPersonAt(u, v));
+            }
+            else
+            {
+                put(x, y, DemoPersonAt(u, v, key == kDemoAttack ? 0 : swing, facing));
+            }
         }
     }
-    else if (part == DemoPart::Body)
+    if (part == DemoPart::Body && key == kDemoAttack)
     {
-        for (int32_t y = 2; y < 10; ++y) // head
-            for (int32_t x = 5; x < 13; ++x)
-                put(x, y, (y == 2 || x == 5 || x == 12) ? 2 : 1);
-        put(9 + facing, 5, 2);
-        for (int32_t y = 10; y < 30; ++y) // torso and arms
-            for (int32_t x = 2; x < 16; ++x)
-                put(x, y, 1);
-        if (key == kDemoAttack) // the striking arm swings from overhead to the front
-            for (int32_t k = 0; k < 10; ++k)
-                put(16 + (step * k) / 6, 12 - k + (step * k) / 4, 2);
-        for (int32_t y = 30; y < 44; ++y) // legs
+        // The striking arm swings from overhead to the front, a stick in its hand.
+        const double angle = 1.5707963 * (1.0 - step / 5.0);
+        for (int32_t k = 0; k < 30; ++k)
         {
-            put(5 + swing, y, 2);
-            put(6 + swing, y, 2);
-            put(11 - swing, y, 2);
-            put(12 - swing, y, 2);
+            const auto x = static_cast<int32_t>(std::lround(width / 2 + 18 + k * std::cos(angle)));
+            const auto y = static_cast<int32_t>(std::lround(height - 88 - k * std::sin(angle)));
+            for (int32_t t = 0; t < 4; ++t)
+                put(x, y + t, k < 18 ? kFigureTunic : kFigureDark);
         }
-    }
-    else if (part == DemoPart::Shirt)
-    {
-        for (int32_t y = 11; y < 29; ++y)
-            for (int32_t x = 3; x < 15; ++x)
-                put(x, y, (x == 3 || x == 14 || y == 28) ? 2 : 1);
-    }
-    else if (part == DemoPart::Cape)
-    {
-        for (int32_t x = 2; x < 16; ++x) // the collar across the shoulders
-            for (int32_t y = 9; y < 12; ++y)
-                put(x, y, 1);
-        for (int32_t y = 12; y < 39; ++y) // a flap down each side, hemmed darker
-            for (const int32_t x : {1, 2, 3, 4, 13, 14, 15, 16})
-                put(x, y, (x == 1 || x == 16 || y == 38) ? 2 : 1);
-    }
-    else if (part == DemoPart::Belt)
-    {
-        for (int32_t y = 28; y < 32; ++y) // the strap below the shirt's hem, with a buckle in the middle
-            for (int32_t x = 2; x < 16; ++x)
-                put(x, y, (x >= 7 && x < 11) ? 2 : 1);
-    }
-    else
-    {
-        for (int32_t y = 6; y < 16; ++y) // the body
-            for (int32_t x = 4; x < 36; ++x)
-                put(x, y, 1);
-        for (int32_t y = 0; y < 8; ++y) // the head, on the facing side
-            for (int32_t x = 0; x < 6; ++x)
-                put(facing >= 0 ? 34 + x : x, y, 2);
-        for (int32_t y = 16; y < 26; ++y) // the legs
-            for (const int32_t x : {6, 12, 26, 32})
-                put(x + ((y > 20) ? swing : 0), y, 2);
     }
     MobFrameImageRecord frame;
     frame.key = key;
@@ -225,13 +310,20 @@ void AddDemoFrameTables(WorldDataSet& data, uint32_t animation, DemoPart part)
     {
         MobFrameTableRecord table;
         const bool wide = part == DemoPart::Body && (key == kDemoDieForward || key == kDemoDieBackward);
-        table.extents = part == DemoPart::Mount ? std::array<int16_t, 4>{-20, -26, 20, 0}
-                        : wide                  ? std::array<int16_t, 4>{-44, -44, 44, 0}
-                        : key == kDemoAttack    ? std::array<int16_t, 4>{-14, -44, 14, 0}
-                                                : std::array<int16_t, 4>{-9, -44, 9, 0};
-        // Index 1 the main colour (the shirt's cloth takes the hue's ramp at 180), 2 the outline.
+        const auto extents = [](int32_t width, int32_t height)
+        {
+            return std::array<int16_t, 4>{static_cast<int16_t>(-width / 2), static_cast<int16_t>(-height),
+                                          static_cast<int16_t>(width - width / 2), 0};
+        };
+        table.extents = part == DemoPart::Mount ? extents(kDemoMountWidth, kDemoMountHeight)
+                        : wide                  ? extents(kDemoLyingWidth, kDemoPersonHeight)
+                        : key == kDemoAttack    ? extents(kDemoAttackWidth, kDemoPersonHeight)
+                                                : extents(kDemoPersonWidth, kDemoPersonHeight);
+        // An entry whose fourth byte is 0 takes the hue's ramp at its first byte; without a hue
+        // it shows its own colour: the tunic brown, the shirt's cloth grey.
         if (part == DemoPart::Body)
-            table.palette = {{0, 0, 0, 255}, {224, 172, 140, 255}, {70, 50, 40, 255}};
+            table.palette = {{0, 0, 0, 255},    {224, 172, 140, 255}, {60, 42, 32, 255},
+                             {150, 110, 70, 0}, {70, 74, 96, 255},    {96, 62, 30, 255}};
         else if (part == DemoPart::Shirt)
             table.palette = {{0, 0, 0, 255}, {180, 180, 180, 0}, {40, 40, 60, 255}};
         else if (part == DemoPart::Cape)
@@ -239,7 +331,7 @@ void AddDemoFrameTables(WorldDataSet& data, uint32_t animation, DemoPart part)
         else if (part == DemoPart::Belt)
             table.palette = {{0, 0, 0, 255}, {100, 60, 25, 255}, {230, 190, 60, 255}};
         else
-            table.palette = {{0, 0, 0, 255}, {120, 80, 40, 255}, {50, 30, 20, 255}};
+            table.palette = {{0, 0, 0, 255}, {128, 84, 44, 255}, {46, 30, 20, 255}, {176, 140, 104, 255}};
         for (uint16_t direction = 0; direction < kDemoStoredDirections; ++direction)
             for (uint16_t step = 0; step < frames; ++step)
             {
@@ -299,8 +391,9 @@ void AddDemoMobileAppearance(WorldDataSet& data)
     chair.nameId = data.Strings().Id("chair");
     chair.shaders[0] = MakeDemoSpriteShader(data.Strings(), demo_mobiles::kChairGraphic);
     chair.artId = demo_mobiles::kChairGraphic;
-    constexpr uint32_t kChairWidth = 22;
-    constexpr uint32_t kChairHeight = 30;
+    // As wide as a person, its back up to the sitter's shoulders.
+    constexpr uint32_t kChairWidth = 48;
+    constexpr uint32_t kChairHeight = 64;
     chair.blockA = {
         0, 0, kChairWidth, kChairHeight, static_cast<uint32_t>(-static_cast<int32_t>(kChairWidth / 2)), 0};
     chair.sittingPresent = 1;

@@ -8,9 +8,7 @@
 
 namespace demo_terrain_records
 {
-// The "nodraw" tile flag: cells of the terrain get no drawn geometry.
-constexpr uint64_t kDemoNoDraw = 0x200000000ull;
-// The pond and the hole lie where the dirt they replace blocked the way: they block it too.
+// The pond lies where the dirt it replaces blocked the way: it blocks it too.
 constexpr uint64_t kDemoImpassable = 0x40;
 
 ShaderTextureRecord WorldArt(WorldDataSet& data, const char* name, float tiling)
@@ -80,12 +78,6 @@ void AddDemoTerrainLayers(WorldDataSet& data)
     waterLayer.floats = {0.0f, 0.0f, 0.0f, 0.0f};
     water.shader = waterLayer;
     data.AddTerrain(kWaterType, water);
-
-    TerrainDefinitionRecord hidden;
-    hidden.nameId = data.Strings().Id("void");
-    hidden.value1 = static_cast<int32_t>(kHiddenType);
-    hidden.variants.push_back(TerrainVariantRecord{0, 0, kDemoNoDraw | kDemoImpassable});
-    data.AddTerrain(kHiddenType, hidden);
 
     AddWorldArt(data, "01000101_grass.tga", MakeCheckerArt(32, 32, 8, 0xFF3C8C32u, 0xFF327828u));
     AddWorldArt(data, "01000102_moss.tga", MakeCheckerArt(32, 32, 4, 0xFF307830u, 0xFF2A6A2Au));

@@ -9,6 +9,8 @@
 
 namespace
 {
+// The localized string tables (type 15) are raw files to their factory: their mapping names no
+// packed format, which the asset map would hold against the factory's.
 constexpr const char* kAssetMap = R"(<assetmap>
   <patternmap resourcetype="3" fileFormat="packed" directory="world/terrain/" prefix="t" suffix=".def"/>
   <patternmap resourcetype="6" fileFormat="packed" directory="world/objects/" prefix="o" suffix=".def"/>
@@ -20,6 +22,7 @@ constexpr const char* kAssetMap = R"(<assetmap>
   <patternmap resourcetype="20" fileFormat="packed" directory="world/housing/" prefix="h" suffix=".def"/>
   <patternmap resourcetype="21" fileFormat="packed" directory="world/waypoints/" prefix="w" suffix=".def"/>
   <patternmap resourcetype="23" fileFormat="packed" directory="world/facets/" prefix="f" suffix=".fac"/>
+  <patternmap resourcetype="15" directory="Data/Strings/" suffix=".lst"/>
 )";
 
 void AddAll(QmpWriter& writer, const std::map<uint32_t, RecordBytes>& records, const std::string& prefix,
@@ -42,12 +45,6 @@ void AddDemoGameData(WorldDataSet& data)
     data.SetGameDataTable("mobart.csv", "Id,Name,Notes\n"
                                         "400,walker,a person on foot\n"
                                         "401,hound,a four-legged animal\n");
-    data.SetGameDataTable("skilldata.csv",
-                          "SkillId,NameTextId,DescriptionTextId,ListIndex,Name,EntitlementMask,"
-                          "Notes,IconId\n"
-                          "1,1077001,1077101,0,Herbcraft,0,,5001\n"
-                          "2,1077002,1077102,1,Smithing,0,,5002\n"
-                          "3,1077003,1077103,2,Sailing,4,needs the harbour flag,5003\n");
     data.SetGameDataTable("bugreport.csv", "Id,NameTextId,Name,ServerId\n"
                                            "1,1078001,Interface,1\n"
                                            "2,1078002,World,2\n"
@@ -166,11 +163,10 @@ WorldDataSet MakeDemoWorldData()
     data.AddFacet(0, facet);
 
     // Tile 3 is grass (terrain 1), tile 4 is dirt (terrain 2, variant 1, impassable flag 0x40),
-    // tile 5 water (terrain 6) and tile 6 a terrain that is never drawn (terrain 7).
+    // tile 5 water (terrain 6).
     data.AddLegacyTerrain(3, 1, 0);
     data.AddLegacyTerrain(4, 2, 1);
     data.AddLegacyTerrain(demo_terrain::kWaterTile, demo_terrain::kWaterType, 0);
-    data.AddLegacyTerrain(demo_terrain::kHiddenTile, demo_terrain::kHiddenType, 0);
     AddDemoTerrainLayers(data);
     ObjectDefinitionRecord tree;
     tree.nameId = data.Strings().Id("tree");
@@ -192,6 +188,7 @@ WorldDataSet MakeDemoWorldData()
     walker.nameId = data.Strings().Id("walker");
     data.AddObject(kMobileTypeBase + 400, walker);
     AddDemoGameData(data);
+    AddDemoStrings(data);
     AddDemoHousingAndWaypoints(data);
     AddDemoContainerObjects(data);
     AddDemoPlacementMulti(data);
@@ -220,8 +217,6 @@ WorldDataSet MakeDemoWorldData()
                     square.tileId = ((cellX / 8 + cellY / 8) % 3 == 0) ? 4 : 3;
                     if (demo_terrain::InPond(cellX, cellY))
                         square.tileId = demo_terrain::kWaterTile;
-                    if (demo_terrain::InHole(cellX, cellY))
-                        square.tileId = demo_terrain::kHiddenTile;
                     if (cellX % 17 == 0 && cellY % 13 == 0)
                         square.statics.push_back(SectorStaticRecord{3274, square.z, 0});
                     if (cellX == demo_art::kLampX && cellY == demo_art::kLampY)

@@ -178,9 +178,34 @@ private:
 // chunk tests load it.
 WorldDataSet MakeDemoWorldData();
 
+// The demonstration data's English string table (language 1) under kEnglishTablePath, which the
+// asset map gives the localized strings (resource type 15): the user folders' names, the names
+// and descriptions of the skills and the texts the default interface and the message handlers
+// look up in the demonstration world; and the skill table ("skilldata.csv") that names the
+// skills by those texts. Part of MakeDemoWorldData.
+void AddDemoStrings(WorldDataSet& data);
+std::vector<uint8_t> DemoEnglishStringTable();
+std::string DemoSkillDataCsv();
+
+namespace demo_strings
+{
+constexpr const char* kEnglishTablePath = "Data/Strings/1.lst";
+constexpr uint32_t kSkillCount = 58;
+// Skill n (1 to kSkillCount, the server's number plus one).
+constexpr uint32_t SkillNameId(uint32_t skill)
+{
+    return 1077000 + skill;
+}
+constexpr uint32_t SkillDescriptionId(uint32_t skill)
+{
+    return 1077100 + skill;
+}
+} // namespace demo_strings
+
 // The terrain definitions of the demonstration world with their layers: grass and dirt blended
-// by soft masks, a pond of water and a hole of terrain that is never drawn near the player, and
-// their world-art textures; part of MakeDemoWorldData.
+// by soft masks, a pond of water, and their world-art textures; part of MakeDemoWorldData. (No
+// cell is of a terrain that is never drawn: such a hole shows the clear colour, which a user
+// takes for a fault.)
 void AddDemoTerrainLayers(WorldDataSet& data);
 
 namespace demo_terrain
@@ -188,17 +213,11 @@ namespace demo_terrain
 constexpr uint32_t kGrassType = 1;
 constexpr uint32_t kDirtType = 2;
 constexpr uint32_t kWaterType = 6;
-constexpr uint32_t kHiddenType = 7;
 constexpr uint32_t kWaterTile = 5;
-constexpr uint32_t kHiddenTile = 6;
-// A pond of 4 x 4 cells east of the player's (1000, 1000), a 2 x 2 hole south-west of it.
+// A pond of 4 x 4 cells east of the player's (1000, 1000).
 constexpr bool InPond(int32_t x, int32_t y)
 {
     return x >= 1003 && x <= 1006 && y >= 995 && y <= 998;
-}
-constexpr bool InHole(int32_t x, int32_t y)
-{
-    return x >= 996 && x <= 997 && y >= 1003 && y <= 1004;
 }
 } // namespace demo_terrain
 

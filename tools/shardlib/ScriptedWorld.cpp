@@ -20,10 +20,10 @@ std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config)
     const int8_t z = static_cast<int8_t>(config.playerZ);
     std::vector<ScriptedWorldStep> steps;
 
-    steps.push_back(
-        {"enter",
-         {BuildSetFacetMessage(0), BuildPlayerUpdateMessage(config.playerSerial, config.playerBody, 0, 0, x,
-                                                            y, config.playerDirection, z)}});
+    steps.push_back({"enter",
+                     {BuildSetFacetMessage(0),
+                      BuildPlayerUpdateMessage(config.playerSerial, config.playerBody, config.playerHue, 0, x,
+                                               y, config.playerDirection, z)}});
 
     WorldMobile mobile{kMobile,
                        kMobileBody,
@@ -229,4 +229,15 @@ std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config)
         steps.push_back({"chart", {BuildMapDetailsWithFacetMessage(chart, 0)}});
     }
     return steps;
+}
+
+std::vector<ShardSpeech> ChatterLines()
+{
+    constexpr uint16_t kChatterHue = 52;
+    const auto line = [](uint32_t speaker, const char* name, const char16_t* text)
+    { return ShardSpeech{speaker, kMobileBody, 0, kChatterHue, 3, name, text}; };
+    return {line(kSitter, "Maren", u"A fine day for sitting by the pond."),
+            line(kWalker, "Tobin", u"Two steps east, two steps back. It keeps the legs awake."),
+            line(kSitter, "Maren", u"The lamp by the water burns all night, you know."),
+            line(kWalker, "Tobin", u"Have you seen the house to the north-east? Someone is building.")};
 }

@@ -8,6 +8,7 @@
 // Each step is a list of whole messages.
 #pragma once
 
+#include "tools/shardlib/SpeechMessageBuilders.h"
 #include "tools/shardlib/WorldMessages.h"
 
 #include <string>
@@ -113,3 +114,7 @@ constexpr uint32_t kFloodSide = 16;
 } // namespace scripted_world
 
 std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config);
+
+// What the actions step's sitter and walker say now and then (ShardConfig::chatterSeconds), in
+// turn, as plain speech.
+std::vector<ShardSpeech> ChatterLines();

@@ -9,6 +9,7 @@
 #include "tools/shardlib/ScriptedWorldMultis.h"
 #include "tools/shardlib/ScriptedWorldState.h"
 #include "tools/shardlib/ServerCiphers.h"
+#include "tools/shardlib/SpeechMessageBuilders.h"
 #include "tools/shardlib/WorldMessages.h"
 
 #include <algorithm>
@@ -187,6 +188,10 @@ struct TestShard::GameSession final : Session, GameLink
     uint32_t key = 0;
     std::unique_ptr<ServerGameC2SDecrypt> decrypt;
     std::unique_ptr<ServerGameS2CEncrypt> encrypt;
+    // In the world since the login confirm; the scripted mobiles' next line and when it is due.
+    bool inWorld = false;
+    size_t chatterLine = 0;
+    std::chrono::steady_clock::time_point chatterDue;
 };
 
 TestShard::TestShard(ShardConfig config) : m_config(std::move(config)) {}
@@ -315,6 +320,7 @@ void TestShard::Poll(int timeoutMs)
                 game->Send(message);
         }
     }
+    SendChatter();
     std::vector<pollfd> fds;
     for (const int fd : m_loginListeners)
     {
@@ -578,6 +584,14 @@ void TestShard::HandleGame(GameSession& session, const std::vector<uint8_t>& mes
         }
         if (message[0] == 0x8D)
             StoreCreatedCharacter(message);
+        // The chosen character's name at 5, the created one's at 11.
+        m_playerName = message[0] == 0x5D            ? GetText(message, 5, 30)
+                       : message[0] == 0x8D          ? GetText(message, 11, 30)
+                       : m_config.characters.empty() ? std::string()
+                                                     : m_config.characters.front().name;
+        session.inWorld = true;
+        session.chatterLine = 0;
+        session.chatterDue = std::chrono::steady_clock::now() + std::chrono::seconds(m_config.chatterSeconds);
         session.Send(BuildLoginConfirmMessage(m_config));
         session.Send(BuildWorldArtModeMessage(1));
         ResetPlayerState();
@@ -659,12 +673,19 @@ void TestShard::OnGameMessage(GameLink& link, const std::vector<uint8_t>& messag
         for (const MessageBytes& answer : AnswerPropertyRequest(message))
             link.Send(answer);
     }
+    else if (ShardSpeech speech; ReadSpeechRequest(message, speech))
+    {
+        speech.speaker = m_config.playerSerial;
+        speech.body = m_config.playerBody;
+        speech.name = m_playerName;
+        link.Send(BuildSpeechMessage(speech));
+    }
     else if (message[0] == 0x22)
     {
         // The client lost track of its steps: it gets the player's position again.
         const ShardPlayerState player = GetPlayerState();
-        link.Send(BuildPlayerUpdateMessage(m_config.playerSerial, m_config.playerBody, 0, 0, player.x,
-                                           player.y, player.direction, player.z));
+        link.Send(BuildPlayerUpdateMessage(m_config.playerSerial, m_config.playerBody, m_config.playerHue, 0,
+                                           player.x, player.y, player.direction, player.z));
         ++m_resyncsAnswered;
     }
     else if (m_config.partyStep && message.size() >= 10 && message[0] == 0xBF && message[3] == 0x00 &&
@@ -734,6 +755,26 @@ void TestShard::OnGameMessage(GameLink& link, const std::vector<uint8_t>& messag
                                 std::chrono::system_clock::now().time_since_epoch())
                                 .count();
         link.Send(BuildTimeSyncAnswer(clientTime, now, now));
+    }
+}
+
+void TestShard::SendChatter()
+{
+    if (m_config.chatterSeconds == 0 || !m_config.scriptedWorld || !m_config.actionsStep)
+        return;
+    const std::vector<ShardSpeech> lines = ChatterLines();
+    const auto now = std::chrono::steady_clock::now();
+    for (const auto& session : m_sessions)
+    {
+        auto* game = dynamic_cast<GameSession*>(session.get());
+        if (game == nullptr || !game->inWorld || now < game->chatterDue)
+            continue;
+        // A stepped world speaks once its mobiles are there.
+        if (m_config.scriptedWorldStepped && m_nextScriptStep < BuildScriptedWorld(m_config).size())
+            continue;
+        game->Send(BuildSpeechMessage(lines[game->chatterLine % lines.size()]));
+        ++game->chatterLine;
+        game->chatterDue = now + std::chrono::seconds(m_config.chatterSeconds);
     }
 }
 
@@ -967,6 +1008,22 @@ std::vector<uint8_t> BuildLoginConfirmMessage(const ShardConfig& config)
     return out;
 }
 
+ShardConfig MakeDemonstrationShardConfig()
+{
+    ShardConfig config;
+    config.scriptedWorld = true;
+    config.houseStep = true;
+    config.actionsStep = true;
+    config.chatterSeconds = 20;
+    // A blue of the demonstration data's hues (tools/datalib: hue n lies at n x 47 degrees).
+    config.playerHue = 5;
+    // The demonstration world has land on cells 960-1087.
+    config.playerX = 1000;
+    config.playerY = 1000;
+    config.playerZ = 0;
+    return config;
+}
+
 std::vector<uint8_t> BuildByteMessage(uint8_t id, uint8_t value)
 {
     return {id, value};
@@ -1064,6 +1121,10 @@ bool SetShardConfigValue(ShardConfig& config, const std::string& key, const std:
     else if (key == "timed-moves" && ParseNumber(value, 1, number))
     {
         config.timedMoves = number != 0;
+    }
+    else if (key == "chatter" && ParseNumber(value, 3600, number))
+    {
+        config.chatterSeconds = static_cast<uint32_t>(number);
     }
     else
     {

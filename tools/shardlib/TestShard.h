@@ -65,6 +65,9 @@ struct ShardConfig
     // The player's mobile in the login confirm.
     uint32_t playerSerial = 0x00000ABC;
     uint16_t playerBody = 400;
+    // Sent with the player's position (0x20): the demonstration data's people wear it on their
+    // tunic, so the player stands out from the other mobiles.
+    uint16_t playerHue = 0;
     uint16_t playerX = 1500;
     uint16_t playerY = 1600;
     int16_t playerZ = -5;
@@ -117,10 +120,18 @@ struct ShardConfig
     // Ends the scripted world with the actions step: a chair beside the player with a mobile
     // sitting on it, and a mobile that walks back and forth (scripted_world::kWalker).
     bool actionsStep = false;
+    // With the actions step: every this many seconds after the world is sent, the next of the
+    // sitter's and the walker's lines (ChatterLines, ScriptedWorld.h) as their speech; 0 never.
+    uint32_t chatterSeconds = 0;
     // Ends the scripted world with a flood of this many ground items (0x1A), each with a fresh
     // serial from scripted_world::kFloodFirst, laid on the cells around the player; 0 for none.
     uint32_t floodItems = 0;
 };
+
+// The shard as the run command starts it (tools/testshard): the scripted world with the house
+// and the actions step, its mobiles speaking every 20 seconds, the player in a blue tunic
+// standing on the demonstration world's land at (1000, 1000, 0).
+ShardConfig MakeDemonstrationShardConfig();
 
 // The account flag that switches on the time sync, the timed move batches (0xF0) and ten steps
 // in flight.
@@ -137,8 +148,8 @@ struct ShardPlayerState
 
 // Sets one configuration value from its key ("account", "password", "shard", "character",
 // "login-port", "game-port", "ping-port", "game-address", "flags",
-// "timed-moves", "party", "combat", "gumps", "boat-step", "properties", "chart", "flood"). The error names
-// the key only, never the value.
+// "timed-moves", "party", "combat", "gumps", "boat-step", "properties", "chart", "chatter",
+// "flood"). The error names the key only, never the value.
 bool SetShardConfigValue(ShardConfig& config, const std::string& key, const std::string& value,
                          std::string& error);
 // Also "world": 0 off, 1 the whole scripted world at once, 2 one step per client ping.
@@ -220,8 +231,9 @@ protected:
     static constexpr uint32_t kMaxCreatedSlots = 7;
     // A game message the road does not handle (keep-alive, requests of the world). The default
     // sends the next scripted step on a ping and answers time-sync requests.
-    // It also answers the movement messages (see GetPlayerState); an override that keeps them
-    // calls this one.
+    // It also answers the movement messages (see GetPlayerState) and echoes the player's speech
+    // requests (0xAD, 0x03) as the player's speech (0xAE), as a server sends a line to all who
+    // hear it, the speaker included; an override that keeps them calls this one.
     virtual void OnGameMessage(GameLink& link, const std::vector<uint8_t>& message);
 
 private:
@@ -241,6 +253,8 @@ private:
     // One step request: moves or turns the player and acknowledges, or rejects.
     void AnswerStep(GameLink& link, uint8_t directionByte, uint8_t sequence);
     void AnswerMoveBatch(GameLink& link, const std::vector<uint8_t>& message);
+    // The scripted mobiles' next lines to the sessions in the world whose time has come.
+    void SendChatter();
 
     ShardConfig m_config;
     std::vector<int> m_loginListeners;
@@ -273,6 +287,8 @@ private:
     std::atomic<uint32_t> m_resyncsAnswered{0};
     // The house is open for customisation.
     std::atomic<bool> m_customizing{false};
+    // The name of the character that entered the world last, for its speech.
+    std::string m_playerName;
 };
 
 // Builders of the server's messages (whole messages, id first).

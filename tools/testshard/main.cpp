@@ -17,14 +17,8 @@ void OnSignal(int)
 
 int main(int argc, char** argv)
 {
-    ShardConfig config;
-    config.scriptedWorld = true; // a new user sees a small world; "--world 0" turns it off
-    config.houseStep = true;
-    config.actionsStep = true;
-    // Stand the player where the demonstration world has land (worlddata writes cells 960-1087).
-    config.playerX = 1000;
-    config.playerY = 1000;
-    config.playerZ = 0;
+    // A new user sees a small world; "--world 0" turns it off.
+    ShardConfig config = MakeDemonstrationShardConfig();
     std::string error;
     if (!ParseShardArguments(argc, argv, config, error))
     {
@@ -35,7 +29,8 @@ int main(int argc, char** argv)
             "[--shard NAME] [--character NAME] [--login-port N] [--game-port N] "
             "[--ping-port N] [--flags N] [--timed-moves 0|1] [--world 0|1|2] [--party 0|1] "
             "[--combat 0|1] [--gumps 0|1] [--character-step 0|1] [--boat-step 0|1] [--properties 0|1] "
-            "[--chart 0|1] [--actions 0|1] [--flood N]\n");
+            "[--chart 0|1] [--actions 0|1] [--chatter SECONDS] [--flood N]
+");
         return 2;
     }
     TestShard shard(config);

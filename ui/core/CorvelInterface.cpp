@@ -1,13 +1,13 @@
 #include "ui/core/CorvelInterface.h"
 
+#include "script/LuaScriptEvent.h"
+#include "script/LuaScriptHost.h"
+#include "script/LuaTextConvert.h"
+#include "script/LuaVariablePath.h"
 #include "ui/core/Window.h"
 #include "ui/core/WindowTree.h"
 #include "ui/definitions/WindowDef.h"
 #include "ui/mods/UiModuleManager.h"
-#include "ui/script/LuaScriptEvent.h"
-#include "ui/script/LuaScriptHost.h"
-#include "ui/script/LuaTextConvert.h"
-#include "ui/script/LuaVariablePath.h"
 #include "ui/text/LabelLuaFunctions.h"
 #include "ui/widgets/WidgetLuaFunctions.h"
 
@@ -162,8 +162,8 @@ CorvelInterface::~CorvelInterface()
         }
     }
     m_handlers.clear();
-    if (GetUiLogSink() == this && CorvUi::GetUiLogSink() == this)
-        SetUiLogSink(nullptr);
+    if (GetUiLogSink() == this && ServiceSlot<IUiLogSink>::GetInstalled() == this)
+        ServiceSlot<IUiLogSink>::Install(nullptr);
     if (EventScriptFactory::Get() == this)
         EventScriptFactory::Set(nullptr);
     m_lua.reset();
@@ -203,7 +203,7 @@ bool CorvelInterface::Initialize(const InterfaceServices& services)
         return false;
     }
     ++m_luaStateSerial;
-    SetUiLogSink(this);
+    ServiceSlot<IUiLogSink>::Install(this);
     EventScriptFactory::Set(this);
     MakeRootWindow();
     m_initialized = true;

@@ -4,11 +4,11 @@
 
 #include "core/text/StringCompare.h"
 #include "files/fs/FileSystemStringTableFiles.h"
+#include "script/LuaScriptHost.h"
+#include "script/LuaWideString.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/Window.h"
 #include "ui/mods/UIStringTable.h"
-#include "ui/script/LuaScriptHost.h"
-#include "ui/script/LuaWideString.h"
 
 #include <lua.hpp>
 
@@ -101,13 +101,13 @@ InterfaceResources::InterfaceResources(IStringTableFiles* files, IUiLogSink* log
         m_files = m_ownFiles.get();
     }
     // Labels find their fonts in this factory while it lives.
-    SetFontSource(&m_factory);
+    ServiceSlot<CorvUi::IFontSource>::Install(&m_factory);
 }
 
 InterfaceResources::~InterfaceResources()
 {
-    if (GetFontSource() == &m_factory)
-        SetFontSource(nullptr);
+    if (ServiceSlot<CorvUi::IFontSource>::GetInstalled() == &m_factory)
+        ServiceSlot<CorvUi::IFontSource>::Install(nullptr);
 }
 
 std::unique_ptr<Window> InterfaceResources::CreateTopLevelWindow(std::string_view name,

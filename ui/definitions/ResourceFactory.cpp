@@ -10,6 +10,7 @@
 #include "engine/core/NiTexture.h"
 #include "files/fs/CorvInputFile.h"
 #include "files/fs/FileSystem.h"
+#include "script/LuaScriptHost.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/Window.h"
 #include "ui/definitions/DefinitionRegistry.h"
@@ -18,7 +19,6 @@
 #include "ui/definitions/TemplateReader.h"
 #include "ui/definitions/UiLogSink.h"
 #include "ui/definitions/WindowDef.h"
-#include "ui/script/LuaScriptHost.h"
 
 #include <tinyxml.h>
 
@@ -109,7 +109,7 @@ void ResourceFactory::CloseFontLibrary()
 
 void ResourceFactory::Log(int filter, const char* format, ...) const
 {
-    IUiLogSink* const sink = m_log ? m_log : GetUiLogSink();
+    IUiLogSink* const sink = m_log ? m_log : ServiceSlot<IUiLogSink>::GetInstalled();
     if (!sink)
         return;
     char line[kFactoryLogLine];

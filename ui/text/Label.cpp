@@ -1,10 +1,10 @@
 #include "ui/text/Label.h"
 
+#include "script/LuaData.h"
 #include "ui/definitions/TextDefs.h"
 #include "ui/definitions/UiLogSink.h"
 #include "ui/render/Canvas.h"
 #include "ui/render/UiDrawList.h"
-#include "ui/script/LuaData.h"
 #include "ui/text/FontSource.h"
 #include "ui/text/FreeTypeScreenFont.h"
 
@@ -32,7 +32,7 @@ UiColor LabelColorFromMarkup(const MarkupColor& color, float alpha)
 
 FreeTypeScreenFont* LookUpLabelFont(std::string_view name, bool byFace)
 {
-    IFontSource* source = GetFontSource();
+    IFontSource* source = ServiceSlot<CorvUi::IFontSource>::GetInstalled();
     if (!source || name.empty())
         return nullptr;
     if (FreeTypeScreenFont* font = source->FindFont(name))

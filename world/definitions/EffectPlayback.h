@@ -3,6 +3,8 @@
 // until then nothing plays.
 #pragma once
 
+#include "core/static/ServiceSlot.h"
+
 #include <memory>
 
 class IQMEffect;
@@ -18,6 +20,5 @@ public:
     virtual bool Apply(IQMEffectDefinition& definition, IQMObject* object) = 0;
 };
 
-// Not owned; null uninstalls.
-void SetEffectPlayback(IQMEffectPlayback* playback);
-IQMEffectPlayback* GetEffectPlayback();
+// The installed playback is `ServiceSlot<IQMEffectPlayback>::GetInstalled()`; null until the
+// effects install theirs.

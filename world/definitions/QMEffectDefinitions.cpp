@@ -8,13 +8,13 @@
 
 void QMEffectDefinitionBase::Apply(bool& ok, IQMObject* object)
 {
-    IQMEffectPlayback* playback = GetEffectPlayback();
+    IQMEffectPlayback* playback = ServiceSlot<IQMEffectPlayback>::GetInstalled();
     ok = playback != nullptr && object != nullptr && playback->Apply(*this, object);
 }
 
 std::shared_ptr<IQMEffect> QMEffectDefinitionBase::CreateInstance()
 {
-    IQMEffectPlayback* playback = GetEffectPlayback();
+    IQMEffectPlayback* playback = ServiceSlot<IQMEffectPlayback>::GetInstalled();
     return playback != nullptr ? playback->CreateInstance(*this) : nullptr;
 }
 

@@ -39,7 +39,7 @@ bool Attach(const std::shared_ptr<Component>& component, const QMObjectPtr& obje
 // commit costs what its own items cost. Without the root none is hung (false).
 bool AttachBuiltNodes(const std::vector<IQMObjectGraphics*>& built)
 {
-    IQMRenderingServices* const rendering = GetRenderingServices();
+    IQMRenderingServices* const rendering = ServiceSlot<IQMRenderingServices>::GetInstalled();
     if (rendering == nullptr)
     {
         return false;
@@ -87,7 +87,7 @@ PreparedRenderingComponents QMObjectManager::PrepareRenderingComponents(
 {
     PreparedRenderingComponents prepared;
     prepared.definition = definition;
-    IQMRenderingServices* const rendering = GetRenderingServices();
+    IQMRenderingServices* const rendering = ServiceSlot<IQMRenderingServices>::GetInstalled();
     if (rendering == nullptr || object == nullptr)
     {
         return prepared;

@@ -28,6 +28,7 @@ function CharacterCreation.Initialize()
     ButtonSetText("CreationWindowCreate", Skin.W("Create"))
     ButtonSetText("CreationWindowBack", Skin.W("Back"))
     RegisterWindowData(WindowData.CharacterCreation.Type, 0)
+    RegisterWindowData(WindowData.SkillList.Type, 0)
 
     CharacterCreation.Rows = {
         Row("Body", "Body", 100), Row("Skin", "Skin", 130), Row("Hair", "Hair", 160),
@@ -45,6 +46,7 @@ end
 function CharacterCreation.Shutdown()
     CharacterCreation.IsOpen = false
     UnregisterWindowData(WindowData.CharacterCreation.Type, 0)
+    UnregisterWindowData(WindowData.SkillList.Type, 0)
 end
 
 -- One row: its label, "<", the value and ">".
@@ -143,6 +145,18 @@ function CharacterCreation.StepRow(row, direction)
     end
 end
 
+-- The skill list's name of a skill (its CSVId is the server's number plus one), or the number
+-- when the data names no such skill.
+function CharacterCreation.SkillName(id)
+    for _, skill in pairs(WindowData.SkillList or {}) do
+        if type(skill) == "table" and skill.CSVId == id + 1 and skill.skillName ~= nil and
+            skill.skillName:len() > 0 then
+            return skill.skillName
+        end
+    end
+    return Skin.W("Skill " .. id)
+end
+
 function CharacterCreation.ChoiceCount(key)
     if key == "Body" then
         return #CharacterCreation.Genders
@@ -176,7 +190,7 @@ function CharacterCreation.Refresh()
         local id = row.index - 1
         current["skill" .. slot .. "Id"] = id
         current["skill" .. slot .. "val"] = CharacterCreation.SkillValues[slot]
-        LabelSetText("CreationWindowSkill" .. slot .. "Value", Skin.W("Skill " .. id))
+        LabelSetText("CreationWindowSkill" .. slot .. "Value", CharacterCreation.SkillName(id))
     end
     current.skill4Id = 0
     current.skill4val = 0

@@ -7,6 +7,9 @@
 #include "app/settings/UserSettings.h"
 #include "app/shell/LogSink.h"
 #include "app/shell/QMApplication.h"
+#include "effects/framework/EffectKind.h"
+#include "effects/manager/EffectsManager.h"
+#include "effects/postprocess/PostProcessEffect.h"
 #include "engine/core/NiInit.h"
 #include "engine/core/NiMemManager.h"
 #include "engine/core/NiObject.h"
@@ -32,6 +35,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -114,7 +118,7 @@ protected:
     {
         ShutdownEngine();
         ResetRendererGlueHooks();
-        SetUiRenderHost(nullptr);
+        ServiceSlot<IUiRenderHost>::Install(nullptr);
         ResetSystemReportValues();
         NiDX9Renderer::SetDirect3DEntryPoint(&d3d::Direct3DCreate9); // the library's own
         Factory() = nullptr;
@@ -161,7 +165,7 @@ TEST_F(EngineGlueTest, StartEngineInstallsTheAllocatorHooksAndTheModeListAndShut
     EXPECT_NE(dynamic_cast<QMLodestarAllocator*>(NiMemManager::Get()->GetAllocator()), nullptr);
     EXPECT_FALSE(NiSourceTexture::GetUsePreloading());
     EXPECT_EQ(NiObject::GetDefaultCopyType(), 1u);
-    EXPECT_NE(GetDisplayModeControl(), nullptr);
+    EXPECT_NE(ServiceSlot<IDisplayModeControl>::GetInstalled(), nullptr);
     EXPECT_NE(dynamic_cast<NiDX9ImageDecoders*>(plat::d3dx::GetImageDecoder().get()), nullptr)
         << "D3DX reads image files through the engine's readers";
 
@@ -178,7 +182,7 @@ TEST_F(EngineGlueTest, StartEngineInstallsTheAllocatorHooksAndTheModeListAndShut
     ShutdownEngine();
     EXPECT_FALSE(NiIsInitialized());
     EXPECT_TRUE(GetDisplayModeList().empty());
-    EXPECT_EQ(GetDisplayModeControl(), nullptr);
+    EXPECT_EQ(ServiceSlot<IDisplayModeControl>::GetInstalled(), nullptr);
     EXPECT_EQ(plat::d3dx::GetImageDecoder(), nullptr);
 }
 
@@ -381,7 +385,7 @@ TEST_F(EngineGlueTest, RenderFrameDrawsPresentsAndPausesOnlyWhileTheDeviceCannot
     StartEngine();
     ASSERT_TRUE(SetDisplayMode(800, 600, 32, false));
     CountingUi ui;
-    SetUiRenderHost(&ui);
+    ServiceSlot<IUiRenderHost>::Install(&ui);
     // No window of the test holds the keyboard focus: every drawn frame first sleeps 20 ms.
     const FrameCase cases[] = {
         {"ordinary frame", d3d::kOk, false, 1, 1, {20}},
@@ -440,41 +444,90 @@ TEST_F(EngineGlueTest, ALostDeviceThatCanBeResetIsResetByTheNextFrameInsteadOfFr
     EXPECT_EQ(Device().GetPresentCount(), presents + 1);
 }
 
-// The post-process chain as the render step sees it; the interface's draw is noted in the same
-// list to show where it falls.
-class RecordingChain final : public IWorldViewerEffects, public IUiRenderHost
+// A post-process effect that notes the chain's calls and, as the world's effects do, leaves the
+// group it draws into in use.
+class NotingPostProcessEffect final : public PostProcessEffect
 {
 public:
-    bool HasActivePostProcess() override { return active; }
-    void BeginPostProcessFrame() override { calls.push_back("BeginFrame"); }
-    void RenderPostProcessEffects(NiCamera*) override { calls.push_back("RenderEffects"); }
+    explicit NotingPostProcessEffect(std::vector<std::string>& calls) : m_calls(calls) {}
+    bool Initialize() override
+    {
+        PostProcessEffect::Initialize();
+        return CreateRenderTarget(m_width, m_height, NiTexture::FormatPrefs(), m_target, 1);
+    }
+    NiRenderTargetGroup* GetRenderTarget() override
+    {
+        m_calls.push_back("GetRenderTarget");
+        return m_target.group;
+    }
+    NiTexture* GetRenderTexture() override { return m_target.textures[0]; }
+    void Render(NiCamera*, NiRenderTargetGroup* destination, NiTexture*) override
+    {
+        NiRenderer* renderer = NiRenderer::GetRenderer();
+        m_calls.push_back(destination == renderer->GetDefaultRenderTargetGroup() ? "Render into back buffer"
+                                                                                 : "Render");
+        renderer->BeginUsingRenderTargetGroup(destination, NiRenderer::CLEAR_BACKBUFFER);
+    }
+    void ReleaseResources() override { ReleaseRenderTarget(m_target); }
+    void CreateDebugQuads() override {}
+
+private:
+    std::vector<std::string>& m_calls;
+    RenderTargetRecord m_target;
+};
+
+// The effects manager as the render step finds it; the interface's draw is noted in the same list
+// as the chain's calls to show where it falls.
+class NotingWorldEffects final : public IWorldViewerEffects, public IUiRenderHost
+{
+public:
+    EffectsManager* GetEffectsManager() override { return manager.get(); }
     void Render() override
     {
         NiRenderer* renderer = NiRenderer::GetRenderer();
         calls.push_back(renderer != nullptr && renderer->IsRenderTargetGroupActive() ? "UI in target" : "UI");
     }
-    bool active = false;
     std::vector<std::string> calls;
+    std::unique_ptr<EffectsManager> manager;
 };
 
-TEST_F(EngineGlueTest, RenderFrameDrawsTheWorldThroughThePostProcessChainOnlyWhenItIsActive)
+TEST_F(EngineGlueTest, RenderFrameDrawsTheWorldThroughThePostProcessChainWhileItIsEnabled)
 {
     ScopedManualClock clock;
     StartEngine();
     ASSERT_TRUE(SetDisplayMode(800, 600, 32, false));
-    RecordingChain chain;
-    ScopedService<IWorldViewerEffects> effectsSlot{&chain};
-    SetUiRenderHost(&chain);
+    NotingWorldEffects effects;
+    ScopedService<IWorldViewerEffects> effectsSlot{&effects};
+    ServiceSlot<IUiRenderHost>::Install(&effects);
     ASSERT_NE(CreateWorldViewer(), nullptr);
 
+    // No effects manager: the back buffer.
     RenderFrame();
-    EXPECT_EQ(chain.calls, (std::vector<std::string>{"UI in target"}));
+    EXPECT_EQ(effects.calls, (std::vector<std::string>{"UI in target"}));
 
-    chain.calls.clear();
-    chain.active = true;
+    // A chain without effects begins the back buffer itself.
+    effects.manager = std::make_unique<EffectsManager>();
+    ASSERT_TRUE(effects.manager->Initialize());
+    effects.calls.clear();
     RenderFrame();
-    EXPECT_EQ(chain.calls, (std::vector<std::string>{"BeginFrame", "RenderEffects", "UI"}));
+    EXPECT_EQ(effects.calls, (std::vector<std::string>{"UI in target"}));
+
+    auto* effect = new NotingPostProcessEffect(effects.calls);
+    ASSERT_TRUE(effect->Initialize());
+    effect->Start(0.0f, false);
+    effects.manager->GetPostProcessEffectsManager()->AddEffect(effect);
+    effects.calls.clear();
+    RenderFrame();
+    EXPECT_EQ(effects.calls,
+              (std::vector<std::string>{"GetRenderTarget", "Render into back buffer", "UI in target"}));
     EXPECT_EQ(GetGlueRenderer()->GetFrameState(), uint32_t{NiRenderer::FRAMESTATE_OUTSIDE_FRAME});
+
+    // Disabled, the chain is passed by.
+    effects.manager->SetVisible(kPostProcessEffects, false);
+    effects.calls.clear();
+    RenderFrame();
+    EXPECT_EQ(effects.calls, (std::vector<std::string>{"UI in target"}));
+    ServiceSlot<IUiRenderHost>::Install(nullptr);
     DestroyWorldViewer();
     DestroyGameServerConnection();
 }

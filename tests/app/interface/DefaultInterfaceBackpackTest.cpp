@@ -1,13 +1,21 @@
 // The default interface's backpack window lists what the shard put in the player's backpack.
 #include "DefaultInterfaceFixture.h"
 
+#include "core/text/StringEdit.h"
+#include "tools/shardlib/PropertyMessageBuilders.h"
+#include "tools/shardlib/ScriptedWorld.h"
+
 namespace defaultui
 {
 namespace
 {
+// An item is named by its type until its property list comes, then by the list's name in
+// capitals; the shard has a list for the spare shirt, none for the pouch.
 bool NamesAnItem(const std::u16string& text)
 {
-    return text.rfind(u"Item 0x", 0) == 0 && text.size() == 11;
+    std::u16string shirt = ScriptedPropertyLines(scripted_world::kBackpackContent).front().args;
+    CapitalizeWords(shirt);
+    return (text.rfind(u"Item 0x", 0) == 0 && text.size() == 11) || text == shirt;
 }
 
 TEST_F(DefaultInterfaceTest, TheBackpackWindowListsTheShardsBackpackItems)
@@ -16,7 +24,7 @@ TEST_F(DefaultInterfaceTest, TheBackpackWindowListsTheShardsBackpackItems)
     std::vector<Step> steps = Join(LogInSteps("tester", "secret"), EnterWorldSteps());
     steps.push_back(
         {"the menu bar", [] { return Showing("MenuBarBackpack"); }, [] { Click("MenuBarBackpack"); }});
-    // The scripted world's two items have no property lists, so the window names them by type.
+    // The scripted world's two items, each named by its type or its property list.
     steps.push_back({"the backpack's items",
                      []
                      {

@@ -56,23 +56,6 @@ size_t CountCommand(const TestShard& shard, uint8_t command)
     return count;
 }
 
-// The part of a frame under a window.
-qm::test::Image CropTo(const qm::test::Image& frame, const CorvUi::UiRect& rect)
-{
-    qm::test::Image part;
-    const auto left = static_cast<uint32_t>(std::max(rect.left, 0.0f));
-    const auto top = static_cast<uint32_t>(std::max(rect.top, 0.0f));
-    const auto right = std::min(static_cast<uint32_t>(std::max(rect.right, 0.0f)), frame.width);
-    const auto bottom = std::min(static_cast<uint32_t>(std::max(rect.bottom, 0.0f)), frame.height);
-    if (right <= left || bottom <= top)
-        return part;
-    part.width = right - left;
-    part.height = bottom - top;
-    for (uint32_t y = top; y < bottom; ++y)
-        part.rgba.insert(part.rgba.end(), frame.At(left, y), frame.At(left, y) + part.width * 4);
-    return part;
-}
-
 std::u16string ButtonText(const std::string& name)
 {
     CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get();

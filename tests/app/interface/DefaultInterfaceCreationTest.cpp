@@ -1,6 +1,6 @@
 // Character creation through the default interface over loopback: "New" on the character list,
-// a name typed, a statistic moved and a body chosen, "Create"; the shard takes the character and
-// the client enters the world with it.
+// a name typed, a skill, a statistic and a body chosen, "Create"; the shard takes the character
+// and the client enters the world with it. The skills show the demonstration data's names.
 #include "DefaultInterfaceFixture.h"
 
 #include <algorithm>
@@ -20,6 +20,16 @@ TEST_F(DefaultInterfaceTest, ANewCharacterMadeOnTheCreationScreenIsAcceptedAndPl
     steps.push_back({"the creation screen", [] { return Showing("CreationWindowName"); },
                      [] { Click("CreationWindowName"); }});
     steps.push_back({"the name typed", [] { return true; }, [] { Type("Newcomer"); }});
+    steps.push_back({"the skills by name",
+                     []
+                     {
+                         return LabelText("CreationWindowSkill1Value") == u"Herbcraft" &&
+                                LabelText("CreationWindowSkill2Value") == u"Smithing" &&
+                                LabelText("CreationWindowSkill3Value") == u"Sailing";
+                     },
+                     [] { Click("CreationWindowSkill3More"); }});
+    steps.push_back(
+        {"the next skill", [] { return LabelText("CreationWindowSkill3Value") == u"Archery"; }, nullptr});
     // Dexterity down frees five points, strength up spends them; strength cannot rise before.
     steps.push_back({"no points to spend", [] { return true; }, [] { Click("CreationWindowStrengthMore"); }});
     steps.push_back({"less dexterity", [] { return LabelText("CreationWindowStrengthValue") == u"30"; },

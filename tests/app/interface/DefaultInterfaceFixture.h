@@ -34,6 +34,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -121,7 +122,7 @@ protected:
     }
     void TearDown() override
     {
-        SetUiRenderHost(nullptr);
+        ServiceSlot<IUiRenderHost>::Install(nullptr);
         if (shard)
             shard->Stop();
         ShellTest::TearDown();
@@ -157,10 +158,10 @@ protected:
         // and screen positions are the same, so a click lands where the window was found.
         SDL_SetWindowPosition(SDL_GetWindowFromID(GetMainWindow()), 0, 0);
         Focus();
-        StepDriver driver(GetUiRenderHost(), std::move(steps), seconds);
-        SetUiRenderHost(&driver);
+        StepDriver driver(ServiceSlot<IUiRenderHost>::GetInstalled(), std::move(steps), seconds);
+        ServiceSlot<IUiRenderHost>::Install(&driver);
         app.Run();
-        SetUiRenderHost(nullptr);
+        ServiceSlot<IUiRenderHost>::Install(nullptr);
         missing = driver.Missing();
         app.Shutdown();
         m_app = nullptr;
@@ -266,6 +267,23 @@ protected:
         if (back != nullptr)
             back->Release();
         return read;
+    }
+
+    // The part of a frame inside a rectangle of the screen.
+    static qm::test::Image CropTo(const qm::test::Image& frame, const CorvUi::UiRect& rect)
+    {
+        qm::test::Image part;
+        const auto left = static_cast<uint32_t>(std::max(rect.left, 0.0f));
+        const auto top = static_cast<uint32_t>(std::max(rect.top, 0.0f));
+        const auto right = std::min(static_cast<uint32_t>(std::max(rect.right, 0.0f)), frame.width);
+        const auto bottom = std::min(static_cast<uint32_t>(std::max(rect.bottom, 0.0f)), frame.height);
+        if (right <= left || bottom <= top)
+            return part;
+        part.width = right - left;
+        part.height = bottom - top;
+        for (uint32_t y = top; y < bottom; ++y)
+            part.rgba.insert(part.rgba.end(), frame.At(left, y), frame.At(left, y) + part.width * 4);
+        return part;
     }
 
     // The lines of the UI log written so far that report an error.

@@ -148,8 +148,10 @@ TEST_F(DefaultInterfaceTest, ASwitchedSettingIsAppliedAndSavedWhenTheClientEnds)
                      [] { Click("SettingsWindowApply"); }});
     steps.push_back({"the setting applied", [] { return GetUserSettings().gameOptions.alwaysRun; }, nullptr});
     EXPECT_TRUE(RunClient(steps)) << "stopped before " << missing;
-    // The character's settings file (account/shard/character under the user's settings folder)
-    // holds the switch.
+    // The character's settings file (account/shard/character under the user's settings folder,
+    // which the demonstration data's string table names) holds the switch.
+    const std::filesystem::path settings = m_root / "documents" / "QMClient" / "Client" / "Settings";
+    EXPECT_TRUE(std::filesystem::is_regular_file(settings / "UserSettings.xml"));
     bool saved = false;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(m_root))
     {
@@ -158,7 +160,10 @@ TEST_F(DefaultInterfaceTest, ASwitchedSettingIsAppliedAndSavedWhenTheClientEnds)
         std::ifstream in(entry.path(), std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
-        saved = saved || text.str().find("<AlwaysRun enabled=\"true\"") != std::string::npos;
+        if (text.str().find("<AlwaysRun enabled=\"true\"") == std::string::npos)
+            continue;
+        saved = true;
+        EXPECT_EQ(entry.path().string().rfind(settings.string() + "/", 0), 0u) << entry.path();
     }
     EXPECT_TRUE(saved) << "no saved settings file switches AlwaysRun on";
     EXPECT_EQ(UiLogErrors(), std::vector<std::string>{});

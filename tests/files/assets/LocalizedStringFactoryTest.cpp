@@ -4,7 +4,7 @@
 
 #include "files/assets/LocalizedStringTableAsset.h"
 #include "tests/support/BlobBytes.h"
-#include "tests/support/LocalizedStringRecordWriter.h"
+#include "tools/datalib/LocalizedStringRecordWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "files/assets/LocalizedStringTableAsset.h"
 #include "files/strings/ILanguageServices.h"
 #include "tests/support/AssetTestData.h"
-#include "tests/support/LocalizedStringRecordWriter.h"
+#include "tools/datalib/LocalizedStringRecordWriter.h"
 #include "tools/datalib/QmpWriter.h"
 
 #include <gtest/gtest.h>

@@ -6,6 +6,9 @@
 #include "files/assets/LocalizedStringTableAsset.h"
 #include "files/fs/FileSystem.h"
 #include "files/strings/LanguageSettings.h"
+#include "game/handlers/ChatPacketHandler.h"
+#include "game/handlers/HandlerInstance.h"
+#include "game/systems/PartyList.h"
 #include "game_ui/interface/GeneralLuaFunctions.h"
 #include "game_ui/interface/InterfaceInput.h"
 #include "game_ui/interface/NamedWindows.h"
@@ -13,9 +16,6 @@
 #include "game_ui/interface/StandInSpeechActions.h"
 #include "game_ui/interface/WebLinks.h"
 #include "net/core/GameServerConnection.h"
-#include "net/handlers/ChatPacketHandler.h"
-#include "net/handlers/HandlerInstance.h"
-#include "net/systems/PartyList.h"
 #include "tests/support/ScriptApiReference.h"
 #include "tests/support/net/NetTestHelpers.h"
 #include "tests/support/world/PlayerMovementWorld.h"
@@ -53,7 +53,7 @@ protected:
     }
     void TearDown() override
     {
-        qm_interface::SetInterfaceSpeech(nullptr);
+        ServiceSlot<qm_interface::IInterfaceSpeech>::Install(nullptr);
         qm_interface::GetStandInSpeechActions().Reset();
         qm_interface::SetWebLinkOpener({});
         InterfaceLife::TearDown();
@@ -88,7 +88,7 @@ class GeneralFunctionArguments : public GeneralFunctions, public ::testing::With
 TEST_P(GeneralFunctionArguments, AMissingExtraOrMistypedArgumentRaisesTheErrorAndDoesNothing)
 {
     RecordingSpeechActions speech;
-    qm_interface::SetInterfaceSpeech(&speech);
+    ScopedService<qm_interface::IInterfaceSpeech> installedSpeech(&speech);
     const std::string error = RunProtected(GetParam().code);
     EXPECT_NE(error.find(std::string("Invalid Parameters to:  ") + GetParam().function), std::string::npos)
         << GetParam().code << ": " << error;
@@ -166,7 +166,7 @@ TEST_F(GeneralFunctions, TheChatLineTakesItsSpeechTypeFromItsPrefixOrTheChannel)
     RecordingSpeechActions speech;
     speech.SetTellRecipient(u"Bob");
     speech.SetReplyName(u"Ann");
-    qm_interface::SetInterfaceSpeech(&speech);
+    ScopedService<qm_interface::IInterfaceSpeech> installedSpeech(&speech);
     const GeneralChatCase cases[] = {
         {u"", u"!loud", 55, u"loud"},
         {u"", u"'far", 118, u"far"},
@@ -210,7 +210,7 @@ TEST_F(GeneralFunctions, TheChatLineTakesItsSpeechTypeFromItsPrefixOrTheChannel)
 TEST_F(GeneralFunctions, ThePartyCommandsOfTheChatLineAreCarriedOutNotSpoken)
 {
     RecordingSpeechActions speech;
-    qm_interface::SetInterfaceSpeech(&speech);
+    ScopedService<qm_interface::IInterfaceSpeech> installedSpeech(&speech);
     PartyList* party = CreatePartyList();
     party->SetInvitePending(1);
     ASSERT_EQ(RunProtected("SendChat(towstring(''), towstring('/accept'))"), "");

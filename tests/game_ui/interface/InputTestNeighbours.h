@@ -29,7 +29,7 @@ function InterfaceCore.Initialize() end
 function InterfaceCore.Update(dt) end
 )";
 
-class InputShell final : public qm_interface::IInterfaceShell
+class InputShell final : public AllShellServices
 {
 public:
     bool IsInPlayState() override { return playing; }
@@ -154,17 +154,16 @@ public:
 };
 
 // The interface running over the shell and the neighbours: the shell's logs in a temp folder of
-// its own, the neighbours in all six places, the input state fresh; the reverse at the end.
+// its own, the neighbours in all their places, the input state fresh; the reverse at the end.
 class ScopedInputInterface
 {
 public:
     ScopedInputInterface(InputShell& shell, InputNeighbours& neighbours, const std::string& folderName)
-        : m_shell(shell)
+        : m_shell(shell), m_shellSlots(shell), m_inputSlots(neighbours)
     {
         static int counter = 0;
         shell.folder = std::filesystem::temp_directory_path() /
                        (folderName + "_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
-        qm_interface::SetInterfaceShell(&shell);
         qm_interface::SetInterfaceNeighbours(AllNeighbours(neighbours));
         qm_interface::ResetInputState();
         qm_interface::InitializeInterface();
@@ -174,7 +173,6 @@ public:
         qm_interface::ShutdownInterface();
         qm_interface::ResetInputState();
         qm_interface::SetInterfaceNeighbours({});
-        qm_interface::SetInterfaceShell(nullptr);
         std::error_code ignored;
         std::filesystem::remove_all(m_shell.folder, ignored);
     }
@@ -183,5 +181,7 @@ public:
 
 private:
     InputShell& m_shell;
+    ScopedShell m_shellSlots;
+    ScopedInputNeighbours m_inputSlots;
 };
 } // namespace InputTest

@@ -7,11 +7,11 @@
 #include "game_ui/interface/InterfaceNeighbours.h"
 #include "game_ui/interface/InterfaceShell.h"
 #include "game_ui/interface/StandInNeighbours.h"
+#include "script/LuaScriptHost.h"
+#include "script/ScriptVarSetters.h"
 #include "tests/game_ui/interface/AllNeighbours.h"
 #include "tests/ui/core/InterfaceTestSupport.h"
 #include "ui/core/CorvelInterface.h"
-#include "ui/script/LuaScriptHost.h"
-#include "ui/script/ScriptVarSetters.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -92,7 +93,7 @@ function InterfaceCore.Update(dt)
 end
 )";
 
-class TestShell final : public qm_interface::IInterfaceShell
+class TestShell final : public AllShellServices
 {
 public:
     bool IsInPlayState() override { return playing; }
@@ -177,7 +178,7 @@ public:
     void WriteInfoLine(const std::string& line) override { infoLines.push_back(line); }
     uint32_t GetWallSeconds() override
     {
-        return wallSeconds != 0 ? wallSeconds : IInterfaceShell::GetWallSeconds();
+        return wallSeconds != 0 ? wallSeconds : IInterfaceApplication::GetWallSeconds();
     }
 
     Recorder* recorder = nullptr;
@@ -211,14 +212,16 @@ protected:
         std::filesystem::remove_all(shell.folder);
         shell.recorder = &recorder;
         g_recorder = &recorder;
-        qm_interface::SetInterfaceShell(&shell);
+        shellSlots.emplace(shell);
         qm_interface::SetInterfaceNeighbours(AllNeighbours(recorder));
+        inputSlots.emplace(recorder);
     }
     void TearDown() override
     {
         qm_interface::ShutdownInterface();
         qm_interface::SetInterfaceNeighbours({});
-        qm_interface::SetInterfaceShell(nullptr);
+        inputSlots.reset();
+        shellSlots.reset();
         g_recorder = nullptr;
         std::error_code ignored;
         std::filesystem::remove_all(shell.folder, ignored);
@@ -248,5 +251,7 @@ protected:
 
     Recorder recorder;
     TestShell shell;
+    std::optional<ScopedShell> shellSlots;
+    std::optional<ScopedInputNeighbours> inputSlots;
 };
 } // namespace InterfaceLifeTest

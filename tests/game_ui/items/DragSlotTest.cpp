@@ -7,10 +7,12 @@
 #include "game_ui/items/DragSlot.h"
 #include "game_ui/items/DragSlotServices.h"
 #include "net/core/QMNetMessage.h"
+#include "tests/support/ScopedServices.h"
 #include "world/objects/QMObjectComponentContainer.h"
 #include "world/objects/QMObjectComponentEquipment.h"
 
 #include <cstring>
+#include <optional>
 
 namespace DragSlotTest
 {
@@ -25,26 +27,23 @@ constexpr uint32_t kPack = 0x4002;
 constexpr uint32_t kSword = 0x4003;
 constexpr uint32_t kLayoutGump = 0x3C;
 
-class TestAction final : public IDragAction
+class TestAction final : public qm_actions::QMUserAction
 {
 public:
     explicit TestAction(int32_t type) : m_type(type) {}
+    bool HasTargetType() const override { return true; }
     int32_t GetType() const override { return m_type; }
-    uint32_t GetId() const override { return m_id; }
-    void SetId(uint32_t id) override { m_id = id; }
-    uint32_t GetIconId() const override { return m_icon; }
-    void SetIconId(uint32_t icon) override { m_icon = icon; }
-    int32_t GetTargetType() const override { return m_target; }
-    void SetTargetType(int32_t target) override { m_target = target; }
+    int32_t Execute(float, bool) override { return qm_actions::kExecuteFinished; }
 
 private:
     int32_t m_type;
-    uint32_t m_id = 0;
-    uint32_t m_icon = 0;
-    int32_t m_target = 0;
 };
 
-class TestNeighbours final : public DefaultDragSlotNeighbours
+class TestNeighbours final : public IDragSlotShell,
+                             public IDragSlotArt,
+                             public IDragSlotWorld,
+                             public IDragSlotUserActions,
+                             public IDragSlotHotbar
 {
 public:
     double GetTimeSeconds() override { return now; }
@@ -83,13 +82,13 @@ public:
     {
         restores.push_back("ground " + std::to_string(r.x));
     }
-    DragActionPtr CreateAction(int32_t type) override { return std::make_shared<TestAction>(type); }
-    DragActionPtr GetHotbarItem(int32_t hotbar, int32_t index) override
+    UserActionPtr CreateAction(int32_t type) override { return std::make_shared<TestAction>(type); }
+    UserActionPtr GetHotbarItem(int32_t hotbar, int32_t index) override
     {
         const auto found = hotbar_.find({hotbar, index});
         return found != hotbar_.end() ? found->second : nullptr;
     }
-    void SetHotbarItem(int32_t hotbar, int32_t index, const DragActionPtr& action) override
+    void SetHotbarItem(int32_t hotbar, int32_t index, const UserActionPtr& action) override
     {
         hotbar_[{hotbar, index}] = action;
     }
@@ -108,7 +107,7 @@ public:
     bool sight = true;
     int32_t terrainZ = 0;
     std::vector<std::string> restores;
-    std::map<std::pair<int32_t, int32_t>, DragActionPtr> hotbar_;
+    std::map<std::pair<int32_t, int32_t>, UserActionPtr> hotbar_;
 };
 
 class DragSlotFixture : public MiniModelFixture
@@ -118,7 +117,7 @@ protected:
     {
         MiniModelFixture::SetUp();
         ASSERT_TRUE(CreateGameServerConnection());
-        SetDragSlotNeighbours(&drag);
+        dragSlots.emplace(drag);
         for (const char* name : {"DragWindowTemplate", "GenericQuantityWindowTemplate"})
             factory.templates[name] = [](const std::string& made)
             { return WindowTest::MakeDef(made, 40, 40); };
@@ -130,7 +129,7 @@ protected:
     void TearDown() override
     {
         DestroyDragSlot();
-        SetDragSlotNeighbours(nullptr);
+        dragSlots.reset();
         ClearGameDataTable(GameDataTable::LegacyContainers);
         MiniModelFixture::TearDown();
     }
@@ -167,6 +166,9 @@ protected:
     }
 
     TestNeighbours drag;
+    std::optional<
+        ScopedServices<IDragSlotShell, IDragSlotArt, IDragSlotWorld, IDragSlotUserActions, IDragSlotHotbar>>
+        dragSlots;
     DragSlot* slot = nullptr;
     std::shared_ptr<QMObject> player;
     size_t m_seen = 0;
@@ -575,15 +577,15 @@ TEST_F(DragSlotFixture, TheServersAnswersReachTheSlotThroughTheConnection)
 
 TEST(DefaultDragSlotNeighboursTest, TheTwoUserSettingsComeFromTheShell)
 {
-    struct SettingsShell final : qm_interface::IInterfaceShell
+    struct SettingsShell final : qm_interface::IInterfaceSettings
     {
         bool IsHoldShiftToUnstack() override { return hold; }
         bool IsLegacyContainersEnabled() override { return legacy; }
         bool hold = false;
         bool legacy = false;
     } shell;
-    qm_interface::SetInterfaceShell(&shell);
-    qm_items::DefaultDragSlotNeighbours neighbours;
+    const ScopedService<qm_interface::IInterfaceSettings> installed(&shell);
+    qm_items::IDragSlotShell neighbours;
     for (const auto& [hold, legacy] : {std::pair{false, true}, std::pair{true, false}, std::pair{true, true}})
     {
         shell.hold = hold;
@@ -591,5 +593,4 @@ TEST(DefaultDragSlotNeighboursTest, TheTwoUserSettingsComeFromTheShell)
         EXPECT_EQ(neighbours.HoldShiftToUnstack(), hold);
         EXPECT_EQ(neighbours.LegacyContainers(), legacy);
     }
-    qm_interface::SetInterfaceShell(nullptr);
 }

@@ -10,9 +10,12 @@
 #include "game_ui/items/DragSlotInterfaceParts.h"
 #include "game_ui/items/DragSlotServices.h"
 #include "game_ui/items/FreeformContainerTexture.h"
+#include "tests/support/ScopedServices.h"
 #include "ui/core/Window.h"
 #include "world/objects/IQMObjectGraphics.h"
 #include "world/objects/QMObjectComponentContainer.h"
+
+#include <optional>
 
 namespace FreeformContainerTextureTest
 {
@@ -81,7 +84,7 @@ private:
     bool m_shown = false;
 };
 
-class ViewNeighbours final : public DefaultDragSlotNeighbours
+class ViewNeighbours final : public IDragSlotShell, public IDragSlotTargeting, public IDragSlotArt
 {
 public:
     bool LegacyContainers() override { return legacy; }
@@ -108,7 +111,7 @@ protected:
         NiInit(nullptr);
         MiniModelFixture::SetUp();
         ASSERT_TRUE(CreateGameServerConnection());
-        SetDragSlotNeighbours(&drag);
+        dragSlots.emplace(drag);
         qm_minimodels::MiniModelServices services = qm_minimodels::GetMiniModelServices();
         services.freeformViews = &GetFreeformViewService();
         qm_minimodels::SetMiniModelServices(services);
@@ -125,7 +128,7 @@ protected:
         gone.swap(objects.world.objects);
         gone.clear();
         DestroyDragSlot();
-        SetDragSlotNeighbours(nullptr);
+        dragSlots.reset();
         ClearGameDataTable(GameDataTable::LegacyContainers);
         MiniModelFixture::TearDown();
         NiShutdown();
@@ -175,6 +178,7 @@ protected:
     }
 
     ViewNeighbours drag;
+    std::optional<ScopedServices<IDragSlotShell, IDragSlotTargeting, IDragSlotArt>> dragSlots;
     DragSlot* slot = nullptr;
     size_t m_seen = 0;
 };

@@ -1,6 +1,6 @@
 // The demonstration ground around the player's (1000, 1000) streamed, built by the chunk jobs and
 // drawn through the world viewer: heights, grass and dirt blended with the archive's world art,
-// the pond and the hole, compared with its reference frame.
+// and the pond, compared with its reference frame.
 #include "tests/support/render/WorldFrameFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The demonstration world's ground streamed around the player's (1000, 1000) and built by the
 // chunk jobs: grass, dirt and water layers in order with their world-art textures loaded from
-// the archive, the hole of the hidden terrain missing from the drawn mesh, and a whole pick mesh.
+// the archive, a whole drawn mesh (no cell of the demonstration ground is left undrawn) and a
+// whole pick mesh.
 #include "core/threads/ThreadManager.h"
 #include "engine/core/NiFile.h"
 #include "engine/core/NiImageConverter.h"
@@ -63,7 +64,7 @@ protected:
         NiFile::SetFileCreateFunc(&CreateEngineFile);
         NiFile::SetFileAccessFunc(&EngineFileExists);
         ASSERT_TRUE(MountDemoWorld(m_working.Path(), m_data));
-        SetWorldDataServices(&m_services);
+        ServiceSlot<WorldDataServices>::Install(&m_services);
         SetCurrentTextureManager(&m_textures);
         RegisterWorldJobTypes(m_threads);
         m_manager = CreateWorldManager();
@@ -78,7 +79,7 @@ protected:
         // The cached world art holds engine textures: it goes before the engine does.
         DestroyAssetManager();
         SetCurrentTextureManager(nullptr);
-        SetWorldDataServices(nullptr);
+        ServiceSlot<WorldDataServices>::Install(nullptr);
         ClearGameDataTable(GameDataTable::LegacyTerrainMap);
         NiFile::SetFileCreateFunc(nullptr);
         NiFile::SetFileAccessFunc(nullptr);
@@ -86,7 +87,7 @@ protected:
         NiSourceTexture::SetUsePreloading(true);
         // The object world's layer roots are engine objects: they go while the engine runs.
         DestroyObjectManager();
-        SetRenderingServices(nullptr);
+        ServiceSlot<IQMRenderingServices>::Install(nullptr);
         m_world.rendering.reset();
         NiShutdown();
     }
@@ -111,7 +112,7 @@ protected:
     QMWorldManager* m_manager = nullptr;
 };
 
-TEST_F(DemoWorldTerrainTest, TheGroundAroundThePlayerHasItsLayersItsPondAndItsHole)
+TEST_F(DemoWorldTerrainTest, TheGroundAroundThePlayerHasItsLayersAndItsPond)
 {
     m_manager->SetFacet(0);
     m_manager->SetCenter(1000, 1000);
@@ -129,13 +130,13 @@ TEST_F(DemoWorldTerrainTest, TheGroundAroundThePlayerHasItsLayersItsPondAndItsHo
     ASSERT_EQ(terrain->GetChildCount(), 1u);
     auto* shape = NiDynamicCast(TerrainTriShape, terrain->GetAt(0));
     ASSERT_NE(shape, nullptr);
-    // The 2 x 2 hole at (996..997, 1003..1004) lies in this chunk.
-    EXPECT_EQ(shape->GetModelData()->GetVertexCount(), 4u * (1024u - 4u));
+    // A quad for every cell of the chunk.
+    EXPECT_EQ(shape->GetModelData()->GetVertexCount(), 4u * 1024u);
 
     auto* texturing = NiDynamicCast(QMTerrainTexturingProperty, shape->GetProperty(NiProperty::TEXTURING));
     ASSERT_NE(texturing, nullptr);
     const auto& layers = texturing->GetLayers();
-    // Grass, dirt, then water; the hidden type has no layer.
+    // Grass, dirt, then water.
     ASSERT_EQ(layers.size(), 3u);
     EXPECT_EQ(layers[0]->GetSortOrder(), 1);
     EXPECT_EQ(layers[1]->GetSortOrder(), 2);

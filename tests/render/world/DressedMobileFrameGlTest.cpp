@@ -21,7 +21,7 @@ constexpr uint32_t kBelt = 0x40000006;
 // Six times the usual frame at the closest zoom, of which the square around the walker is kept.
 constexpr uint32_t kFrameWidth = 1920;
 constexpr uint32_t kFrameHeight = 1440;
-constexpr int32_t kCropSize = 192;
+constexpr int32_t kCropSize = 384;
 
 class DressedMobileFrameGlTest : public qm::test::MobileFrameFixture
 {

@@ -1,8 +1,9 @@
 // The demonstration world drawn through the lighting and shadow post-processes at half light
 // and gamma 0.5: the night map darkens the ground, the lamp beside the player's start lights its
 // surroundings through its light sprite, and one record of shadow geometry darkens the ground
-// under it; compared with its reference frame, then probed where the light and shadow fall.
-#include "effects/postprocess/PostProcessEffectsManager.h"
+// under it; compared with its reference frame. A reset of the device at a new size makes both
+// effects' targets again at that size.
+#include "effects/manager/EffectsManager.h"
 #include "engine/core/NiZBufferProperty.h"
 #include "render/components/SpriteBatch.h"
 #include "render/world/QMDrawLists.h"
@@ -18,17 +19,18 @@
 
 namespace litworldframe
 {
-// The effects manager as far as the world viewer needs it: the post-process chain.
-class ChainOnlyEffects final : public IWorldViewerEffects
+// The visual effects as far as the world viewer needs them: the effects manager.
+class ManagerOnlyEffects final : public IWorldViewerEffects
 {
 public:
-    void SetUpEffectsManager() override { chain = std::make_unique<PostProcessEffectsManager>(); }
-    void TearDownEffectsManager() override { chain.reset(); }
-    bool HasActivePostProcess() override { return chain != nullptr && chain->HasActiveEffects(); }
-    void BeginPostProcessFrame() override { chain->BeginFrame(); }
-    void RenderPostProcessEffects(NiCamera* camera) override { chain->RenderEffects(camera); }
-    PostProcessEffectsManager* GetPostProcessChain() override { return chain.get(); }
-    std::unique_ptr<PostProcessEffectsManager> chain;
+    void SetUpEffectsManager() override
+    {
+        manager = std::make_unique<EffectsManager>();
+        manager->Initialize();
+    }
+    void TearDownEffectsManager() override { manager.reset(); }
+    EffectsManager* GetEffectsManager() override { return manager.get(); }
+    std::unique_ptr<EffectsManager> manager;
 };
 
 // A cell beside the player where the shadow record lies.
@@ -70,7 +72,7 @@ protected:
         QMSceneGraph::AttachToLayer(QMSceneGraph::kLayerShadows, m_shadow);
     }
 
-    ChainOnlyEffects m_effects;
+    ManagerOnlyEffects m_effects;
     ScopedService<IWorldViewerEffects> m_effectsSlot{&m_effects};
     NiPointer<NiNode> m_shadow;
 };
@@ -92,5 +94,29 @@ TEST_F(LitWorldFrameGlTest, HalfLightWithTheLampAndOneShadow)
     const qm::test::Image frame = DrawFrame();
     ASSERT_EQ(frame.width, kWidth);
     EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/render/world/golden"), "lit", frame));
+}
+
+TEST_F(LitWorldFrameGlTest, AResetMakesBothEffectsTargetsAgainAtTheNewSize)
+{
+    const WorldPostProcessSettings& settings = GetWorldPostProcessSettings();
+    ASSERT_NE(settings.lighting, nullptr);
+    ASSERT_NE(settings.shadow, nullptr);
+    StreamAroundPlayer();
+    const NiPointer<NiTexture> before = settings.lighting->GetRenderTexture();
+    ASSERT_EQ(NiDX9Renderer::RecreateWithSize(m_spRenderer, 400, 300), NiDX9Renderer::RECREATESTATUS_OK);
+    EXPECT_NE(settings.lighting->GetRenderTexture(), before);
+    const QMWorldPostProcessEffect* const effects[] = {settings.lighting, settings.shadow};
+    for (const QMWorldPostProcessEffect* effect : effects)
+    {
+        ASSERT_TRUE(effect->HasTargets());
+        EXPECT_TRUE(effect->IsActive());
+        EXPECT_EQ(effect->GetWidth(), 400u);
+        EXPECT_EQ(effect->GetSceneTarget().textures[0]->GetWidth(), 400u);
+        EXPECT_EQ(effect->GetSceneTarget().textures[0]->GetHeight(), 300u);
+        EXPECT_EQ(effect->GetSecondTarget().textures[0]->GetWidth(), 400u);
+    }
+    const qm::test::Image frame = DrawFrame();
+    EXPECT_EQ(frame.width, 400u);
+    EXPECT_EQ(frame.height, 300u);
 }
 } // namespace litworldframe

@@ -1,9 +1,11 @@
 // The lighting and shadow post-processes over the recording renderer: their creation into the
 // chain, the settings' clamps and what each level changes in the combine quads and the night map,
-// the search for target sizes the renderer accepts, and the setters without any effect.
+// the search for target sizes the renderer accepts, the setters without any effect, and the shadow
+// effect kept in the chain while shadows are off.
 #include "render/world/QMWorldPostProcess.h"
 
 #include "core/static/ServiceSlot.h"
+#include "effects/manager/EffectsManager.h"
 #include "effects/postprocess/PostProcessEffectsManager.h"
 #include "engine/core/NiScreenElementsData.h"
 #include "engine/core/NiTexturingProperty.h"
@@ -28,9 +30,11 @@ constexpr uint32_t kBackHeight = 240;
 class ChainEffects final : public IWorldViewerEffects
 {
 public:
-    PostProcessEffectsManager* GetPostProcessChain() override { return withChain ? &chain : nullptr; }
-    PostProcessEffectsManager chain;
-    bool withChain = true;
+    ChainEffects() { manager.Initialize(); }
+    EffectsManager* GetEffectsManager() override { return withManager ? &manager : nullptr; }
+    PostProcessEffectsManager& Chain() { return *manager.GetPostProcessEffectsManager(); }
+    EffectsManager manager;
+    bool withManager = true;
 };
 
 class ShadowsShell final : public IWorldViewerShell
@@ -57,7 +61,7 @@ protected:
     void TearDown() override
     {
         ClearWorldPostProcessEffects();
-        m_effects.chain.RemoveAllEffects();
+        m_effects.Chain().RemoveAllEffects();
         QMSceneGraph::DestroyLayers();
         m_renderer = nullptr;
     }
@@ -80,27 +84,28 @@ TEST_F(WorldPostProcessTest, BothEffectsJoinTheChainShadowFirstOverTheirLayers)
 {
     const WorldPostProcessSettings& settings = Create();
     EXPECT_TRUE(settings.created);
-    ASSERT_EQ(m_effects.chain.GetEffectCount(), 2u);
-    EXPECT_EQ(m_effects.chain.GetCapacity(), 2u);
-    EXPECT_EQ(m_effects.chain.GetEffect(0), settings.shadow);
-    EXPECT_EQ(m_effects.chain.GetEffect(1), settings.lighting);
-    ASSERT_EQ(settings.shadow->GetInputs().size(), 1u);
-    EXPECT_EQ(settings.shadow->GetInputs()[0], QMSceneGraph::GetLayer(QMSceneGraph::kLayerShadows));
-    EXPECT_EQ(settings.lighting->GetInputs()[0], QMSceneGraph::GetLayer(QMSceneGraph::kLayerLights));
+    ASSERT_EQ(m_effects.Chain().GetEffectCount(), 2u);
+    EXPECT_EQ(m_effects.Chain().GetCapacity(), 2u);
+    EXPECT_EQ(m_effects.Chain().GetEffect(0), settings.shadow);
+    EXPECT_EQ(m_effects.Chain().GetEffect(1), settings.lighting);
+    ASSERT_EQ(settings.shadow->GetInputs().GetEffectiveSize(), 1u);
+    EXPECT_EQ(settings.shadow->GetInputs().GetAt(0), QMSceneGraph::GetLayer(QMSceneGraph::kLayerShadows));
+    EXPECT_EQ(settings.lighting->GetInputs().GetAt(0), QMSceneGraph::GetLayer(QMSceneGraph::kLayerLights));
     EXPECT_TRUE(settings.shadow->IsActive());
     EXPECT_TRUE(settings.lighting->IsActive());
     // Both targets at the back buffer's size; the world goes into the shadow's scene target.
     EXPECT_EQ(settings.lighting->GetSceneDivisor(), 1u);
     EXPECT_EQ(settings.lighting->GetSceneTarget().textures[0]->GetWidth(), kBackWidth);
     EXPECT_EQ(settings.shadow->GetRenderTarget(), settings.shadow->GetSceneTarget().group);
-    EXPECT_TRUE(m_effects.chain.HasActiveEffects());
+    EXPECT_EQ(settings.shadow->GetRenderTexture(), settings.shadow->GetSceneTarget().textures[0]);
+    EXPECT_FALSE(settings.lighting->GetShowDebug());
     // The module's levels, and the lighting effect got the module's light level.
     EXPECT_FLOAT_EQ(settings.lightLevel, 0.75f);
     EXPECT_FLOAT_EQ(settings.shadowLevel, 0.25f);
     EXPECT_FLOAT_EQ(settings.lighting->GetLightLevel(), 0.75f);
     EXPECT_FLOAT_EQ(settings.shadow->GetShadowLevel(), 0.25f);
-    EXPECT_EQ(settings.lighting->GetDebugQuads().size(), 3u);
-    EXPECT_EQ(settings.shadow->GetDebugQuads().size(), 2u);
+    EXPECT_EQ(settings.lighting->GetDebugQuads().GetSize(), 3u);
+    EXPECT_EQ(settings.shadow->GetDebugQuads().GetSize(), 2u);
 }
 
 TEST_F(WorldPostProcessTest, LightLevelsAreClampedAndRebuildTheCombineQuad)
@@ -184,7 +189,41 @@ TEST_F(WorldPostProcessTest, ShadowsOffAtCreationKeepTheEffectsOwnLevel)
     EXPECT_FALSE(settings.shadowsEnabled);
     EXPECT_FALSE(settings.shadow->IsActive());
     EXPECT_FLOAT_EQ(settings.shadow->GetShadowLevel(), 0.4f);
-    EXPECT_TRUE(m_effects.chain.HasActiveEffects());
+    EXPECT_TRUE(settings.lighting->IsActive());
+}
+
+// Shadows off at start, then on, off and on, with the manager's update between: the shadow effect
+// stays in the chain, skipped while shadows are off, and the same effect starts each time. Once
+// the module lets the effects go, the chain drops the inactive one and keeps the running one.
+TEST_F(WorldPostProcessTest, ShadowsOffAtStartThenOnOffOnKeepTheirEffectInTheChain)
+{
+    m_shell.shadows = false;
+    const WorldPostProcessSettings& settings = Create();
+    QMShadowPostProcessEffect* const shadow = settings.shadow;
+    PostProcessEffect* const lighting = settings.lighting;
+    NiRenderTargetGroup* const lightingTarget = lighting->GetRenderTarget();
+    const bool steps[] = {false, true, false, true};
+    for (const bool on : steps)
+    {
+        SCOPED_TRACE(on);
+        SetWorldShadowsEnabled(on);
+        m_effects.manager.Update(16);
+        EXPECT_EQ(m_effects.Chain().GetEffectCount(), 2u);
+        EXPECT_EQ(m_effects.Chain().GetEffect(0), shadow);
+        EXPECT_EQ(shadow->IsActive(), on);
+        // The world goes into the shadow's target while shadows are on, else into the lighting's.
+        ASSERT_TRUE(m_renderer->BeginFrame());
+        m_effects.Chain().BeginFrame();
+        EXPECT_EQ(m_renderer->GetCurrentRenderTargetGroup(), on ? shadow->GetRenderTarget() : lightingTarget);
+        m_renderer->EndUsingRenderTargetGroup();
+        EXPECT_TRUE(m_renderer->EndFrame());
+        EXPECT_TRUE(m_renderer->DisplayFrame());
+    }
+    SetWorldShadowsEnabled(false);
+    ClearWorldPostProcessEffects();
+    m_effects.manager.Update(16);
+    ASSERT_EQ(m_effects.Chain().GetEffectCount(), 1u);
+    EXPECT_EQ(m_effects.Chain().GetEffect(0), lighting);
 }
 
 TEST_F(WorldPostProcessTest, NightSightChangesTheNightMapOnlyToOrFromZero)
@@ -204,7 +243,7 @@ TEST_F(WorldPostProcessTest, NightSightChangesTheNightMapOnlyToOrFromZero)
 
 TEST_F(WorldPostProcessTest, WithoutAChainTheSettingsAreKeptAndNoEffectIsMade)
 {
-    m_effects.withChain = false;
+    m_effects.withManager = false;
     const WorldPostProcessSettings& settings = Create();
     EXPECT_TRUE(settings.created);
     EXPECT_EQ(settings.lighting, nullptr);

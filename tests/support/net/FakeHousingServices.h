@@ -3,7 +3,8 @@
 // position and size, and every design command and preview call recorded in order.
 #pragma once
 
-#include "net/systems/HousingServices.h"
+#include "game/systems/HousingServices.h"
+#include "tests/support/ScopedServices.h"
 
 #include <array>
 #include <cstdint>
@@ -49,17 +50,16 @@ struct SentHouseCommand
     bool operator==(const SentHouseCommand&) const = default;
 };
 
-class FakeHousingServices final : public IHousingServices
+// Installed as all six of the housing system's services while it lives.
+class FakeHousingServices final : public IHousingWorld,
+                                  public IHousingServer,
+                                  public IHousingPreview,
+                                  public IHousingInterface,
+                                  public IHousingLighting,
+                                  public IHousingTargeting
 {
 public:
-    FakeHousingServices() { SetHousingServices(this); }
-    ~FakeHousingServices() override
-    {
-        if (GetHousingServices() == this)
-        {
-            SetHousingServices(nullptr);
-        }
-    }
+    FakeHousingServices() : m_installed(*this) {}
     FakeHousingServices(const FakeHousingServices&) = delete;
     FakeHousingServices& operator=(const FakeHousingServices&) = delete;
 
@@ -250,6 +250,12 @@ public:
     int targetCancels = 0;
     int targetClears = 0;
     uint32_t entitlementMask = 0;
+
+private:
+    // Last, so that it uninstalls before the fake's records go.
+    ScopedServices<IHousingWorld, IHousingServer, IHousingPreview, IHousingInterface, IHousingLighting,
+                   IHousingTargeting>
+        m_installed;
 };
 
 } // namespace qm::test

@@ -1,0 +1,80 @@
+// The application's mouse cursor as the game interface reads it, points it and turns it.
+#include "app/shell/AppInterfaceCursor.h"
+
+#include "app/shell/MouseCursor.h"
+#include "app/shell/QMApplication.h"
+#include "game_ui/interface/InterfaceShell.h"
+#include "render/world/QMWorldViewer.h"
+#include "world/movement/QMMove.h"
+
+#include <cmath>
+
+namespace
+{
+MouseCursor* GetAppMouseCursor()
+{
+    const QMApplication* app = QMApplication::GetInstance();
+    return app != nullptr ? app->GetMouseCursor() : nullptr;
+}
+
+// GetCursorState keeps its default (no valid cursor, no request): the application's mouse cursor
+// loads and installs its own image whenever its kind or direction changes, so the interface never
+// has a cursor request to serve.
+class AppInterfaceCursor final : public qm_interface::IInterfaceCursor
+{
+public:
+    bool HasMouseCursor() override { return GetAppMouseCursor() != nullptr; }
+    bool GetMousePosition(int32_t& x, int32_t& y) override
+    {
+        const MouseCursor* cursor = GetAppMouseCursor();
+        if (cursor == nullptr)
+            return false;
+        int cx = 0;
+        int cy = 0;
+        cursor->GetPosition(cx, cy);
+        x = cx;
+        y = cy;
+        return true;
+    }
+    void SetCursorKind(int32_t kind) override
+    {
+        if (MouseCursor* cursor = GetAppMouseCursor())
+            cursor->SetKind(kind, false);
+    }
+    void SetCursorDirectionKind(int32_t x, int32_t y) override
+    {
+        MouseCursor* cursor = GetAppMouseCursor();
+        const QMApplication* app = QMApplication::GetInstance();
+        if (cursor == nullptr || app == nullptr)
+            return;
+        // The sector of the point around the centre of the world viewport, as the steering
+        // mouse turns the player.
+        float left = 0.0f;
+        float right = 1.0f;
+        float top = 1.0f;
+        float bottom = 0.0f;
+        if (const QMWorldViewer* viewer = QMWorldViewer::GetInstance())
+            viewer->GetViewportRect(left, right, top, bottom);
+        const float cx = ((right - left) * 0.5f + left) * static_cast<float>(app->GetWidth());
+        const float cy = ((top - bottom) * 0.5f + (1.0f - top)) * static_cast<float>(app->GetHeight());
+        float radians = std::atan2(static_cast<float>(x) - cx, static_cast<float>(y) - cy);
+        if (radians < 0.0f)
+            radians += 6.2831855f;
+        cursor->SetKind(0, false);
+        cursor->SetDirection(DirectionFromAngle(radians * 57.2957763671875f + 45.0f));
+    }
+};
+
+AppInterfaceCursor s_interfaceCursor;
+} // namespace
+
+void InstallAppInterfaceCursor()
+{
+    ServiceSlot<qm_interface::IInterfaceCursor>::Install(&s_interfaceCursor);
+}
+
+void RemoveAppInterfaceCursor()
+{
+    if (ServiceSlot<qm_interface::IInterfaceCursor>::GetInstalled() == &s_interfaceCursor)
+        ServiceSlot<qm_interface::IInterfaceCursor>::Install(nullptr);
+}

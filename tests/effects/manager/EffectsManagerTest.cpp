@@ -1,0 +1,130 @@
+// The effects manager: its post-process manager's life, the update it passes on, and the by-kind
+// requests, before and after its initialisation.
+#include "effects/manager/EffectsManager.h"
+
+#include "effects/framework/Effect.h"
+#include "effects/framework/EffectKind.h"
+#include "engine/core/NiInit.h"
+#include "engine/scene/NiSceneLibrary.h"
+#include "tests/effects/postprocess/LoggingPostProcessEffect.h"
+#include "tests/support/TestRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+using effecttest::ChainRecord;
+using effecttest::LoggingEffect;
+
+class EffectsManagerTest : public ::testing::Test
+{
+protected:
+    EffectsManagerTest()
+    {
+        NiSceneLibrary::StaticSetup();
+        NiInit(nullptr);
+        m_renderer = new TestRenderer(64, 64);
+    }
+    ~EffectsManagerTest() override
+    {
+        m_renderer = nullptr;
+        NiShutdown();
+    }
+
+    NiPointer<TestRenderer> m_renderer;
+    ChainRecord m_record;
+};
+
+TEST_F(EffectsManagerTest, BeforeItsInitialisationTheManagerHoldsNothingAndDoesNothing)
+{
+    EffectsManager manager;
+    EXPECT_EQ(manager.GetPostProcessEffectsManager(), nullptr);
+    manager.Update(16);
+    manager.ReinitializePostProcessEffects();
+    manager.SetVisible(kPostProcessEffects, false);
+    EXPECT_FALSE(manager.IsVisible(kPostProcessEffects));
+    for (int32_t kind = kEmitterEffect; kind <= kMotionBlurEffect; ++kind)
+    {
+        SCOPED_TRACE(kind);
+        int32_t status = 42;
+        EXPECT_EQ(manager.CreateEffect(kind, "fire", status), nullptr);
+        EXPECT_FALSE(manager.UnloadEffectResource(kind, "fire"));
+    }
+}
+
+TEST_F(EffectsManagerTest, InitialisationMakesTheChainAndReleasingLetsItGo)
+{
+    EffectsManager manager;
+    ASSERT_TRUE(manager.Initialize());
+    PostProcessEffectsManagerPtr chain = manager.GetPostProcessEffectsManager();
+    ASSERT_NE(chain, nullptr);
+    EXPECT_EQ(chain->GetRefCount(), 2u);
+    // Initialised again: a new chain takes the old one's place.
+    ASSERT_TRUE(manager.Initialize());
+    EXPECT_NE(manager.GetPostProcessEffectsManager(), chain);
+    EXPECT_EQ(chain->GetRefCount(), 1u);
+    manager.ReleaseManagers();
+    EXPECT_EQ(manager.GetPostProcessEffectsManager(), nullptr);
+}
+
+TEST_F(EffectsManagerTest, UnloadingAnswersForTheBloomHdrAndColourKindsOnly)
+{
+    EffectsManager manager;
+    ASSERT_TRUE(manager.Initialize());
+    const bool expected[] = {false, false, false, true, true, true, false, false};
+    for (int32_t kind = 0; kind <= 7; ++kind)
+    {
+        SCOPED_TRACE(kind);
+        EXPECT_EQ(manager.UnloadEffectResource(kind, "glow"), expected[kind]);
+    }
+}
+
+TEST_F(EffectsManagerTest, NoKindCreatesAnEffectWithoutItsManager)
+{
+    EffectsManager manager;
+    ASSERT_TRUE(manager.Initialize());
+    std::string message;
+    for (int32_t kind = -1; kind <= 7; ++kind)
+    {
+        SCOPED_TRACE(kind);
+        int32_t status = 42;
+        EXPECT_EQ(manager.CreateEffect(kind, "fire", status), nullptr);
+        EXPECT_FALSE(manager.LoadEffectResource(kind, "Data/Effects/fire.ems", message));
+    }
+    EXPECT_EQ(manager.GetPostProcessEffectsManager()->GetEffectCount(), 0u);
+}
+
+TEST_F(EffectsManagerTest, TheUpdateTheVisibilityAndTheResetReachTheChain)
+{
+    EffectsManager manager;
+    ASSERT_TRUE(manager.Initialize());
+    PostProcessEffectsManager* chain = manager.GetPostProcessEffectsManager();
+    auto* brief = new LoggingEffect("brief", m_record);
+    ASSERT_TRUE(brief->Initialize());
+    brief->Start(2.5f, false);
+    chain->AddEffect(brief);
+    NiPointer<LoggingEffect> lasting = new LoggingEffect("lasting", m_record);
+    ASSERT_TRUE(lasting->Initialize());
+    lasting->Start(0.0f, false);
+    chain->AddEffect(lasting);
+
+    manager.ReinitializePostProcessEffects();
+    EXPECT_EQ(brief->resets, 1);
+    EXPECT_EQ(lasting->resets, 1);
+    manager.Update(2499);
+    EXPECT_EQ(chain->GetEffectCount(), 2u);
+    manager.Update(1);
+    ASSERT_EQ(chain->GetEffectCount(), 1u);
+    EXPECT_EQ(chain->GetEffect(0), lasting);
+
+    EXPECT_TRUE(manager.IsVisible(kPostProcessEffects));
+    EXPECT_FALSE(manager.IsVisible(kEmitterEffect));
+    manager.SetVisible(kPostProcessEffects, false);
+    EXPECT_FALSE(chain->IsEnabled());
+    EXPECT_FALSE(manager.IsVisible(kPostProcessEffects));
+    manager.SetVisible(kEmitterEffect, true);
+    EXPECT_FALSE(chain->IsEnabled());
+}
+} // namespace
