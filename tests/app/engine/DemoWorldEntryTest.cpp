@@ -318,13 +318,14 @@ TEST_F(DemoWorldEntryTest, AnItemFloodIsCommittedInBatchesWithoutStallingAPass)
             largestCommit = std::max(largestCommit, objects->GetLastSpriteCommitCount());
             const NiPointer<NiNode> pick = QMSceneGraph::GetLayer(kSceneLayerPick);
             pickChildren = pick != nullptr ? pick->GetChildCount() : 0;
-            return objects->FindObject(scripted_world::kFloodFirst + kFlood - 1) != nullptr &&
+            const QMObjectPtr last = objects->FindObject(scripted_world::kFloodFirst + kFlood - 1);
+            return last != nullptr && last->HasComponent(kComponentGraphics) &&
                    objects->GetWaitingSpriteCount() == 0 && pickChildren >= kFlood;
         },
         std::chrono::seconds(60));
-    SetUiRenderHost(&watcher);
+    ServiceSlot<IUiRenderHost>::Install(&watcher);
     EXPECT_EQ(app.Run(), 1);
-    SetUiRenderHost(nullptr);
+    ServiceSlot<IUiRenderHost>::Install(nullptr);
 
     EXPECT_TRUE(watcher.reached) << pickChildren << " nodes in the pick layer";
     EXPECT_LE(largestCommit, QMObjectManager::kSpriteCommitBatch);
