@@ -289,32 +289,25 @@ TEST_F(DemoWorldEntryTest, TheScriptedWalkerPlaysItsWalk)
 }
 
 // A server that floods the client with ground items cannot stall it: the items reach the pick
-// layer a batch at a time, so that no pass takes much longer than a pass without them (one
-// commit of them all costs in proportion to the square of their number, tens of seconds).
+// layer a batch at a time, never all in one pass (one commit of them all costs in proportion to
+// the square of their number, tens of seconds). bench/ItemFlood measures the time.
 TEST_F(DemoWorldEntryTest, AnItemFloodIsCommittedInBatchesWithoutStallingAPass)
 {
     constexpr uint32_t kFlood = 20000;
     QMApplication app;
     ASSERT_NO_FATAL_FAILURE(StartAndLogIn(app, kFlood));
 
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point last{};
-    Clock::duration longest{};
     size_t largestCommit = 0;
     size_t pickChildren = 0;
     PassWatcher watcher(
         [&]
         {
-            const Clock::time_point now = Clock::now();
             QMObjectManager* const objects = GetObjectManager();
             if (!app.IsInPlayState() || objects == nullptr ||
                 objects->FindObject(scripted_world::kFloodFirst) == nullptr)
             {
-                last = now;
                 return false;
             }
-            longest = std::max(longest, now - last);
-            last = now;
             largestCommit = std::max(largestCommit, objects->GetLastSpriteCommitCount());
             const NiPointer<NiNode> pick = QMSceneGraph::GetLayer(kSceneLayerPick);
             pickChildren = pick != nullptr ? pick->GetChildCount() : 0;
@@ -329,7 +322,5 @@ TEST_F(DemoWorldEntryTest, AnItemFloodIsCommittedInBatchesWithoutStallingAPass)
 
     EXPECT_TRUE(watcher.reached) << pickChildren << " nodes in the pick layer";
     EXPECT_LE(largestCommit, QMObjectManager::kSpriteCommitBatch);
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(longest).count(), 5000)
-        << "the longest pass while the flood arrived";
     app.Shutdown();
 }
