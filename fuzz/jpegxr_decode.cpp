@@ -1,7 +1,7 @@
 // Fuzz target: arbitrary bytes as a JPEG XR lightmap page, decoded at the reduction the first byte
 // picks (a sixth of the choices asks for one too deep) into an output of bounded capacity, whose
-// guard bytes must stay untouched. Run with a short -timeout: a stream that makes jxrlib loop would
-// show up as a time-out.
+// guard bytes must stay untouched. jxrlib runs in a child process: a fault, loop or runaway
+// allocation there must come back as a failed decode, never reach this process.
 #include "tools/assetdb/zones/JpegXr.h"
 
 #include <cstdlib>

@@ -241,6 +241,13 @@ size_t CorvelSMBAllocator::GetCoreCount()
     return m_pools.GetCoreCount();
 }
 
+size_t CorvelSMBAllocator::GetBytesInUse()
+{
+    DrainPoolCaches();
+    SMBScopeThreadLock lock(&m_lock);
+    return m_pools.GetBytesInUse();
+}
+
 bool CorvelSMBAllocator::ValidatePools()
 {
     DrainPoolCaches();

@@ -34,6 +34,7 @@ public:
     size_t GetBlockUsableSize(const void* block) const override;
     // For tests and reports; callers hold no lock. Both give the cached blocks back first.
     size_t GetCoreCount();
+    size_t GetBytesInUse();
     bool ValidatePools();
     // Gives every thread's cached blocks back to the pools.
     void DrainPoolCaches();

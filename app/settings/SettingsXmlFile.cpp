@@ -3,38 +3,24 @@
 
 #include "core/text/XmlParse.h"
 #include "files/fs/FileLog.h"
+#include "platform/system/RegularFile.h"
 
 #include <tinyxml.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 namespace
 {
 // A settings file is a few kilobytes; anything near this size is not one.
-constexpr uintmax_t kMaxFileBytes = 16u << 20;
+constexpr size_t kMaxFileBytes = size_t{16} << 20;
 } // namespace
 
 bool ReadSettingsFile(const std::string& path, std::string& contents)
 {
-    std::error_code error;
-    const uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size > kMaxFileBytes)
-    {
-        return false;
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-    {
-        return false;
-    }
-    contents.assign(static_cast<size_t>(size), '\0');
-    file.read(contents.data(), static_cast<std::streamsize>(size));
-    contents.resize(static_cast<size_t>(file.gcount()));
-    return true;
+    return plat::ReadRegularFile(path.c_str(), kMaxFileBytes, contents);
 }
 void KeepDamagedSettingsFile(const std::string& path)
 {

@@ -583,6 +583,19 @@ size_t SmallBlockAllocator::GetCoreCount() const
     return count;
 }
 
+size_t SmallBlockAllocator::GetBytesInUse() const
+{
+    size_t bytes = 0;
+    for (int i = 0; i < m_poolCount; ++i)
+    {
+        for (const Core* core = m_pools[i].first; core; core = core->next)
+        {
+            bytes += size_t{core->itemCount - core->freeCount} * core->itemSize;
+        }
+    }
+    return bytes;
+}
+
 bool SmallBlockAllocator::Validate() const
 {
     int faults = 0;

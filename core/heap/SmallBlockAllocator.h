@@ -102,6 +102,8 @@ public:
         return index >= 0 && index < m_poolCount ? &m_pools[index] : nullptr;
     }
     size_t GetCoreCount() const;
+    // Bytes of the items handed out and not yet freed, by their pools' item sizes.
+    size_t GetBytesInUse() const;
 
 private:
     Core* FindCore(const void* p, size_t sizeHint) const;

@@ -43,9 +43,10 @@ XmlParseStatus ParseXmlText(std::string_view text, TiXmlDocument& document,
 XmlParseStatus ParseXmlBuffer(std::span<const char> buffer, TiXmlDocument& document,
                               const XmlParseLimits& limits = {});
 
-// Depth of the deepest open element, counting stops once past limit; comments, declarations,
-// CDATA and quoted attribute values are passed over.
-int XmlElementDepth(std::string_view text, int limit);
+// Depth of the deepest element whose content TinyXML reads, found by walking the text as TinyXML
+// parses it (UTF-8, or the encoding its declaration names when detectEncoding is set) and
+// stopping where TinyXML stops with an error; counting stops once past limit.
+int XmlElementDepth(std::string_view text, int limit, bool detectEncoding = false);
 
 // A short name of the status for log lines.
 const char* XmlParseStatusName(XmlParseStatus status);

@@ -448,8 +448,8 @@ void NiBSplineInterpolator::LoadBinary(NiStream& stream)
     NiInterpolator::LoadBinary(stream);
     stream.Read(m_fStartTime);
     stream.Read(m_fEndTime);
-    m_spData = NiDynamicCast(NiBSplineData, stream.ResolveLinkID());
-    m_spBasisData = NiDynamicCast(NiBSplineBasisData, stream.ResolveLinkID());
+    m_spData = stream.ResolveLinkedObject<NiBSplineData>();
+    m_spBasisData = stream.ResolveLinkedObject<NiBSplineBasisData>();
 }
 
 void NiBSplineInterpolator::LinkObject(NiStream& stream)

@@ -525,7 +525,7 @@ void NiBlendInterpolator::LoadBinary(NiStream& stream)
         for (uint8_t i = 0; i < size && !stream.IsCorrupt(); ++i)
         {
             BlendEntry& entry = m_pkEntries[i];
-            entry.m_spSource = NiDynamicCast(NiInterpolator, stream.ResolveLinkID());
+            entry.m_spSource = stream.ResolveLinkedObject<NiInterpolator>();
             stream.Read(entry.m_fWeight);
             stream.Read(entry.m_fShare);
             entry.m_scPriority = ReadOldPriority(stream);
@@ -554,7 +554,7 @@ void NiBlendInterpolator::LoadBinary(NiStream& stream)
             stream.Read(m_fSecondWeightSum);
             stream.Read(m_fTopFadeMax);
             readEntries(size);
-            singleSource = NiDynamicCast(NiInterpolator, stream.ResolveLinkID());
+            singleSource = stream.ResolveLinkedObject<NiInterpolator>();
         }
     }
     else
@@ -586,7 +586,7 @@ void NiBlendInterpolator::LoadBinary(NiStream& stream)
         singleIndex = ReadOldByteCount(stream);
         if (stream.GetFileVersion() >= kSingleSourceVersion)
         {
-            singleSource = NiDynamicCast(NiInterpolator, stream.ResolveLinkID());
+            singleSource = stream.ResolveLinkedObject<NiInterpolator>();
             stream.Read(m_fSingleSourceTime);
         }
         m_scTopPriority = ReadOldPriority(stream);

@@ -296,15 +296,51 @@ void NiBoneLODController::LoadBinary(NiStream& stream)
     }
 }
 
+void NiBoneLODController::ClearLoadedLink(NiObject* linking, NiObject* target, uint32_t slot)
+{
+    auto* controller = static_cast<NiBoneLODController*>(linking);
+    const auto clear = [&](auto& pointer)
+    {
+        if (pointer == target)
+        {
+            pointer = nullptr;
+        }
+    };
+    for (const std::unique_ptr<BoneList>& list : controller->m_kLODBones)
+    {
+        if (slot < list->size())
+        {
+            return clear((*list)[slot]);
+        }
+        slot -= static_cast<uint32_t>(list->size());
+    }
+    for (const std::unique_ptr<SkinList>& list : controller->m_kLODSkins)
+    {
+        if (slot < list->size())
+        {
+            return clear((*list)[slot].m_pkGeometry);
+        }
+        slot -= static_cast<uint32_t>(list->size());
+    }
+    if (slot < controller->m_kSkinGeometries.size())
+    {
+        clear(controller->m_kSkinGeometries[slot]);
+    }
+}
+
 void NiBoneLODController::LinkObject(NiStream& stream)
 {
     NiTimeController::LinkObject(stream);
+    // Bones and geometries are not counted: one that nothing of the file keeps is let go. The
+    // links are numbered in the order read: bones by level, then skin pairs, then geometries.
+    uint32_t slot = 0;
     for (uint32_t count : m_kLoadedBoneCounts)
     {
         auto list = std::make_unique<BoneList>();
         for (uint32_t b = 0; b < count; ++b)
         {
-            list->push_back(NiDynamicCast(NiNode, stream.GetObjectFromLinkID()));
+            list->push_back(stream.GetLinkedObject<NiNode>());
+            stream.KeepUncountedLink(this, list->back(), &ClearLoadedLink, slot++);
         }
         m_kLODBones.push_back(std::move(list));
     }
@@ -314,15 +350,17 @@ void NiBoneLODController::LinkObject(NiStream& stream)
         for (uint32_t p = 0; p < count; ++p)
         {
             SkinPair pair;
-            pair.m_pkGeometry = NiDynamicCast(NiGeometry, stream.GetObjectFromLinkID());
-            pair.m_spSkinInstance = NiDynamicCast(NiSkinInstance, stream.GetObjectFromLinkID());
+            pair.m_pkGeometry = stream.GetLinkedObject<NiGeometry>();
+            pair.m_spSkinInstance = stream.GetLinkedObject<NiSkinInstance>();
             list->push_back(pair);
+            stream.KeepUncountedLink(this, pair.m_pkGeometry, &ClearLoadedLink, slot++);
         }
         m_kLODSkins.push_back(std::move(list));
     }
     for (uint32_t g = 0; g < m_uiLoadedGeometryCount; ++g)
     {
-        m_kSkinGeometries.push_back(NiDynamicCast(NiGeometry, stream.GetObjectFromLinkID()));
+        m_kSkinGeometries.push_back(stream.GetLinkedObject<NiGeometry>());
+        stream.KeepUncountedLink(this, m_kSkinGeometries.back(), &ClearLoadedLink, slot++);
     }
     m_kLoadedBoneCounts.clear();
     m_kLoadedSkinCounts.clear();

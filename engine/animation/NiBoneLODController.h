@@ -75,6 +75,8 @@ public:
     void PostLinkObject(NiStream& stream) override;
 
 private:
+    // Lets go of a loaded bone or geometry link that nothing of its file keeps (by its number).
+    static void ClearLoadedLink(NiObject* linking, NiObject* target, uint32_t slot);
     // Re-applies the stored level, as loading and cloning do.
     void ReapplyStoredLOD();
 

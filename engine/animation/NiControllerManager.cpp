@@ -599,7 +599,7 @@ void NiControllerManager::LoadBinary(NiStream& stream)
     }
     if (stream.GetFileVersion() >= kLookupVersion)
     {
-        m_spNodeLookup = NiDynamicCast(NiDefaultAVObjectPalette, stream.ResolveLinkID());
+        m_spNodeLookup = stream.ResolveLinkedObject<NiDefaultAVObjectPalette>();
     }
 }
 
@@ -608,7 +608,7 @@ void NiControllerManager::LinkObject(NiStream& stream)
     NiTimeController::LinkObject(stream);
     for (uint32_t i = 0; i < m_uiLoadedSequenceCount; ++i)
     {
-        auto* sequence = NiDynamicCast(NiControllerSequence, stream.GetObjectFromLinkID());
+        auto* sequence = stream.GetLinkedObject<NiControllerSequence>();
         if (sequence != nullptr)
         {
             AttachSequence(sequence, nullptr, false);

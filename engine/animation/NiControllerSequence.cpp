@@ -1059,8 +1059,8 @@ void NiControllerSequence::LoadBinary(NiStream& stream)
     {
         SequenceBlock& block = m_pkBlocks[i];
         BlockTag& tag = m_pkBlockTags[i];
-        block.m_spSource = NiDynamicCast(NiInterpolator, stream.ResolveLinkID());
-        block.m_spController = NiDynamicCast(NiInterpController, stream.ResolveLinkID());
+        block.m_spSource = stream.ResolveLinkedObject<NiInterpolator>();
+        block.m_spController = stream.ResolveLinkedObject<NiInterpController>();
         if (version < kBlendLinkVersion)
         {
             uint32_t blendLink = 0;
@@ -1118,24 +1118,24 @@ void NiControllerSequence::LoadBinary(NiStream& stream)
     }
     if (palette)
     {
-        m_spNamePalette = NiDynamicCast(NiStringPalette, stream.ResolveLinkID());
+        m_spNamePalette = stream.ResolveLinkedObject<NiStringPalette>();
     }
 }
 
 void NiControllerSequence::LinkObject(NiStream& stream)
 {
     NiObject::LinkObject(stream);
-    m_spTextKeyData = NiDynamicCast(NiTextKeyExtraData, stream.GetObjectFromLinkID());
+    m_spTextKeyData = stream.GetLinkedObject<NiTextKeyExtraData>();
     if (m_uiLoadedVersion < kNewLayoutVersion)
     {
         for (uint32_t i = 0; i < m_uiBlockCount; ++i)
         {
-            m_pkBlocks[i].m_spController = NiDynamicCast(NiInterpController, stream.GetObjectFromLinkID());
+            m_pkBlocks[i].m_spController = stream.GetLinkedObject<NiInterpController>();
         }
         return;
     }
     // The manager link is kept for equality and saving only: attaching sets the real owner.
-    m_pkManager = NiDynamicCast(NiControllerManager, stream.GetObjectFromLinkID());
+    stream.GetUncountedLink<&NiControllerSequence::m_pkManager>(this);
     if (m_puiPaletteOffsets != nullptr)
     {
         // Every object is read now: offsets must name strings inside the palette.

@@ -38,7 +38,7 @@ bool ExtraReadOldDataLink(NiStream& stream)
 
 template <class Interp, class Data> NiInterpolatorPtr ExtraWrapOldData(NiStream& stream)
 {
-    Data* data = NiDynamicCast(Data, stream.GetObjectFromLinkID());
+    Data* data = stream.GetLinkedObject<Data>();
     NiPointer<Interp> interpolator = new Interp(data);
     interpolator->CollapseConstantKeys();
     return NiInterpolatorPtr(static_cast<Interp*>(interpolator));

@@ -619,7 +619,7 @@ void NiGeomMorpherController::LoadBinary(NiStream& stream)
         m_kEntries.assign(count, InterpItem());
         for (uint32_t i = 0; i < count && !stream.IsCorrupt(); ++i)
         {
-            m_kEntries[i].m_spInterpolator = NiDynamicCast(NiInterpolator, stream.ResolveLinkID());
+            m_kEntries[i].m_spInterpolator = stream.ResolveLinkedObject<NiInterpolator>();
             stream.Read(m_kEntries[i].m_fWeight);
         }
     }
@@ -628,7 +628,7 @@ void NiGeomMorpherController::LoadBinary(NiStream& stream)
 void NiGeomMorpherController::LinkObject(NiStream& stream)
 {
     NiInterpController::LinkObject(stream);
-    m_spMorphData = NiDynamicCast(NiMorphData, stream.GetObjectFromLinkID());
+    m_spMorphData = stream.GetLinkedObject<NiMorphData>();
     const uint32_t version = stream.GetFileVersion();
     const uint32_t targets = m_spMorphData != nullptr ? m_spMorphData->GetNumTargets() : 0;
     if (version < kMorphWeightedLinks)
@@ -655,7 +655,7 @@ void NiGeomMorpherController::LinkObject(NiStream& stream)
     {
         for (uint32_t i = 0; i < m_uiLoadedLinkCount; ++i)
         {
-            NiInterpolator* interpolator = NiDynamicCast(NiInterpolator, stream.GetObjectFromLinkID());
+            NiInterpolator* interpolator = stream.GetLinkedObject<NiInterpolator>();
             if (i < kInvalidIndex)
             {
                 SetInterpolatorAt(interpolator, static_cast<uint16_t>(i));

@@ -149,7 +149,7 @@ void NiSingleInterpController::LoadBinary(NiStream& stream)
     NiInterpController::LoadBinary(stream);
     if (stream.GetFileVersion() > kLastDataLinkVersion)
     {
-        m_spInterpolator = NiDynamicCast(NiInterpolator, stream.ResolveLinkID());
+        m_spInterpolator = stream.ResolveLinkedObject<NiInterpolator>();
     }
 }
 

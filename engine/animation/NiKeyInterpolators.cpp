@@ -289,7 +289,7 @@ template <class D, class V, class Data> void NiTKeyInterpolator<D, V, Data>::Loa
 {
     NiKeyBasedInterpolator::LoadBinary(stream);
     Traits<V>::Load(stream, m_kValue);
-    m_spData = NiDynamicCast(Data, stream.ResolveLinkID());
+    m_spData = stream.ResolveLinkedObject<Data>();
 }
 
 template <class D, class V, class Data>

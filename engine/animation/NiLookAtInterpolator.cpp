@@ -180,7 +180,7 @@ void NiLookAtController::LoadBinary(NiStream& stream)
 void NiLookAtController::LinkObject(NiStream& stream)
 {
     NiTimeController::LinkObject(stream);
-    m_pkLookAt = NiDynamicCast(NiAVObject, stream.GetObjectFromLinkID());
+    stream.GetUncountedLink<&NiLookAtController::m_pkLookAt>(this);
 }
 
 bool NiLookAtController::RegisterStreamables(NiStream& stream)
@@ -444,12 +444,12 @@ void NiLookAtInterpolator::LoadBinary(NiStream& stream)
 {
     NiInterpolator::LoadBinary(stream);
     stream.Read(m_uLookAtFlags);
-    m_pkLookAt = NiDynamicCast(NiAVObject, stream.ResolveLinkID());
+    stream.ResolveUncountedLink<&NiLookAtInterpolator::m_pkLookAt>(this);
     stream.LoadName(m_kLookAtName);
     m_kTransformValue.LoadBinary(stream);
-    m_spTranslate = NiDynamicCast(NiInterpolator, stream.ResolveLinkID());
-    m_spRoll = NiDynamicCast(NiInterpolator, stream.ResolveLinkID());
-    m_spScale = NiDynamicCast(NiInterpolator, stream.ResolveLinkID());
+    m_spTranslate = stream.ResolveLinkedObject<NiInterpolator>();
+    m_spRoll = stream.ResolveLinkedObject<NiInterpolator>();
+    m_spScale = stream.ResolveLinkedObject<NiInterpolator>();
 }
 
 bool NiLookAtInterpolator::RegisterStreamables(NiStream& stream)

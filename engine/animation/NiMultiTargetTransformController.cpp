@@ -261,7 +261,19 @@ void NiMultiTargetTransformController::LoadBinary(NiStream& stream)
     AllocateTargets(count);
     for (uint16_t i = 0; i < count; ++i)
     {
-        m_pkTargetNodes[i] = NiDynamicCast(NiAVObject, stream.ResolveLinkID());
+        m_pkTargetNodes[i] = stream.ResolveLinkedObject<NiAVObject>();
+        // Not counted: a node that nothing of the file keeps is let go.
+        stream.KeepUncountedLink(
+            this, m_pkTargetNodes[i],
+            [](NiObject* linking, NiObject* target, uint32_t slot)
+            {
+                auto* controller = static_cast<NiMultiTargetTransformController*>(linking);
+                if (slot < controller->m_usNumInterps && controller->m_pkTargetNodes[slot] == target)
+                {
+                    controller->m_pkTargetNodes[slot] = nullptr;
+                }
+            },
+            i);
     }
 }
 

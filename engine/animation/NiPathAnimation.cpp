@@ -533,8 +533,8 @@ void NiPathCore::ProcessDataClones(NiCloningProcess& cloning)
 
 void NiPathCore::LinkData(NiStream& stream)
 {
-    m_spPositionKeys = NiDynamicCast(NiPosData, stream.GetObjectFromLinkID());
-    m_spPercentKeys = NiDynamicCast(NiFloatData, stream.GetObjectFromLinkID());
+    m_spPositionKeys = stream.GetLinkedObject<NiPosData>();
+    m_spPercentKeys = stream.GetLinkedObject<NiFloatData>();
     DataChanged();
 }
 

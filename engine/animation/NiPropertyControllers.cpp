@@ -52,7 +52,7 @@ bool PropReadOldDataLink(NiStream& stream)
 // Wraps an old file's linked key data into the controller's interpolator.
 template <class Interp, class Data> NiInterpolatorPtr PropWrapOldData(NiStream& stream)
 {
-    Data* data = NiDynamicCast(Data, stream.GetObjectFromLinkID());
+    Data* data = stream.GetLinkedObject<Data>();
     NiPointer<Interp> interpolator = new Interp(data);
     interpolator->CollapseConstantKeys();
     return NiInterpolatorPtr(static_cast<Interp*>(interpolator));
@@ -991,7 +991,7 @@ void NiFlipController::LinkObject(NiStream& stream)
     SetTextureArraySize(count);
     for (uint32_t i = 0; i < count; ++i)
     {
-        NiTexture* texture = NiDynamicCast(NiTexture, stream.GetObjectFromLinkID());
+        NiTexture* texture = stream.GetLinkedObject<NiTexture>();
         if (i < m_textures.size())
         {
             m_textures[i] = texture;

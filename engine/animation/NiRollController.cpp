@@ -66,7 +66,7 @@ void NiFloatController::LoadBinary(NiStream& stream)
 void NiFloatController::LinkObject(NiStream& stream)
 {
     NiTimeController::LinkObject(stream);
-    m_spFloatData = NiDynamicCast(NiFloatData, stream.GetObjectFromLinkID());
+    m_spFloatData = stream.GetLinkedObject<NiFloatData>();
 }
 
 bool NiFloatController::RegisterStreamables(NiStream& stream)

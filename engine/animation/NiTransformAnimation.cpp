@@ -448,7 +448,7 @@ void NiTransformInterpolator::LoadBinary(NiStream& stream)
 {
     NiKeyBasedInterpolator::LoadBinary(stream);
     m_kPoseValue.LoadBinary(stream);
-    m_spData = NiDynamicCast(NiTransformData, stream.ResolveLinkID());
+    m_spData = stream.ResolveLinkedObject<NiTransformData>();
 }
 
 bool NiTransformInterpolator::RegisterStreamables(NiStream& stream)
@@ -599,7 +599,7 @@ void NiTransformController::LoadBinary(NiStream& stream)
     NiSingleInterpController::LoadBinary(stream);
     if (stream.GetFileVersion() <= kLastDataLinkVersion)
     {
-        m_spOldData = NiDynamicCast(NiTransformData, stream.ResolveLinkID());
+        m_spOldData = stream.ResolveLinkedObject<NiTransformData>();
     }
 }
 

@@ -517,9 +517,9 @@ void NiAVObject::LinkObject(NiStream& stream)
     const uint32_t count = stream.GetNumberOfLinkIDs();
     for (uint32_t i = 0; i < count; ++i)
     {
-        AttachProperty(NiDynamicCast(NiProperty, stream.GetObjectFromLinkID()));
+        AttachProperty(stream.GetLinkedObject<NiProperty>());
     }
-    NiCollisionObject* collision = NiDynamicCast(NiCollisionObject, stream.GetObjectFromLinkID());
+    NiCollisionObject* collision = stream.GetLinkedObject<NiCollisionObject>();
     if (collision != nullptr)
     {
         SetCollisionObject(collision);

@@ -83,7 +83,7 @@ void NiCollisionObject::LoadBinary(NiStream& stream)
 void NiCollisionObject::LinkObject(NiStream& stream)
 {
     NiObject::LinkObject(stream);
-    NiAVObject* linked = NiDynamicCast(NiAVObject, stream.GetObjectFromLinkID());
+    NiAVObject* linked = stream.GetLinkedObject<NiAVObject>();
     // The scene object that holds this collision object is the one it belongs to, whichever of
     // the two was linked first; a file whose link names another object cannot leave this object
     // pointing at a scene object that does not keep it.

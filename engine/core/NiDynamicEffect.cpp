@@ -265,7 +265,13 @@ void NiDynamicEffect::LinkObject(NiStream& stream)
     const uint32_t count = stream.GetNumberOfLinkIDs();
     for (uint32_t i = 0; i < count; ++i)
     {
-        AttachUnaffectedNode(NiDynamicCast(NiNode, stream.GetObjectFromLinkID()));
+        NiNode* node = stream.GetLinkedObject<NiNode>();
+        AttachUnaffectedNode(node);
+        // Not counted: a node that nothing of the file keeps is let go.
+        stream.KeepUncountedLink(
+            this, node,
+            [](NiObject* linking, NiObject* target, uint32_t)
+            { static_cast<NiDynamicEffect*>(linking)->DetachUnaffectedNode(static_cast<NiNode*>(target)); });
     }
 }
 

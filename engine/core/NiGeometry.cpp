@@ -450,8 +450,8 @@ void NiGeometry::LoadBinary(NiStream& stream)
 void NiGeometry::LinkObject(NiStream& stream)
 {
     NiAVObject::LinkObject(stream);
-    SetModelData(NiDynamicCast(NiGeometryData, stream.GetObjectFromLinkID()));
-    m_spSkinInstance = NiDynamicCast(NiSkinInstance, stream.GetObjectFromLinkID());
+    SetModelData(stream.GetLinkedObject<NiGeometryData>());
+    m_spSkinInstance = stream.GetLinkedObject<NiSkinInstance>();
 }
 
 void NiGeometry::PostLinkObject(NiStream& stream)

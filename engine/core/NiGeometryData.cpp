@@ -579,7 +579,7 @@ void NiGeometryData::LinkObject(NiStream& stream)
     NiObject::LinkObject(stream);
     if (stream.GetFileVersion() >= kVersionAdditionalData)
     {
-        m_spAdditionalGeomData = NiDynamicCast(NiAdditionalGeometryData, stream.GetObjectFromLinkID());
+        m_spAdditionalGeomData = stream.GetLinkedObject<NiAdditionalGeometryData>();
     }
 }
 

@@ -246,18 +246,26 @@ void NiNode::MergeChildBounds()
     for (uint32_t i = 0; i < m_kChildren.GetSize(); ++i)
     {
         NiAVObject* child = ChildAt(i);
-        if (child == nullptr || child->GetWorldBound().GetRadius() == 0.0f)
+        if (child != nullptr)
         {
-            continue;
+            MergeChildBound(child->GetWorldBound());
         }
-        if (m_kWorldBound.GetRadius() == 0.0f)
-        {
-            m_kWorldBound = child->GetWorldBound();
-        }
-        else
-        {
-            m_kWorldBound.Merge(child->GetWorldBound());
-        }
+    }
+}
+
+void NiNode::MergeChildBound(const NiBound& bound)
+{
+    if (bound.GetRadius() == 0.0f)
+    {
+        return;
+    }
+    if (m_kWorldBound.GetRadius() == 0.0f)
+    {
+        m_kWorldBound = bound;
+    }
+    else
+    {
+        m_kWorldBound.Merge(bound);
     }
 }
 
@@ -341,6 +349,26 @@ void NiNode::UpdateWorldBound()
 void NiNode::UpdateUpwardPass()
 {
     UpdateWorldBound();
+    if (m_pkParent != nullptr)
+    {
+        m_pkParent->UpdateUpwardPass();
+    }
+}
+
+void NiNode::UpdateAttachedChildren(NiAVObject* const* children, uint32_t count, float time)
+{
+    const NiBound previous = m_kWorldBound;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        NiAVObject* child = children[i];
+        if (child == nullptr || child->GetParent() != this)
+        {
+            continue;
+        }
+        child->UpdateDownwardPass(time, true);
+        MergeChildBound(child->GetWorldBound());
+    }
+    NotifyBoundChanged(previous);
     if (m_pkParent != nullptr)
     {
         m_pkParent->UpdateUpwardPass();
@@ -676,7 +704,7 @@ void NiNode::LinkObject(NiStream& stream)
     }
     for (uint32_t i = 0; i < children; ++i)
     {
-        NiAVObject* child = NiDynamicCast(NiAVObject, stream.GetObjectFromLinkID());
+        NiAVObject* child = stream.GetLinkedObject<NiAVObject>();
         // A node that would become its own ancestor makes every update and cull recurse forever.
         if (child != nullptr && IsSelfOrAncestor(child))
         {
@@ -692,7 +720,7 @@ void NiNode::LinkObject(NiStream& stream)
     const uint32_t effects = stream.GetNumberOfLinkIDs();
     for (uint32_t i = 0; i < effects; ++i)
     {
-        AttachEffect(NiDynamicCast(NiDynamicEffect, stream.GetObjectFromLinkID()));
+        AttachEffect(stream.GetLinkedObject<NiDynamicEffect>());
     }
 }
 

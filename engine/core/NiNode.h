@@ -54,6 +54,11 @@ public:
     virtual NiAVObjectPtr SetAt(uint32_t index, NiAVObject* child);
     // Merges the children's current bounds into this node's and carries the change up the tree.
     virtual void UpdateUpwardPass();
+    // Brings children just attached up to date as an update of this node at that time would,
+    // without walking its other children: their subtrees' controllers, world data and bounds,
+    // and this node's bound grown to hold them (then carried up the tree). This node's own world
+    // data must be current. Objects that are not children of this node are passed over.
+    void UpdateAttachedChildren(NiAVObject* const* children, uint32_t count, float time);
 
     NiAVObject* GetAt(uint32_t index) const { return ChildAt(index); }
     // The used size, empty slots included.
@@ -86,6 +91,8 @@ private:
     }
     // Sets the world bound to the merge of the non-empty child bounds (radius 0 when none).
     void MergeChildBounds();
+    // Grows the world bound to hold a non-empty child bound.
+    void MergeChildBound(const NiBound& bound);
     bool IsSelfOrAncestor(const NiAVObject* object) const;
 
     NiTObjectArray<NiAVObjectPtr> m_kChildren;

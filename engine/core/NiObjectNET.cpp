@@ -475,13 +475,13 @@ void NiObjectNET::LinkObject(NiStream& stream)
     }
     for (uint32_t i = 0; i < count; ++i)
     {
-        NiExtraData* extra = NiDynamicCast(NiExtraData, stream.GetObjectFromLinkID());
+        NiExtraData* extra = stream.GetLinkedObject<NiExtraData>();
         if (extra != nullptr)
         {
             AddExtraData(extra);
         }
     }
-    SetControllers(NiDynamicCast(NiTimeController, stream.GetObjectFromLinkID()));
+    SetControllers(stream.GetLinkedObject<NiTimeController>());
 }
 
 void NiObjectNET::PostLinkObject(NiStream& stream)

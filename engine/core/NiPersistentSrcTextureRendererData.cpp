@@ -339,7 +339,7 @@ void NiPersistentSrcTextureRendererData::LoadBinary(NiStream& stream)
 void NiPersistentSrcTextureRendererData::LinkObject(NiStream& stream)
 {
     NiObject::LinkObject(stream);
-    m_spPalette = NiDynamicCast(NiPalette, stream.GetObjectFromLinkID());
+    m_spPalette = stream.GetLinkedObject<NiPalette>();
 }
 
 bool NiPersistentSrcTextureRendererData::RegisterStreamables(NiStream& stream)

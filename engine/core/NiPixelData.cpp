@@ -297,7 +297,7 @@ void NiPixelData::LoadBinary(NiStream& stream)
 void NiPixelData::LinkObject(NiStream& stream)
 {
     NiObject::LinkObject(stream);
-    m_spPalette = NiDynamicCast(NiPalette, stream.GetObjectFromLinkID());
+    m_spPalette = stream.GetLinkedObject<NiPalette>();
 }
 
 bool NiPixelData::RegisterStreamables(NiStream& stream)

@@ -113,14 +113,33 @@ void AttachAbsent(NiShadowGenerator::NodeList& list, NiNode* node)
     }
 }
 
-void ReadNodeLinks(NiStream& stream, NiShadowGenerator::NodeList& list)
+// The nodes are not counted: one that nothing of the file keeps is let go (slot 0 casters, 1
+// receivers).
+void ReadNodeLinks(NiStream& stream, NiShadowGenerator& generator, NiShadowGenerator::NodeList& list,
+                   uint32_t slot)
 {
     const uint32_t count = stream.GetNumberOfLinkIDs();
     for (uint32_t i = 0; i < count; ++i)
     {
-        if (NiNode* node = NiDynamicCast(NiNode, stream.GetObjectFromLinkID()); node != nullptr)
+        if (NiNode* node = stream.GetLinkedObject<NiNode>(); node != nullptr)
         {
             list.AddTail(node);
+            stream.KeepUncountedLink(
+                &generator, node,
+                [](NiObject* linking, NiObject* target, uint32_t which)
+                {
+                    auto* owner = static_cast<NiShadowGenerator*>(linking);
+                    auto* gone = static_cast<NiNode*>(target);
+                    if (which == 0)
+                    {
+                        owner->DetachUnaffectedCasterNode(gone);
+                    }
+                    else
+                    {
+                        owner->DetachUnaffectedReceiverNode(gone);
+                    }
+                },
+                slot);
         }
     }
 }
@@ -625,9 +644,9 @@ void NiShadowGenerator::LoadBinary(NiStream& stream)
 void NiShadowGenerator::LinkObject(NiStream& stream)
 {
     NiObject::LinkObject(stream);
-    ReadNodeLinks(stream, m_kUnaffectedCasterList);
-    ReadNodeLinks(stream, m_kUnaffectedReceiverList);
-    m_pkDynEffect = NiDynamicCast(NiDynamicEffect, stream.GetObjectFromLinkID());
+    ReadNodeLinks(stream, *this, m_kUnaffectedCasterList, 0);
+    ReadNodeLinks(stream, *this, m_kUnaffectedReceiverList, 1);
+    stream.GetUncountedLink<&NiShadowGenerator::m_pkDynEffect>(this);
     Shadows().AddShadowGenerator(this);
 }
 

@@ -235,7 +235,7 @@ void NiSkinData::LinkObject(NiStream& stream)
     NiObject::LinkObject(stream);
     if (stream.GetFileVersion() <= kLastVersionWithDataPartition)
     {
-        m_spSkinPartition = NiDynamicCast(NiSkinPartition, stream.GetObjectFromLinkID());
+        m_spSkinPartition = stream.GetLinkedObject<NiSkinPartition>();
     }
 }
 

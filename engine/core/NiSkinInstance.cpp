@@ -375,17 +375,32 @@ void NiSkinInstance::LoadBinary(NiStream& stream)
 void NiSkinInstance::LinkObject(NiStream& stream)
 {
     NiObject::LinkObject(stream);
-    m_spSkinData = NiDynamicCast(NiSkinData, stream.GetObjectFromLinkID());
+    m_spSkinData = stream.GetLinkedObject<NiSkinData>();
     if (stream.GetFileVersion() > NiSkinData::kLastVersionWithDataPartition)
     {
-        m_spSkinPartition = NiDynamicCast(NiSkinPartition, stream.GetObjectFromLinkID());
+        m_spSkinPartition = stream.GetLinkedObject<NiSkinPartition>();
     }
-    m_pkRootParent = NiDynamicCast(NiAVObject, stream.GetObjectFromLinkID());
+    // Bones and the root parent are not owned: one that nothing of the file keeps is let go.
+    const auto clear = [](NiObject* linking, NiObject* target, uint32_t slot)
+    {
+        auto* skin = static_cast<NiSkinInstance*>(linking);
+        if (slot == kRootParentSlot && skin->m_pkRootParent == target)
+        {
+            skin->m_pkRootParent = nullptr;
+        }
+        else if (slot < skin->m_uiFileBones && skin->m_ppkBones[slot] == target)
+        {
+            skin->m_ppkBones[slot] = nullptr;
+        }
+    };
+    m_pkRootParent = stream.GetLinkedObject<NiAVObject>();
+    stream.KeepUncountedLink(this, m_pkRootParent, clear, kRootParentSlot);
     const uint32_t count = stream.GetNumberOfLinkIDs();
     AllocateBones(count);
     for (uint32_t b = 0; b < count; ++b)
     {
-        m_ppkBones[b] = NiDynamicCast(NiAVObject, stream.GetObjectFromLinkID());
+        m_ppkBones[b] = stream.GetLinkedObject<NiAVObject>();
+        stream.KeepUncountedLink(this, m_ppkBones[b], clear, b);
     }
     // Every skinning loop runs over the data's bones, so the two counts must agree.
     if (GetBoneCount() != count)
@@ -405,23 +420,6 @@ void NiSkinInstance::PostLinkObject(NiStream& stream)
     {
         m_spSkinPartition = m_spSkinData->GetSkinPartition();
         m_spSkinData->SetSkinPartition(nullptr);
-    }
-    // Bones and the root parent are not owned. One that only the stream's own object entry holds
-    // (its object, link and post-link references: no parent, not top-level) is freed once loading
-    // ends, so it must not be kept.
-    constexpr uint32_t kStreamEntryReferences = 3;
-    auto heldElsewhere = [](NiAVObject* object)
-    { return object == nullptr || object->GetRefCount() > kStreamEntryReferences; };
-    if (!heldElsewhere(m_pkRootParent))
-    {
-        m_pkRootParent = nullptr;
-    }
-    for (uint32_t b = 0; b < m_uiFileBones; ++b)
-    {
-        if (!heldElsewhere(m_ppkBones[b]))
-        {
-            m_ppkBones[b] = nullptr;
-        }
     }
     // A partition naming bones the data does not have cannot be drawn; software skinning remains.
     if (m_spSkinPartition != nullptr && !m_spSkinPartition->IsConsistent(GetBoneCount(), 0x10000u))

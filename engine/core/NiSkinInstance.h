@@ -52,6 +52,9 @@ public:
     void PostLinkObject(NiStream& stream) override;
 
 private:
+    // The slot of the root parent's link among the bones' (numbered from 0).
+    static constexpr uint32_t kRootParentSlot = 0xFFFFFFFF;
+
     void AllocateBones(uint32_t count);
 
     NiPointer<NiSkinData> m_spSkinData;

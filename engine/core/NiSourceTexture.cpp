@@ -323,12 +323,12 @@ void NiSourceTexture::LinkObject(NiStream& stream)
     NiObject* source = stream.GetObjectFromLinkID();
     if (stream.GetFileVersion() >= kVersionPersistent && m_bSrcRendererDataIsPersistent)
     {
-        m_spPersistentSrcRendererData = NiDynamicCast(NiPersistentSrcTextureRendererData, source);
+        m_spPersistentSrcRendererData = stream.LinkedAs<NiPersistentSrcTextureRendererData>(source);
         m_spSrcPixelData = nullptr;
     }
     else
     {
-        m_spSrcPixelData = NiDynamicCast(NiPixelData, source);
+        m_spSrcPixelData = stream.LinkedAs<NiPixelData>(source);
         m_spPersistentSrcRendererData = nullptr;
     }
 }

@@ -381,6 +381,7 @@ void NiStream::ClearTables()
     m_linkCountCursor = 0;
     m_saveMap.clear();
     m_saveGroups.clear();
+    m_uncountedLinks.clear();
     // Blocks no object took a share of are not kept past the load.
     for (size_t i = 1; i < m_groups.size(); ++i)
     {
@@ -600,6 +601,95 @@ NiObject* NiStream::ResolveLinkID()
     uint32_t linkID = kNullLinkID;
     Read(linkID);
     return LookUpLinkID(linkID);
+}
+
+void NiStream::KeepUncountedLink(NiObject* owner, NiObject* target, ClearLinkFunction clear, uint32_t slot)
+{
+    if (owner != nullptr && target != nullptr && clear != nullptr)
+    {
+        m_uncountedLinks.push_back({owner, target, clear, slot});
+    }
+}
+
+void NiStream::ReleaseLoadedObjects()
+{
+    if (m_uncountedLinks.empty())
+    {
+        ClearTables();
+        return;
+    }
+    // Every owner and target is held here while the stream's own references go: what else keeps
+    // one then keeps it for good, and nothing held here can go before its links are cleared.
+    std::vector<UncountedLink> links;
+    links.swap(m_uncountedLinks);
+    std::unordered_map<NiObject*, NiObjectPtr> held;
+    std::unordered_multimap<NiObject*, size_t> linksTo;
+    for (size_t i = 0; i < links.size(); ++i)
+    {
+        held.try_emplace(links[i].m_pkOwner, links[i].m_pkOwner);
+        held.try_emplace(links[i].m_pkTarget, links[i].m_pkTarget);
+        linksTo.emplace(links[i].m_pkTarget, i);
+    }
+    ClearTables();
+    // An object only this hold keeps goes; first its live owners let go of it. Its going may leave
+    // others held only here, so the walk repeats, up to a bound that no real scene nears: past it
+    // every link still open is cleared, as a chain that long cannot be told apart in time.
+    constexpr uint32_t kMostPasses = 256;
+    const auto release = [&](NiObject* object)
+    {
+        const auto [first, last] = linksTo.equal_range(object);
+        for (auto it = first; it != last; ++it)
+        {
+            const UncountedLink& link = links[it->second];
+            if (link.m_pkOwner != object && held.count(link.m_pkOwner) != 0)
+            {
+                link.m_pfnClear(link.m_pkOwner, object, link.m_uiSlot);
+            }
+        }
+        held.erase(object);
+    };
+    for (uint32_t pass = 0; !held.empty(); ++pass)
+    {
+        std::vector<NiObject*> going;
+        for (const auto& [object, hold] : held)
+        {
+            if (pass == kMostPasses || object->GetRefCount() == 1)
+            {
+                going.push_back(object);
+            }
+        }
+        if (going.empty())
+        {
+            break;
+        }
+        if (pass == kMostPasses)
+        {
+            // Clear every remaining link before any object is let go.
+            for (const UncountedLink& link : links)
+            {
+                if (held.count(link.m_pkOwner) != 0 && held.count(link.m_pkTarget) != 0)
+                {
+                    link.m_pfnClear(link.m_pkOwner, link.m_pkTarget, link.m_uiSlot);
+                }
+            }
+            held.clear();
+            break;
+        }
+        for (NiObject* object : going)
+        {
+            release(object);
+        }
+    }
+}
+
+NiObject* NiStream::CheckLinkedClass(NiObject* object, const NiRTTI* rtti)
+{
+    if (object != nullptr && !NiIsKindOf(rtti, object))
+    {
+        MarkCorrupt();
+        return nullptr;
+    }
+    return object;
 }
 
 void NiStream::LoadFixedString(NiFixedString& string)
@@ -1080,6 +1170,9 @@ bool NiStream::LoadStream()
     {
         return FailLoad(STREAM_OKAY, nullptr);
     }
+    // Before the post-processing, which may copy links into objects of its own: what nothing
+    // keeps is gone by then, with the links to it cleared.
+    ReleaseLoadedObjects();
     for (const NiObjectPtr& top : m_topObjects)
     {
         if (top == nullptr)
@@ -1098,7 +1191,6 @@ bool NiStream::LoadStream()
     {
         return FailLoad(STREAM_OKAY, nullptr);
     }
-    ClearTables();
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -123,6 +124,15 @@ public:
     uint32_t GetNumberOfLinkIDs();
     NiObject* GetObjectFromLinkID();
     NiObject* ResolveLinkID();
+    // The same links as objects of class T or of a class derived from it. A link to an object of
+    // any other class makes the file corrupt (the load fails) and gives null; a null link is null.
+    template <class T> T* GetLinkedObject() { return LinkedAs<T>(GetObjectFromLinkID()); }
+    template <class T> T* ResolveLinkedObject() { return LinkedAs<T>(ResolveLinkID()); }
+    // A link already taken, for a class that learns the class to expect only after taking it.
+    template <class T> T* LinkedAs(NiObject* object)
+    {
+        return static_cast<T*>(CheckLinkedClass(object, &T::ms_RTTI));
+    }
     void LoadFixedString(NiFixedString& string);
     void LoadCStringAsFixedString(NiFixedString& string);
     // The text is allocated with NiAlloc; null for an empty string.
@@ -148,6 +158,26 @@ public:
     void SaveFixedString(const NiFixedString& string);
     void SaveCString(const char* text);
 
+    // The object when it is null or of the class, else null with the load marked corrupt.
+    NiObject* CheckLinkedClass(NiObject* object, const NiRTTI* rtti);
+    // Lets go of the owner's link to the target in the given slot (what the owner told
+    // KeepUncountedLink, for one of several such links); called with both objects alive.
+    using ClearLinkFunction = void (*)(NiObject* owner, NiObject* target, uint32_t slot);
+    // A link the owner does not count (the target must outlive it). When the load ends and
+    // nothing but the stream keeps the target (no top-level object reaches it by counted
+    // references, and nothing outside the file holds it), `clear` runs before the target goes, so
+    // that no link the file made outlives the object it names. Null targets are ignored.
+    void KeepUncountedLink(NiObject* owner, NiObject* target, ClearLinkFunction clear, uint32_t slot = 0);
+    // The next queued link (or one read at once) into an uncounted pointer member of the owner,
+    // of the member's class, kept as KeepUncountedLink does: cleared should nothing keep its object.
+    template <auto Member, class Owner> void GetUncountedLink(Owner* owner)
+    {
+        SetUncountedLink<Member>(owner, GetObjectFromLinkID());
+    }
+    template <auto Member, class Owner> void ResolveUncountedLink(Owner* owner)
+    {
+        SetUncountedLink<Member>(owner, ResolveLinkID());
+    }
     // A count or index read from the file is refused: the load fails with CORRUPT_FILE.
     void MarkCorrupt() { m_corrupt = true; }
     bool IsCorrupt() const { return m_corrupt || m_readFailed; }
@@ -251,6 +281,16 @@ private:
     bool LoadGroups();
     bool FailLoad(uint32_t code, const char* text);
     void ClearTables();
+    // ClearTables at the end of a load, clearing the uncounted links to objects that go with it.
+    void ReleaseLoadedObjects();
+    template <auto Member, class Owner> void SetUncountedLink(Owner* owner, NiObject* object)
+    {
+        using Target = std::remove_pointer_t<std::remove_reference_t<decltype(owner->*Member)>>;
+        owner->*Member = LinkedAs<Target>(object);
+        KeepUncountedLink(owner, owner->*Member,
+                          [](NiObject* linking, NiObject*, uint32_t)
+                          { static_cast<Owner*>(linking)->*Member = nullptr; });
+    }
     void FreeGroups();
     void SaveRTTI();
     void SaveStringTable();
@@ -277,6 +317,14 @@ private:
     std::vector<uint32_t> m_linkCounts;
     size_t m_linkCountCursor = 0;
     std::unordered_map<const NiObject*, uint32_t> m_saveMap;
+    struct UncountedLink
+    {
+        NiObject* m_pkOwner;
+        NiObject* m_pkTarget;
+        ClearLinkFunction m_pfnClear;
+        uint32_t m_uiSlot;
+    };
+    std::vector<UncountedLink> m_uncountedLinks;
     uint32_t m_currentObject = 0;
     uint32_t m_inputEnd = 0xFFFFFFFF;
     bool m_readFailed = false;

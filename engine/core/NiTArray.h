@@ -117,6 +117,7 @@ public:
                 }
             }
             m_size = static_cast<uint16_t>(maxSize);
+            m_firstEmpty = m_firstEmpty < m_size ? m_firstEmpty : m_size;
         }
         T* base = nullptr;
         if (maxSize != 0)
@@ -146,6 +147,10 @@ public:
             return;
         }
         const bool valueSet = value != T();
+        if (!valueSet && index < m_firstEmpty)
+        {
+            m_firstEmpty = static_cast<uint16_t>(index);
+        }
         if (index < m_size)
         {
             const bool wasSet = m_base[index] != T();
@@ -188,13 +193,17 @@ public:
         return true;
     }
 
-    // Stores at the used size, growing by the growth step; kInvalidIndex when the array cannot grow.
+    // Stores at the used size, growing by the growth step or by half the capacity, whichever is
+    // more, so that n values appended cost O(n) copies in all; kInvalidIndex when the array cannot
+    // grow (a growth step of 0, or the largest capacity reached).
     uint16_t Add(const T& value)
     {
         if (m_size == m_maxSize)
         {
-            const uint32_t wanted = uint32_t{m_maxSize} + m_growBy;
-            if (m_growBy == 0 || wanted > kMaxCapacity || !SetSize(wanted))
+            const uint32_t step = m_growBy > m_maxSize / 2u ? m_growBy : m_maxSize / 2u;
+            const uint32_t wanted =
+                uint32_t{m_maxSize} + step < kMaxCapacity ? uint32_t{m_maxSize} + step : kMaxCapacity;
+            if (m_growBy == 0 || wanted <= m_maxSize || !SetSize(wanted))
             {
                 return kInvalidIndex;
             }
@@ -205,22 +214,30 @@ public:
     }
 
     // Fills the first empty slot below the used size, else adds; kInvalidIndex for an empty value.
+    // The search starts where no empty slot can lie below, so filling a full array costs nothing.
     uint16_t AddFirstEmpty(const T& value)
     {
         if (value == T())
         {
             return kInvalidIndex;
         }
-        for (uint16_t i = 0; i < m_size; ++i)
+        for (uint16_t i = m_firstEmpty; i < m_size; ++i)
         {
             if (m_base[i] == T())
             {
                 m_base[i] = value;
                 ++m_validCount;
+                m_firstEmpty = static_cast<uint16_t>(i + 1);
                 return i;
             }
         }
-        return Add(value);
+        m_firstEmpty = m_size;
+        const uint16_t index = Add(value);
+        if (index != kInvalidIndex)
+        {
+            m_firstEmpty = m_size;
+        }
+        return index;
     }
 
     // Empties a slot and returns what it held; removing the last slot shortens the used size.
@@ -235,6 +252,10 @@ public:
         if (old != T())
         {
             --m_validCount;
+        }
+        if (index < m_firstEmpty)
+        {
+            m_firstEmpty = static_cast<uint16_t>(index);
         }
         if (index + 1 == m_size)
         {
@@ -252,6 +273,7 @@ public:
         }
         m_size = 0;
         m_validCount = 0;
+        m_firstEmpty = 0;
     }
 
 private:
@@ -259,6 +281,8 @@ private:
     uint16_t m_maxSize = 0;
     uint16_t m_size = 0;
     uint16_t m_validCount = 0;
+    // No slot below this index is empty (it may be at or below the first empty one).
+    uint16_t m_firstEmpty = 0;
     uint16_t m_growBy;
 };
 

@@ -210,7 +210,7 @@ void NiTextureEffect::LoadBinary(NiStream& stream)
 void NiTextureEffect::LinkObject(NiStream& stream)
 {
     NiDynamicEffect::LinkObject(stream);
-    m_spTexture = NiDynamicCast(NiTexture, stream.GetObjectFromLinkID());
+    m_spTexture = stream.GetLinkedObject<NiTexture>();
 }
 
 void NiTextureEffect::SaveBinary(NiStream& stream)

@@ -595,7 +595,7 @@ void NiTexturingProperty::LinkObject(NiStream& stream)
     {
         if (Map* map = m_kMaps.GetAt(i))
         {
-            map->SetTexture(NiDynamicCast(NiTexture, stream.GetObjectFromLinkID()));
+            map->SetTexture(stream.GetLinkedObject<NiTexture>());
             if (i >= DECAL_BASE)
             {
                 ++decals;
@@ -613,7 +613,7 @@ void NiTexturingProperty::LinkObject(NiStream& stream)
         {
             if (ShaderMap* map = m_pkShaderMaps->GetAt(i))
             {
-                map->SetTexture(NiDynamicCast(NiTexture, stream.GetObjectFromLinkID()));
+                map->SetTexture(stream.GetLinkedObject<NiTexture>());
             }
         }
     }

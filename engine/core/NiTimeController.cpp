@@ -336,8 +336,16 @@ void NiTimeController::LoadBinary(NiStream& stream)
 void NiTimeController::LinkObject(NiStream& stream)
 {
     NiObject::LinkObject(stream);
-    m_spNext = NiDynamicCast(NiTimeController, stream.GetObjectFromLinkID());
-    m_pkTarget = NiDynamicCast(NiObjectNET, stream.GetObjectFromLinkID());
+    m_spNext = stream.GetLinkedObject<NiTimeController>();
+    m_pkTarget = stream.GetLinkedObject<NiObjectNET>();
+    // The target holds its controllers, not the other way round.
+    stream.KeepUncountedLink(this, m_pkTarget,
+                             [](NiObject* linking, NiObject*, uint32_t)
+                             {
+                                 auto* controller = static_cast<NiTimeController*>(linking);
+                                 controller->SetTarget(nullptr);
+                                 controller->m_pkTarget = nullptr;
+                             });
 }
 
 void NiTimeController::PostLinkObject(NiStream& stream)

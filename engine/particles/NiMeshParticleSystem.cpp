@@ -227,7 +227,7 @@ void NiMeshPSysData::LoadBinary(NiStream& stream)
 void NiMeshPSysData::LinkObject(NiStream& stream)
 {
     NiPSysData::LinkObject(stream);
-    m_spParticleMeshes = NiDynamicCast(NiNode, stream.GetObjectFromLinkID());
+    m_spParticleMeshes = stream.GetLinkedObject<NiNode>();
 }
 
 bool NiMeshPSysData::RegisterStreamables(NiStream& stream)
@@ -430,7 +430,7 @@ void NiPSysMeshUpdateModifier::LinkObject(NiStream& stream)
     m_kMeshes.assign(count, nullptr);
     for (uint32_t i = 0; i < count; ++i)
     {
-        m_kMeshes[i] = NiDynamicCast(NiAVObject, stream.GetObjectFromLinkID());
+        m_kMeshes[i] = stream.GetLinkedObject<NiAVObject>();
     }
 }
 

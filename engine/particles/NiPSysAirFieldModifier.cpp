@@ -1,4 +1,5 @@
 // Moving air: particles are pulled toward the air's velocity until they move with it.
+#include "engine/core/NiStream.h"
 #include "engine/core/NiViewerStrings.h"
 #include "engine/particles/NiPSysData.h"
 #include "engine/particles/NiPSysFieldModifiers.h"

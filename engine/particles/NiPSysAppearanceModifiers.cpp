@@ -113,8 +113,7 @@ void NiPSysColorModifier::LoadBinary(NiStream& stream)
 void NiPSysColorModifier::LinkObject(NiStream& stream)
 {
     NiPSysModifier::LinkObject(stream);
-    NiObject* object = stream.GetObjectFromLinkID();
-    SetColorData(NiIsKindOf(&NiColorData::ms_RTTI, object) ? static_cast<NiColorData*>(object) : nullptr);
+    SetColorData(stream.GetLinkedObject<NiColorData>());
 }
 
 bool NiPSysColorModifier::RegisterStreamables(NiStream& stream)

@@ -1,6 +1,7 @@
 // The collider chain, the planar and spherical colliders, and their manager.
 #include "engine/particles/NiPSysColliders.h"
 
+#include "engine/core/NiStream.h"
 #include "engine/core/NiViewerStrings.h"
 #include "engine/particles/NiPSysData.h"
 #include "engine/particles/NiPSysLifeCycleModifiers.h"
@@ -47,8 +48,7 @@ void WriteColliderBool(NiStream& stream, bool value)
 
 NiPSysCollider* LinkedCollider(NiStream& stream)
 {
-    NiObject* object = stream.GetObjectFromLinkID();
-    return NiIsKindOf(&NiPSysCollider::ms_RTTI, object) ? static_cast<NiPSysCollider*>(object) : nullptr;
+    return stream.GetLinkedObject<NiPSysCollider>();
 }
 
 bool SameColliderChain(NiPSysCollider* a, NiPSysCollider* b)
@@ -155,13 +155,8 @@ void NiPSysCollider::LoadBinary(NiStream& stream)
 void NiPSysCollider::LinkObject(NiStream& stream)
 {
     NiObject::LinkObject(stream);
-    NiObject* spawn = stream.GetObjectFromLinkID();
-    m_pkSpawnModifier =
-        NiIsKindOf(&NiPSysSpawnModifier::ms_RTTI, spawn) ? static_cast<NiPSysSpawnModifier*>(spawn) : nullptr;
-    NiObject* manager = stream.GetObjectFromLinkID();
-    m_pkManager = NiIsKindOf(&NiPSysColliderManager::ms_RTTI, manager)
-                      ? static_cast<NiPSysColliderManager*>(manager)
-                      : nullptr;
+    stream.GetUncountedLink<&NiPSysCollider::m_pkSpawnModifier>(this);
+    stream.GetUncountedLink<&NiPSysCollider::m_pkManager>(this);
     NiPSysCollider* next = LinkedCollider(stream);
     // The chain is walked recursively, so it must end: a link that closes a loop fails the load.
     // Links made earlier never form a loop, so this walk ends.
@@ -419,7 +414,7 @@ void NiPSysPlanarCollider::LoadBinary(NiStream& stream)
 void NiPSysPlanarCollider::LinkObject(NiStream& stream)
 {
     NiPSysCollider::LinkObject(stream);
-    m_pkColliderObj = psysref::LinkedObject(stream);
+    stream.GetUncountedLink<&NiPSysPlanarCollider::m_pkColliderObj>(this);
 }
 
 void NiPSysPlanarCollider::SaveBinary(NiStream& stream)
@@ -559,7 +554,7 @@ void NiPSysSphericalCollider::LoadBinary(NiStream& stream)
 void NiPSysSphericalCollider::LinkObject(NiStream& stream)
 {
     NiPSysCollider::LinkObject(stream);
-    m_pkColliderObj = psysref::LinkedObject(stream);
+    stream.GetUncountedLink<&NiPSysSphericalCollider::m_pkColliderObj>(this);
 }
 
 void NiPSysSphericalCollider::SaveBinary(NiStream& stream)

@@ -190,8 +190,7 @@ void NiPSysVolumeEmitter::LoadBinary(NiStream& stream)
 void NiPSysVolumeEmitter::LinkObject(NiStream& stream)
 {
     NiPSysEmitter::LinkObject(stream);
-    NiObject* object = stream.GetObjectFromLinkID();
-    m_pkEmitterObj = NiIsKindOf(&NiAVObject::ms_RTTI, object) ? static_cast<NiAVObject*>(object) : nullptr;
+    stream.GetUncountedLink<&NiPSysVolumeEmitter::m_pkEmitterObj>(this);
 }
 
 void NiPSysVolumeEmitter::SaveBinary(NiStream& stream)

@@ -607,10 +607,10 @@ void NiPSysEmitterCtlr::LinkObject(NiStream& stream)
     NiObject* linked = stream.GetObjectFromLinkID();
     if (stream.GetFileVersion() >= kVersionInterpolators)
     {
-        m_spEmitterActiveInterpolator = NiDynamicCast(NiInterpolator, linked);
+        m_spEmitterActiveInterpolator = stream.LinkedAs<NiInterpolator>(linked);
         return;
     }
-    NiPSysEmitterCtlrDataPtr data = NiDynamicCast(NiPSysEmitterCtlrData, linked);
+    NiPSysEmitterCtlrDataPtr data = stream.LinkedAs<NiPSysEmitterCtlrData>(linked);
     if (data == nullptr)
     {
         return;

@@ -1,6 +1,7 @@
 // The field base and the gravity, drag, radial, turbulence and vortex fields.
 #include "engine/particles/NiPSysFieldModifiers.h"
 
+#include "engine/core/NiStream.h"
 #include "engine/core/NiViewerStrings.h"
 #include "engine/particles/NiPSysData.h"
 #include "engine/particles/NiPSysRandom.h"
@@ -170,7 +171,7 @@ void NiPSysFieldModifier::LoadBinary(NiStream& stream)
 void NiPSysFieldModifier::LinkObject(NiStream& stream)
 {
     NiPSysModifier::LinkObject(stream);
-    m_pkFieldObj = psysref::LinkedObject(stream);
+    stream.GetUncountedLink<&NiPSysFieldModifier::m_pkFieldObj>(this);
 }
 
 void NiPSysFieldModifier::SaveBinary(NiStream& stream)

@@ -1,6 +1,7 @@
 // Gravity, drag and bomb forces.
 #include "engine/particles/NiPSysForceModifiers.h"
 
+#include "engine/core/NiStream.h"
 #include "engine/core/NiViewerStrings.h"
 #include "engine/particles/NiPSysData.h"
 #include "engine/particles/NiPSysRandom.h"
@@ -183,7 +184,7 @@ void NiPSysGravityModifier::LoadBinary(NiStream& stream)
 void NiPSysGravityModifier::LinkObject(NiStream& stream)
 {
     NiPSysModifier::LinkObject(stream);
-    m_pkGravityObj = psysref::LinkedObject(stream);
+    stream.GetUncountedLink<&NiPSysGravityModifier::m_pkGravityObj>(this);
 }
 
 void NiPSysGravityModifier::SaveBinary(NiStream& stream)
@@ -316,7 +317,7 @@ void NiPSysDragModifier::LoadBinary(NiStream& stream)
 void NiPSysDragModifier::LinkObject(NiStream& stream)
 {
     NiPSysModifier::LinkObject(stream);
-    m_pkDragObj = psysref::LinkedObject(stream);
+    stream.GetUncountedLink<&NiPSysDragModifier::m_pkDragObj>(this);
 }
 
 void NiPSysDragModifier::SaveBinary(NiStream& stream)
@@ -483,7 +484,7 @@ void NiPSysBombModifier::LoadBinary(NiStream& stream)
 void NiPSysBombModifier::LinkObject(NiStream& stream)
 {
     NiPSysModifier::LinkObject(stream);
-    m_pkBombObj = psysref::LinkedObject(stream);
+    stream.GetUncountedLink<&NiPSysBombModifier::m_pkBombObj>(this);
 }
 
 void NiPSysBombModifier::SaveBinary(NiStream& stream)

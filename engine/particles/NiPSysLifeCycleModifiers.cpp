@@ -79,9 +79,7 @@ void NiPSysAgeDeathModifier::LoadBinary(NiStream& stream)
 void NiPSysAgeDeathModifier::LinkObject(NiStream& stream)
 {
     NiPSysModifier::LinkObject(stream);
-    NiObject* spawn = stream.GetObjectFromLinkID();
-    m_pkSpawnModifier =
-        NiIsKindOf(&NiPSysSpawnModifier::ms_RTTI, spawn) ? static_cast<NiPSysSpawnModifier*>(spawn) : nullptr;
+    stream.GetUncountedLink<&NiPSysAgeDeathModifier::m_pkSpawnModifier>(this);
 }
 
 void NiPSysAgeDeathModifier::PostLinkObject(NiStream& stream)

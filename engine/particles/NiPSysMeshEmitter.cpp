@@ -609,7 +609,7 @@ void NiPSysMeshEmitter::LinkObject(NiStream& stream)
     for (uint32_t i = 0; i < count; ++i)
     {
         // Only geometry can be emitted from; a link of another class counts as none.
-        AddEmitterMesh(NiDynamicCast(NiGeometry, stream.GetObjectFromLinkID()));
+        AddEmitterMesh(stream.GetLinkedObject<NiGeometry>());
     }
 }
 

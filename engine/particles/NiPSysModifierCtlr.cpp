@@ -228,7 +228,7 @@ void NiPSysModifierFloatCtlr::LinkObject(NiStream& stream)
     if (stream.GetFileVersion() <= kLastDataLinkVersion)
     {
         // Wrapped even without data: the controller then simply yields no value.
-        auto* data = NiDynamicCast(NiFloatData, stream.GetObjectFromLinkID());
+        auto* data = stream.GetLinkedObject<NiFloatData>();
         m_spInterpolator = new NiFloatInterpolator(data);
     }
 }
@@ -306,7 +306,7 @@ void NiPSysModifierBoolCtlr::LinkObject(NiStream& stream)
     NiPSysModifierCtlr::LinkObject(stream);
     if (stream.GetFileVersion() <= kLastDataLinkVersion)
     {
-        auto* data = NiDynamicCast(NiBoolData, stream.GetObjectFromLinkID());
+        auto* data = stream.GetLinkedObject<NiBoolData>();
         m_spInterpolator = new NiBoolTimelineInterpolator(data);
     }
 }

@@ -1,22 +1,14 @@
-// What the modifiers and colliders placed by a scene object share: reading the object's link,
-// comparing, naming and cloning it, and its transform into the particle system's space.
+// What the modifiers and colliders placed by a scene object share: comparing, naming and cloning
+// the object, and its transform into the particle system's space.
 #pragma once
 
 #include "engine/core/NiAVObject.h"
 #include "engine/core/NiCloningProcess.h"
-#include "engine/core/NiStream.h"
 #include "engine/core/math/NiTransform.h"
 #include "engine/particles/NiParticleSystem.h"
 
 namespace psysref
 {
-// The linked object when it is a scene object; anything else is dropped.
-inline NiAVObject* LinkedObject(NiStream& stream)
-{
-    NiObject* object = stream.GetObjectFromLinkID();
-    return NiIsKindOf(&NiAVObject::ms_RTTI, object) ? static_cast<NiAVObject*>(object) : nullptr;
-}
-
 // Both absent, or both present and equal.
 template <class T> bool SameObject(T* a, T* b)
 {

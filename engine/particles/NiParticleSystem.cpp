@@ -362,10 +362,9 @@ void NiParticleSystem::LinkObject(NiStream& stream)
     const uint32_t count = stream.GetNumberOfLinkIDs();
     for (uint32_t i = 0; i < count; ++i)
     {
-        NiObject* object = stream.GetObjectFromLinkID();
-        if (NiIsKindOf(&NiPSysModifier::ms_RTTI, object))
+        if (NiPSysModifier* modifier = stream.GetLinkedObject<NiPSysModifier>())
         {
-            AddModifier(static_cast<NiPSysModifier*>(object));
+            AddModifier(modifier);
         }
     }
 }

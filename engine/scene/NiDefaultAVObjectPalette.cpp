@@ -8,6 +8,7 @@
 #include "engine/core/NiStream.h"
 #include "engine/core/NiViewerStrings.h"
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -58,6 +59,25 @@ NiAVObject* NiDefaultAVObjectPalette::GetAVObject(const char* name)
         SetAVObject(name, object);
     }
     return object;
+}
+
+void NiDefaultAVObjectPalette::RemoveEntriesOf(const NiObject* object)
+{
+    std::vector<std::string> names;
+    for (NiTMapIterator pos = m_kHash.GetFirstPos(); pos != nullptr;)
+    {
+        const char* name = nullptr;
+        NiAVObject* value = nullptr;
+        m_kHash.GetNext(pos, name, value);
+        if (value == object && name != nullptr)
+        {
+            names.emplace_back(name);
+        }
+    }
+    for (const std::string& name : names)
+    {
+        m_kHash.RemoveAt(name.c_str());
+    }
 }
 
 void NiDefaultAVObjectPalette::SetAVObject(const char* name, NiAVObject* object)
@@ -120,7 +140,7 @@ void NiDefaultAVObjectPalette::ProcessClone(NiCloningProcess& cloning)
 void NiDefaultAVObjectPalette::LoadBinary(NiStream& stream)
 {
     NiAVObjectPalette::LoadBinary(stream);
-    m_pkScene = NiDynamicCast(NiAVObject, stream.ResolveLinkID());
+    stream.ResolveUncountedLink<&NiDefaultAVObjectPalette::m_pkScene>(this);
     uint32_t count = 0;
     stream.Read(count);
     if (count > stream.GetRemainingInput() / kMinEntryBytes)
@@ -132,10 +152,15 @@ void NiDefaultAVObjectPalette::LoadBinary(NiStream& stream)
     {
         char* name = nullptr;
         stream.LoadCString(name);
-        NiAVObject* object = NiDynamicCast(NiAVObject, stream.ResolveLinkID());
+        NiAVObject* object = stream.ResolveLinkedObject<NiAVObject>();
         if (name != nullptr && object != nullptr)
         {
             SetAVObject(name, object);
+            // Not counted: an object that nothing of the file keeps is let go, under every name.
+            stream.KeepUncountedLink(
+                this, object,
+                [](NiObject* linking, NiObject* target, uint32_t)
+                { static_cast<NiDefaultAVObjectPalette*>(linking)->RemoveEntriesOf(target); });
         }
         NiFree(name);
     }

@@ -32,6 +32,9 @@ public:
     uint32_t GetEntryCount() const { return m_kHash.GetCount(); }
 
 private:
+    // Drops every entry that names the object.
+    void RemoveEntriesOf(const NiObject* object);
+
     // Owns a copy of each key, made on insertion and freed on removal.
     class NameMap : public NiTStringMap<NiAVObject*>
     {

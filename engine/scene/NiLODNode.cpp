@@ -69,7 +69,7 @@ void NiLODNode::LoadBinary(NiStream& stream)
 void NiLODNode::LinkObject(NiStream& stream)
 {
     NiSwitchNode::LinkObject(stream);
-    m_spLODData = NiDynamicCast(NiLODData, stream.GetObjectFromLinkID());
+    m_spLODData = stream.GetLinkedObject<NiLODData>();
 }
 
 bool NiLODNode::RegisterStreamables(NiStream& stream)

@@ -131,7 +131,7 @@ void NiScreenPolygon::LinkObject(NiStream& stream)
     for (uint32_t i = 0; i < count; ++i)
     {
         // Null links and objects of other kinds leave the slots as they are.
-        m_spPropertyState->SetProperty(NiDynamicCast(NiProperty, stream.GetObjectFromLinkID()));
+        m_spPropertyState->SetProperty(stream.GetLinkedObject<NiProperty>());
     }
 }
 

@@ -137,7 +137,7 @@ void NiScreenTexture::LoadBinary(NiStream& stream)
 void NiScreenTexture::LinkObject(NiStream& stream)
 {
     NiObject::LinkObject(stream);
-    m_spTexProp = NiDynamicCast(NiTexturingProperty, stream.GetObjectFromLinkID());
+    m_spTexProp = stream.GetLinkedObject<NiTexturingProperty>();
 }
 
 bool NiScreenTexture::RegisterStreamables(NiStream& stream)

@@ -244,7 +244,7 @@ void NiSourceCubeMap::LinkObject(NiStream& stream)
     NiPixelData* raw[kNumFaces];
     for (uint32_t face = 0; face < kNumFaces; ++face)
     {
-        if (auto* linked = NiDynamicCast(NiPixelData, stream.GetObjectFromLinkID()))
+        if (auto* linked = stream.GetLinkedObject<NiPixelData>())
         {
             m_aspLoadFaces[face] = linked;
         }

@@ -7,6 +7,7 @@
 #include "core/threads/Timer.h"
 #include "platform/CrashSignals.h"
 #include "platform/ModuleMap.h"
+#include "platform/system/RegularFile.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -353,15 +354,16 @@ QMNetMessageSendPtr TakeStoredCrashReport(const std::string& folder)
     if (folder.empty())
         return nullptr;
     const std::string path = folder + "/" + kStoredCrashReportName;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return nullptr;
-    uint8_t bytes[kCrashReportMaxSize + 1];
-    const size_t size = std::fread(bytes, 1, sizeof bytes, file);
-    std::fclose(file);
-    std::remove(path.c_str()); // sent or not, a stored report goes only once
+    // Only a regular file of a report's size at most: anything else put there goes unread.
+    std::vector<uint8_t> bytes;
+    const bool read = plat::ReadRegularFile(path.c_str(), kCrashReportMaxSize, bytes);
+    struct stat info
+    {
+    };
+    if (read || ::lstat(path.c_str(), &info) == 0)
+        std::remove(path.c_str()); // sent or not, a stored report goes only once
     std::vector<uint8_t> body;
-    if (!ParseStoredCrashReport(bytes, size, body))
+    if (!read || !ParseStoredCrashReport(bytes.data(), bytes.size(), body))
         return nullptr;
     QMNetMessageSendPtr message = CreateCrashReportMessage();
     message->WriteBytes(body.data(), static_cast<uint32_t>(body.size()));

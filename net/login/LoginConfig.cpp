@@ -1,9 +1,11 @@
 // Login-server list: the two XML files, the choice of a login info record and its Lua functions.
 #include "net/login/LoginConfig.h"
 
+#include "core/text/XmlParse.h"
 #include "net/core/SocketAddress.h"
 #include "net/login/LoginHost.h"
 #include "platform/system/CaselessPath.h"
+#include "platform/system/RegularFile.h"
 #include "script/LuaScriptHost.h"
 
 #include <lua.h>
@@ -50,6 +52,17 @@ bool ReadFlag(const char* text)
            (strcasecmp(text, "true") == 0 || strcasecmp(text, "yes") == 0 || strcmp(text, "1") == 0);
 }
 
+// The lists are a few kilobytes; the XML gate's own limit is far above any of them.
+constexpr size_t kMaxConfigBytes = size_t{16} << 20;
+
+// Through the XML gate, the encoding taken from the text as a file load takes it.
+bool ParseConfigText(const std::string& text, TiXmlDocument& document)
+{
+    return ParseXmlText(text, document,
+                        XmlParseLimits{.maxBytes = kMaxConfigBytes, .detectEncoding = true}) ==
+           XmlParseStatus::kOk;
+}
+
 const TiXmlElement* AsElement(const void* element)
 {
     return static_cast<const TiXmlElement*>(element);
@@ -77,8 +90,9 @@ bool LoginConfig::LoadFile(const std::string& fileName)
     std::string path;
     if (!plat::ResolveCaselessPath(fileName, path, false))
         return false;
+    std::string text;
     TiXmlDocument document;
-    if (!document.LoadFile(path.c_str()))
+    if (!plat::ReadRegularFile(path.c_str(), kMaxConfigBytes, text) || !ParseConfigText(text, document))
         return false;
     Parse(document);
     return true;
@@ -87,10 +101,7 @@ bool LoginConfig::LoadFile(const std::string& fileName)
 bool LoginConfig::ParseText(const std::string& text)
 {
     TiXmlDocument document;
-    document.Parse(text.c_str());
-    if (document.Error())
-        return false;
-    return Parse(document);
+    return ParseConfigText(text, document) && Parse(document);
 }
 
 bool LoginConfig::Parse(const TiXmlDocument& document)

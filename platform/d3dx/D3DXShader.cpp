@@ -4,12 +4,12 @@
 #include "platform/d3dx/D3DXShader.h"
 
 #include "platform/d3dx/HlslTranslator.h"
+#include "platform/system/RegularFile.h"
 
 #include <mojoshader.h>
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -160,15 +160,12 @@ ConstantTable* MakeTable(const ShaderBlob& blob)
     return new (std::nothrow) Table(std::move(entries), GetShaderVersionToken(blob.profile));
 }
 
+// Shader sources and their includes: regular files only, since a device or FIFO would be read for
+// ever, and no larger than any source is.
 bool ReadWholeFile(const char* path, std::string& text)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-    {
-        return false;
-    }
-    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+    constexpr size_t kMaxSourceBytes = size_t{16} << 20;
+    return ReadRegularFile(path, kMaxSourceBytes, text);
 }
 
 std::string FolderOf(const std::string& path)

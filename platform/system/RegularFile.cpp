@@ -1,4 +1,4 @@
-// Non-blocking open with a type check before any read.
+// Non-blocking open with a type check before any read, and whole-file reads over it.
 #include "platform/system/RegularFile.h"
 
 #include <cerrno>
@@ -53,6 +53,60 @@ int OpenRegularFile(const char* path, int flags, mode_t mode, const char** refus
         ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
     }
     return fd;
+}
+
+namespace
+{
+template <class Bytes>
+bool ReadRegularFileInto(const char* path, size_t maxBytes, Bytes& contents, const char** refusedKind)
+{
+    contents.clear();
+    const int fd = OpenRegularFile(path, O_RDONLY, 0, refusedKind);
+    if (fd < 0)
+    {
+        return false;
+    }
+    struct stat info
+    {
+    };
+    bool ok = ::fstat(fd, &info) == 0 && info.st_size >= 0 && static_cast<uint64_t>(info.st_size) <= maxBytes;
+    if (ok)
+    {
+        contents.resize(static_cast<size_t>(info.st_size));
+        size_t done = 0;
+        while (done < contents.size())
+        {
+            const ssize_t got = ::read(fd, contents.data() + done, contents.size() - done);
+            if (got < 0 && errno == EINTR)
+            {
+                continue;
+            }
+            if (got <= 0)
+            {
+                break;
+            }
+            done += static_cast<size_t>(got);
+        }
+        ok = done == contents.size();
+    }
+    ::close(fd);
+    if (!ok)
+    {
+        contents.clear();
+    }
+    return ok;
+}
+} // namespace
+
+bool ReadRegularFile(const char* path, size_t maxBytes, std::string& contents, const char** refusedKind)
+{
+    return ReadRegularFileInto(path, maxBytes, contents, refusedKind);
+}
+
+bool ReadRegularFile(const char* path, size_t maxBytes, std::vector<uint8_t>& contents,
+                     const char** refusedKind)
+{
+    return ReadRegularFileInto(path, maxBytes, contents, refusedKind);
 }
 
 const char* FileKindName(mode_t mode)

@@ -250,6 +250,7 @@ public:
     MobAnimTriShape* GetSpriteShape() const { return m_spriteShape; }
     MobAnimTriShape* GetShadowShape() const { return m_shadowShape; }
     QMObjectCollisionNode* GetPickNode() const { return m_pickNode; }
+    NiAVObject* GetAttachedPickNode() const override;
 
 protected:
     virtual bool HasSpriteNode() const { return m_spriteNode != nullptr; }

@@ -748,6 +748,11 @@ void QMObjectComponentAnimationMob::RemoveNode()
     m_inScene = false;
 }
 
+NiAVObject* QMObjectComponentAnimationMob::GetAttachedPickNode() const
+{
+    return m_pickNode;
+}
+
 void QMObjectComponentAnimationMob::CreatePickNode(NiNode* pickParent, bool skip)
 {
     const std::shared_ptr<IQMObject> owner = m_owner.lock();

@@ -719,6 +719,11 @@ void QMObjectComponentAnimationTile::RemoveFromDrawList(NiPointer<NiNode> root, 
     m_inScene = false;
 }
 
+NiAVObject* QMObjectComponentAnimationTile::GetAttachedPickNode() const
+{
+    return m_pickNode;
+}
+
 void QMObjectComponentAnimationTile::CreatePickNode(NiNode* pickParent, bool skip)
 {
     const std::shared_ptr<IQMObject> owner = m_owner.lock();

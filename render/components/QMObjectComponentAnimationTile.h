@@ -135,6 +135,7 @@ public:
     NiNode* GetSceneNode() const { return m_sceneNode; }
     NiNode* GetPrivateSceneNode() const { return m_privateNode; }
     QMObjectCollisionNode* GetPickNode() const { return m_pickNode; }
+    NiAVObject* GetAttachedPickNode() const override;
 
 private:
     std::shared_ptr<QMAnimationFrameSet> CurrentFrameSet() const;

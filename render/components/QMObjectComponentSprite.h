@@ -63,6 +63,7 @@ public:
     // Replaces the pointer; the old description is not freed.
     void SetArt(SpriteArtInfo* art) { m_art = art; }
     QMObjectCollisionNode* GetPickNode() const;
+    NiAVObject* GetAttachedPickNode() const override { return m_pickNode; }
     // A new copy of the definition's cached art description; null when none can be made.
     virtual SpriteArtInfo* CreateArt(const IQMObjectDefinition& definition, bool forcePlain);
     // The next builds leave the draw-list chunk's rebuild to the caller.

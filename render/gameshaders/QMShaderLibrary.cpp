@@ -6,14 +6,13 @@
 #include "engine/core/NiShaderLibraryInfo.h"
 #include "engine/dx9/NiDX9Renderer.h"
 #include "files/fs/FileSystem.h"
+#include "platform/system/RegularFile.h"
 #include "render/gameshaders/QMShaderRegistry.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <fstream>
 #include <iterator>
-#include <sstream>
 #include <utility>
 
 QMShaderLibrary* QMShaderLibrary::ms_pkGameLibrary = nullptr;
@@ -23,6 +22,8 @@ namespace
 constexpr size_t kMaxLibraryFileName = 259;
 constexpr size_t kMaxDirectoryPath = 256;
 constexpr const char* kShaderFolder = "Data\\Shaders";
+// A program source is a few kilobytes of text; nothing near this size is one.
+constexpr size_t kMaxProgramFileBytes = size_t{8} << 20;
 
 QMShaderLibraryServices s_services;
 
@@ -312,15 +313,11 @@ bool ReadGameProgramFile(const char* fileName, std::string& text)
         {
             continue;
         }
-        std::ifstream in(resolved, std::ios::binary);
-        if (!in)
+        // Only a regular file: a source that is a device or a FIFO would be read for ever.
+        if (plat::ReadRegularFile(resolved.c_str(), kMaxProgramFileBytes, text))
         {
-            continue;
+            return true;
         }
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        text = bytes.str();
-        return true;
     }
     return false;
 }

@@ -30,43 +30,10 @@ bool ReadWhole(const std::string& path, size_t maxBytes, std::vector<uint8_t>& b
     std::string resolved;
     if (!plat::ResolveCaselessPath(WithSlashes(path), resolved, false))
     {
-        return false;
-    }
-    const int fd = plat::OpenRegularFile(resolved.c_str(), O_RDONLY);
-    if (fd < 0)
-    {
-        return false;
-    }
-    struct stat info
-    {
-    };
-    bool ok = ::fstat(fd, &info) == 0 && info.st_size >= 0 && static_cast<uint64_t>(info.st_size) <= maxBytes;
-    if (ok)
-    {
-        bytes.resize(static_cast<size_t>(info.st_size));
-        size_t done = 0;
-        while (done < bytes.size())
-        {
-            const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (got < 0 && errno == EINTR)
-            {
-                continue;
-            }
-            if (got <= 0)
-            {
-                break;
-            }
-            done += static_cast<size_t>(got);
-        }
-        // A file that shrank while read is refused; one that grew is read as far as it was.
-        ok = done == bytes.size();
-    }
-    ::close(fd);
-    if (!ok)
-    {
         bytes.clear();
+        return false;
     }
-    return ok;
+    return plat::ReadRegularFile(resolved.c_str(), maxBytes, bytes);
 }
 
 bool WriteWhole(const std::string& path, const void* data, size_t size)

@@ -318,7 +318,7 @@ void GenericShaderTexturingProperty::LinkObject(NiStream& stream)
     NiTexturingProperty::LinkObject(stream);
     for (ShaderMap* map : m_kLinkMaps)
     {
-        map->SetTexture(NiDynamicCast(NiTexture, stream.GetObjectFromLinkID()));
+        map->SetTexture(stream.GetLinkedObject<NiTexture>());
     }
     m_kLinkMaps.clear();
 }

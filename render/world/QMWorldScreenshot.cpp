@@ -21,6 +21,7 @@
 #include <limits>
 #include <new>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace
@@ -128,15 +129,13 @@ WriteResult WriteBitmapExclusive(uint32_t width, const char* path, uint8_t* rgb,
     return WriteResult::Written;
 }
 
+// Looked at, not opened: opening a FIFO of that name would wait for a writer.
 bool FileExists(const char* path)
 {
-    std::FILE* const file = std::fopen(path, "rb");
-    if (file == nullptr)
+    struct stat info
     {
-        return errno != ENOENT;
-    }
-    std::fclose(file);
-    return true;
+    };
+    return ::lstat(path, &info) == 0 || errno != ENOENT;
 }
 
 // "%s/%s" of the folder and "%s_%03d.bmp"; false when it does not fit.

@@ -286,3 +286,25 @@ TEST_F(SmallBlockAllocatorTest, RandomizedSequenceKeepsPoolsValidAndReturnsEvery
     EXPECT_EQ(ledger.allocated, ledger.released);
 }
 } // namespace
+
+namespace
+{
+// The bytes in use count items by their pools' sizes, across cores, and drop as items are freed.
+TEST_F(SmallBlockAllocatorTest, BytesInUseCountItemsByTheirPoolsSizes)
+{
+    EXPECT_EQ(pools.GetBytesInUse(), 0u);
+    std::vector<void*> items;
+    for (int i = 0; i < 200; ++i)
+        items.push_back(pools.Alloc(20)); // the 24-byte pool, over several 4 KiB cores
+    void* const large = pools.Alloc(100);
+    EXPECT_GT(pools.GetCoreCount(), 2u);
+    EXPECT_EQ(pools.GetBytesInUse(), 200u * 24 + 128);
+    for (int i = 0; i < 150; ++i)
+        pools.Free(items[static_cast<size_t>(i)]);
+    pools.Free(large);
+    EXPECT_EQ(pools.GetBytesInUse(), 50u * 24);
+    for (int i = 150; i < 200; ++i)
+        pools.Free(items[static_cast<size_t>(i)]);
+    EXPECT_EQ(pools.GetBytesInUse(), 0u);
+}
+} // namespace

@@ -1,5 +1,5 @@
 // Opening files that must be regular: FIFOs, directories and devices are refused at once and
-// named; regular files open in blocking mode, also when created.
+// named; regular files open in blocking mode, also when created, and are read whole up to a size.
 #include "platform/system/RegularFile.h"
 #include "tests/support/ScopedFifo.h"
 #include "tests/support/ScopedTempFolder.h"
@@ -12,6 +12,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -73,5 +74,50 @@ TEST(RegularFile, WhatIsNotARegularFileIsRefusedWithoutBlockingAndNamed)
     EXPECT_EQ(plat::OpenRegularFile((folder / "missing").c_str(), O_RDONLY, 0, &kind), -1);
     EXPECT_EQ(errno, ENOENT);
     EXPECT_EQ(kind, nullptr) << "a missing file is not a refused one";
+}
+
+TEST(RegularFile, WholeReadsTakeRegularFilesUpToTheirLimitOnly)
+{
+    ScopedTempFolder folder;
+    ASSERT_TRUE(folder.WriteFile("data.bin", std::string("abc\0def", 7)));
+    ScopedFifo fifo(folder / "pipe");
+    ASSERT_TRUE(fifo.IsMade());
+    // A link to an endless device, as a damaged data folder may hold one in a file's place.
+    ASSERT_EQ(::symlink("/dev/zero", (folder / "zero.vsh").c_str()), 0);
+
+    std::string text = "stale";
+    ASSERT_TRUE(plat::ReadRegularFile((folder / "data.bin").c_str(), 7, text));
+    EXPECT_EQ(text, std::string("abc\0def", 7));
+    std::vector<uint8_t> bytes = {1};
+    EXPECT_FALSE(plat::ReadRegularFile((folder / "data.bin").c_str(), 6, bytes)) << "larger than the limit";
+    EXPECT_TRUE(bytes.empty());
+
+    struct Case
+    {
+        std::string path;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {folder / "zero.vsh", "a character device"},
+        {fifo.Path(), "a FIFO"},
+        {folder / "missing", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        const char* kind = "untouched";
+        text = "stale";
+        EXPECT_FALSE(plat::ReadRegularFile(c.path.c_str(), size_t{1} << 20, text, &kind)) << c.path;
+        EXPECT_TRUE(text.empty()) << c.path;
+        if (c.kind == nullptr)
+        {
+            EXPECT_EQ(kind, nullptr) << c.path;
+        }
+        else
+        {
+            ASSERT_NE(kind, nullptr) << c.path;
+            EXPECT_STREQ(kind, c.kind) << c.path;
+        }
+    }
+    EXPECT_FALSE(fifo.WatchdogFired());
 }
 } // namespace

@@ -195,6 +195,21 @@ std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config)
         }
         steps.push_back(std::move(actions));
     }
+    if (config.floodItems != 0)
+    {
+        // Rows of kFloodSide cells from the player's cell, several items to a cell when there are
+        // more than a square holds.
+        ScriptedWorldStep flood{"flood", {}};
+        flood.messages.reserve(config.floodItems);
+        for (uint32_t i = 0; i < config.floodItems; ++i)
+        {
+            const uint32_t cell = i % (kFloodSide * kFloodSide);
+            flood.messages.push_back(BuildItemMessage(
+                WorldItem{kFloodFirst + i, kFloodGraphic, 1, static_cast<uint16_t>(x + cell % kFloodSide),
+                          static_cast<uint16_t>(y + cell / kFloodSide), z, 0}));
+        }
+        steps.push_back(std::move(flood));
+    }
     if (config.chartStep)
     {
         ShardChart chart;

@@ -107,6 +107,10 @@ constexpr uint32_t kSitter = 0x00002500;
 constexpr uint32_t kWalker = 0x00002600;
 constexpr int32_t kWalkerSteps = 2;
 constexpr int32_t kWalkerLegs = 6;
+// The flood step: ground items with serials from kFloodFirst up, kFloodSide cells a row.
+constexpr uint32_t kFloodFirst = 0x41000000;
+constexpr uint16_t kFloodGraphic = 0x0EED;
+constexpr uint32_t kFloodSide = 16;
 } // namespace scripted_world
 
 std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config);

@@ -30,6 +30,8 @@ namespace
 constexpr size_t kSeedLength = 21;
 constexpr size_t kKeyLength = 4;
 constexpr size_t kMaxPending = 1 << 20;
+// The most items the flood step sends.
+constexpr uint64_t kMaxFloodItems = 1000000;
 
 void PutU16(std::vector<uint8_t>& out, uint16_t value)
 {
@@ -1106,6 +1108,10 @@ bool SetShardConfigValue(ShardConfig& config, const std::string& key, const std:
     else if (key == "actions" && ParseNumber(value, 1, number))
     {
         config.actionsStep = number != 0;
+    }
+    else if (key == "flood" && ParseNumber(value, kMaxFloodItems, number))
+    {
+        config.floodItems = static_cast<uint32_t>(number);
     }
     else if (key == "flags" && ParseNumber(value, 0xFFFFFFFFu, number))
     {

@@ -123,6 +123,9 @@ struct ShardConfig
     // With the actions step: every this many seconds after the world is sent, the next of the
     // sitter's and the walker's lines (ChatterLines, ScriptedWorld.h) as their speech; 0 never.
     uint32_t chatterSeconds = 0;
+    // Ends the scripted world with a flood of this many ground items (0x1A), each with a fresh
+    // serial from scripted_world::kFloodFirst, laid on the cells around the player; 0 for none.
+    uint32_t floodItems = 0;
 };
 
 // The shard as the run command starts it (tools/testshard): the scripted world with the house
@@ -145,8 +148,8 @@ struct ShardPlayerState
 
 // Sets one configuration value from its key ("account", "password", "shard", "character",
 // "login-port", "game-port", "ping-port", "game-address", "flags",
-// "timed-moves", "party", "combat", "gumps", "boat-step", "properties", "chart", "chatter"). The
-// error names the key only, never the value.
+// "timed-moves", "party", "combat", "gumps", "boat-step", "properties", "chart", "chatter",
+// "flood"). The error names the key only, never the value.
 bool SetShardConfigValue(ShardConfig& config, const std::string& key, const std::string& value,
                          std::string& error);
 // Also "world": 0 off, 1 the whole scripted world at once, 2 one step per client ping.

@@ -4,6 +4,7 @@
 
 #include "files/fs/CorvInputFile.h"
 #include "files/fs/FileSystem.h"
+#include "platform/system/RegularFile.h"
 #include "ui/definitions/UiLogSink.h"
 #include "ui/text/CharRenderer.h"
 #include "ui/text/FreeTypeFace.h"
@@ -13,8 +14,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <filesystem>
 #include <iterator>
+#include <system_error>
 
 namespace CorvUi
 {
@@ -29,13 +31,12 @@ std::string& SystemFontFolder()
     return folder;
 }
 
+// A font file larger than this is not a font the UI can use.
+constexpr size_t kMaxFontBytes = size_t{256} << 20;
+
 bool ReadFontDiskFile(const std::string& path, std::vector<uint8_t>& bytes)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !bytes.empty();
+    return plat::ReadRegularFile(path.c_str(), kMaxFontBytes, bytes) && !bytes.empty();
 }
 
 bool ReadFontThroughFileSystem(const std::string& path, int mode, std::vector<uint8_t>& bytes)
@@ -44,8 +45,7 @@ bool ReadFontThroughFileSystem(const std::string& path, int mode, std::vector<ui
     if (!file)
         return false;
     const uint64_t size = file->GetSize64();
-    // A font file larger than this is not a font the UI can use.
-    if (size == 0 || size > (256u << 20))
+    if (size == 0 || size > kMaxFontBytes)
         return false;
     bytes.resize(static_cast<size_t>(size));
     file->Read(bytes.data(), 1, bytes.size());
@@ -65,7 +65,8 @@ std::string SystemFontFileOf(const std::string& face)
     if (!base.empty() && base.find("..") == std::string::npos)
     {
         const std::string candidate = folder + base + ".ttf";
-        if (std::ifstream(candidate).good())
+        std::error_code error;
+        if (std::filesystem::is_regular_file(candidate, error))
             return candidate;
     }
     return folder + "DejaVuSans.ttf";

@@ -52,6 +52,8 @@ public:
     virtual bool IsBuilt() const = 0;
     // Hangs the component's pick node under the node.
     virtual void AttachToNode(NiNode* node, bool flag) = 0;
+    // The pick node AttachToNode hung, so that its parent may update it alone; null for none.
+    virtual NiAVObject* GetAttachedPickNode() const = 0;
     // Re-places a sprite on terrain that has just arrived.
     virtual void RefreshPlacement() = 0;
     // A static sprite remembers the multi its owner belongs to; other kinds ignore it.

@@ -49,7 +49,7 @@ QMObjectManager::~QMObjectManager()
 {
     ReleaseEverything();
     // Finished sprites hold objects too; release them before the locks go.
-    std::vector<FinishedSprite> finished;
+    std::deque<FinishedSprite> finished;
     {
         std::lock_guard<std::mutex> lock(m_finishedLock);
         finished.swap(m_finishedSprites);

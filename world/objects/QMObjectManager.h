@@ -12,6 +12,7 @@
 
 #include <array>
 #include <atomic>
+#include <deque>
 #include <list>
 #include <map>
 #include <memory>
@@ -130,10 +131,16 @@ public:
     void AttachGraphicsNode(const QMObjectPtr& object);
     // The player's race, 1 without player or status.
     int32_t GetPlayerRace();
-    // A sprite job hands its finished components over; the next Update adds them when the object
-    // is still the one stored under its id.
+    // A sprite job hands its finished components over; Update adds them, oldest first and at most
+    // kSpriteCommitBatch a frame, when the object is still the one stored under its id. The pick
+    // layer takes each frame's nodes in one update, so that a frame costs what its own items cost
+    // however many the server sent before.
+    static constexpr size_t kSpriteCommitBatch = 512;
     void QueueFinishedSprite(const QMObjectPtr& object, PreparedRenderingComponents prepared);
     void CommitFinishedSprites();
+    // The sprites the last CommitFinishedSprites took, and how many wait for a later frame.
+    size_t GetLastSpriteCommitCount() const { return m_lastSpriteCommits; }
+    size_t GetWaitingSpriteCount();
 
     // The world-state messages (effects, animations, deaths, light, weather), bound by
     // RegisterHandlers.
@@ -231,8 +238,9 @@ private:
     std::vector<QMObjectPtr> m_pendingRefresh;
     CriticalSection m_refreshLock;
 
-    std::vector<FinishedSprite> m_finishedSprites;
+    std::deque<FinishedSprite> m_finishedSprites;
     std::mutex m_finishedLock;
+    size_t m_lastSpriteCommits = 0;
 };
 
 // The process-wide manager: created if absent (and installed as the objects' directory),

@@ -11,6 +11,10 @@
 #include "world/objects/ObjectManagerServices.h"
 #include "world/objects/StatusAccessors.h"
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 namespace
 {
 constexpr uint64_t kFlagBit33 = 1ull << 33;
@@ -30,8 +34,10 @@ bool Attach(const std::shared_ptr<Component>& component, const QMObjectPtr& obje
     return component != nullptr && component->Attach(object, definition);
 }
 
-// Hangs a built graphics component under the pick layer's root, under that layer's writer lock.
-bool AttachBuiltNode(IQMObjectGraphics& graphics)
+// Hangs built graphics components under the pick layer's root, under that layer's writer lock,
+// and updates only their new nodes, growing the root's bound to hold them, so that a frame's
+// commit costs what its own items cost. Without the root none is hung (false).
+bool AttachBuiltNodes(const std::vector<IQMObjectGraphics*>& built)
 {
     IQMRenderingServices* const rendering = ServiceSlot<IQMRenderingServices>::GetInstalled();
     if (rendering == nullptr)
@@ -42,11 +48,26 @@ bool AttachBuiltNode(IQMObjectGraphics& graphics)
     NiNode* const root = rendering->GetLayerRoot(kSceneLayerPick);
     if (root != nullptr)
     {
-        graphics.AttachToNode(root, false);
-        root->Update(0.0f);
+        std::vector<NiAVObject*> added;
+        added.reserve(built.size());
+        for (IQMObjectGraphics* graphics : built)
+        {
+            graphics->AttachToNode(root, false);
+            NiAVObject* const node = graphics->GetAttachedPickNode();
+            if (node != nullptr && node->GetParent() == root)
+            {
+                added.push_back(node);
+            }
+        }
+        root->UpdateAttachedChildren(added.data(), static_cast<uint32_t>(added.size()), 0.0f);
     }
     rendering->UnlockLayer(kSceneLayerPick);
     return root != nullptr;
+}
+
+bool AttachBuiltNode(IQMObjectGraphics& graphics)
+{
+    return AttachBuiltNodes({&graphics});
 }
 } // namespace
 
@@ -243,13 +264,28 @@ void QMObjectManager::QueueFinishedSprite(const QMObjectPtr& object, PreparedRen
     m_finishedSprites.push_back(FinishedSprite{object, std::move(prepared)});
 }
 
+size_t QMObjectManager::GetWaitingSpriteCount()
+{
+    std::lock_guard<std::mutex> lock(m_finishedLock);
+    return m_finishedSprites.size();
+}
+
 void QMObjectManager::CommitFinishedSprites()
 {
     std::vector<FinishedSprite> finished;
     {
         std::lock_guard<std::mutex> lock(m_finishedLock);
-        finished.swap(m_finishedSprites);
+        const size_t count = std::min(m_finishedSprites.size(), kSpriteCommitBatch);
+        finished.assign(std::make_move_iterator(m_finishedSprites.begin()),
+                        std::make_move_iterator(m_finishedSprites.begin() + static_cast<ptrdiff_t>(count)));
+        m_finishedSprites.erase(m_finishedSprites.begin(),
+                                m_finishedSprites.begin() + static_cast<ptrdiff_t>(count));
     }
+    m_lastSpriteCommits = finished.size();
+    // Kept for one update of the pick layer after all are committed: a later sprite of the same
+    // object may have replaced an earlier one's components meanwhile.
+    std::vector<const FinishedSprite*> shown;
+    std::vector<const FinishedSprite*> lit;
     for (FinishedSprite& sprite : finished)
     {
         const QMObjectPtr& object = sprite.object;
@@ -269,15 +305,42 @@ void QMObjectManager::CommitFinishedSprites()
             graphics->IsBuilt())
         {
             // Only items lying in the world are shown in the pick layer.
-            if (!loose || object->GetWearerId() != 0 || !AttachBuiltNode(*graphics))
+            if (loose && object->GetWearerId() == 0)
+            {
+                shown.push_back(&sprite);
+            }
+            else
             {
                 graphics->Unbuild();
             }
         }
-        if (loose && sprite.prepared.lighting != nullptr &&
-            object->GetComponent(kComponentLighting) == sprite.prepared.lighting)
+        if (loose && sprite.prepared.lighting != nullptr)
         {
-            sprite.prepared.lighting->CreateLightNode();
+            lit.push_back(&sprite);
+        }
+    }
+    std::vector<IQMObjectGraphics*> attach;
+    attach.reserve(shown.size());
+    for (const FinishedSprite* sprite : shown)
+    {
+        const std::shared_ptr<IQMObjectGraphics>& graphics = sprite->prepared.graphics;
+        if (sprite->object->GetComponent(kComponentGraphics) == graphics && graphics->IsBuilt())
+        {
+            attach.push_back(graphics.get());
+        }
+    }
+    if (!attach.empty() && !AttachBuiltNodes(attach))
+    {
+        for (IQMObjectGraphics* graphics : attach)
+        {
+            graphics->Unbuild();
+        }
+    }
+    for (const FinishedSprite* sprite : lit)
+    {
+        if (sprite->object->GetComponent(kComponentLighting) == sprite->prepared.lighting)
+        {
+            sprite->prepared.lighting->CreateLightNode();
         }
     }
 }

@@ -29,11 +29,13 @@
 #include "tools/shardlib/TestShard.h"
 #include "ui/UiRenderHost.h"
 #include "world/data/QMWorldManager.h"
+#include "world/objects/IQMRenderingServices.h"
 #include "world/objects/ObjectTypes.h"
 #include "world/objects/QMObjectManager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -47,8 +49,8 @@ namespace
 class PassWatcher final : public IUiRenderHost
 {
 public:
-    explicit PassWatcher(std::function<bool()> done)
-        : m_done(std::move(done)), m_deadline(std::chrono::steady_clock::now() + std::chrono::seconds(20))
+    explicit PassWatcher(std::function<bool()> done, std::chrono::seconds limit = std::chrono::seconds(20))
+        : m_done(std::move(done)), m_deadline(std::chrono::steady_clock::now() + limit)
     {
     }
     void Render() override
@@ -108,7 +110,7 @@ protected:
 
     // The client at its login state, and the shard it logs in to with the player in the middle of
     // the demonstration world, on its ground, and the scripted world as the run command starts it.
-    void StartAndLogIn(QMApplication& app)
+    void StartAndLogIn(QMApplication& app, uint32_t floodItems = 0)
     {
         ASSERT_TRUE(app.Init("gointernal"));
         StateManager* states = app.GetStateManager();
@@ -129,6 +131,7 @@ protected:
         config.playerZ = 0;
         config.scriptedWorld = true;
         config.actionsStep = true;
+        config.floodItems = floodItems;
         m_shard = std::make_unique<TestShard>(config);
         std::string error;
         ASSERT_TRUE(m_shard->Open(error)) << error;
@@ -282,5 +285,42 @@ TEST_F(DemoWorldEntryTest, TheScriptedWalkerPlaysItsWalk)
     EXPECT_GE(firstWalkTime, 0.0f) << "the walker played its walk";
     EXPECT_TRUE(watcher.reached) << "the walk's time advanced from " << firstWalkTime << " to "
                                  << lastWalkTime;
+    app.Shutdown();
+}
+
+// A server that floods the client with ground items cannot stall it: the items reach the pick
+// layer a batch at a time, never all in one pass (one commit of them all costs in proportion to
+// the square of their number, tens of seconds). bench/ItemFlood measures the time.
+TEST_F(DemoWorldEntryTest, AnItemFloodIsCommittedInBatchesWithoutStallingAPass)
+{
+    constexpr uint32_t kFlood = 20000;
+    QMApplication app;
+    ASSERT_NO_FATAL_FAILURE(StartAndLogIn(app, kFlood));
+
+    size_t largestCommit = 0;
+    size_t pickChildren = 0;
+    PassWatcher watcher(
+        [&]
+        {
+            QMObjectManager* const objects = GetObjectManager();
+            if (!app.IsInPlayState() || objects == nullptr ||
+                objects->FindObject(scripted_world::kFloodFirst) == nullptr)
+            {
+                return false;
+            }
+            largestCommit = std::max(largestCommit, objects->GetLastSpriteCommitCount());
+            const NiPointer<NiNode> pick = QMSceneGraph::GetLayer(kSceneLayerPick);
+            pickChildren = pick != nullptr ? pick->GetChildCount() : 0;
+            const QMObjectPtr last = objects->FindObject(scripted_world::kFloodFirst + kFlood - 1);
+            return last != nullptr && last->HasComponent(kComponentGraphics) &&
+                   objects->GetWaitingSpriteCount() == 0 && pickChildren >= kFlood;
+        },
+        std::chrono::seconds(60));
+    ServiceSlot<IUiRenderHost>::Install(&watcher);
+    EXPECT_EQ(app.Run(), 1);
+    ServiceSlot<IUiRenderHost>::Install(nullptr);
+
+    EXPECT_TRUE(watcher.reached) << pickChildren << " nodes in the pick layer";
+    EXPECT_LE(largestCommit, QMObjectManager::kSpriteCommitBatch);
     app.Shutdown();
 }

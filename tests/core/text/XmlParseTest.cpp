@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <sys/mman.h>
@@ -166,6 +167,85 @@ TEST(XmlParse, LimitsRefuseBeforeParsing)
             EXPECT_EQ(document.FirstChild(), nullptr) << c.text.substr(0, 40);
         }
     }
+}
+
+// The depth of elements TinyXML actually built, the root's children at 1.
+int BuiltDepth(const TiXmlNode& parent)
+{
+    int deepest = 0;
+    for (const TiXmlNode* child = parent.FirstChild(); child != nullptr; child = child->NextSibling())
+    {
+        if (child->ToElement() != nullptr)
+        {
+            deepest = std::max(deepest, 1 + BuiltDepth(*child));
+        }
+    }
+    return deepest;
+}
+
+TEST(XmlParse, DepthIsCountedAsTinyXmlParses)
+{
+    struct Case
+    {
+        std::string text;
+        bool detectEncoding;
+        int depth;
+    };
+    const std::string deep = std::string(40, 'x');
+    const Case cases[] = {
+        // A processing instruction ends at its first '>', not at "?>".
+        {"<?x><a><b><c>", false, 3},
+        {"<?x?><a><b></b></a>", false, 2},
+        // A declaration's quoted values may hold '>'.
+        {"<?xml version='>'?><a><b/></a>", false, 1},
+        // A lead byte takes its continuation bytes whatever they are, so "</a" is text here.
+        {"<a>\xF0</a><a><a>", false, 3},
+        {"<a b='\xE3'></a>'><c>", false, 2},
+        // With the encoding taken from the declaration, the same bytes are single characters.
+        {"<?xml encoding='latin1'?><a>\xF0</a><a><a>", true, 2},
+        {"<?xml encoding='UTF-8'?><a>\xF0</a><a><a>", true, 3},
+        {"\xEF\xBB\xBF<a>\xF0</a><a><a>", true, 3},
+        // A numeric reference runs to the next ';' when only digits lie between it and the last
+        // '#' or 'x'.
+        {"<a>&#<b>#1;<c>", false, 2},
+        {"<a>&#x<b>x1;<c>", false, 2},
+        {"<a>&#<b>2;<c>", false, 1},
+        // A mismatched end tag or a repeated attribute stops the parse; a self-closed element reads no
+        // content.
+        {"<a></b><c><d>", false, 1},
+        {"<a x='1' x='2'><b><c>", false, 0},
+        {"<a><b/><c/></a><d><e><f/></e></d>", false, 2},
+        // Comments, CDATA and unknown nodes pass over what looks like tags.
+        {"<a><!-- <b><c> --><![CDATA[<d>]]><!DOCTYPE <e>><f>", false, 2},
+        {"<a>\n  <" + deep + " k = \"v\" j='w'>text &amp; more</" + deep + " ></a>", false, 2},
+    };
+    for (const Case& c : cases)
+    {
+        const int depth = XmlElementDepth(c.text, 100, c.detectEncoding);
+        EXPECT_EQ(depth, c.depth) << c.text;
+        // What TinyXML builds: every counted element, and at most a self-closed or broken one more.
+        TiXmlDocument document;
+        document.Parse(c.text.c_str(), nullptr,
+                       c.detectEncoding ? TIXML_ENCODING_UNKNOWN : TIXML_ENCODING_UTF8);
+        const int built = BuiltDepth(document);
+        EXPECT_LE(depth, built) << c.text;
+        EXPECT_LE(built, depth + 1) << c.text;
+    }
+}
+
+TEST(XmlParse, AProcessingInstructionNoLongerHidesDeepNesting)
+{
+    // Once the whole nesting passed as the instruction's body and TinyXML recursed through it.
+    TiXmlDocument document;
+    EXPECT_EQ(ParseXmlText("<?x>" + Nested(100000), document), XmlParseStatus::kTooDeep);
+    EXPECT_EQ(document.FirstChild(), nullptr);
+    // A UTF-8 lead byte before each end tag hides it from a scan that reads bytes one by one.
+    std::string hidden;
+    for (int i = 0; i < 300; ++i)
+    {
+        hidden += "<a>\xF0</a>";
+    }
+    EXPECT_EQ(ParseXmlText(hidden, document), XmlParseStatus::kTooDeep);
 }
 
 TEST(XmlParse, DepthPassesOverCommentsDeclarationsCdataAndQuotedBrackets)

@@ -187,7 +187,9 @@ TEST(BSplineFile, HandlesOutsideTheArraysArePosedAtLinkAndBlocksRoundTrip)
     niftest::NifBytes data;
     data.U32(3).F32(1).F32(2).F32(3).U32(0);
     niftest::NifBytes curve;
-    curve.F32(0).F32(1).U32(1).U32(0).F32(7.5f).U32(0);
+    // Linked to the data (three points) and the basis (four control points): handle 0 needs a
+    // fourth point.
+    curve.F32(0).F32(1).U32(2).U32(1).F32(7.5f).U32(0);
     NiStream stream;
     ASSERT_TRUE(
         LoadBytes(stream, animtest::BuildFile(animtest::kV20309, {{"NiBSplineFloatInterpolator", curve.Get()},

@@ -217,6 +217,64 @@ TEST(LookAt, BlocksRoundTrip)
     EXPECT_TRUE(interpolator->IsEqual(clone));
 }
 
+TEST(LookAt, ATargetNothingInTheFileKeepsIsNotKept)
+{
+    // The look-at target is written with the file but hangs nowhere in its scene: once the load
+    // ends nothing holds it, and the controller does not count it.
+    NiNodePtr root = new NiNode;
+    NiNodePtr mover = new NiNode;
+    root->AttachChild(mover);
+    NiNodePtr stray = LookTargetAt(NiPoint3(0.0f, 5.0f, 0.0f));
+    NiPointer<NiLookAtController> controller = new NiLookAtController;
+    controller->SetLookAt(stray);
+    controller->SetTarget(mover);
+    // A second mover looks at a node held only by another stray node, and a third at one in the
+    // scene, which stays.
+    NiNodePtr strayParent = new NiNode;
+    NiNodePtr strayChild = new NiNode;
+    strayParent->AttachChild(strayChild);
+    NiNodePtr beacon = new NiNode;
+    root->AttachChild(beacon);
+    for (NiAVObject* lookAt : {static_cast<NiAVObject*>(strayChild), static_cast<NiAVObject*>(beacon)})
+    {
+        NiNodePtr other = new NiNode;
+        root->AttachChild(other);
+        NiPointer<NiLookAtController> looking = new NiLookAtController;
+        looking->SetLookAt(lookAt);
+        looking->SetTarget(other);
+    }
+    NiLookAtInterpolatorPtr interpolator = new NiLookAtInterpolator;
+    interpolator->SetLookAt(stray);
+    const std::vector<uint8_t> scene = animtest::SaveBytes(root);
+    const std::vector<uint8_t> single = animtest::SaveBytes(interpolator);
+    stray = nullptr;
+    strayParent = nullptr;
+    strayChild = nullptr;
+
+    NiStream stream;
+    ASSERT_TRUE(LoadBytes(stream, scene));
+    auto* loadedRoot = NiDynamicCast(NiNode, stream.GetObjectAt(0));
+    ASSERT_NE(loadedRoot, nullptr);
+    auto* loaded = NiDynamicCast(NiLookAtController, loadedRoot->GetAt(0)->GetControllers());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetLookAt(), nullptr);
+    auto* throughStrayParent = NiDynamicCast(NiLookAtController, loadedRoot->GetAt(2)->GetControllers());
+    ASSERT_NE(throughStrayParent, nullptr);
+    EXPECT_EQ(throughStrayParent->GetLookAt(), nullptr);
+    auto* atBeacon = NiDynamicCast(NiLookAtController, loadedRoot->GetAt(3)->GetControllers());
+    ASSERT_NE(atBeacon, nullptr);
+    EXPECT_EQ(atBeacon->GetLookAt(), loadedRoot->GetAt(1));
+    loadedRoot->Update(0.0f);
+
+    NiStream again;
+    ASSERT_TRUE(LoadBytes(again, single));
+    auto* loadedInterpolator = NiDynamicCast(NiLookAtInterpolator, again.GetObjectAt(0));
+    ASSERT_NE(loadedInterpolator, nullptr);
+    EXPECT_EQ(loadedInterpolator->GetLookAt(), nullptr);
+    NiQuatTransform value;
+    EXPECT_FALSE(loadedInterpolator->EvaluateTransform(0.0f, nullptr, value));
+}
+
 TEST(Roll, AQuarterTurnMovesXOntoYOncePerUpdateTime)
 {
     NiNodePtr object = new NiNode;

@@ -83,6 +83,56 @@ TEST_F(ContainerTest, AddGrowsByTheStepAndAddFirstEmptyReusesHoles)
     EXPECT_EQ(array.GetAt(0), 10);
 }
 
+// Appending one at a time with a step of 1 grows by half the capacity once that is larger, so
+// that filling a node with many children copies each of them a few times only.
+TEST_F(ContainerTest, AddGrowsGeometricallyOnceHalfTheCapacityExceedsTheStep)
+{
+    NiTPrimitiveArray<int> array(0, 1);
+    uint32_t growths = 0;
+    uint32_t capacity = 0;
+    for (int i = 1; i <= 60000; ++i)
+    {
+        ASSERT_EQ(array.Add(i), static_cast<uint16_t>(i - 1));
+        if (array.GetAllocatedSize() != capacity)
+        {
+            capacity = array.GetAllocatedSize();
+            ++growths;
+        }
+    }
+    EXPECT_LT(growths, 40u);
+    EXPECT_EQ(array.GetAt(0), 1);
+    EXPECT_EQ(array.GetAt(59999), 60000);
+    // The last growth stops at the largest capacity, which still takes values.
+    while (array.GetSize() < NiTPrimitiveArray<int>::kMaxCapacity)
+    {
+        ASSERT_NE(array.Add(1), NiTPrimitiveArray<int>::kInvalidIndex);
+    }
+    EXPECT_EQ(array.GetAllocatedSize(), NiTPrimitiveArray<int>::kMaxCapacity);
+    EXPECT_EQ(array.Add(1), NiTPrimitiveArray<int>::kInvalidIndex);
+}
+
+// AddFirstEmpty finds the lowest hole however it was made: a removal, an empty value stored, a
+// shrunk capacity.
+TEST_F(ContainerTest, AddFirstEmptyFindsTheLowestHoleAfterEveryKindOfEmptying)
+{
+    NiTPrimitiveArray<int> array(0, 4);
+    for (int i = 1; i <= 8; ++i)
+    {
+        array.AddFirstEmpty(i);
+    }
+    array.SetAt(5, 0);
+    array.RemoveAt(2);
+    EXPECT_EQ(array.AddFirstEmpty(30), 2);
+    EXPECT_EQ(array.AddFirstEmpty(50), 5);
+    EXPECT_EQ(array.AddFirstEmpty(80), 8);
+    EXPECT_TRUE(array.SetSize(3));
+    array.RemoveAt(1);
+    EXPECT_EQ(array.AddFirstEmpty(10), 1);
+    EXPECT_EQ(array.AddFirstEmpty(11), 3);
+    array.RemoveAll();
+    EXPECT_EQ(array.AddFirstEmpty(1), 0);
+}
+
 TEST_F(ContainerTest, ArraysThatCannotGrowRefuseToAdd)
 {
     NiTPrimitiveArray<int> fixed(2, 0);

@@ -247,6 +247,33 @@ TEST_F(SkinInstanceTest, SkinnedShapeRoundTripsWithItsBones)
     EXPECT_EQ(skin->GetBones()[1], root->GetAt(1));
 }
 
+TEST_F(SkinInstanceTest, ABoneThatOnlyAStrayNodeHoldsIsLetGo)
+{
+    // The second bone hangs under a node outside the scene: both go when the load ends.
+    Rig rig;
+    NiTriShapePtr shape =
+        new NiTriShape(3, geomtest::EngineArray(std::vector<NiPoint3>(3)), nullptr, nullptr, nullptr, 0, 0, 1,
+                       geomtest::EngineArray(std::vector<uint16_t>{0, 1, 2}));
+    shape->SetSkinInstance(rig.m_skin);
+    rig.m_root->AttachChild(shape);
+    NiNodePtr stray = new NiNode;
+    stray->AttachChild(rig.m_bones[1]);
+    NiStream stream;
+    ASSERT_TRUE(LoadBytes(stream, niftest::SaveScene({rig.m_root})));
+    auto* root = NiDynamicCast(NiNode, stream.GetObjectAt(0));
+    ASSERT_NE(root, nullptr);
+    auto* loadedShape = NiDynamicCast(NiTriShape, root->GetAt(2));
+    ASSERT_NE(loadedShape, nullptr);
+    NiSkinInstance* skin = loadedShape->GetSkinInstance();
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(skin->GetRootParent(), root);
+    EXPECT_EQ(skin->GetBones()[0], root->GetAt(0));
+    EXPECT_EQ(skin->GetBones()[1], nullptr);
+    root->Update(0.0f);
+    NiBound bound;
+    skin->UpdateModelBound(bound);
+}
+
 // A file of the given version holding a skin instance, its skin data and a partition; the
 // partition link sits with the data up to 10.1.0.100 and with the instance after it.
 std::vector<uint8_t> OldStyleFile(uint32_t version, uint32_t dataBones, uint32_t instanceBones,

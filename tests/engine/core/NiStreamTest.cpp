@@ -572,4 +572,68 @@ TEST_F(StreamTest, ANodeThatWouldBecomeItsOwnAncestorFailsTheLoad)
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->GetAt(1)->GetParent(), root);
 }
+
+// Two nodes, the first naming the second in one of its links. Extra data, controller, property,
+// collision and effect links must name objects of those classes; a child link may name a node.
+enum class NodeLink
+{
+    kExtraData,
+    kController,
+    kProperty,
+    kCollision,
+    kChild,
+    kEffect,
+};
+
+std::vector<uint8_t> NodeLinkingANodeFile(NodeLink link)
+{
+    const auto links = [&](NodeLink which)
+    { return link == which ? std::vector<uint32_t>{1} : std::vector<uint32_t>{}; };
+    NifBytes first;
+    first.U32(0).U32(static_cast<uint32_t>(links(NodeLink::kExtraData).size()));
+    for (uint32_t index : links(NodeLink::kExtraData))
+        first.U32(index);
+    first.U32(link == NodeLink::kController ? 1 : 0xFFFFFFFF).U16(0x0110).F32(0).F32(0).F32(0);
+    for (int i = 0; i < 9; ++i)
+        first.F32(i % 4 == 0 ? 1.0f : 0.0f);
+    first.F32(1.0f);
+    for (const NodeLink list : {NodeLink::kProperty})
+    {
+        first.U32(static_cast<uint32_t>(links(list).size()));
+        for (uint32_t index : links(list))
+            first.U32(index);
+    }
+    first.U32(link == NodeLink::kCollision ? 1 : 0xFFFFFFFF);
+    for (const NodeLink list : {NodeLink::kChild, NodeLink::kEffect})
+    {
+        first.U32(static_cast<uint32_t>(links(list).size()));
+        for (uint32_t index : links(list))
+            first.U32(index);
+    }
+    NifBytes b;
+    b.Header(kStreamVersion, 2).U16(1).Text("NiNode").U16(0).U16(0);
+    b.U32(static_cast<uint32_t>(first.Size())).U32(niftest::kEmptyNodeRecordSize);
+    b.U32(1).U32(4).Text("Root").U32(0);
+    b.Bytes(first.Get()).NodeRecord(0);
+    b.U32(1).U32(0);
+    return b.Get();
+}
+
+TEST_F(StreamTest, ALinkToAnObjectOfTheWrongClassFailsTheLoad)
+{
+    for (const NodeLink link : {NodeLink::kExtraData, NodeLink::kController, NodeLink::kProperty,
+                                NodeLink::kCollision, NodeLink::kEffect})
+    {
+        SCOPED_TRACE(static_cast<int>(link));
+        NiStream stream;
+        EXPECT_FALSE(LoadBytes(stream, NodeLinkingANodeFile(link)));
+        EXPECT_EQ(stream.GetLastError(), static_cast<uint32_t>(NiStream::CORRUPT_FILE));
+        EXPECT_EQ(stream.GetObjectCount(), 0u) << "nothing of the file is handed out";
+    }
+    NiStream stream;
+    ASSERT_TRUE(LoadBytes(stream, NodeLinkingANodeFile(NodeLink::kChild)));
+    NiNode* root = NiDynamicCast(NiNode, stream.GetObjectAt(0));
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetChildCount(), 1u);
+}
 } // namespace

@@ -303,9 +303,9 @@ TEST(NiPSysForceStreamingTest, CollidersChainAndAChainThatLoopsFailsTheLoad)
             stream, animtest::BuildFile(0x14030009, {{"NiPSysPlanarCollider", PlaneBlock(0, 0xFFFFFFFF)}})));
     }
     {
-        // A link to something that is not a collider or a scene object is dropped.
+        // A link to something that is not a collider or a scene object fails the load.
         NiStream stream;
-        ASSERT_TRUE(LoadBytes(
+        EXPECT_FALSE(LoadBytes(
             stream, animtest::BuildFile(0x14030009, {{"NiPSysPlanarCollider", PlaneBlock(1, 1)},
                                                      {"NiPSysGrowFadeModifier", []
                                                       {
@@ -314,10 +314,7 @@ TEST(NiPSysForceStreamingTest, CollidersChainAndAChainThatLoopsFailsTheLoad)
                                                           b.F32(1.0f).U16(0).F32(1.0f).U16(0);
                                                           return b.Get();
                                                       }()}})));
-        auto* plane = NiDynamicCast(NiPSysPlanarCollider, stream.GetObjectAt(0));
-        ASSERT_NE(plane, nullptr);
-        EXPECT_EQ(plane->GetNext(), nullptr);
-        EXPECT_EQ(plane->GetColliderObj(), nullptr);
+        EXPECT_EQ(stream.GetLastError(), static_cast<uint32_t>(NiStream::CORRUPT_FILE));
     }
 }
 

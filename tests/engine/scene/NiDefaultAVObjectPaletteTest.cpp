@@ -192,9 +192,10 @@ TEST_F(ObjectPaletteTest, EntriesAreWrittenBucketByBucketNewestFirst)
     }
 }
 
-TEST_F(ObjectPaletteTest, StreamedEntriesWithoutNameOrObjectAreDropped)
+// An old file (10.1.0.100): a node named "bone" and a palette over it with three entries; the
+// palette is top-level, the node too when asked.
+std::vector<uint8_t> PaletteOverABoneFile(bool boneTopLevel)
 {
-    // An old file (10.1.0.100): a node named "bone" and a palette over it with three entries.
     niftest::NifBytes b;
     b.Header(0x0A010064, 2);
     b.U16(2).Text("NiNode").Text("NiDefaultAVObjectPalette").U16(0).U16(1).U32(0);
@@ -208,14 +209,39 @@ TEST_F(ObjectPaletteTest, StreamedEntriesWithoutNameOrObjectAreDropped)
     b.Text("").U32(0);
     b.Text("bone").U32(0);
     b.Text("ghost").U32(0xFFFFFFFF);
-    b.U32(1).U32(1);
+    if (boneTopLevel)
+    {
+        b.U32(2).U32(1).U32(0);
+    }
+    else
+    {
+        b.U32(1).U32(1);
+    }
+    return b.Get();
+}
+
+TEST_F(ObjectPaletteTest, StreamedEntriesWithoutNameOrObjectAreDropped)
+{
     NiStream stream;
-    ASSERT_TRUE(Load(stream, b.Get())) << stream.GetLastErrorMessage();
+    ASSERT_TRUE(Load(stream, PaletteOverABoneFile(true))) << stream.GetLastErrorMessage();
     auto* palette = NiDynamicCast(NiDefaultAVObjectPalette, stream.GetObjectAt(0));
     ASSERT_NE(palette, nullptr);
     ASSERT_NE(palette->GetScene(), nullptr);
+    EXPECT_EQ(palette->GetScene(), stream.GetObjectAt(1));
     EXPECT_EQ(palette->GetEntryCount(), 1u);
     EXPECT_EQ(palette->GetAVObject("bone"), palette->GetScene());
+}
+
+TEST_F(ObjectPaletteTest, ASceneThatNothingInTheFileKeepsIsLetGoWithItsEntries)
+{
+    // The palette does not count its scene or entries: with only the palette kept, the node goes
+    // when the load ends, and nothing may still name it.
+    NiStream stream;
+    ASSERT_TRUE(Load(stream, PaletteOverABoneFile(false))) << stream.GetLastErrorMessage();
+    auto* palette = NiDynamicCast(NiDefaultAVObjectPalette, stream.GetObjectAt(0));
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(palette->GetScene(), nullptr);
+    EXPECT_EQ(palette->GetEntryCount(), 0u);
 }
 
 TEST_F(ObjectPaletteTest, AnEntryCountBeyondTheFileFailsTheLoad)

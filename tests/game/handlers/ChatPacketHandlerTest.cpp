@@ -389,6 +389,24 @@ TEST_F(ChatPacketHandlerTest, MalformedStanzasChangeNothing)
     EXPECT_TRUE(services.chat.empty());
 }
 
+TEST_F(ChatPacketHandlerTest, AStanzaNestedTooDeeplyBehindAnInstructionIsIgnored)
+{
+    // TinyXML ends "<?x>" at its first '>', so the nesting after it is parsed and recursed into.
+    std::string stanza = "<?x><s><iq type='6' jid='me@x'>";
+    for (int i = 0; i < 20000; ++i)
+        stanza += "<a>";
+    handler.OnGlobalChat(GlobalChatMessage(2, stanza));
+    std::string shallow = "<?x><s><iq type='6' jid='me@x'>";
+    for (int i = 0; i < 300; ++i)
+        shallow += "<a>";
+    for (int i = 0; i < 300; ++i)
+        shallow += "</a>";
+    handler.OnGlobalChat(GlobalChatMessage(2, shallow + "</iq></s>"));
+    EXPECT_TRUE(handler.myJid.empty());
+    handler.OnGlobalChat(GlobalChatMessage(2, "<?x><s><iq type='6' jid='me@x'/></s>"));
+    EXPECT_EQ(handler.myJid, "me@x") << "an instruction alone does no harm";
+}
+
 TEST_F(ChatPacketHandlerTest, ChannelRequestsCarryTheCommandTexts)
 {
     ASSERT_TRUE(CreateGameServerConnection());

@@ -151,6 +151,39 @@ TEST_F(LoginConfigTest, SavedLoginsAndTheirCredentials)
     EXPECT_FALSE(empty.SelectLastLogin());
 }
 
+TEST_F(LoginConfigTest, TextsTheXmlGateRefusesAreNotRead)
+{
+    std::string deep = R"(<?x><LoginConfig><LoginServer title="A" name="127.0.0.1"/>)";
+    for (int i = 0; i < 300; ++i)
+        deep += "<a>";
+    for (int i = 0; i < 300; ++i)
+        deep += "</a>";
+    // The last text once made TinyXML read past the end of its heap block.
+    for (const std::string& text : {deep + "</LoginConfig>", std::string("<LoginConfig>\xF0")})
+    {
+        LoginConfig config;
+        EXPECT_FALSE(config.ParseText(text));
+        EXPECT_TRUE(config.GetServers().empty());
+    }
+}
+
+TEST_F(LoginConfigTest, AListFileThatIsADeviceIsNotRead)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("qm_login_config_device_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_symlink("/dev/zero", folder / "LoginServersDefault.xml");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    LoginConfig config;
+    const bool loaded = config.LoadFile("LoginServersDefault.xml");
+    std::filesystem::current_path(before);
+    EXPECT_FALSE(loaded);
+    EXPECT_TRUE(config.GetServers().empty());
+    std::filesystem::remove_all(folder);
+}
+
 TEST_F(LoginConfigTest, UserFileOverridesTitleByTitleAndKeepsAllLogins)
 {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qm_login_config_test";

@@ -741,6 +741,7 @@ public:
     void RemoveFromDrawList(NiPointer<NiNode>, NiPointer<NiNode>, QMDrawListMap*) override {}
     void CreatePickNode(NiNode*, bool) override {}
     void RemovePickNode(NiNode*, bool) override {}
+    NiAVObject* GetAttachedPickNode() const override { return nullptr; }
     bool HitTest(float, float, uint8_t) override { return false; }
     void ApplyColour(const NiColorA& colour, bool store) override
     {

@@ -65,6 +65,7 @@ public:
                         (skip ? "skip" : "make"));
     }
     void RemovePickNode(NiNode*, bool) override {}
+    NiAVObject* GetAttachedPickNode() const override { return nullptr; }
     bool HitTest(float, float, uint8_t) override { return false; }
     void SetAlpha(float alpha) override { m_alpha = ClampAlpha(alpha); }
     void SetHue(uint16_t) override {}

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -62,6 +63,27 @@ TEST_F(GameShaderTest, MissingProgramFilesFallBackToTheFixedFunctionClass)
     const std::string found = started ? ClassOf(Retrieve("QMSpriteShader")) : std::string();
     std::filesystem::current_path(previous);
     ASSERT_TRUE(started);
+    EXPECT_EQ(found, "QMSpriteShaderFFP");
+}
+
+TEST_F(GameShaderTest, ProgramFilesThatAreLinksToADeviceAreRefusedUnread)
+{
+    // Every program source a link to an endless device: reading one would never end.
+    ScopedTempFolder folder;
+    for (const auto& entry : std::filesystem::directory_iterator(gameshadertest::SourceShaderFolder()))
+    {
+        ASSERT_EQ(::symlink("/dev/zero", (folder / entry.path().filename().string()).c_str()), 0);
+    }
+    gameshadertest::ShaderFolder() = folder.Path();
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    const bool started = Start() != nullptr;
+    std::string text = "stale";
+    const bool read = ReadGameProgramFile("QMSprite.vsh", text);
+    const std::string found = started ? ClassOf(Retrieve("QMSpriteShader")) : std::string();
+    std::filesystem::current_path(previous);
+    ASSERT_TRUE(started);
+    EXPECT_FALSE(read);
     EXPECT_EQ(found, "QMSpriteShaderFFP");
 }
 

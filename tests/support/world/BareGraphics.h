@@ -53,6 +53,7 @@ public:
         if (m_node != nullptr && node != nullptr)
             node->AttachChild(m_node, flag);
     }
+    NiAVObject* GetAttachedPickNode() const override { return m_node; }
     void RefreshPlacement() override {}
     void SetMultiId(uint64_t) override {}
     int32_t GetShownDirection() const override { return m_direction; }

@@ -87,13 +87,26 @@ public:
         ++m_counters.unbuilds;
         built = false;
         attachedTo = nullptr;
+        if (pickNode != nullptr && pickNode->GetParent() != nullptr)
+        {
+            pickNode->GetParent()->DetachChild(pickNode);
+        }
+        pickNode = nullptr;
     }
     bool IsBuilt() const override { return built; }
+    // Hangs a pick node placed by the order of attaches along x.
     void AttachToNode(NiNode* node, bool) override
     {
-        ++m_counters.nodeAttaches;
+        const int order = ++m_counters.nodeAttaches;
         attachedTo = node;
+        if (node != nullptr)
+        {
+            pickNode = new NiNode;
+            pickNode->SetTranslate(NiPoint3(static_cast<float>(order), 0.0f, 0.0f));
+            node->AttachChild(pickNode, true);
+        }
     }
+    NiAVObject* GetAttachedPickNode() const override { return pickNode; }
     void RefreshPlacement() override { ++placementRefreshes; }
     void SetHasEquipment(bool value) override { hasEquipment = value; }
     int32_t GetShownDirection() const override { return 0; }
@@ -104,6 +117,7 @@ public:
     bool built = false;
     bool hasEquipment = false;
     NiNode* attachedTo = nullptr;
+    NiPointer<NiNode> pickNode;
     int placementRefreshes = 0;
 
 private:

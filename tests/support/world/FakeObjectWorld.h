@@ -345,6 +345,7 @@ public:
     void Unbuild() override { built = false; }
     bool IsBuilt() const override { return built; }
     void AttachToNode(NiNode*, bool) override {}
+    NiAVObject* GetAttachedPickNode() const override { return nullptr; }
     void RefreshPlacement() override {}
     void SetMultiId(uint64_t id) override { multiId = id; }
     int32_t GetShownDirection() const override { return shownDirection; }

@@ -47,6 +47,7 @@ public:
     void Unbuild() override {}
     bool IsBuilt() const override { return m_built; }
     void AttachToNode(NiNode*, bool) override {}
+    NiAVObject* GetAttachedPickNode() const override { return nullptr; }
     void RefreshPlacement() override {}
     void SetMultiId(uint64_t) override {}
 

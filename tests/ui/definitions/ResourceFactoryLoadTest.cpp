@@ -39,6 +39,14 @@ TEST_F(ResourceFactoryTest, TheDefaultFolderLineComesFirstAsAnError)
 
 TEST_F(ResourceFactoryTest, AFileThatCannotBeReadIsLoggedAndTriedAgainByALaterLoad)
 {
+    // Deep nesting behind an instruction that ends at its first '>', around a window that would
+    // otherwise be registered.
+    std::string deep = "<?x><I><Windows><Window name=\"Deep\"/></Windows>";
+    for (int i = 0; i < 300; ++i)
+        deep += "<a>";
+    for (int i = 0; i < 300; ++i)
+        deep += "</a>";
+    deep += "</I>";
     struct Case
     {
         const char* file;
@@ -47,6 +55,8 @@ TEST_F(ResourceFactoryTest, AFileThatCannotBeReadIsLoggedAndTriedAgainByALaterLo
     };
     const Case cases[] = {
         {"missing.xml", nullptr, "Unable to load 'ui/missing.xml'"},
+        {"deep.xml", deep.c_str(),
+         "nested too deeply: unable to load 'ui/deep.xml' due to error at line 1, column 1"},
         {"noroot.xml", "<!-- nothing here -->",
          "Unable to load 'ui/noroot.xml', your interface may be corrupted."},
     };
@@ -59,6 +69,7 @@ TEST_F(ResourceFactoryTest, AFileThatCannotBeReadIsLoggedAndTriedAgainByALaterLo
         Load(c.file, "ui", "ui");
         EXPECT_TRUE(Logged(kResourceLogError, c.line));
         EXPECT_TRUE(factory->GetLoadedFiles().empty());
+        EXPECT_EQ(CorvUi::FindDefinition("Deep"), nullptr);
         // Not remembered: the next load tries it again.
         log.lines.clear();
         Load(c.file, "ui", "ui");

@@ -106,7 +106,16 @@ struct DescriptorCase
 
 TEST_F(Manager, BadDescriptorsCreateNoModAndSayWhy)
 {
+    // A mod that would load, but behind an instruction ending at its first '>' and nested deeper
+    // than the XML gate lets through.
+    std::string deep = "<?x><Root><UiMod name=\"X\"/>";
+    for (int i = 0; i < 300; ++i)
+        deep += "<a>";
+    for (int i = 0; i < 300; ++i)
+        deep += "</a>";
+    deep += "</Root>";
     const DescriptorCase cases[] = {
+        {deep.c_str(), "nested too deeply: unable to load 'bad.mod' due to error at line 1, column 1"},
         {"", "File 'bad.mod' contains no data"},
         {"<Root><UiMod name=\"X\"></Root>", "unable to load 'bad.mod' due to error at line"},
         {"just text", "unable to load 'bad.mod' due to error at line"},

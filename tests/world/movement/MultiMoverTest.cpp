@@ -452,6 +452,7 @@ public:
         log.push_back("attach");
         attachedTo = node;
     }
+    NiAVObject* GetAttachedPickNode() const override { return nullptr; }
 
     bool built = true;
     NiNode* attachedTo = nullptr;

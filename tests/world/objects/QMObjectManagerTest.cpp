@@ -536,3 +536,74 @@ TEST_F(ObjectManagerTest, ASpriteFinishedForAReplacedObjectIsDropped)
     EXPECT_EQ(world.rendering->counters.unbuilds.load(), 1);
 }
 } // namespace
+
+namespace
+{
+// Finishes a sprite job for a fresh item on the cell beside the player's.
+QMObjectPtr FinishItemSprite(QMObjectManager& manager, uint32_t serial)
+{
+    QMObjectCreateInfo info = Item(serial, 0, 0);
+    const QMObjectPtr object = manager.CreateOrReplace(info);
+    DynamicSpriteBuilderRequest request(GetObjectManagerShared(), object, info, 0, 1);
+    request.OnComplete();
+    return object;
+}
+
+std::shared_ptr<TestGraphics> GraphicsOf(const QMObjectPtr& object)
+{
+    return object != nullptr
+               ? std::dynamic_pointer_cast<TestGraphics>(object->GetComponent(kComponentGraphics))
+               : nullptr;
+}
+} // namespace
+
+// A flood of items reaches the pick layer a batch a frame, oldest first, each batch's nodes
+// brought up to date when they are hung.
+TEST_F(ObjectManagerTest, ASpriteFloodReachesThePickLayerABatchAFrameOldestFirst)
+{
+    constexpr size_t kBatch = QMObjectManager::kSpriteCommitBatch;
+    constexpr uint32_t kItems = static_cast<uint32_t>(2 * kBatch + 10);
+    std::vector<QMObjectPtr> items;
+    for (uint32_t serial = 1; serial <= kItems; ++serial)
+    {
+        items.push_back(FinishItemSprite(manager(), serial));
+    }
+    NiNode* const pick = world.rendering->GetLayerRoot(kSceneLayerPick);
+    const size_t expected[] = {kBatch, kBatch, 10};
+    size_t committed = 0;
+    for (const size_t frame : expected)
+    {
+        manager().Update(0.0f);
+        committed += frame;
+        EXPECT_EQ(manager().GetLastSpriteCommitCount(), frame);
+        EXPECT_EQ(manager().GetWaitingSpriteCount(), kItems - committed);
+        EXPECT_EQ(pick->GetChildCount(), committed);
+        const std::shared_ptr<TestGraphics> last = GraphicsOf(items[committed - 1]);
+        ASSERT_NE(last, nullptr);
+        ASSERT_NE(last->pickNode, nullptr);
+        EXPECT_EQ(last->pickNode->GetParent(), pick);
+        // Its world place was computed when it was hung.
+        EXPECT_EQ(last->pickNode->GetWorldTranslate(), last->pickNode->GetTranslate());
+        if (committed < kItems)
+        {
+            EXPECT_EQ(GraphicsOf(items[committed]), nullptr) << "the next item waits for a later frame";
+        }
+    }
+}
+
+// Two jobs of one item finished in the same frame: only the components the item keeps are hung.
+TEST_F(ObjectManagerTest, TwoSpritesOfOneItemInOneFrameHangOnlyTheKeptNode)
+{
+    const QMObjectPtr object = FinishItemSprite(manager(), 1);
+    QMObjectCreateInfo again = Item(1, 0, 0);
+    DynamicSpriteBuilderRequest second(GetObjectManagerShared(), object, again, 0, 1);
+    second.OnComplete();
+    manager().Update(0.0f);
+
+    NiNode* const pick = world.rendering->GetLayerRoot(kSceneLayerPick);
+    const std::shared_ptr<TestGraphics> kept = GraphicsOf(object);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(kept->pickNode, nullptr);
+    EXPECT_EQ(pick->GetChildCount(), 1u);
+    EXPECT_EQ(kept->pickNode->GetParent(), pick);
+}

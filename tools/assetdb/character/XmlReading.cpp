@@ -1,49 +1,31 @@
 // Bounded XML parsing and number readings for the character readers.
 #include "tools/assetdb/character/XmlReading.h"
 
+#include "core/text/XmlParse.h"
+
 #include <tinyxml.h>
 
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace tessmor
 {
-bool XmlNestingWithin(const char* text, size_t length, int limit)
-{
-    int depth = 0;
-    for (size_t i = 0; i + 1 < length; ++i)
-    {
-        if (text[i] == '<')
-        {
-            const char next = text[i + 1];
-            if (next == '/')
-                --depth;
-            else if (next != '!' && next != '?' && ++depth > limit)
-                return false;
-        }
-        else if (text[i] == '/' && text[i + 1] == '>')
-        {
-            --depth;
-        }
-    }
-    return true;
-}
-
 std::unique_ptr<TiXmlDocument> ParseXmlBuffer(const char* text, size_t length)
 {
     if (text == nullptr || length < 5)
         return nullptr;
-    if (!XmlNestingWithin(text, length, kMaxXmlNesting))
-        return nullptr;
-    // The parser reads to a NUL, which an outside buffer need not have.
-    const std::string copy(text, length);
     auto document = std::make_unique<TiXmlDocument>();
-    document->Parse(copy.c_str());
-    if (document->Error())
-        return nullptr;
-    return document;
+    // As TinyXML's own default, the encoding comes from the text. A document without an element
+    // (only comments) is no error here; its readers find nothing in it.
+    const XmlParseStatus status =
+        ::ParseXmlText(std::string_view(text, length), *document,
+                       XmlParseLimits{.maxDepth = kMaxXmlNesting, .detectEncoding = true});
+    if (status == XmlParseStatus::kOk || (status == XmlParseStatus::kMalformed && !document->Error()))
+        return document;
+    return nullptr;
 }
 
 int32_t ReadXmlInt(const char* text)

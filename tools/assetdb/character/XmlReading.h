@@ -14,11 +14,10 @@ namespace tessmor
 // Deeper element nesting than this is refused before parsing: the parser recurses per level.
 constexpr int kMaxXmlNesting = 256;
 
-// Parses `length` bytes (they need no terminating NUL); null for a null or shorter than 5-byte
-// buffer, a parse error or nesting beyond kMaxXmlNesting.
+// Parses `length` bytes (they need no terminating NUL; the text ends at a NUL) through the XML
+// gate; null for a null or shorter than 5-byte buffer, a parse error or nesting beyond
+// kMaxXmlNesting.
 std::unique_ptr<TiXmlDocument> ParseXmlBuffer(const char* text, size_t length);
-// Whether a document's nesting stays within kMaxXmlNesting, judged from its tags.
-bool XmlNestingWithin(const char* text, size_t length, int limit);
 
 // Decimal as atoi reads it, kept within the 32-bit range.
 int32_t ReadXmlInt(const char* text);

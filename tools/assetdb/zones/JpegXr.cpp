@@ -3,13 +3,26 @@
 // fails at the buffer's end; so both directions use a stream of ours over the caller's bytes that
 // remembers the furthest byte written and any write past the capacity. Before jxrlib decodes, the
 // container and the stream's header are checked against what the encoder writes, since jxrlib
-// asserts on some malformed ones. This file compiles alone: jxrlib's headers define macros (min,
+// asserts on some malformed ones; the decode itself runs in a child process, since no header
+// check vouches for the coded data. This file compiles alone: jxrlib's headers define macros (min,
 // max, Call, Test) that must not reach other sources.
 #include "tools/assetdb/zones/JpegXr.h"
 
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <vector>
+#include <memory>
+#include <new>
+#include <thread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 extern "C"
 {
@@ -304,13 +317,24 @@ bool EncodeJpegXr(uint8_t* out, size_t& size, const uint8_t* pixels, int32_t wid
     return size != 0;
 }
 
-bool DecodeJpegXr(uint8_t* out, size_t capacity, const uint8_t* data, size_t size, uint32_t shift,
-                  int32_t* outWidth, int32_t* outHeight, int32_t* outPixelBytes)
+namespace
 {
-    if (out == nullptr || data == nullptr || size == 0 || shift > kJpegXrMaxShift ||
-        !IsPageContainer(data, size))
-        return false;
+// What the child reports in the shared block ahead of the pixels.
+struct PageResult
+{
+    int32_t width;
+    int32_t height;
+    int32_t pixelBytes;
+    uint32_t done;
+};
+constexpr uint32_t kPageDecoded = 0x4A585244; // "JXRD"
 
+// The decode itself, run in the child: the rows go to `out` (the shared block), the size to
+// `result`. Nothing here allocates through the program's own heap, whose lock another thread
+// may have held when the child was made; jxrlib and the scratch block use the C library's.
+bool DecodePage(uint8_t* out, size_t capacity, const uint8_t* data, size_t size, uint32_t shift,
+                PageResult& result)
+{
     BufferStream stream;
     OpenBufferStream(stream, const_cast<uint8_t*>(data), size, false);
     CodecFactory factory;
@@ -355,31 +379,156 @@ bool DecodeJpegXr(uint8_t* out, size_t capacity, const uint8_t* data, size_t siz
     const uint64_t scratchWidth = (static_cast<uint64_t>(width) + round) >> shift;
     const uint64_t scratchHeight = (static_cast<uint64_t>(height) + round) >> shift;
     const uint64_t scratchPitch = scratchWidth * static_cast<uint64_t>(format->bytes);
-    if (scratchPitch > std::numeric_limits<U32>::max() || scratchHeight > std::numeric_limits<I32>::max())
+    if (scratchPitch > std::numeric_limits<U32>::max() || scratchHeight > std::numeric_limits<I32>::max() ||
+        scratchPitch * scratchHeight > std::numeric_limits<size_t>::max() / 2)
         return false;
     codec->WMP.wmiI.cThumbnailWidth = static_cast<size_t>(scratchWidth);
     codec->WMP.wmiI.cThumbnailHeight = static_cast<size_t>(scratchHeight);
-    std::vector<uint8_t> scratch(static_cast<size_t>(scratchPitch * scratchHeight));
-    const PKRect rect = {0, 0, static_cast<I32>(scratchWidth), static_cast<I32>(scratchHeight)};
-    if (Failed(codec->Copy(codec, &rect, scratch.data(), static_cast<U32>(scratchPitch))))
-    {
-        // jxrlib's release leaves the decoding state of a failed decode behind.
-        if (codec->WMP.ctxSC != nullptr)
-        {
-            ImageStrDecTerm(codec->WMP.ctxSC);
-            codec->WMP.ctxSC = nullptr;
-        }
+    const std::unique_ptr<uint8_t, decltype(&std::free)> scratch(
+        static_cast<uint8_t*>(std::calloc(static_cast<size_t>(scratchPitch * scratchHeight), 1)), &std::free);
+    if (scratch == nullptr)
         return false;
-    }
+    const PKRect rect = {0, 0, static_cast<I32>(scratchWidth), static_cast<I32>(scratchHeight)};
+    if (Failed(codec->Copy(codec, &rect, scratch.get(), static_cast<U32>(scratchPitch))))
+        return false;
 
     for (uint64_t row = 0; row < reducedHeight; ++row)
-        std::memcpy(out + row * pitch, scratch.data() + row * scratchPitch, static_cast<size_t>(pitch));
+        std::memcpy(out + row * pitch, scratch.get() + row * scratchPitch, static_cast<size_t>(pitch));
+    result.width = static_cast<int32_t>(reducedWidth);
+    result.height = static_cast<int32_t>(reducedHeight);
+    result.pixelBytes = format->bytes;
+    return true;
+}
+
+// The child's limits: CPU time (a stream that makes jxrlib loop), address space beyond what the
+// process already has (one that makes it allocate without end) and no core file.
+constexpr rlim_t kChildCpuSeconds = 20;
+constexpr uint64_t kChildMemoryBytes = uint64_t{512} << 20;
+// Wall time the parent waits at most, should the child stop without using CPU.
+constexpr auto kChildWallTime = std::chrono::seconds(120);
+
+uint64_t AddressSpaceInUse()
+{
+    const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    char text[64] = {};
+    const ssize_t got = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    const long page = ::sysconf(_SC_PAGESIZE);
+    return got > 0 && page > 0 ? std::strtoull(text, nullptr, 10) * static_cast<uint64_t>(page) : 0;
+}
+
+[[noreturn]] void RunChild(uint8_t* rows, size_t capacity, const uint8_t* data, size_t size, uint32_t shift,
+                           PageResult& result)
+{
+    // A fault ends the child quietly: nothing is reported, dumped or handled by handlers the
+    // program (or a test harness) set.
+    const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (quiet >= 0)
+        ::dup2(quiet, STDERR_FILENO);
+    for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ})
+        std::signal(signal, SIG_DFL);
+    const rlimit noCore = {0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    const rlimit cpu = {kChildCpuSeconds, kChildCpuSeconds + 1};
+    ::setrlimit(RLIMIT_CPU, &cpu);
+    if (const uint64_t inUse = AddressSpaceInUse(); inUse != 0)
+    {
+        const rlim_t limit =
+            static_cast<rlim_t>(inUse + kChildMemoryBytes + 2 * static_cast<uint64_t>(capacity));
+        const rlimit memory = {limit, limit};
+        ::setrlimit(RLIMIT_AS, &memory);
+    }
+    const bool decoded = DecodePage(rows, capacity, data, size, shift, result);
+    if (decoded)
+        result.done = kPageDecoded;
+    ::_exit(decoded ? 0 : 1);
+}
+
+// True when the child ended by itself with exit code 0 within the wall time; a child still
+// running then is killed.
+bool ChildSucceeded(pid_t child)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kChildWallTime;
+    int status = 0;
+    for (;;)
+    {
+        const pid_t done = ::waitpid(child, &status, WNOHANG);
+        if (done == child)
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (done < 0 && errno != EINTR)
+            return false;
+        if (std::chrono::steady_clock::now() > deadline)
+        {
+            ::kill(child, SIGKILL);
+            while (::waitpid(child, &status, 0) < 0 && errno == EINTR)
+            {
+            }
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// A shared anonymous block, unmapped on leaving.
+class SharedBlock
+{
+public:
+    explicit SharedBlock(size_t size)
+        : m_size(size),
+          m_base(::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0))
+    {
+    }
+    ~SharedBlock()
+    {
+        if (m_base != MAP_FAILED)
+            ::munmap(m_base, m_size);
+    }
+    SharedBlock(const SharedBlock&) = delete;
+    SharedBlock& operator=(const SharedBlock&) = delete;
+    uint8_t* Get() const { return m_base != MAP_FAILED ? static_cast<uint8_t*>(m_base) : nullptr; }
+
+private:
+    size_t m_size;
+    void* m_base;
+};
+} // namespace
+
+bool DecodeJpegXr(uint8_t* out, size_t capacity, const uint8_t* data, size_t size, uint32_t shift,
+                  int32_t* outWidth, int32_t* outHeight, int32_t* outPixelBytes)
+{
+    if (out == nullptr || data == nullptr || size == 0 || shift > kJpegXrMaxShift ||
+        capacity > std::numeric_limits<size_t>::max() - sizeof(PageResult) || !IsPageContainer(data, size))
+        return false;
+    // jxrlib trusts the coded macroblocks, which no check of the headers can vouch for: it reads
+    // out of bounds, loops or asserts on some. So the page is decoded in a child process with its
+    // own limits, and whatever happens there is an error for this page only.
+    SharedBlock block(sizeof(PageResult) + capacity);
+    uint8_t* const base = block.Get();
+    if (base == nullptr)
+        return false;
+    auto* const result = new (base) PageResult{};
+    uint8_t* const rows = base + sizeof(PageResult);
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0)
+        RunChild(rows, capacity, data, size, shift, *result);
+    if (!ChildSucceeded(child) || result->done != kPageDecoded || result->width <= 0 || result->height <= 0 ||
+        result->pixelBytes <= 0)
+        return false;
+    const uint64_t bytes = static_cast<uint64_t>(result->width) * static_cast<uint64_t>(result->height) *
+                           static_cast<uint64_t>(result->pixelBytes);
+    if (bytes > capacity)
+        return false;
+    std::memcpy(out, rows, static_cast<size_t>(bytes));
     if (outWidth != nullptr)
-        *outWidth = static_cast<int32_t>(reducedWidth);
+        *outWidth = result->width;
     if (outHeight != nullptr)
-        *outHeight = static_cast<int32_t>(reducedHeight);
+        *outHeight = result->height;
     if (outPixelBytes != nullptr)
-        *outPixelBytes = format->bytes;
+        *outPixelBytes = result->pixelBytes;
     return true;
 }
 

@@ -21,7 +21,9 @@ bool EncodeJpegXr(uint8_t* out, size_t& size, const uint8_t* pixels, int32_t wid
 // the reduced width times the stored pixel size. False, with `out` untouched, for data that does
 // not decode, a container other than the one the encoder writes (one directory of image entries),
 // a pixel format the encoder does not write, an empty reduced size or one that needs more than
-// `capacity` bytes. The reduced size and bytes per pixel go to the optional outputs.
+// `capacity` bytes. The reduced size and bytes per pixel go to the optional outputs. jxrlib runs
+// in a child process with a limit of CPU time and memory: a fault, a loop or a runaway allocation
+// there on malformed coded data is a false answer here, and leaves the caller's process as it was.
 bool DecodeJpegXr(uint8_t* out, size_t capacity, const uint8_t* data, size_t size, uint32_t shift,
                   int32_t* outWidth = nullptr, int32_t* outHeight = nullptr,
                   int32_t* outPixelBytes = nullptr);

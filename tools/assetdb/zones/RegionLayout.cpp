@@ -1,11 +1,13 @@
-// Reading a region's layout file into the table of where its zones lie.
+// The region layout file: the place of each zone of a region in the region's grid of zones.
 #include "tools/assetdb/zones/RegionLayout.h"
 
+#include "core/text/XmlParse.h"
 #include "tools/assetdb/zones/RegionLoader.h"
 #include "tools/assetdb/zones/ZoneMessages.h"
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <tinyxml.h>
 #include <vector>
 
@@ -14,13 +16,20 @@ namespace tessmor
 
 LayoutResult ParseRegionLayout(const char* text, size_t length, const char* regionName, LayoutTable& table)
 {
-    // The parser wants a NUL-terminated text; anything after an embedded NUL is not read.
-    const std::string copy(text, length);
+    // Anything after an embedded NUL is not read. The encoding comes from the text, as TinyXML's
+    // own default takes it.
     TiXmlDocument document;
-    document.Parse(copy.c_str());
+    const XmlParseStatus status =
+        ParseXmlText(std::string_view(text, length), document, XmlParseLimits{.detectEncoding = true});
     if (document.Error())
     {
         ZoneMessage("\nError parsing %s.layout: %s\n", regionName, document.ErrorDesc());
+        return LayoutResult::Failed;
+    }
+    if (status != XmlParseStatus::kOk && status != XmlParseStatus::kMalformed)
+    {
+        // Refused before parsing: too large, too deeply nested or nothing before a NUL.
+        ZoneMessage("\nError parsing %s.layout: %s\n", regionName, XmlParseStatusName(status));
         return LayoutResult::Failed;
     }
     const TiXmlElement* root = document.FirstChildElement();

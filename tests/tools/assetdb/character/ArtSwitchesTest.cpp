@@ -168,6 +168,14 @@ TEST(ArtSwitchTest, BadSourcesGiveNoRecord)
     };
     EXPECT_NE(Parse(db, nested(kMaxXmlNesting)), nullptr);
     EXPECT_EQ(Parse(db, nested(kMaxXmlNesting + 1)), nullptr) << "nesting beyond the limit is refused";
+    // Neither an instruction ending at its first '>' nor "/>" in text hides the nesting.
+    EXPECT_EQ(Parse(db, "<?x>" + nested(kMaxXmlNesting + 1)), nullptr);
+    std::string slashes;
+    for (int i = 0; i <= kMaxXmlNesting; ++i)
+        slashes += "<modelswitch>/>";
+    for (int i = 0; i <= kMaxXmlNesting; ++i)
+        slashes += "</modelswitch>";
+    EXPECT_EQ(Parse(db, slashes), nullptr);
 }
 
 TEST(ArtSwitchTest, LookupsFindAppendedSwitchesOfTheirKindOnly)

@@ -63,6 +63,19 @@ TEST(RegionLayoutTest, AMissingAttributeOrAParseErrorFails)
     EXPECT_EQ(broken.messages.rfind("\nError parsing region007.layout: ", 0), 0u) << broken.messages;
 }
 
+TEST(RegionLayoutTest, NestingBeyondTheXmlGatesLimitFailsUnparsed)
+{
+    std::string text = "<?x><layout><zone number=\"3\" x=\"1\" y=\"2\"/>";
+    for (int i = 0; i < 300; ++i)
+        text += "<a>";
+    for (int i = 0; i < 300; ++i)
+        text += "</a>";
+    const Parsed parsed = Parse(text + "</layout>");
+    EXPECT_EQ(parsed.result, LayoutResult::Failed);
+    EXPECT_TRUE(parsed.table.empty());
+    EXPECT_EQ(parsed.messages, "\nError parsing region007.layout: nested too deeply\n");
+}
+
 TEST(RegionLayoutTest, NumbersReadTheirLeadingDigitsAndTheLaterElementWins)
 {
     const Parsed parsed =

@@ -1,0 +1,94 @@
+// Logging in and out again and again: every play state's exit gives back what its session took,
+// so that the client's heaps stay at their level however many sessions it runs.
+#include "DefaultInterfaceFixture.h"
+
+#include "app/memory/CorvelMemoryAllocator.h"
+#include "app/memory/CorvelSMBAllocator.h"
+
+#include <cstddef>
+#include <map>
+#include <string>
+
+namespace defaultui
+{
+namespace
+{
+// Bytes in use in every registered heap of the client (by the heap's name), each walked under
+// its own lock.
+std::map<std::string, size_t> ClientHeapBytesInUse()
+{
+    using QN::Allocator::GeneralAllocator;
+    std::map<std::string, size_t> heaps;
+    for (int index = 0; index < CorvelMemoryAllocator::kTableSize; ++index)
+    {
+        CorvelMemoryAllocator* const heap = GetRegisteredAllocator(index);
+        if (heap == nullptr)
+            continue;
+        // The small-block heap keeps its items in pools of its own.
+        if (auto* const pools = dynamic_cast<CorvelSMBAllocator*>(heap))
+        {
+            heaps[heap->GetAllocatorName()] = pools->GetBytesInUse();
+            continue;
+        }
+        GeneralAllocator::SnapshotImage* const walk = heap->ReportBegin(GeneralAllocator::kWalkInUse, false);
+        if (walk == nullptr)
+            continue;
+        size_t& total = heaps[heap->GetAllocatorName() != nullptr ? heap->GetAllocatorName() : "?"];
+        while (const GeneralAllocator::BlockInfo* block =
+                   heap->ReportNext(walk, GeneralAllocator::kWalkInUse))
+            total += block->size;
+        heap->ReportEnd(walk);
+    }
+    return heaps;
+}
+
+size_t Total(const std::map<std::string, size_t>& heaps)
+{
+    size_t total = 0;
+    for (const auto& [name, bytes] : heaps)
+        total += bytes;
+    return total;
+}
+
+// Passes drawn at the login screen before its heaps are read: what a session leaves for a later
+// frame to release has gone by then.
+constexpr int kSettlePasses = 30;
+
+// Off until what each session keeps is found: the default heap still grows by about 1.1 MB
+// with every session after the first (30.7, 33.6, 36.3, 37.4, 38.5 MB in use after five).
+TEST_F(DefaultInterfaceTest, DISABLED_RepeatedSessionsKeepTheClientsHeapsLevel)
+{
+    constexpr int kSessions = 5;
+    StartShard();
+    std::vector<std::map<std::string, size_t>> levels;
+    std::vector<Step> steps;
+    for (int session = 0; session < kSessions; ++session)
+    {
+        steps = Join(steps, LogInSteps("tester", "secret"));
+        steps = Join(steps, EnterWorldSteps());
+        steps.push_back(
+            {"the game screen", [] { return Showing("MenuBarLogOut"); }, [] { Click("MenuBarLogOut"); }});
+        auto passes = std::make_shared<int>(0);
+        steps.push_back({"the login screen again, settled",
+                         [this, passes] {
+                             return !InPlayState() && Showing("LoginWindowAccount") &&
+                                    ++*passes >= kSettlePasses;
+                         },
+                         [&levels] { levels.push_back(ClientHeapBytesInUse()); }});
+    }
+    ASSERT_TRUE(RunClient(steps, 40 * kSessions)) << "stopped before " << missing;
+    ASSERT_EQ(levels.size(), static_cast<size_t>(kSessions));
+    // The first session fills caches that stay for the client's life (fonts, definitions, the
+    // interface's textures); from the second on, a session adds nothing that stays.
+    std::string trace;
+    for (const auto& level : levels)
+    {
+        for (const auto& [name, bytes] : level)
+            trace += name + " " + std::to_string(bytes) + ", ";
+        trace += "\n";
+    }
+    EXPECT_LE(Total(levels.back()), Total(levels[1]) + 64 * 1024) << "bytes in use after each session:\n"
+                                                                  << trace;
+}
+} // namespace
+} // namespace defaultui
