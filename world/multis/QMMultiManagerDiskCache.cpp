@@ -11,6 +11,7 @@
 #include "world/objects/ObjectServices.h"
 
 #include <cstdio>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
