@@ -1,6 +1,7 @@
 // The game's effects read the user's graphics and audio settings.
 #include "app/shell/AppEffectsSettings.h"
 
+#include "app/settings/SettingsServices.h"
 #include "app/settings/UserSettings.h"
 #include "effects/game/GameEffectsServices.h"
 
@@ -21,16 +22,27 @@ public:
     bool AreEffectSoundsEnabled() override { return GetGraphicsSettings().effects.enabled; }
 };
 
+// The settings' current target, which the user actions keep.
+class AppEffectsTargeting final : public IGameEffectsTargeting
+{
+public:
+    uint32_t GetCurrentTargetId() override { return GetService<ISettingsUserActions>().GetCurrentTargetId(); }
+};
+
 AppEffectsSettings s_effectsSettings;
+AppEffectsTargeting s_effectsTargeting;
 } // namespace
 
 void InstallAppEffectsSettings()
 {
     ServiceSlot<IGameEffectsSettings>::Install(&s_effectsSettings);
+    ServiceSlot<IGameEffectsTargeting>::Install(&s_effectsTargeting);
 }
 
 void RemoveAppEffectsSettings()
 {
     if (ServiceSlot<IGameEffectsSettings>::GetInstalled() == &s_effectsSettings)
         ServiceSlot<IGameEffectsSettings>::Install(nullptr);
+    if (ServiceSlot<IGameEffectsTargeting>::GetInstalled() == &s_effectsTargeting)
+        ServiceSlot<IGameEffectsTargeting>::Install(nullptr);
 }
