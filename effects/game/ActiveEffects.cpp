@@ -120,6 +120,11 @@ bool IsActiveEffect(const IQMEffect* effect)
                        [effect](const std::shared_ptr<IQMEffect>& entry) { return entry.get() == effect; });
 }
 
+std::vector<std::shared_ptr<IQMEffect>> GetActiveEffects()
+{
+    return {g_activeEffects.begin(), g_activeEffects.end()};
+}
+
 void LockEffectsExclusive()
 {
     EffectsLock().LockWrite();

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 class EffectsManager;
 class IQMEffect;
@@ -37,6 +38,8 @@ EffectsManager* GetGameEffectsManager();
 
 size_t GetActiveEffectCount();
 bool IsActiveEffect(const IQMEffect* effect);
+// The listed effects in list order, held for the caller.
+std::vector<std::shared_ptr<IQMEffect>> GetActiveEffects();
 
 // The effects lock, taken for writing (recursively, by one thread) around the framework's update
 // and by the effects that create framework effects.
