@@ -35,14 +35,14 @@ std::shared_ptr<IQMEffectDefinitionCollection> FindCollection(uint32_t id)
 {
     IGameEffectsWorld& world = GetService<IGameEffectsWorld>();
     std::shared_ptr<IQMEffectDefinitionCollection> collection = world.GetEffectCollection(id);
-    if (collection != nullptr || id == 0)
+    if (collection != nullptr)
     {
         return collection;
     }
     char text[64];
     std::snprintf(text, sizeof(text), "Missing Effect Definition %d\n", static_cast<int32_t>(id));
     GetService<IWorldViewerShell>().DebugPrint(text);
-    return world.GetEffectCollection(0);
+    return id != 0 ? world.GetEffectCollection(0) : nullptr;
 }
 
 // Links an effect that plays on an object to the object's effects component; without one it

@@ -145,7 +145,7 @@ uint32_t ReadObjectProperty(const IQMObject& object, uint32_t propertyId)
     switch (propertyId)
     {
     case kPropertyAmount:
-        return object.GetAmount();
+        return object.GetStackAmount();
     case kPropertyHeight:
         return static_cast<uint32_t>(object.GetHeight());
     case kPropertyHue:
