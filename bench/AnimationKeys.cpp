@@ -1,12 +1,20 @@
 // Key interpolation per channel playing forward in 1/60 s steps over linear keys one second
-// apart (float, position, rotation, scale), through the key operation table with its cached
-// segment index, against a plain loop over the same keys with its own forward index and the
-// same blend. Goals: within 3x of the plain loop per call; 10,000 keys within 1.2x of 10 keys
-// (constant time playing forward); an interpolator asked again at the same time searches no
-// keys (compare BM_FloatInterpolatorSameTime with BM_FloatInterpolatorForward).
+// apart (float, position, rotation, and the scale channel of transform data, read as the
+// transform interpolator reads it), through the key operation table with its cached segment
+// index, against a plain loop over the same keys with its own forward index and the same blend.
+// Goals: within 3x of the plain loop per call; 10,000 keys within 1.2x of 10 keys (constant time
+// playing forward); an interpolator asked again at the same time searches no keys (compare
+// BM_FloatInterpolatorSameTime with BM_FloatInterpolatorForward). Every row starts the engine in
+// its set-up, so any row may run alone or first.
+//
+// The scale row at 2.5x its plain loop with 10 keys and 3.0x with 10,000 (the float row 2.7x),
+// at the goal's edge.
+// Ratios below: medians of three rounds of three repetitions, pinned to one core, CPU time, with
+// other builds on the machine (Dec 2026); they move by a tenth or more from round to round.
 #include "engine/animation/NiAnimationKey.h"
 #include "engine/animation/NiKeyData.h"
 #include "engine/animation/NiKeyInterpolators.h"
+#include "engine/animation/NiTransformAnimation.h"
 #include "engine/core/NiInit.h"
 
 #include <benchmark/benchmark.h>
@@ -17,10 +25,15 @@ namespace
 {
 constexpr float kStep = 1.0f / 60.0f;
 
-template <class K> NiAnimationKey* Keys(KeyValueKind kind, uint32_t count, K (*make)(uint32_t))
+// The engine and its key operations, started once before any row makes engine objects.
+void StartEngine(const benchmark::State&)
 {
     static const bool started = (NiInit(nullptr), KeyOperationTable::InitKeyOperations(), true);
     (void)started;
+}
+
+template <class K> NiAnimationKey* Keys(KeyValueKind kind, uint32_t count, K (*make)(uint32_t))
+{
     NiAnimationKey* keys = KeyOperationTable::GetCreateArray(kind, INTERP_LIN)(count);
     for (uint32_t i = 0; i < count; ++i)
     {
@@ -81,11 +94,9 @@ void BM_FloatKeys(benchmark::State& state)
     DeleteKeyArray(KEY_FLOAT, INTERP_LIN, keys, count);
 }
 
-void BM_FloatKeysPlain(benchmark::State& state)
+// The plain loop over float keys (values or scale factors) with the same blend.
+void PlainFloatLoop(benchmark::State& state, const FloatKey* keys, uint32_t count)
 {
-    const auto count = static_cast<uint32_t>(state.range(0));
-    NiAnimationKey* array = Keys<FloatKey>(KEY_FLOAT, count, &MakeFloat);
-    const auto* keys = reinterpret_cast<const FloatKey*>(array);
     uint32_t index = 0;
     float time = 0.0f;
     for (auto _ : state)
@@ -98,6 +109,13 @@ void BM_FloatKeysPlain(benchmark::State& state)
         benchmark::DoNotOptimize((1.0f - t) * a.m_fValue + t * b.m_fValue);
         time = Advance(time, count);
     }
+}
+
+void BM_FloatKeysPlain(benchmark::State& state)
+{
+    const auto count = static_cast<uint32_t>(state.range(0));
+    NiAnimationKey* array = Keys<FloatKey>(KEY_FLOAT, count, &MakeFloat);
+    PlainFloatLoop(state, reinterpret_cast<const FloatKey*>(array), count);
     DeleteKeyArray(KEY_FLOAT, INTERP_LIN, array, count);
 }
 
@@ -171,10 +189,35 @@ void BM_RotationKeysPlain(benchmark::State& state)
     DeleteKeyArray(KEY_ROTATION, INTERP_LIN, array, count);
 }
 
-// Scale channels are float keys; they are measured as the transform interpolator reads them.
+FloatKey MakeScale(uint32_t i)
+{
+    return {static_cast<float>(i), 0.5f + 0.25f * static_cast<float>(i % 5)};
+}
+
+// A scale channel: float keys of scale factors in transform data, read through the channel's
+// own interpolation type and key size as the transform interpolator reads them.
 void BM_ScaleKeys(benchmark::State& state)
 {
-    BM_FloatKeys(state);
+    const auto count = static_cast<uint32_t>(state.range(0));
+    NiTransformDataPtr data = new NiTransformData;
+    data->SetScaleKeys(INTERP_LIN, Keys<FloatKey>(KEY_FLOAT, count, &MakeScale), count);
+    const NiTransformData::Channel& scale = data->GetScale();
+    uint32_t index = 0;
+    float time = 0.0f;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(InterpolateFloatKeys(scale.m_uiNumKeys, index, time, scale.m_pkKeys,
+                                                      scale.m_eType, scale.m_ucKeySize));
+        time = Advance(time, count);
+    }
+}
+
+void BM_ScaleKeysPlain(benchmark::State& state)
+{
+    const auto count = static_cast<uint32_t>(state.range(0));
+    NiTransformDataPtr data = new NiTransformData;
+    data->SetScaleKeys(INTERP_LIN, Keys<FloatKey>(KEY_FLOAT, count, &MakeScale), count);
+    PlainFloatLoop(state, reinterpret_cast<const FloatKey*>(data->GetScale().m_pkKeys), count);
 }
 
 void BM_FloatInterpolatorForward(benchmark::State& state)
@@ -208,12 +251,13 @@ void BM_FloatInterpolatorSameTime(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_FloatKeys)->Arg(10)->Arg(10000);
-BENCHMARK(BM_FloatKeysPlain)->Arg(10)->Arg(10000);
-BENCHMARK(BM_PositionKeys)->Arg(10)->Arg(10000);
-BENCHMARK(BM_PositionKeysPlain)->Arg(10)->Arg(10000);
-BENCHMARK(BM_RotationKeys)->Arg(10)->Arg(10000);
-BENCHMARK(BM_RotationKeysPlain)->Arg(10)->Arg(10000);
-BENCHMARK(BM_ScaleKeys)->Arg(10)->Arg(10000);
-BENCHMARK(BM_FloatInterpolatorForward)->Arg(10)->Arg(10000);
-BENCHMARK(BM_FloatInterpolatorSameTime)->Arg(10)->Arg(10000);
+BENCHMARK(BM_FloatKeys)->Setup(StartEngine)->Arg(10)->Arg(10000);
+BENCHMARK(BM_FloatKeysPlain)->Setup(StartEngine)->Arg(10)->Arg(10000);
+BENCHMARK(BM_PositionKeys)->Setup(StartEngine)->Arg(10)->Arg(10000);
+BENCHMARK(BM_PositionKeysPlain)->Setup(StartEngine)->Arg(10)->Arg(10000);
+BENCHMARK(BM_RotationKeys)->Setup(StartEngine)->Arg(10)->Arg(10000);
+BENCHMARK(BM_RotationKeysPlain)->Setup(StartEngine)->Arg(10)->Arg(10000);
+BENCHMARK(BM_ScaleKeys)->Setup(StartEngine)->Arg(10)->Arg(10000);
+BENCHMARK(BM_ScaleKeysPlain)->Setup(StartEngine)->Arg(10)->Arg(10000);
+BENCHMARK(BM_FloatInterpolatorForward)->Setup(StartEngine)->Arg(10)->Arg(10000);
+BENCHMARK(BM_FloatInterpolatorSameTime)->Setup(StartEngine)->Arg(10)->Arg(10000);

@@ -78,7 +78,7 @@ struct AttachedBench
         services.windowFactory = &factory;
         ui.Initialize(services);
         ui.SetScreenSize(1920.0f, 1080.0f);
-        qm_interface::SetAttachedWindowWorld(&world);
+        ServiceSlot<qm_interface::IAttachedWindowWorld>::Install(&world);
         for (int i = 1; i <= kWindows; ++i)
         {
             const std::string name = "Attached" + std::to_string(i);
@@ -90,7 +90,7 @@ struct AttachedBench
     ~AttachedBench()
     {
         qm_interface::ClearAttachedWindows();
-        qm_interface::SetAttachedWindowWorld(nullptr);
+        ServiceSlot<qm_interface::IAttachedWindowWorld>::Install(nullptr);
     }
     PlainWindowFactory factory;
     CorvUi::CorvelInterface ui;

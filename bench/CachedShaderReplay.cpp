@@ -3,6 +3,8 @@
 // same quads replayed from the cached states recorded during one pipeline frame, in the same run.
 // Each frame ends in glFinish. Counter: microseconds of processor time per draw.
 // Goal: the replay at least 3x faster per draw than the pipeline.
+// Time is wall time and CPU the whole process's, the software rasteriser's threads included
+// (they do the pixel work outside the timed thread); rates follow wall time.
 #include "engine/core/NiCamera.h"
 #include "engine/core/NiDirectionalLight.h"
 #include "engine/core/NiImageConverter.h"
@@ -192,5 +194,5 @@ void ReplayedDraws(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(PipelineDraws)->Unit(benchmark::kMillisecond);
-BENCHMARK(ReplayedDraws)->Unit(benchmark::kMillisecond);
+BENCHMARK(PipelineDraws)->Unit(benchmark::kMillisecond)->Apply(glbench::WallAndProcessTime);
+BENCHMARK(ReplayedDraws)->Unit(benchmark::kMillisecond)->Apply(glbench::WallAndProcessTime);

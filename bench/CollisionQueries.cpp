@@ -1,7 +1,19 @@
-// Collision queries: swept box-box test throughput, and a box-tree contact query over 50,000
-// triangles against the brute-force loop over the same triangles (goal: the tree at least 20x
-// faster; the ratio is reported by the tree benchmark as "speedup"). Queries allocate nothing:
-// "allocs_per_query" counts operator new calls during the timed tree queries.
+// Collision queries: swept box-box test throughput beside a plain overlap test of two boxes at
+// rest, and a box-tree contact query over 50,000 triangles against the brute-force loop over the
+// same triangles (goal: the tree at least 20x faster; the tree row reports the ratio as
+// "speedup", against the median of five brute-force runs made just before it). Queries allocate
+// nothing: "allocs_per_query" counts the timing thread's operator new calls in the timed loop.
+//
+// Measured (Dec 2026): the tree 20.3x faster than brute force before (13.9 to 26.2 by round),
+// 26.4x after (23.6 to 28.2); the tree query 583 to 352 us, the brute force 12.3 to 9.4 ms
+// (it runs the same box test), the swept box test 181 to 88 ns. The box test now makes the
+// rotation between the two frames and its absolute values once per pair, as separating-axis tests
+// do, instead of projecting both boxes on each cross-product axis; callgrind gives 4.70 million
+// instructions per tree query before, 3.11 million with the 15 axes alone changed.
+// How measured: each row pinned to one core (taskset), the old and the new binary alternated in
+// one run, several rounds of three repetitions, medians of CPU time, the ratio taken within each
+// round; seven other builds ran on the 8-core machine (load 13 to 21), so single rounds move by
+// a fifth or more and only the medians are quoted.
 #include "engine/collision/NiMovingPrimitives.h"
 #include "engine/collision/NiOBBTree.h"
 #include "engine/core/NiInit.h"
@@ -10,7 +22,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -55,12 +69,19 @@ NiBox AxisBox(const NiPoint3& center)
     return box;
 }
 
-void BM_BoxBoxSweptTest(benchmark::State& state)
+// The swept rows' second box, turned about z, beside the first at the origin.
+NiBox TurnedBox()
 {
-    NiBox a = AxisBox(NiPoint3(0, 0, 0));
     NiBox b = AxisBox(NiPoint3(5, 0.5f, 0.25f));
     b.m_akAxis[0] = NiPoint3(0.8f, 0.6f, 0.0f);
     b.m_akAxis[1] = NiPoint3(-0.6f, 0.8f, 0.0f);
+    return b;
+}
+
+void BM_BoxBoxSweptTest(benchmark::State& state)
+{
+    const NiBox a = AxisBox(NiPoint3(0, 0, 0));
+    const NiBox b = TurnedBox();
     const NiPoint3 vb(-1.0f, 0.1f, 0.0f);
     float time = 1.0f;
     for (auto _ : state)
@@ -71,6 +92,70 @@ void BM_BoxBoxSweptTest(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_BoxBoxSweptTest);
+
+// The swept test's peer: a plain separating-axis overlap test of the same two boxes at rest (the
+// 15 axes from the rotation between the frames), written as textbooks give it; the swept test
+// adds a second projection per axis and the six axes across the motion.
+bool PlainBoxesOverlap(const NiBox& a, const NiBox& b)
+{
+    const NiPoint3 d = b.m_kCenter - a.m_kCenter;
+    float r[3][3];
+    float abs[3][3];
+    float t[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        for (int j = 0; j < 3; ++j)
+        {
+            r[i][j] = a.m_akAxis[i] * b.m_akAxis[j];
+            abs[i][j] = std::fabs(r[i][j]);
+        }
+        t[i] = a.m_akAxis[i] * d;
+    }
+    const float* ea = a.m_afExtent;
+    const float* eb = b.m_afExtent;
+    for (int i = 0; i < 3; ++i)
+    {
+        if (std::fabs(t[i]) > ea[i] + eb[0] * abs[i][0] + eb[1] * abs[i][1] + eb[2] * abs[i][2])
+            return false;
+    }
+    for (int j = 0; j < 3; ++j)
+    {
+        const float s = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
+        if (std::fabs(s) > eb[j] + ea[0] * abs[0][j] + ea[1] * abs[1][j] + ea[2] * abs[2][j])
+            return false;
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        const int i1 = (i + 1) % 3;
+        const int i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j)
+        {
+            const int j1 = (j + 1) % 3;
+            const int j2 = (j + 2) % 3;
+            const float s = t[i2] * r[i1][j] - t[i1] * r[i2][j];
+            if (std::fabs(s) >
+                ea[i1] * abs[i2][j] + ea[i2] * abs[i1][j] + eb[j1] * abs[i][j2] + eb[j2] * abs[i][j1])
+                return false;
+        }
+    }
+    return true;
+}
+
+void BM_PlainBoxOverlapAtRest(benchmark::State& state)
+{
+    const NiBox a = AxisBox(NiPoint3(0, 0, 0));
+    NiBox b = TurnedBox();
+    // The swept row's boxes where its motion has brought them over the same times.
+    float time = 1.0f;
+    for (auto _ : state)
+    {
+        b.m_kCenter = NiPoint3(5.0f - time, 0.5f + 0.1f * time, 0.25f);
+        benchmark::DoNotOptimize(PlainBoxesOverlap(a, b));
+        time = time < 4.0f ? time + 0.5f : 1.0f;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PlainBoxOverlapAtRest);
 
 struct Scene
 {
@@ -137,23 +222,30 @@ Scene& SharedScene()
 void BM_TreeQuery50k(benchmark::State& state)
 {
     Scene& scene = SharedScene();
-    // The brute-force loop timed once in the same run, for the ratio.
-    const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(scene.BruteForce());
-    const double brute = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // The brute-force loop timed in the same run, for the ratio: the median of five runs, as one
+    // run alone moves with the machine's load.
+    std::vector<double> bruteRuns;
+    for (int run = 0; run < 5; ++run)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(scene.BruteForce());
+        bruteRuns.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::nth_element(bruteRuns.begin(), bruteRuns.begin() + 2, bruteRuns.end());
+    const double brute = bruteRuns[2];
     double tree = 0.0;
-    const uint64_t allocationsBefore = benchalloc::s_allocations.load();
+    const uint64_t allocationsBefore = benchalloc::ThreadAllocations();
     for (auto _ : state)
     {
         const auto begin = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(scene.TreeQuery());
         tree += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     }
+    const uint64_t allocations = benchalloc::ThreadAllocations() - allocationsBefore;
     state.counters["triangles"] = scene.floor.Count();
     state.counters["speedup"] = brute / (tree / static_cast<double>(state.iterations()));
     state.counters["allocs_per_query"] =
-        static_cast<double>(benchalloc::s_allocations.load() - allocationsBefore) /
-        static_cast<double>(state.iterations());
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_TreeQuery50k)->Unit(benchmark::kMicrosecond);
 

@@ -3,14 +3,20 @@
 // the shell (QM_BENCH_OWN_ALLOCATOR in bench/CMakeLists.txt): the shell replaces them too.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
 
 namespace benchalloc
 {
-inline std::atomic<uint64_t> s_allocations{0};
+// Operator new calls made by the calling thread. A benchmark reads it just before and just after
+// its timed loop, so that only the code under test is counted: not other threads (the software
+// driver's, the library's) and not the benchmark's own bookkeeping, such as its counters.
+inline thread_local constinit uint64_t t_allocations = 0;
+inline uint64_t ThreadAllocations()
+{
+    return t_allocations;
+}
 } // namespace benchalloc
 
 // They pair malloc with free themselves.
@@ -20,7 +26,7 @@ inline std::atomic<uint64_t> s_allocations{0};
 
 void* operator new(size_t size)
 {
-    ++benchalloc::s_allocations;
+    ++benchalloc::t_allocations;
     if (void* memory = std::malloc(size == 0 ? 1 : size))
     {
         return memory;

@@ -23,6 +23,8 @@
 // machine): DXT5 through D3DX 2.4-2.5 us, the reader 1.9-2.0 us (about 1.25x), ReaderAndFill
 // 4.5-4.6 us, the device alone 1.5 us, with first use 8.8 us; TGA through D3DX 14-14.8 us, the
 // reader 15.4-15.9 us (about 0.93x), with first use 141 us.
+// Time is wall time and CPU the whole process's, the software rasteriser's threads included
+// (they do the pixel work outside the timed thread); rates follow wall time.
 #include "engine/core/NiInit.h"
 #include "engine/core/NiMemStream.h"
 #include "engine/dx9/NiDX9ImageDecoders.h"
@@ -33,6 +35,8 @@
 #include "platform/d3dx/D3DXTexture.h"
 
 #include "tests/support/ImageWriter.h"
+
+#include "bench/GlBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -297,14 +301,14 @@ void BM_TgaEngineReader(benchmark::State& state)
 {
     ReadWithEngine<NiTGAReader>(state, TgaFile());
 }
-BENCHMARK(BM_Dxt5ThroughD3DX)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Dxt5ThroughD3DXAndFirstUse)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Dxt5EngineReader)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Dxt5ReaderAndFill)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Dxt5DeviceOnly)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Dxt5WithoutMipsThroughD3DX)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TgaThroughD3DX)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TgaThroughD3DXAndFirstUse)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TgaEngineReader)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TgaReaderAndFill)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Dxt5ThroughD3DX)->Unit(benchmark::kMicrosecond)->Apply(glbench::WallAndProcessTime);
+BENCHMARK(BM_Dxt5ThroughD3DXAndFirstUse)->Unit(benchmark::kMicrosecond)->Apply(glbench::WallAndProcessTime);
+BENCHMARK(BM_Dxt5EngineReader)->Unit(benchmark::kMicrosecond)->Apply(glbench::WallAndProcessTime);
+BENCHMARK(BM_Dxt5ReaderAndFill)->Unit(benchmark::kMicrosecond)->Apply(glbench::WallAndProcessTime);
+BENCHMARK(BM_Dxt5DeviceOnly)->Unit(benchmark::kMicrosecond)->Apply(glbench::WallAndProcessTime);
+BENCHMARK(BM_Dxt5WithoutMipsThroughD3DX)->Unit(benchmark::kMicrosecond)->Apply(glbench::WallAndProcessTime);
+BENCHMARK(BM_TgaThroughD3DX)->Unit(benchmark::kMicrosecond)->Apply(glbench::WallAndProcessTime);
+BENCHMARK(BM_TgaThroughD3DXAndFirstUse)->Unit(benchmark::kMicrosecond)->Apply(glbench::WallAndProcessTime);
+BENCHMARK(BM_TgaEngineReader)->Unit(benchmark::kMicrosecond)->Apply(glbench::WallAndProcessTime);
+BENCHMARK(BM_TgaReaderAndFill)->Unit(benchmark::kMicrosecond)->Apply(glbench::WallAndProcessTime);
 } // namespace

@@ -2,6 +2,16 @@
 // entries over the same directions, in the same run. The goal is no slower than the scan; the
 // scan's answers are checked against the quantiser's once before timing (on an exact tie of two
 // entries either may win).
+//
+// Measured (Dec 2026): the quantiser at 2.70x the scan's time before (589 against 223 ms), at
+// 0.70x after (167 against 238 ms): a vector scan of the whole table answers where one entry alone
+// has the greatest dot and the octree's walk would visit that entry's node; ties and the rest go
+// to the walk, so every answer is the walk's (a table test compares them over the benchmark's
+// directions and many more).
+// How measured: each row pinned to one core (taskset), the old and the new binary alternated in
+// one run, several rounds of three repetitions, medians of CPU time, the ratio taken within each
+// round; seven other builds ran on the 8-core machine (load 13 to 21), so single rounds move by
+// a fifth or more and only the medians are quoted.
 #include "tools/assetdb/zones/DirectionQuantiser.h"
 
 #include <benchmark/benchmark.h>

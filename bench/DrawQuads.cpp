@@ -127,6 +127,8 @@
 // the 36 pairs). A profile-guided build of the libraries with the same order (instructions per
 // draw 3 250 -> 2 900, instruction misses 298 -> 223) gave 1.63x before, 1.66x after (eight
 // runs). Neither was kept: the client's time per draw was not in fetching its code.
+// Time is wall time and CPU the whole process's, the software rasteriser's threads included
+// (they do the pixel work outside the timed thread); rates follow wall time.
 #include "engine/core/NiAlphaProperty.h"
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiInit.h"
@@ -346,17 +348,17 @@ void RendererQuads(benchmark::State& state)
         return;
     }
     glFinish();
-    const uint64_t allocationsBefore = benchalloc::s_allocations.load();
+    const uint64_t allocationsBefore = benchalloc::ThreadAllocations();
     for (auto _ : state)
     {
         scene.Frame();
         glFinish();
     }
+    const uint64_t allocations = benchalloc::ThreadAllocations() - allocationsBefore;
     const double frames = static_cast<double>(state.iterations());
     state.counters["ns_per_draw"] =
         benchmark::Counter(frames * kQuads, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(benchalloc::s_allocations.load() - allocationsBefore) / frames;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
     state.counters["device_calls_per_draw"] = callsPerDraw;
 }
 
@@ -495,16 +497,16 @@ void DirectQuads(benchmark::State& state)
     // The driver compiles its shader variants at the first draws: keep that out of the timing,
     // as the renderer's warm-up frame does.
     frame();
-    const uint64_t allocationsBefore = benchalloc::s_allocations.load();
+    const uint64_t allocationsBefore = benchalloc::ThreadAllocations();
     for (auto _ : state)
     {
         frame();
     }
+    const uint64_t allocations = benchalloc::ThreadAllocations() - allocationsBefore;
     const double frames = static_cast<double>(state.iterations());
     state.counters["ns_per_draw"] =
         benchmark::Counter(frames * kQuads, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(benchalloc::s_allocations.load() - allocationsBefore) / frames;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
     state.counters["pixels_covered"] = target.CoveredPixels();
     // The device keeps its own view of the context's state: leave it as found.
     glUseProgram(0);
@@ -519,6 +521,11 @@ void DirectQuads(benchmark::State& state)
     glDeleteShader(fragment);
 }
 
-BENCHMARK(DirectQuads)->Unit(benchmark::kMillisecond)->ArgName("device_stream")->Arg(0)->Arg(1);
-BENCHMARK(RendererQuads)->Unit(benchmark::kMillisecond);
+BENCHMARK(DirectQuads)
+    ->Unit(benchmark::kMillisecond)
+    ->ArgName("device_stream")
+    ->Arg(0)
+    ->Arg(1)
+    ->Apply(glbench::WallAndProcessTime);
+BENCHMARK(RendererQuads)->Unit(benchmark::kMillisecond)->Apply(glbench::WallAndProcessTime);
 } // namespace

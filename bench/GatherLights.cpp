@@ -222,15 +222,15 @@ void BM_GatherLights(benchmark::State& state)
     Programs programs;
     auto lights = std::make_unique<LightingShaderLightState>();
     lights->GatherLights(scene.input, programs);
-    const uint64_t before = benchalloc::s_allocations.load();
+    const uint64_t before = benchalloc::ThreadAllocations();
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(lights->GatherLights(scene.input, programs));
         benchmark::DoNotOptimize(lights->GetPassCount());
     }
+    const uint64_t allocations = benchalloc::ThreadAllocations() - before;
     state.counters["allocs"] =
-        benchmark::Counter(static_cast<double>(benchalloc::s_allocations.load() - before) /
-                           static_cast<double>(state.iterations()));
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
     state.counters["passes"] = lights->GetPassCount();
 }
 

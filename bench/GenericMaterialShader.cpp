@@ -16,6 +16,8 @@
 // lights every pixel through three lights (normalising, a power per light), likely more than the
 // shader's program does per pixel, so under 1x says the peer does more, not that the shader is
 // free.
+// Time is wall time and CPU the whole process's, the software rasteriser's threads included
+// (they do the pixel work outside the timed thread); rates follow wall time.
 #include "engine/core/NiCamera.h"
 #include "engine/core/NiDirectionalLight.h"
 #include "engine/core/NiImageConverter.h"
@@ -409,6 +411,6 @@ void DirectGrids(benchmark::State& state)
     glDeleteShader(fragment);
 }
 
-BENCHMARK(DirectGrids)->Unit(benchmark::kMillisecond);
-BENCHMARK(GenericShaderGrids)->Unit(benchmark::kMillisecond);
+BENCHMARK(DirectGrids)->Unit(benchmark::kMillisecond)->Apply(glbench::WallAndProcessTime);
+BENCHMARK(GenericShaderGrids)->Unit(benchmark::kMillisecond)->Apply(glbench::WallAndProcessTime);
 } // namespace

@@ -11,6 +11,7 @@
 #include "platform/d3d9/GlDirect3D.h"
 #include "platform/d3d9/GlHeaders.h"
 
+#include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <cmath>
@@ -22,6 +23,14 @@
 
 namespace glbench
 {
+// A row's times as the OpenGL benchmarks report them (->Apply(glbench::WallAndProcessTime)): wall
+// time, and the CPU time of the whole process beside it, since the software rasteriser's threads
+// do the pixel work outside the timed thread; rates and the iteration count follow wall time.
+inline void WallAndProcessTime(benchmark::internal::Benchmark* b)
+{
+    b->MeasureProcessCPUTime()->UseRealTime();
+}
+
 inline plat::d3d9::Direct3D* GlEntryPoint(uint32_t sdkVersion)
 {
     std::string error;

@@ -4,11 +4,15 @@
 // and warm (drawn again after a Reset, answered by the program cache), in the same run, with the
 // fixed-function text generation and the blob validation as steps of their own. Goal: a warm
 // pass costs at most 1/50 of a cold one.
+// Time is wall time and CPU the whole process's, the software rasteriser's threads included
+// (they do the pixel work outside the timed thread); rates follow wall time.
 #include "platform/d3d9/FixedFunction.h"
 #include "platform/d3d9/GlDevice.h"
 #include "platform/d3d9/GlDirect3D.h"
 #include "platform/d3d9/GlShaderTranslation.h"
 #include "platform/d3dx/ShaderBlob.h"
+
+#include "bench/GlBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -267,7 +271,7 @@ void BM_FixedFunctionTextOnly(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kStates);
 }
-BENCHMARK(BM_FixedFunctionTextOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FixedFunctionTextOnly)->Unit(benchmark::kMicrosecond)->Apply(glbench::WallAndProcessTime);
 
 void BM_ProgramBlobValidation(benchmark::State& state)
 {
@@ -284,7 +288,7 @@ void BM_ProgramBlobValidation(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(programs.size()));
 }
-BENCHMARK(BM_ProgramBlobValidation)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProgramBlobValidation)->Unit(benchmark::kMicrosecond)->Apply(glbench::WallAndProcessTime);
 
 void BM_ProgramsCold(benchmark::State& state)
 {
@@ -306,7 +310,7 @@ void BM_ProgramsCold(benchmark::State& state)
     state.counters["linked"] = static_cast<double>(scene.m_device->GetStats().programsLinked);
     state.SetItemsProcessed(state.iterations() * kStates);
 }
-BENCHMARK(BM_ProgramsCold)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ProgramsCold)->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(glbench::WallAndProcessTime);
 
 void BM_ProgramsWarmAfterReset(benchmark::State& state)
 {
@@ -329,6 +333,6 @@ void BM_ProgramsWarmAfterReset(benchmark::State& state)
     state.counters["cache hits"] = static_cast<double>(scene.m_device->GetStats().programCacheHits);
     state.SetItemsProcessed(state.iterations() * kStates);
 }
-BENCHMARK(BM_ProgramsWarmAfterReset)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgramsWarmAfterReset)->Unit(benchmark::kMillisecond)->Apply(glbench::WallAndProcessTime);
 
 } // namespace

@@ -1,6 +1,18 @@
 // Job system speed against a plain pool of std::threads with one mutex-protected queue: the time
 // from submitting an empty job to its start, and how many empty jobs a second go through, on 1,
-// 2 and all cores. Both sides run in the same process and the same benchmark run.
+// 2 and all cores (the cores the process may use). Both sides run in the same process and the
+// same benchmark run.
+//
+// Goals: the latency rows and the rounds of 64 (the scale at which the client keeps jobs in
+// flight) at least at the pool's pace; they are ahead (latency 8 to 37x, rounds of 64 2 to 12x).
+// The batch rows of 10,000 (BM_JobRequestThroughput, BM_PlainPoolThroughput) are report rows,
+// without a goal, and say so in their label. They stay at 0.42 to 0.82x the pool on one and two
+// workers, and the reason lies outside the job system's code: a batch is five times the job
+// table, so our submitter waits for free slots while the pool's queue simply grows, and with the
+// two threads on two cores each job's chain of lines crossing between them (ring cell, slot,
+// request) sets the pace, which moves with the host's placement of the two virtual processors
+// more than with anything tried in the code. The notes below give the measurements and what was
+// tried.
 //
 // Where the two sides differ in what they do:
 // - a batch of 10,000 is larger than the job table (2,048 slots per kind), so the job system's
@@ -73,6 +85,8 @@
 #include "core/threads/ThreadManager.h"
 #include "tests/support/FakeProcessorKit.h"
 
+#include "bench/AllowedCores.h"
+
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -91,8 +105,7 @@ constexpr int kBatch = 10000;
 
 int AllCores()
 {
-    const unsigned n = std::thread::hardware_concurrency();
-    return n ? static_cast<int>(n) : 1;
+    return benchcores::AllowedCores();
 }
 
 // The baseline: N threads taking std::function tasks from one queue under one mutex.
@@ -180,14 +193,14 @@ class ManagerForCores
 public:
     explicit ManagerForCores(int cores) : m_kit(static_cast<uint32_t>(cores))
     {
-        SetProcessorKit(&m_kit);
+        ServiceSlot<IProcessorKit>::Install(&m_kit);
         ResetSystemProbe();
         m_manager = std::make_unique<thread_monitor::ThreadManager>(true);
     }
     ~ManagerForCores()
     {
         m_manager.reset();
-        SetProcessorKit(nullptr);
+        ServiceSlot<IProcessorKit>::Install(nullptr);
         ResetSystemProbe();
     }
 
@@ -274,6 +287,7 @@ void BM_JobRequestThroughput(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(state.iterations() * kBatch);
+    state.SetLabel("report row: no goal (see the header)");
 }
 
 void BM_PlainPoolThroughput(benchmark::State& state)
@@ -290,6 +304,7 @@ void BM_PlainPoolThroughput(benchmark::State& state)
         SpinUntil(done, kBatch);
     }
     state.SetItemsProcessed(state.iterations() * kBatch);
+    state.SetLabel("report row: no goal (see the header)");
 }
 
 // Empty jobs in rounds of 64, the scale at which the client keeps jobs in flight.

@@ -299,7 +299,7 @@ void UpdateFullestStates(benchmark::State& state)
         state.SkipWithError("entry 743 is not the fullest class");
         return;
     }
-    const uint64_t before = benchalloc::s_allocations.load();
+    const uint64_t before = benchalloc::ThreadAllocations();
     for (auto _ : state)
     {
         for (const std::unique_ptr<CachedLightingShaderState>& lighting : scene.states)
@@ -308,13 +308,13 @@ void UpdateFullestStates(benchmark::State& state)
         }
         benchmark::ClobberMemory();
     }
-    PerState(state, benchalloc::s_allocations.load() - before);
+    PerState(state, benchalloc::ThreadAllocations() - before);
 }
 
 void HandWrittenStores(benchmark::State& state)
 {
     UpdateScene& scene = GetScene();
-    const uint64_t before = benchalloc::s_allocations.load();
+    const uint64_t before = benchalloc::ThreadAllocations();
     for (auto _ : state)
     {
         for (const PlainState& p : scene.plain)
@@ -323,7 +323,7 @@ void HandWrittenStores(benchmark::State& state)
         }
         benchmark::ClobberMemory();
     }
-    PerState(state, benchalloc::s_allocations.load() - before);
+    PerState(state, benchalloc::ThreadAllocations() - before);
 }
 } // namespace
 

@@ -241,7 +241,7 @@ void BM_IsShaderCurrent(benchmark::State& state)
     World& world = TheWorld();
     uint64_t checks = 0;
     uint32_t current = 0;
-    const uint64_t before = benchalloc::s_allocations.load();
+    const uint64_t before = benchalloc::ThreadAllocations();
     for (auto _ : state)
     {
         current = 0;
@@ -255,11 +255,11 @@ void BM_IsShaderCurrent(benchmark::State& state)
         benchmark::DoNotOptimize(current);
         checks += world.items.size();
     }
+    const uint64_t allocations = benchalloc::ThreadAllocations() - before;
     // Every shader was made for its geometry: all checks answer current.
     state.counters["current"] = static_cast<double>(current) / kGeometries;
-    state.counters["allocs"] = checks != 0 ? static_cast<double>(benchalloc::s_allocations.load() - before) /
-                                                 static_cast<double>(checks)
-                                           : 0;
+    state.counters["allocs"] =
+        checks != 0 ? static_cast<double>(allocations) / static_cast<double>(checks) : 0;
     state.SetItemsProcessed(static_cast<int64_t>(checks));
 }
 BENCHMARK(BM_IsShaderCurrent);

@@ -1,6 +1,19 @@
 // Multis: building a 500-part house design against building the same 500 objects one by one
 // (goal: at most 1.5 times as long), and loading a design from a disk cache of 1,000 stored
 // designs against copying and decoding its payload alone (goal: at most 1.5 times as long).
+//
+// Measured (Dec 2026): the design row at 2.40x the object row before (2.07 to 2.62 by round), at
+// 1.31x after (1.07 to 1.64, one round at 2.33): rebuilds fill the cells kept from the build
+// before, find each tile's components once, while it is fresh and without a run-time type search
+// (which compares type names), and fill the cell map in one ordered pass. By callgrind (runs of
+// 1 and 201 iterations, the difference per iteration) the design row executes 1.21x the object
+// row's instructions; the rest of the gap in time is memory: the old and the new 500 tiles are
+// alive together until the old ones go, and the graphics are built and hidden. Before, the loop
+// also rebuilt its design vector each time, which the object row does once; both do it once now.
+// How measured: each row pinned to one core (taskset), the old and the new binary alternated in
+// one run, several rounds of three repetitions, medians of CPU time, the ratio taken within each
+// round; seven other builds ran on the 8-core machine (load 13 to 21), so single rounds move by
+// a fifth or more and only the medians are quoted.
 #include "files/fs/CircularPoolMemoryMappedFile.h"
 #include "tests/support/ScopedTempFolder.h"
 #include "tests/support/world/FakeObjectManagerWorld.h"
@@ -56,7 +69,7 @@ struct BenchWorld
     {
         host.folder = temp.Path();
         InstallMultiManagerServices();
-        GetObjectServices().assets = &assets;
+        ServiceSlot<IWorldAssets>::Install(&assets);
         for (uint32_t type = 100; type < 130; ++type)
         {
             world.services.AddDefinition(type);
@@ -77,7 +90,7 @@ struct BenchWorld
         DestroyObjectManager();
         RunMultiMainThreadCommands();
         RemoveMultiManagerServices();
-        GetObjectServices().assets = &world.fake.world;
+        ServiceSlot<IWorldAssets>::Install(&world.fake.world);
     }
 
     ScopedTempFolder temp;
@@ -104,14 +117,15 @@ void BM_BuildComponentObjects500(benchmark::State& state)
 {
     BenchWorld bench;
     const auto multi = std::make_shared<QMMultiStatics>(1, bench.component);
-    for (const MultiComponent& part : Design(kParts))
+    const std::vector<MultiComponent> design = Design(kParts);
+    for (const MultiComponent& part : design)
     {
         multi->AddComponent(part);
     }
     for (auto _ : state)
     {
         multi->ClearForNewVersion(2);
-        for (const MultiComponent& part : Design(kParts))
+        for (const MultiComponent& part : design)
         {
             multi->AddComponent(part);
         }

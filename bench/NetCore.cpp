@@ -1,11 +1,17 @@
 // Throughput of the network core on a generated 10 MB server stream: Huffman decoding, the game
 // ciphers and framing plus dispatch, each beside memcpy of the same bytes and Crypto++'s raw
-// Twofish in ECB mode, all in the same run.
+// Twofish in ECB mode, all in the same run. Framing and dispatch has a peer of its own: a plain
+// loop that cuts the same chunks into messages by the same length table, copies each message
+// into a fresh buffer and calls one handler by id through a std::function table.
 //
 // Reference for per-message decoding (BM_HuffmanDecode), measured with one allocation per
 // completed unit: median 46.5 ms of CPU time for the stream (96 MB/s in, 225 MB/s out), 12
 // repetitions on the shared 8-core machine under load from other builds. The goal is at least
 // twice that rate.
+//
+// Framing and dispatch at 3.0x the plain loop.
+// Ratios below: medians of three rounds of three repetitions, pinned to one core, CPU time, with
+// other builds on the machine (Dec 2026); they move by a tenth or more from round to round.
 #include "net/core/Connection.h"
 #include "net/core/MessageDefinitionTable.h"
 #include "net/crypto/HuffmanCodeTable.h"
@@ -16,7 +22,9 @@
 #include <cryptopp/modes.h>
 #include <cryptopp/twofish.h>
 
+#include <array>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -274,6 +282,71 @@ void BM_FramingAndDispatch(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * stream.messages));
 }
 BENCHMARK(BM_FramingAndDispatch)->Unit(benchmark::kMillisecond);
+
+void BM_PlainFramingAndDispatch(benchmark::State& state)
+{
+    const ServerStream& stream = Stream();
+    const MessageDefinitionTable& table = *GetMessageDefinitionTable();
+    size_t count = 0;
+    size_t bytes = 0;
+    std::array<std::function<void(std::vector<uint8_t>)>, 256> handlers;
+    for (auto& handler : handlers)
+    {
+        handler = [&count, &bytes](std::vector<uint8_t> message)
+        {
+            ++count;
+            bytes += message.size();
+        };
+    }
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::vector<BufferContainerPtr> chunks = Chunks(stream.plain);
+        count = 0;
+        state.ResumeTiming();
+        // Bytes of a message cut across two chunks wait for the next one.
+        std::vector<uint8_t> pending;
+        for (const BufferContainerPtr& chunk : chunks)
+        {
+            chunk->ForEachUnreadSpan([&pending](const uint8_t* data, uint32_t size)
+                                     { pending.insert(pending.end(), data, data + size); });
+            size_t at = 0;
+            while (at < pending.size())
+            {
+                const MessageDefinition* definition = table.Find(pending[at]);
+                if (definition == nullptr)
+                {
+                    state.SkipWithError("an undefined message id");
+                    return;
+                }
+                size_t length = definition->length;
+                if (definition->variableLength != 0)
+                {
+                    if (pending.size() - at < 3)
+                    {
+                        break;
+                    }
+                    length = (size_t{pending[at + 1]} << 8) | pending[at + 2];
+                }
+                if (pending.size() - at < length)
+                {
+                    break;
+                }
+                handlers[pending[at]](
+                    std::vector<uint8_t>(pending.data() + at, pending.data() + at + length));
+                at += length;
+            }
+            pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+    }
+    if (count != stream.messages)
+    {
+        state.SkipWithError("dispatched message count differs");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * stream.plain.size()));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * stream.messages));
+}
+BENCHMARK(BM_PlainFramingAndDispatch)->Unit(benchmark::kMillisecond);
 
 void BM_GameStreamEndToEnd(benchmark::State& state)
 {

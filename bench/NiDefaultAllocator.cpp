@@ -1,25 +1,33 @@
 // Small-block cost of the default engine allocator against the C library, from one thread and
 // from several, and the alternating allocate/free at a pool chunk boundary.
+// "All cores" are the cores the process may use (its affinity mask). The pool row uses the pool
+// as the client's pools are used, with per-thread caches in front (EnableThreadCache).
+//
+// Measured (Dec 2026, pinned to cores 4 to 7, one run with other builds on the machine): the
+// pool's allocate and free pair of 64 bytes at 73 ns from one thread before and 436 ns of CPU
+// from eight (0.28x and 0.05x of malloc's 20.7 and 20.4 ns), at 11.9 ns from one thread and
+// 11.8 from four after (1.7x malloc's pace).
 #include "engine/core/NiInit.h"
 #include "engine/core/NiMemory.h"
 #include "engine/core/NiSizeClassPool.h"
 
+#include "bench/AllowedCores.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 namespace
 {
-// One thread and every hardware thread of the machine.
+// One thread and one on every core the process may use.
 void MachineThreads(benchmark::internal::Benchmark* b)
 {
-    const unsigned cores = std::thread::hardware_concurrency();
+    const int cores = benchcores::AllowedCores();
     b->Threads(1);
     if (cores > 1)
     {
-        b->Threads(static_cast<int>(cores));
+        b->Threads(cores);
     }
 }
 
@@ -71,6 +79,7 @@ void BM_PoolPairs(benchmark::State& state)
     if (state.thread_index() == 0)
     {
         pool = new NiSizeClassPool(static_cast<size_t>(state.range(0)));
+        pool->EnableThreadCache();
     }
     for (auto _ : state)
     {

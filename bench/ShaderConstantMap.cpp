@@ -135,25 +135,24 @@ Scene& SharedScene()
     return s_scene;
 }
 
-// Operator new calls per iteration since `before`. Both rows report it: a column only one row
-// sets breaks the CSV output when the other row comes first.
-void ReportAllocations(benchmark::State& state, uint64_t before)
+// Operator new calls per iteration of the timed loop. Both rows report it: a column only one
+// row sets breaks the CSV output when the other row comes first.
+void ReportAllocations(benchmark::State& state, uint64_t allocations)
 {
-    state.counters["allocs"] = static_cast<double>(benchalloc::s_allocations.load() - before) /
-                               static_cast<double>(state.iterations());
+    state.counters["allocs"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 
 void BM_SetShaderConstants(benchmark::State& state)
 {
     Scene& scene = SharedScene();
-    const uint64_t before = benchalloc::s_allocations.load();
+    const uint64_t before = benchalloc::ThreadAllocations();
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(scene.m_spMap->SetShaderConstants(
             scene.m_spProgram, scene.m_spGeometry, scene.m_spSkin, &scene.m_kPartition, nullptr,
             scene.m_spProperties, nullptr, scene.m_kWorld, scene.m_kBound, 0));
     }
-    ReportAllocations(state, before);
+    ReportAllocations(state, benchalloc::ThreadAllocations() - before);
 }
 BENCHMARK(BM_SetShaderConstants);
 
@@ -168,7 +167,7 @@ void BM_HandComputed(benchmark::State& state)
         static_cast<const NiMaterialProperty*>(scene.m_spProperties->GetProperty(NiProperty::MATERIAL));
     const NiFogProperty* fog =
         static_cast<const NiFogProperty*>(scene.m_spProperties->GetProperty(NiProperty::FOG));
-    const uint64_t before = benchalloc::s_allocations.load();
+    const uint64_t before = benchalloc::ThreadAllocations();
     for (auto _ : state)
     {
         d3d::Matrix world;
@@ -210,7 +209,7 @@ void BM_HandComputed(benchmark::State& state)
         benchmark::DoNotOptimize(registers);
         benchmark::ClobberMemory();
     }
-    ReportAllocations(state, before);
+    ReportAllocations(state, benchalloc::ThreadAllocations() - before);
 }
 BENCHMARK(BM_HandComputed);
 

@@ -136,6 +136,8 @@
 // 1.47; lower in 6 of the 10); over the one program 1.87x, 1.90x; fixed-function over the pair
 // 1.43x, 1.47x. Not kept. The engine's first two misses of a draw are dependent and needed (the
 // shape's line for its data, then the data's for the vertex count).
+// Time is wall time and CPU the whole process's, the software rasteriser's threads included
+// (they do the pixel work outside the timed thread); rates follow wall time.
 #include "engine/core/NiCamera.h"
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiInit.h"
@@ -552,8 +554,8 @@ void DirectSpritesProgramPair(benchmark::State& state)
     RunDirect(state, true);
 }
 
-BENCHMARK(DirectSprites)->Unit(benchmark::kMillisecond);
-BENCHMARK(DirectSpritesProgramPair)->Unit(benchmark::kMillisecond);
-BENCHMARK(HlslSpriteShader)->Unit(benchmark::kMillisecond);
-BENCHMARK(FixedFunctionSpriteShader)->Unit(benchmark::kMillisecond);
+BENCHMARK(DirectSprites)->Unit(benchmark::kMillisecond)->Apply(glbench::WallAndProcessTime);
+BENCHMARK(DirectSpritesProgramPair)->Unit(benchmark::kMillisecond)->Apply(glbench::WallAndProcessTime);
+BENCHMARK(HlslSpriteShader)->Unit(benchmark::kMillisecond)->Apply(glbench::WallAndProcessTime);
+BENCHMARK(FixedFunctionSpriteShader)->Unit(benchmark::kMillisecond)->Apply(glbench::WallAndProcessTime);
 } // namespace

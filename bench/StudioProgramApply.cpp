@@ -3,6 +3,8 @@
 // OpenGL back-end, against a bare loop making the same shader switches, constant uploads, texture
 // binds and draws straight on the device, in the same run; each frame is presented. Goal: the
 // blocks within 1.5x of the bare loop.
+// Time is wall time and CPU the whole process's, the software rasteriser's threads included
+// (they do the pixel work outside the timed thread); rates follow wall time.
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiInit.h"
 #include "engine/core/NiPixelData.h"
@@ -277,5 +279,5 @@ void BM_BareDeviceCalls(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ConstantBlocks)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareDeviceCalls)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConstantBlocks)->Unit(benchmark::kMillisecond)->Apply(glbench::WallAndProcessTime);
+BENCHMARK(BM_BareDeviceCalls)->Unit(benchmark::kMillisecond)->Apply(glbench::WallAndProcessTime);

@@ -12,6 +12,8 @@
 // 113 us per chunk and the ratio read 17x. Medians of three runs of 12 interleaved repetitions on
 // one core of a loaded machine: direct 1 980 us per chunk, terrain shader 1 895, 0.96x: the four
 // full-target passes' pixel work outweighs both sides' per-draw costs.
+// Time is wall time and CPU the whole process's, the software rasteriser's threads included
+// (they do the pixel work outside the timed thread); rates follow wall time.
 #include "engine/core/NiAlphaProperty.h"
 #include "engine/core/NiCamera.h"
 #include "engine/core/NiImageConverter.h"
@@ -367,7 +369,7 @@ void DirectTerrainPasses(benchmark::State& state)
     glDeleteShader(fragment);
 }
 
-BENCHMARK(DirectTerrainPasses)->Unit(benchmark::kMillisecond);
-BENCHMARK(TerrainShaderChunks)->Unit(benchmark::kMillisecond);
-BENCHMARK(EmptyDeviceFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(DirectTerrainPasses)->Unit(benchmark::kMillisecond)->Apply(glbench::WallAndProcessTime);
+BENCHMARK(TerrainShaderChunks)->Unit(benchmark::kMillisecond)->Apply(glbench::WallAndProcessTime);
+BENCHMARK(EmptyDeviceFrame)->Unit(benchmark::kMillisecond)->Apply(glbench::WallAndProcessTime);
 } // namespace

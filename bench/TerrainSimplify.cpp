@@ -1,6 +1,8 @@
 // The terrain simplifier on a 1025-side grid of rough heights: building the two triangle trees
 // with their error pass (about 4 million nodes), then refining to 20,000 triangles and making the
-// skirted shape.
+// skirted shape. No peer fits: no library or plain loop makes these trees and errors short of a
+// second simplifier, and a bare pass over the million heights would measure memory traffic, not
+// the work; the rows are followed against their own earlier figures.
 #include "engine/core/NiInit.h"
 #include "tools/assetdb/zones/TerrainMesh.h"
 

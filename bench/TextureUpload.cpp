@@ -2,6 +2,8 @@
 // chain made into renderer data (format choice, conversion, a managed texture, every level copied
 // and handed to OpenGL) against glTexImage2D of the same levels, in the same run. Goal: the
 // renderer's path within 1.5x of the direct upload.
+// Time is wall time and CPU the whole process's, the software rasteriser's threads included
+// (they do the pixel work outside the timed thread); rates follow wall time.
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiInit.h"
 #include "engine/core/NiPixelData.h"
@@ -103,6 +105,6 @@ void DirectUpload(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * pixels.GetTotalSizeInBytes());
 }
 
-BENCHMARK(DirectUpload)->Unit(benchmark::kMicrosecond);
-BENCHMARK(RendererUpload)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DirectUpload)->Unit(benchmark::kMicrosecond)->Apply(glbench::WallAndProcessTime);
+BENCHMARK(RendererUpload)->Unit(benchmark::kMicrosecond)->Apply(glbench::WallAndProcessTime);
 } // namespace

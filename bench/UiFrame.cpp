@@ -3,6 +3,8 @@
 // list, batches through "UiShader"), against a bare loop that submits the same batches, built once
 // as static engine geometry, through the same renderer and shader, in the same run. Both frames
 // clear the target and end in glFinish. Goal: the UI within 2x of the bare loop.
+// Time is wall time and CPU the whole process's, the software rasteriser's threads included
+// (they do the pixel work outside the timed thread); rates follow wall time.
 #include "engine/core/NiAlphaProperty.h"
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiInit.h"
@@ -302,7 +304,7 @@ void UiFrame(benchmark::State& state)
     state.counters["draws"] = scene.ui->GetUiRenderer().GetLastDrawCount();
     scene.Release();
 }
-BENCHMARK(UiFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(UiFrame)->Unit(benchmark::kMicrosecond)->Apply(glbench::WallAndProcessTime);
 
 void BareQuads(benchmark::State& state)
 {
@@ -330,5 +332,5 @@ void BareQuads(benchmark::State& state)
     state.counters["draws"] = static_cast<double>(scene.bare.size());
     scene.Release();
 }
-BENCHMARK(BareQuads)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BareQuads)->Unit(benchmark::kMicrosecond)->Apply(glbench::WallAndProcessTime);
 } // namespace

@@ -1,6 +1,22 @@
 // The UI mod manager's per-frame update of twenty initialized mods with one OnUpdate function
 // each, beside the same twenty Lua calls made through the bare Lua C API in the same run.
 // Goal: the manager within 1.3x of the bare calls.
+//
+// Where the extra time went (callgrind, runs of 1 and 2,001 iterations, the difference per
+// update): the manager's update took 30,854 instructions against the bare calls' 22,985 (1.34x),
+// and 1.44 to 1.55x their time. Per call it made 12 calls into the shared Lua library against
+// the bare loop's 5, and pushed each of the path's two names with lua_pushlstring, which hashes
+// and interns the name again every time; the name pool's lookups and a call to finish repeated
+// errors came on top. A table of key strings kept on the Lua stack cut the instructions to 26,974
+// but added library calls and did not move the time (1.47x): calls into the library cost more
+// than their instructions say. Now each name is pushed from a registry reference kept per name
+// handle (one library call, no hashing) and the error bookkeeping is skipped when there is
+// nothing to finish: 25,654 instructions (1.12x) and 1.18x the bare calls' time (1.12 to 1.20 by
+// round, one round at 1.66).
+// How measured: each row pinned to one core (taskset), the old and the new binary alternated in
+// one run, several rounds of three repetitions, medians of CPU time, the ratio taken within each
+// round; seven other builds ran on the 8-core machine (load 13 to 21), so single rounds move by
+// a fifth or more and only the medians are quoted.
 #include "ui/core/CorvelInterface.h"
 #include "ui/mods/UiModuleManager.h"
 #include "ui/script/LuaScriptHost.h"

@@ -10,6 +10,8 @@
 // a bare loop that drew into the context's 1 x 1 window (one pixel covered). Medians of three runs
 // of 12 interleaved repetitions on one core of a loaded machine: bare loop 4.1 us per draw,
 // UiShader 7.3, 1.8x (the loop that drew nothing gave 2.2x). The goal is not met.
+// Time is wall time and CPU the whole process's, the software rasteriser's threads included
+// (they do the pixel work outside the timed thread); rates follow wall time.
 #include "engine/core/NiAlphaProperty.h"
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiInit.h"
@@ -391,6 +393,6 @@ void DirectUiQuads(benchmark::State& state)
     glDeleteShader(colouredFragment);
 }
 
-BENCHMARK(DirectUiQuads)->Unit(benchmark::kMillisecond);
-BENCHMARK(UiShaderQuads)->Unit(benchmark::kMillisecond);
+BENCHMARK(DirectUiQuads)->Unit(benchmark::kMillisecond)->Apply(glbench::WallAndProcessTime);
+BENCHMARK(UiShaderQuads)->Unit(benchmark::kMillisecond)->Apply(glbench::WallAndProcessTime);
 } // namespace

@@ -3,7 +3,9 @@
 // two scene targets, the light map with its night quad, the shadow map and two combine passes)
 // against one full-screen textured quad drawn into its own target and then into the back
 // buffer. Goal: the chain within 6 times the single quad. The "finished" variants wait for llvmpipe
-// (glFinish) to give the frame time.
+// (glFinish) to give the frame time. Time is wall time and CPU the whole process's, the software
+// rasteriser's threads included (they do the pixel work outside the timed thread); rates follow
+// wall time.
 #include "bench/GlBench.h"
 #include "core/static/ServiceSlot.h"
 #include "effects/manager/EffectsManager.h"
@@ -172,7 +174,7 @@ void OneTargetQuadFinished(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(LightingAndShadowSubmit)->Unit(benchmark::kMicrosecond);
-BENCHMARK(OneTargetQuadSubmit)->Unit(benchmark::kMicrosecond);
-BENCHMARK(LightingAndShadowFinished)->Unit(benchmark::kMillisecond);
-BENCHMARK(OneTargetQuadFinished)->Unit(benchmark::kMillisecond);
+BENCHMARK(LightingAndShadowSubmit)->Unit(benchmark::kMicrosecond)->Apply(glbench::WallAndProcessTime);
+BENCHMARK(OneTargetQuadSubmit)->Unit(benchmark::kMicrosecond)->Apply(glbench::WallAndProcessTime);
+BENCHMARK(LightingAndShadowFinished)->Unit(benchmark::kMillisecond)->Apply(glbench::WallAndProcessTime);
+BENCHMARK(OneTargetQuadFinished)->Unit(benchmark::kMillisecond)->Apply(glbench::WallAndProcessTime);

@@ -6,6 +6,8 @@
 // draw steps left out. Goal: the viewer's frame within 1.5x of the straight submission. The
 // "Finished" variants wait for llvmpipe (glFinish) to give the frame time. Each runs on the full
 // frame and on a viewport of a few pixels, where llvmpipe's fill no longer hides the CPU's part.
+// Time is wall time and CPU the whole process's, the software rasteriser's threads included
+// (they do the pixel work outside the timed thread); rates follow wall time.
 #include "engine/core/NiCamera.h"
 #include "engine/core/NiCullingProcess.h"
 #include "engine/core/NiRTTI.h"
@@ -19,6 +21,8 @@
 #include "tests/support/render/MobileFrameFixture.h"
 #include "tools/shardlib/ScriptedWorld.h"
 #include "tools/shardlib/WorldMessages.h"
+
+#include "bench/GlBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -279,10 +283,22 @@ void BM_DirectSubmissionFinished(benchmark::State& state)
 {
     Frames<false, true>(state);
 }
-BENCHMARK(BM_ViewerFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DirectSubmission)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ViewerFrameFinished)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DirectSubmissionFinished)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewerFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(glbench::WallAndProcessTime);
+BENCHMARK(BM_DirectSubmission)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(glbench::WallAndProcessTime);
+BENCHMARK(BM_ViewerFrameFinished)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(glbench::WallAndProcessTime);
+BENCHMARK(BM_DirectSubmissionFinished)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(glbench::WallAndProcessTime);
 } // namespace
 
 // The scene's engine objects go before the engine shuts down, after every benchmark ran.

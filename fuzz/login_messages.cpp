@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool ready = []
     {
         static QuietProbes probes;
-        plat::SetMachineProbes(&probes);
+        ServiceSlot<plat::MachineProbes>::Install(&probes);
         CreateMessageDefinitionTable();
         CreateLoginManager();
         return true;

@@ -212,9 +212,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static FuzzServices services;
     static FuzzMessageServices messageServices;
     static FuzzGameInterface gameInterface;
-    GetObjectServices().gameInterface = &gameInterface;
+    ServiceSlot<IGameInterfaceAccess>::Install(&gameInterface);
     ServiceSlot<IObjectManagerDefinitions>::Install(&services);
-    SetObjectMessageServices(&messageServices);
+    ServiceSlot<ObjectMessageServices>::Install(&messageServices);
     QMObjectManager* const objects = CreateObjectManager();
     QMMovementManager* const movement = CreateMovementManager();
     QMEquipmentManager* const equipment = CreateEquipmentManager();
@@ -303,8 +303,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DestroyContainerManager();
     DestroyEquipmentManager();
     DestroyMovementManager();
-    SetObjectMessageServices(nullptr);
-    GetObjectServices().gameInterface = nullptr;
+    ServiceSlot<ObjectMessageServices>::Install(nullptr);
+    ServiceSlot<IGameInterfaceAccess>::Install(nullptr);
     ServiceSlot<IObjectManagerDefinitions>::Install(nullptr);
     return 0;
 }

@@ -1,9 +1,7 @@
-// SDL-backed clipboard text and the switch that lets tests install their own.
+// SDL-backed clipboard text, the clipboard every caller uses until a test installs its own.
 #include "platform/Clipboard.h"
 
 #include <SDL.h>
-
-#include <atomic>
 
 namespace
 {
@@ -27,18 +25,10 @@ public:
 
     bool SetText(const std::string& utf8) override { return SDL_SetClipboardText(utf8.c_str()) == 0; }
 };
-
-SdlClipboard g_sdlClipboard;
-std::atomic<IClipboard*> g_clipboard{nullptr};
 } // namespace
 
-IClipboard& GetClipboard()
+template <> IClipboard& DefaultService<IClipboard>()
 {
-    IClipboard* installed = g_clipboard.load(std::memory_order_acquire);
-    return installed ? *installed : g_sdlClipboard;
-}
-
-void SetClipboard(IClipboard* clipboard)
-{
-    g_clipboard.store(clipboard, std::memory_order_release);
+    static SdlClipboard clipboard;
+    return clipboard;
 }

@@ -2,6 +2,8 @@
 // display. The default goes through SDL and needs SDL's video subsystem to be initialised.
 #pragma once
 
+#include "platform/ServiceSlot.h"
+
 #include <string>
 
 class IClipboard
@@ -15,7 +17,6 @@ public:
     virtual bool SetText(const std::string& utf8) = 0;
 };
 
-// The clipboard every caller uses: the SDL one unless a test installed its own.
-IClipboard& GetClipboard();
-// Installs a clipboard (not owned); nullptr restores the SDL one.
-void SetClipboard(IClipboard* clipboard);
+// The clipboard every caller uses (`GetService<IClipboard>()`): the SDL one unless a test
+// installed its own.
+template <> IClipboard& DefaultService<IClipboard>();

@@ -3,13 +3,12 @@
 // makes it and removes it before destroying it; nothing is installed before.
 #pragma once
 
+#include "core/static/ServiceSlot.h"
+
 class IUiRenderHost
 {
 public:
     virtual ~IUiRenderHost() = default;
     virtual void Render() = 0;
 };
-
-// The installed host (not owned), or null.
-IUiRenderHost* GetUiRenderHost();
-void SetUiRenderHost(IUiRenderHost* host);
+// The installed host is `ServiceSlot<IUiRenderHost>::GetInstalled()`, or null.

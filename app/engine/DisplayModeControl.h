@@ -4,24 +4,30 @@
 // adjusted.
 #pragma once
 
+#include "core/static/ServiceSlot.h"
+
 #include <cstdint>
 
 class IDisplayModeControl
 {
 public:
     virtual ~IDisplayModeControl() = default;
-    // Creates the renderer on first use, else changes its mode; false when no device results.
-    virtual bool SetDisplayMode(uint32_t width, uint32_t height, uint32_t depth, bool fullScreen) = 0;
+    // Creates the renderer on first use, else changes its mode; false when no device results
+    // (always, without a renderer glue).
+    virtual bool SetDisplayMode(uint32_t /*width*/, uint32_t /*height*/, uint32_t /*depth*/,
+                                bool /*fullScreen*/)
+    {
+        return false;
+    }
     // May adjust the three values to a mode the adapter offers; true when the mode changed.
-    virtual bool AdjustDisplayMode(uint32_t& width, uint32_t& height, uint32_t& depth, bool fullScreen,
-                                   bool flag) = 0;
+    // Without a renderer glue the mode stays as it is.
+    virtual bool AdjustDisplayMode(uint32_t& /*width*/, uint32_t& /*height*/, uint32_t& /*depth*/,
+                                   bool /*fullScreen*/, bool /*flag*/)
+    {
+        return false;
+    }
 };
 
-// The installed control (not owned), or null.
-IDisplayModeControl* GetDisplayModeControl();
-void SetDisplayModeControl(IDisplayModeControl* control);
-
-// Through the installed control; without one, SetDisplayMode answers false and
-// AdjustDisplayMode leaves the mode as it is and answers false.
+// Through the installed control, `GetService<IDisplayModeControl>()`.
 bool SetDisplayMode(uint32_t width, uint32_t height, uint32_t depth, bool fullScreen);
 bool AdjustDisplayMode(uint32_t& width, uint32_t& height, uint32_t& depth, bool fullScreen, bool flag);

@@ -271,14 +271,14 @@ bool AdjustRendererDisplayMode(uint32_t& width, uint32_t& height, uint32_t& dept
 
 void InstallRendererDisplayModeControl()
 {
-    SetDisplayModeControl(&g_rendererModeControl);
+    ServiceSlot<IDisplayModeControl>::Install(&g_rendererModeControl);
 }
 
 void RemoveRendererDisplayModeControl()
 {
-    if (GetDisplayModeControl() == &g_rendererModeControl)
+    if (ServiceSlot<IDisplayModeControl>::GetInstalled() == &g_rendererModeControl)
     {
-        SetDisplayModeControl(nullptr);
+        ServiceSlot<IDisplayModeControl>::Install(nullptr);
     }
 }
 
@@ -296,12 +296,12 @@ void RenderFrame()
     const WindowHandle window = GetMainWindow();
     if (deviceLost || (window != 0 && plat::IsMinimised(window)))
     {
-        GetClock().SleepMs(kPausedSleepMs);
+        GetService<IClock>().SleepMs(kPausedSleepMs);
         return;
     }
     if (plat::GetForegroundWindow() == 0)
     {
-        GetClock().SleepMs(kPausedSleepMs);
+        GetService<IClock>().SleepMs(kPausedSleepMs);
     }
 
     if (renderer->GetFrameState() != NiRenderer::FRAMESTATE_OUTSIDE_FRAME || !renderer->BeginFrame())
@@ -321,7 +321,7 @@ void RenderFrame()
     {
         BeginDefaultRenderTarget(renderer);
     }
-    if (IUiRenderHost* ui = GetUiRenderHost(); ui != nullptr && drawn)
+    if (IUiRenderHost* ui = ServiceSlot<IUiRenderHost>::GetInstalled(); ui != nullptr && drawn)
     {
         ui->Render();
     }

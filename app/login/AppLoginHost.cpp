@@ -302,9 +302,9 @@ AppLoginHost* CreateAppLoginHost()
     if (!g_appLoginHost)
     {
         g_appLoginHost = std::make_unique<AppLoginHost>();
-        SetNetworkHost(g_appLoginHost.get());
-        SetLoginHost(g_appLoginHost.get());
-        SetLoginSettings(g_appLoginHost.get());
+        ServiceSlot<INetworkHost>::Install(g_appLoginHost.get());
+        ServiceSlot<ILoginHost>::Install(g_appLoginHost.get());
+        ServiceSlot<ILoginSettings>::Install(g_appLoginHost.get());
     }
     return g_appLoginHost.get();
 }
@@ -318,9 +318,9 @@ void DestroyAppLoginHost()
 {
     if (g_appLoginHost)
     {
-        SetNetworkHost(nullptr);
-        SetLoginHost(nullptr);
-        SetLoginSettings(nullptr);
+        ServiceSlot<INetworkHost>::Install(nullptr);
+        ServiceSlot<ILoginHost>::Install(nullptr);
+        ServiceSlot<ILoginSettings>::Install(nullptr);
         g_appLoginHost.reset();
     }
 }

@@ -247,7 +247,7 @@ bool CreateMemoryMonitorFile(bool enabled, const std::string& folder)
     {
         return false;
     }
-    const long long seconds = static_cast<long long>(GetClock().MonotonicUs() / 1000000);
+    const long long seconds = static_cast<long long>(GetService<IClock>().MonotonicUs() / 1000000);
     char name[64];
     std::snprintf(name, sizeof name, "MemoryMon-%lld.txt", seconds);
     std::string path = folder;

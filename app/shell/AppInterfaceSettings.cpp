@@ -63,6 +63,7 @@ public:
     }
     bool IsHoldShiftToUnstack() override { return GetUserSettings().gameOptions.holdShiftToUnstack; }
     bool IsLegacyContainersEnabled() override { return GetUserSettings().interface.LegacyContainers; }
+    bool IsLegacyTargeting() override { return GetUserSettings().gameOptions.legacyTargeting; }
     void ResetSettingsToDefault() override
     {
         GetUserSettings().interface.queriedLegacySettings = false;

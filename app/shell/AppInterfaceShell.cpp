@@ -10,6 +10,7 @@
 #include "app/settings/SettingsServices.h"
 #include "app/shell/EventProcessor.h"
 #include "app/shell/QMApplication.h"
+#include "game_ui/actions/UserActionServices.h"
 #include "game_ui/interface/ChatText.h"
 #include "game_ui/interface/GameInterface.h"
 #include "game_ui/interface/HandlerInterface.h"
@@ -230,6 +231,7 @@ AppInterfaceGameSystems s_gameSystems;
 void InstallAppInterfaceShell()
 {
     qm_interface::InterfaceNeighbours neighbours;
+    neighbours.userActions = &qm_actions::GetUserActionInterfaceParts();
     neighbours.gameSystems = &s_gameSystems;
     neighbours.world = &s_interfaceWorld;
     neighbours.parts = &qm_items::GetDragSlotInterfaceParts();

@@ -7,6 +7,7 @@
 #include "app/settings/UserSettings.h"
 #include "app/shell/MouseCursor.h"
 #include "app/shell/QMApplication.h"
+#include "game_ui/actions/UserActionServices.h"
 #include "game_ui/interface/ChatText.h"
 #include "game_ui/interface/InterfaceInputNeighbours.h"
 #include "render/world/KeyActionServices.h"
@@ -74,10 +75,9 @@ public:
         }
     }
 
-    void StartUserActionType(int32_t type) override
-    {
-        GetService<qm_interface::IInterfaceInputUserActions>().StartUserAction(type);
-    }
+    void StartUserActionType(int32_t type) override { qm_actions::StartUserActionOfType(type); }
+    int32_t GetActiveUserActionType() override { return qm_actions::GetActiveUserActionType(); }
+    void InterruptActiveUserAction() override { qm_actions::InterruptActiveUserAction(); }
 
     int32_t GetCursorMode() override
     {

@@ -171,8 +171,8 @@ void InstallAppMiniModelServices()
     if (services.freeformViews == nullptr)
         services.freeformViews = &qm_items::GetFreeformViewService();
     qm_minimodels::SetMiniModelServices(services);
-    if (GetObjectServices().gameInterface == nullptr)
-        GetObjectServices().gameInterface = &s_gameInterface;
+    if (ServiceSlot<IGameInterfaceAccess>::GetInstalled() == nullptr)
+        ServiceSlot<IGameInterfaceAccess>::Install(&s_gameInterface);
     if (ServiceSlot<IObjectManagerInterface>::GetInstalled() == nullptr)
         ServiceSlot<IObjectManagerInterface>::Install(&s_objectManagerInterface);
 }
@@ -187,6 +187,6 @@ void RemoveAppMiniModelServices()
     qm_minimodels::SetMiniModelServices(services);
     if (ServiceSlot<IObjectManagerInterface>::GetInstalled() == &s_objectManagerInterface)
         ServiceSlot<IObjectManagerInterface>::Install(nullptr);
-    if (GetObjectServices().gameInterface == &s_gameInterface)
-        GetObjectServices().gameInterface = nullptr;
+    if (ServiceSlot<IGameInterfaceAccess>::GetInstalled() == &s_gameInterface)
+        ServiceSlot<IGameInterfaceAccess>::Install(nullptr);
 }

@@ -92,9 +92,9 @@ AppHousingAccess s_housingAccess;
 void InstallAppMultiServices()
 {
     ServiceSlot<IMultiManagerHost>::Install(&s_multiManagerHost);
-    if (GetObjectServices().housing == nullptr)
+    if (ServiceSlot<IHousingAccess>::GetInstalled() == nullptr)
     {
-        GetObjectServices().housing = &s_housingAccess;
+        ServiceSlot<IHousingAccess>::Install(&s_housingAccess);
     }
     InstallMultiManagerServices();
 }
@@ -102,9 +102,9 @@ void InstallAppMultiServices()
 void RemoveAppMultiServices()
 {
     RemoveMultiManagerServices();
-    if (GetObjectServices().housing == &s_housingAccess)
+    if (ServiceSlot<IHousingAccess>::GetInstalled() == &s_housingAccess)
     {
-        GetObjectServices().housing = nullptr;
+        ServiceSlot<IHousingAccess>::Install(nullptr);
     }
     if (ServiceSlot<IMultiManagerHost>::GetInstalled() == &s_multiManagerHost)
     {

@@ -60,10 +60,10 @@ AppObjectMessageServices s_objectMessageServices;
 
 void InstallAppObjectMessageServices()
 {
-    SetObjectMessageServices(&s_objectMessageServices);
+    ServiceSlot<ObjectMessageServices>::Install(&s_objectMessageServices);
 }
 
 void RemoveAppObjectMessageServices()
 {
-    SetObjectMessageServices(nullptr);
+    ServiceSlot<ObjectMessageServices>::Install(nullptr);
 }

@@ -74,13 +74,13 @@ AppShellAccess s_shellAccess;
 
 void InstallAppShellAccess()
 {
-    GetObjectServices().shell = &s_shellAccess;
+    ServiceSlot<IShellAccess>::Install(&s_shellAccess);
 }
 
 void RemoveAppShellAccess()
 {
-    if (GetObjectServices().shell == &s_shellAccess)
+    if (ServiceSlot<IShellAccess>::GetInstalled() == &s_shellAccess)
     {
-        GetObjectServices().shell = nullptr;
+        ServiceSlot<IShellAccess>::Install(nullptr);
     }
 }

@@ -106,7 +106,7 @@ AppSettingsWorldData s_settingsWorldData;
 
 void InstallAppWorldDataServices()
 {
-    SetWorldDataServices(&s_worldDataServices);
+    ServiceSlot<WorldDataServices>::Install(&s_worldDataServices);
     ServiceSlot<ISettingsWorldData>::Install(&s_settingsWorldData);
 }
 
@@ -114,5 +114,5 @@ void RemoveAppWorldDataServices()
 {
     if (ServiceSlot<ISettingsWorldData>::GetInstalled() == &s_settingsWorldData)
         ServiceSlot<ISettingsWorldData>::Install(nullptr);
-    SetWorldDataServices(nullptr);
+    ServiceSlot<WorldDataServices>::Install(nullptr);
 }

@@ -53,7 +53,7 @@ public:
     }
     bool RenderInterface() override
     {
-        IUiRenderHost* const ui = GetUiRenderHost();
+        IUiRenderHost* const ui = ServiceSlot<IUiRenderHost>::GetInstalled();
         if (ui == nullptr)
         {
             return false;

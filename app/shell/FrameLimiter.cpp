@@ -5,13 +5,13 @@
 
 void FrameLimiter::Start()
 {
-    m_last = GetClock().MonotonicMs();
+    m_last = GetService<IClock>().MonotonicMs();
     m_now = m_last;
 }
 
 uint32_t FrameLimiter::Wait(uint32_t framerateMax)
 {
-    IClock& clock = GetClock();
+    IClock& clock = GetService<IClock>();
     m_now = clock.MonotonicMs();
     uint32_t elapsed = static_cast<uint32_t>(m_now - m_last);
     if (framerateMax > 0)

@@ -22,6 +22,7 @@
 #include "app/shell/ShellSettingsServices.h"
 #include "effects/game/GameEffectsWiring.h"
 #include "effects/game/StandInEffectShaders.h"
+#include "game_ui/actions/UserActionServices.h"
 #include "game_ui/gumps/StandInGenericGumps.h"
 #include "game_ui/items/DragSlotInterfaceParts.h"
 #include "net/handlers/HousingSystemServices.h"
@@ -61,6 +62,8 @@ const ProcessServiceInstaller kInstallers[] = {
     {"game interface: the mouse cursor", &InstallAppInterfaceCursor, &RemoveAppInterfaceCursor},
     {"game interface: the drag slot's input", &qm_items::InstallDragSlotInputNeighbours,
      &qm_items::RemoveDragSlotInputNeighbours},
+    {"user actions: the input routing's action start and the drag slot's new actions",
+     &qm_actions::InstallUserActionServices, &qm_actions::RemoveUserActionServices},
     {"housing: the world, the server's messages, the placement preview and the mini-models",
      &InstallHousingSystemServices, &RemoveHousingSystemServices},
 };

@@ -179,7 +179,7 @@ int QMApplication::Run()
 {
     FrameLimiter limiter;
     limiter.Start();
-    m_appTime = static_cast<float>(static_cast<double>(GetClock().MonotonicUs()) / 1000000.0);
+    m_appTime = static_cast<float>(static_cast<double>(GetService<IClock>().MonotonicUs()) / 1000000.0);
     // The limiter reads framerateMax every pass, so a change takes effect at once.
     const GraphicsSettings& settings = GetGraphicsSettings();
 

@@ -142,7 +142,7 @@ void ShutdownState::Enter(AppState* /*previous*/)
     HandlerInstance<SkillsMessageHandler>::Destroy();
     HandlerInstance<ChatPacketHandler>::Destroy();
     HandlerInstance<TextIdPacketHandler>::Destroy();
-    SetPartySystemServices(nullptr);
+    ServiceSlot<IPartySystemServices>::Install(nullptr);
     HandlerInstance<PartyPacketHandler>::Destroy();
     HandlerInstance<GC_HouseInfoChangeMessageHandler>::Destroy();
     HandlerInstance<GC_MultiTemplateEditMessageHandler>::Destroy();

@@ -147,26 +147,13 @@ struct ProbeState
 };
 
 ProbeState g_probe;
-std::atomic<IProcessorKit*> g_kit{nullptr};
-std::atomic<IHostLayer*> g_layer{nullptr};
 std::mutex g_debugOutputLock;
-
-IProcessorKit& Kit()
-{
-    static HostProcessorKit hostKit;
-    IProcessorKit* kit = g_kit.load();
-    return kit ? *kit : hostKit;
-}
 } // namespace
 
-void SetProcessorKit(IProcessorKit* kit)
+template <> IProcessorKit& DefaultService<IProcessorKit>()
 {
-    g_kit.store(kit);
-}
-
-void SetHostLayer(IHostLayer* layer)
-{
-    g_layer.store(layer);
+    static HostProcessorKit hostKit;
+    return hostKit;
 }
 
 void ProbeSystem()
@@ -174,7 +161,7 @@ void ProbeSystem()
     std::memset(g_probe.name, 0, sizeof(g_probe.name));
     g_probe.record = ProcessorRecord{};
     g_probe.record.name = g_probe.name;
-    Kit().Identify(g_probe.record, 500);
+    GetService<IProcessorKit>().Identify(g_probe.record, 500);
     g_probe.name[kNameBufferSize - 1] = '\0';
     g_probe.record.name = g_probe.name;
     g_probe.probed.store(true);
@@ -184,7 +171,7 @@ void ProbeSystem()
     // terminator must match.
     g_probe.compatibilityLayer = false;
     g_probe.fullscreenEntryPoints = false;
-    IHostLayer* layer = g_layer.load();
+    IHostLayer* layer = ServiceSlot<IHostLayer>::GetInstalled();
     const char* os = layer ? layer->GetOsText() : nullptr;
     if (os && std::strncmp(os, "MacOSX", 7) == 0)
     {
@@ -279,7 +266,7 @@ void DebugOutput(const char* text)
 
 void StartFullscreen(bool flag)
 {
-    IHostLayer* layer = g_layer.load();
+    IHostLayer* layer = ServiceSlot<IHostLayer>::GetInstalled();
     if (g_probe.compatibilityLayer && g_probe.fullscreenEntryPoints && layer)
     {
         layer->StartFullscreen(flag);
@@ -290,7 +277,7 @@ void StartFullscreen(bool flag)
 
 bool SetFullscreen(bool flag)
 {
-    IHostLayer* layer = g_layer.load();
+    IHostLayer* layer = ServiceSlot<IHostLayer>::GetInstalled();
     if (g_probe.compatibilityLayer && g_probe.fullscreenEntryPoints && layer)
     {
         return layer->SetFullscreen(flag) != 0;
@@ -301,7 +288,7 @@ bool SetFullscreen(bool flag)
 
 bool IsFullscreen()
 {
-    IHostLayer* layer = g_layer.load();
+    IHostLayer* layer = ServiceSlot<IHostLayer>::GetInstalled();
     if (g_probe.compatibilityLayer && g_probe.fullscreenEntryPoints && layer)
     {
         return layer->IsFullscreen() != 0;

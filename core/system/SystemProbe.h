@@ -2,6 +2,8 @@
 // for a host compatibility layer and its full-screen entry points, and a few system queries.
 #pragma once
 
+#include "core/static/ServiceSlot.h"
+
 #include <cstdint>
 
 struct ProcessorRecord
@@ -34,10 +36,10 @@ public:
     virtual int IsFullscreen() = 0;
 };
 
-// Replaces the kit or the layer (not owned); nullptr restores the defaults (the host's own
-// processor facts, and no compatibility layer).
-void SetProcessorKit(IProcessorKit* kit);
-void SetHostLayer(IHostLayer* layer);
+// The kit the probe runs is `GetService<IProcessorKit>()`, the host's own processor facts until
+// a test installs another. The layer is whatever is installed in `ServiceSlot<IHostLayer>`;
+// with none installed there is no compatibility layer.
+template <> IProcessorKit& DefaultService<IProcessorKit>();
 
 void ProbeSystem();
 bool IsSystemProbed();

@@ -12,7 +12,7 @@ namespace
 bool ReadWide(std::u16string& text)
 {
     std::string utf8;
-    if (!GetClipboard().GetText(utf8))
+    if (!GetService<IClipboard>().GetText(utf8))
         return false;
     text = Utf8ToUtf16String(utf8);
     return true;
@@ -44,13 +44,13 @@ bool SetClipboardTextW(const char16_t* text)
 {
     if (!text)
         return false;
-    return GetClipboard().SetText(Utf16ToUtf8String(text));
+    return GetService<IClipboard>().SetText(Utf16ToUtf8String(text));
 }
 
 bool GetClipboardText(char* dst, size_t size)
 {
     std::string text;
-    if (!dst || size == 0 || !GetClipboard().GetText(text))
+    if (!dst || size == 0 || !GetService<IClipboard>().GetText(text))
         return false;
     const size_t n = text.size() < size - 1 ? text.size() : size - 1;
     std::memcpy(dst, text.data(), n);
@@ -61,7 +61,7 @@ bool GetClipboardText(char* dst, size_t size)
 bool GetClipboardTextLength(uint32_t* count)
 {
     std::string text;
-    if (!count || !GetClipboard().GetText(text))
+    if (!count || !GetService<IClipboard>().GetText(text))
         return false;
     *count = static_cast<uint32_t>(text.size() + 1);
     return true;
@@ -71,5 +71,5 @@ bool SetClipboardText(const char* text)
 {
     if (!text)
         return false;
-    return GetClipboard().SetText(text);
+    return GetService<IClipboard>().SetText(text);
 }

@@ -1,7 +1,6 @@
-// The system clock over std::chrono, and the process-wide clock pointer.
+// The system clock over std::chrono, the clock every caller reads until a test installs its own.
 #include "core/threads/Clock.h"
 
-#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -29,23 +28,10 @@ public:
 private:
     const std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
 };
+} // namespace
 
-SystemClock& TheSystemClock()
+template <> IClock& DefaultService<IClock>()
 {
     static SystemClock clock;
     return clock;
-}
-
-std::atomic<IClock*> g_clock{nullptr};
-} // namespace
-
-IClock& GetClock()
-{
-    IClock* const clock = g_clock.load(std::memory_order_acquire);
-    return clock ? *clock : TheSystemClock();
-}
-
-void SetClock(IClock* clock)
-{
-    g_clock.store(clock, std::memory_order_release);
 }

@@ -2,6 +2,8 @@
 // goes with them, behind an interface so that tests can drive time by hand.
 #pragma once
 
+#include "core/static/ServiceSlot.h"
+
 #include <cstdint>
 
 class IClock
@@ -18,7 +20,6 @@ public:
     virtual void SleepMs(uint32_t ms) = 0;
 };
 
-// The clock every caller reads; the system clock unless a test installed its own.
-IClock& GetClock();
-// Installs a clock (not owned); nullptr restores the system clock.
-void SetClock(IClock* clock);
+// The clock every caller reads (`GetService<IClock>()`): the system clock unless a test
+// installed its own.
+template <> IClock& DefaultService<IClock>();

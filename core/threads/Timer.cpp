@@ -24,7 +24,7 @@ TimerState g_timer;
 
 int64_t ReadCounter(uint64_t frequency)
 {
-    const unsigned __int128 us = GetClock().MonotonicUs();
+    const unsigned __int128 us = GetService<IClock>().MonotonicUs();
     return static_cast<int64_t>(us * frequency / 1000000u);
 }
 
@@ -113,7 +113,7 @@ int64_t WaitSeconds(float seconds)
 
 uint32_t GetTickCount()
 {
-    return static_cast<uint32_t>(GetClock().MonotonicMs());
+    return static_cast<uint32_t>(GetService<IClock>().MonotonicMs());
 }
 
 uint32_t DeadlineRemainingMs(uint32_t deadline)
@@ -178,6 +178,6 @@ void FormatDate(char* buffer)
 
 int64_t GetCurrentTime()
 {
-    const int64_t ms = GetClock().WallMs();
+    const int64_t ms = GetService<IClock>().WallMs();
     return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
 }

@@ -136,31 +136,94 @@ float NiMovingPrimitives::ProjectedRadius(const NiBox& a, const NiBox& b, const 
 bool NiMovingPrimitives::TestMovingBoxes(const NiBox& a, const NiPoint3& va, const NiBox& b,
                                          const NiPoint3& vb, float time)
 {
-    using namespace NiMovingPrimitivesDetail;
+    // Box axes are orthonormal, so each of the 15 axes is tested in the frame of A with the
+    // rotation from B to A and its absolute values, computed once per pair: a row of them with
+    // each of A's axes, the rest before B's. The handedness of a frame flips only signs, which
+    // the two-sided tests below do not see.
     const NiPoint3 d = b.m_kCenter - a.m_kCenter;
     const NiPoint3 w = vb - va;
     const NiPoint3 dEnd = d + w * time;
-    for (int k = 0; k < 15; ++k)
+    // Apart over the whole interval on an axis: the offset's projection stays beyond the radius.
+    const auto apart = [](float s0, float s1, float r) { return (s0 > r && s1 > r) || (s0 < -r && s1 < -r); };
+    float rotation[3][3];
+    float absolute[3][3];
+    float offset[3];
+    float offsetEnd[3];
+    for (int i = 0; i < 3; ++i)
     {
-        const NiPoint3 axis = BoxPairAxis(a, b, k);
-        const float r = ProjectedRadius(a, b, axis);
-        const float s0 = axis * d;
-        const float s1 = axis * dEnd;
-        if ((s0 > r && s1 > r) || (s0 < -r && s1 < -r))
+        for (int j = 0; j < 3; ++j)
+        {
+            rotation[i][j] = a.m_akAxis[i] * b.m_akAxis[j];
+            absolute[i][j] = std::fabs(rotation[i][j]);
+        }
+        offset[i] = a.m_akAxis[i] * d;
+        offsetEnd[i] = a.m_akAxis[i] * dEnd;
+        const float r = a.m_afExtent[i] + b.m_afExtent[0] * absolute[i][0] +
+                        b.m_afExtent[1] * absolute[i][1] + b.m_afExtent[2] * absolute[i][2];
+        if (apart(offset[i], offsetEnd[i], r))
         {
             return false;
         }
     }
-    // Axes across the motion: the projection of the offset does not change in time.
-    for (int k = 0; k < 6; ++k)
+    float offsetB[3];
+    for (int j = 0; j < 3; ++j)
     {
-        const NiPoint3 axis = (k < 3 ? a.m_akAxis[k] : b.m_akAxis[k - 3]).Cross(w);
-        if (std::fabs(axis * d) > ProjectedRadius(a, b, axis))
+        const float r = b.m_afExtent[j] + a.m_afExtent[0] * absolute[0][j] +
+                        a.m_afExtent[1] * absolute[1][j] + a.m_afExtent[2] * absolute[2][j];
+        offsetB[j] = b.m_akAxis[j] * d;
+        if (apart(offsetB[j], b.m_akAxis[j] * dEnd, r))
         {
             return false;
         }
     }
-    return true;
+    // Ai x Bj, with Ai x Ak = +-Am: its projection of the offset and both radii from the rotation.
+    for (int i = 0; i < 3; ++i)
+    {
+        const int i1 = (i + 1) % 3;
+        const int i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j)
+        {
+            const int j1 = (j + 1) % 3;
+            const int j2 = (j + 2) % 3;
+            const float r = a.m_afExtent[i1] * absolute[i2][j] + a.m_afExtent[i2] * absolute[i1][j] +
+                            b.m_afExtent[j1] * absolute[i][j2] + b.m_afExtent[j2] * absolute[i][j1];
+            const float s0 = offset[i2] * rotation[i1][j] - offset[i1] * rotation[i2][j];
+            const float s1 = offsetEnd[i2] * rotation[i1][j] - offsetEnd[i1] * rotation[i2][j];
+            if (apart(s0, s1, r))
+            {
+                return false;
+            }
+        }
+    }
+    // Axes across the motion, Ak x w and Bk x w, each in its own box's frame (the rotation's rows
+    // for A, its columns for B): the projection of the offset does not change in time.
+    const auto apartAcrossMotion =
+        [&rotation, &w](const NiBox& own, const NiBox& other, bool ownIsA, const float ownOffset[3])
+    {
+        const auto turn = [&rotation, ownIsA](int i, int m)
+        { return ownIsA ? rotation[i][m] : rotation[m][i]; };
+        float motion[3];
+        for (int m = 0; m < 3; ++m)
+        {
+            motion[m] = own.m_akAxis[m] * w;
+        }
+        for (int k = 0; k < 3; ++k)
+        {
+            const int k1 = (k + 1) % 3;
+            const int k2 = (k + 2) % 3;
+            float r = own.m_afExtent[k1] * std::fabs(motion[k2]) + own.m_afExtent[k2] * std::fabs(motion[k1]);
+            for (int m = 0; m < 3; ++m)
+            {
+                r += other.m_afExtent[m] * std::fabs(motion[k1] * turn(k2, m) - motion[k2] * turn(k1, m));
+            }
+            if (std::fabs(motion[k1] * ownOffset[k2] - motion[k2] * ownOffset[k1]) > r)
+            {
+                return true;
+            }
+        }
+        return false;
+    };
+    return !apartAcrossMotion(a, b, true, offset) && !apartAcrossMotion(b, a, false, offsetB);
 }
 
 bool NiMovingPrimitives::FindMovingBoxContact(const NiBox& a, const NiPoint3& va, const NiBox& b,

@@ -39,7 +39,7 @@ NiDynamicEffect::~NiDynamicEffect()
         NiShadowGeneratorPtr generator = m_pkShadowGenerator;
         m_pkShadowGenerator = nullptr;
         generator->SetAssignedDynamicEffect(nullptr);
-        NiShadowServices::Current().RemoveShadowGenerator(generator);
+        GetService<NiShadowServices>().RemoveShadowGenerator(generator);
     }
 }
 
@@ -134,7 +134,7 @@ void NiDynamicEffect::CopyMembers(NiDynamicEffect* dest, NiCloningProcess& cloni
     {
         generator->SetFlags(static_cast<uint16_t>(generator->GetFlags() & ~NiShadowGenerator::ACTIVE));
     }
-    if (!NiShadowServices::Current().AddShadowGenerator(generator))
+    if (!GetService<NiShadowServices>().AddShadowGenerator(generator))
     {
         dest->m_pkShadowGenerator = generator;
     }

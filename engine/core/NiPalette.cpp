@@ -120,7 +120,7 @@ void NiPalette::Resize(uint32_t entries)
 
 void NiPalette::Notify()
 {
-    if (NiTextureRendererServices* renderer = NiTextureRendererServices::GetCurrent())
+    if (NiTextureRendererServices* renderer = ServiceSlot<NiTextureRendererServices>::GetInstalled())
     {
         renderer->NotifyPalette(this);
     }

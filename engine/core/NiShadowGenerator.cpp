@@ -20,7 +20,7 @@ namespace
 // services it installs.
 NiShadowServices& Shadows()
 {
-    return NiShadowServices::Current();
+    return GetService<NiShadowServices>();
 }
 
 template <class Action> void ForEach(const NiShadowGenerator::NodeList& list, Action action)

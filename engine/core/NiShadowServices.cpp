@@ -1,4 +1,4 @@
-// The installed shadow services, and the answers given before any are installed.
+// The answers the shadow services give before the scene library installs its own.
 #include "engine/core/NiShadowServices.h"
 
 #include "engine/core/NiFixedString.h"
@@ -27,17 +27,10 @@ public:
     }
     float GetDefaultDepthBias(const NiShadowTechnique*, uint32_t, bool) const override { return 0.0f; }
 };
-
-NoShadowServices s_none;
-NiShadowServices* s_services = nullptr;
 } // namespace
 
-NiShadowServices& NiShadowServices::Current()
+template <> NiShadowServices& DefaultService<NiShadowServices>()
 {
-    return s_services != nullptr ? *s_services : s_none;
-}
-
-void NiShadowServices::Set(NiShadowServices* services)
-{
-    s_services = services;
+    static NoShadowServices none;
+    return none;
 }

@@ -4,6 +4,7 @@
 // exists (false, null or nothing), which the shadow manager's own calls also do without it.
 #pragma once
 
+#include "core/static/ServiceSlot.h"
 #include "engine/core/NiTPointerList.h"
 
 #include <cstdint>
@@ -37,10 +38,10 @@ public:
     virtual float GetDefaultDepthBias(const NiShadowTechnique* technique, uint32_t lightIndex,
                                       bool renderBackfaces) const = 0;
 
-    // The installed services, or ones that answer as without a shadow manager.
-    static NiShadowServices& Current();
-    static void Set(NiShadowServices* services);
-
 protected:
     ~NiShadowServices() = default;
 };
+
+// The installed services (`GetService<NiShadowServices>()`), or ones that answer as without a
+// shadow manager.
+template <> NiShadowServices& DefaultService<NiShadowServices>();

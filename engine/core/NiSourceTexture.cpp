@@ -110,7 +110,7 @@ void NiSourceTexture::SetPersistentSourceRendererData(NiPersistentSrcTextureRend
 
 uint32_t NiSourceTexture::GetWidth() const
 {
-    NiTextureRendererServices* renderer = NiTextureRendererServices::GetCurrent();
+    NiTextureRendererServices* renderer = ServiceSlot<NiTextureRendererServices>::GetInstalled();
     if (m_pkRendererData != nullptr && renderer != nullptr)
     {
         return renderer->GetRendererDataWidth(m_pkRendererData);
@@ -124,7 +124,7 @@ uint32_t NiSourceTexture::GetWidth() const
 
 uint32_t NiSourceTexture::GetHeight() const
 {
-    NiTextureRendererServices* renderer = NiTextureRendererServices::GetCurrent();
+    NiTextureRendererServices* renderer = ServiceSlot<NiTextureRendererServices>::GetInstalled();
     if (m_pkRendererData != nullptr && renderer != nullptr)
     {
         return renderer->GetRendererDataHeight(m_pkRendererData);
@@ -156,7 +156,7 @@ void NiSourceTexture::DestroyAppPixelData()
 
 bool NiSourceTexture::CreateRendererData()
 {
-    if (NiTextureRendererServices* renderer = NiTextureRendererServices::GetCurrent())
+    if (NiTextureRendererServices* renderer = ServiceSlot<NiTextureRendererServices>::GetInstalled())
     {
         if (!renderer->CreateSourceTextureRendererData(this))
         {

@@ -25,13 +25,13 @@ uint64_t NiGetPerformanceFrequency()
 
 uint32_t NiGetPerformanceCounter()
 {
-    return static_cast<uint32_t>(GetClock().MonotonicUs());
+    return static_cast<uint32_t>(GetService<IClock>().MonotonicUs());
 }
 
 double NiGetCurrentTimeInSec()
 {
-    static const uint64_t start = GetClock().MonotonicUs();
-    const uint64_t now = GetClock().MonotonicUs();
+    static const uint64_t start = GetService<IClock>().MonotonicUs();
+    const uint64_t now = GetService<IClock>().MonotonicUs();
     return now >= start ? static_cast<double>(now - start) / static_cast<double>(NiGetPerformanceFrequency())
                         : 0.0;
 }

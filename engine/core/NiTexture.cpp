@@ -20,7 +20,7 @@ void DeleteRendererData(NiTextureRendererData* data)
         return;
     }
     // Only a renderer makes these records, so one is current to delete them.
-    if (NiTextureRendererServices* renderer = NiTextureRendererServices::GetCurrent())
+    if (NiTextureRendererServices* renderer = ServiceSlot<NiTextureRendererServices>::GetInstalled())
     {
         renderer->DeleteRendererData(data);
     }

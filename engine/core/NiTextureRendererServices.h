@@ -3,6 +3,8 @@
 // whose class belongs to the renderer. The renderer installs itself here while it is current.
 #pragma once
 
+#include "core/static/ServiceSlot.h"
+
 #include <cstdint>
 
 class NiPalette;
@@ -26,8 +28,6 @@ public:
     virtual bool CreateSourceCubeMapRendererData(NiSourceCubeMap*) { return false; }
     virtual void RenderScreenTexture(NiScreenTexture*) {}
     virtual void PurgeScreenTextureRendererData(NiScreenTexture*) {}
-
-    // The current renderer's services; null when no renderer exists.
-    static NiTextureRendererServices* GetCurrent();
-    static void SetCurrent(NiTextureRendererServices* services);
 };
+// The current renderer's services are `ServiceSlot<NiTextureRendererServices>::GetInstalled()`:
+// null when no renderer exists.

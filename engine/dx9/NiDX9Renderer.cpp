@@ -372,7 +372,7 @@ NiDX9Renderer::NiDX9Renderer()
 {
     m_kCurrentFrustum = NiFrustum(-1.0f, 1.0f, 1.0f, -1.0f, 0.1f, 1.0f, false);
     // The textures made during creation (the clipping texture) already ask this renderer.
-    NiTextureRendererServices::SetCurrent(this);
+    ServiceSlot<NiTextureRendererServices>::Install(this);
 }
 
 NiDX9Renderer* NiDX9Renderer::Create(uint32_t useFlags, void* deviceWindow, void* focusWindow,
@@ -1120,9 +1120,9 @@ NiDX9Renderer::~NiDX9Renderer()
     }
     // Error images were made for this renderer's format.
     NiPlaceholderImages::ReleasePlaceholderImages();
-    if (NiTextureRendererServices::GetCurrent() == this)
+    if (ServiceSlot<NiTextureRendererServices>::GetInstalled() == this)
     {
-        NiTextureRendererServices::SetCurrent(nullptr);
+        ServiceSlot<NiTextureRendererServices>::Install(nullptr);
     }
 }
 

@@ -63,10 +63,10 @@ bool NiShadowMaterials::CreateVSMBlurMaterial(NiPointer<NiRefObject>& nodeLibrar
 void NiShadowMaterials::Install()
 {
     static NiShadowMaterials s_services;
-    NiShadowMaterialServices::Set(&s_services);
+    ServiceSlot<NiShadowMaterialServices>::Install(&s_services);
 }
 
 void NiShadowMaterials::Uninstall()
 {
-    NiShadowMaterialServices::Set(nullptr);
+    ServiceSlot<NiShadowMaterialServices>::Install(nullptr);
 }

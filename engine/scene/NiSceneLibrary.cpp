@@ -199,7 +199,7 @@ void NiSceneLibrary::StaticSetup()
 void NiSceneLibrary::InstallServices()
 {
     NiImageConverter::SetStandardReaders(&AddStandardReaders);
-    NiShadowServices::Set(&s_shadowServices);
+    ServiceSlot<NiShadowServices>::Install(&s_shadowServices);
 }
 
 void NiSceneLibrary::Startup()

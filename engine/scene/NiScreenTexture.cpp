@@ -26,7 +26,7 @@ NiScreenTexture::NiScreenTexture(NiTexture* texture) : m_spTexProp(new NiTexturi
 
 NiScreenTexture::~NiScreenTexture()
 {
-    if (NiTextureRendererServices* renderer = NiTextureRendererServices::GetCurrent())
+    if (NiTextureRendererServices* renderer = ServiceSlot<NiTextureRendererServices>::GetInstalled())
     {
         renderer->PurgeScreenTextureRendererData(this);
     }
@@ -84,7 +84,7 @@ NiScreenTexture::ScreenRect* NiScreenTexture::GetScreenRect(uint32_t index) cons
 
 void NiScreenTexture::Draw()
 {
-    if (NiTextureRendererServices* renderer = NiTextureRendererServices::GetCurrent())
+    if (NiTextureRendererServices* renderer = ServiceSlot<NiTextureRendererServices>::GetInstalled())
     {
         renderer->RenderScreenTexture(this);
     }

@@ -201,7 +201,7 @@ bool NiShadowManager::Initialize()
     auto* manager = new NiShadowManager;
     ms_pkShadowManager = manager;
 
-    NiShadowMaterialServices* services = NiShadowMaterialServices::Get();
+    NiShadowMaterialServices* services = ServiceSlot<NiShadowMaterialServices>::GetInstalled();
     constexpr uint32_t kCreationOrder[3] = {NiShadowGenerator::LIGHT_DIRECTIONAL,
                                             NiShadowGenerator::LIGHT_SPOT, NiShadowGenerator::LIGHT_POINT};
     for (uint32_t light : kCreationOrder)

@@ -3,6 +3,7 @@
 // manager starts.
 #pragma once
 
+#include "core/static/ServiceSlot.h"
 #include "engine/core/NiMaterial.h"
 #include "engine/core/NiPointer.h"
 
@@ -21,8 +22,6 @@ public:
     // A new variance-shadow blur material and its node library, with the current renderer's
     // program caches prepared for it; false when none can be made.
     virtual bool CreateVSMBlurMaterial(NiPointer<NiRefObject>& nodeLibrary, NiMaterialPtr& material) = 0;
-
-    // The installed services; null when the framework installed none.
-    static NiShadowMaterialServices* Get();
-    static void Set(NiShadowMaterialServices* services);
 };
+// The services are `ServiceSlot<NiShadowMaterialServices>::GetInstalled()`: null when the
+// framework installed none.

@@ -184,7 +184,7 @@ void NiSourceCubeMap::DestroyAppPixelData()
 
 bool NiSourceCubeMap::CreateRendererData()
 {
-    return RequestRendererData(this, NiTextureRendererServices::GetCurrent());
+    return RequestRendererData(this, ServiceSlot<NiTextureRendererServices>::GetInstalled());
 }
 
 void NiSourceCubeMap::GetViewerStrings(NiViewerStringsArray* strings)

@@ -110,7 +110,7 @@ bool NiVSMShadowTechnique::SetupBlur(NiShadowMap* map)
     }
     if (m_spBlurMaterial == nullptr)
     {
-        NiShadowMaterialServices* services = NiShadowMaterialServices::Get();
+        NiShadowMaterialServices* services = ServiceSlot<NiShadowMaterialServices>::GetInstalled();
         if (services == nullptr ||
             !services->CreateVSMBlurMaterial(m_spBlurMaterialNodeLibrary, m_spBlurMaterial) ||
             m_spBlurMaterial == nullptr)

@@ -69,7 +69,7 @@ int Log::Write(const char* text)
     char prefix[16] = {};
     if (m_timestamps)
     {
-        const int64_t wallMs = GetClock().WallMs();
+        const int64_t wallMs = GetService<IClock>().WallMs();
         const std::time_t seconds = static_cast<std::time_t>(wallMs / 1000);
         std::tm local{};
         localtime_r(&seconds, &local);

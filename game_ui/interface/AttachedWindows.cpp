@@ -66,20 +66,12 @@ struct AttachedWindowState
 {
     // Keyed by the id's low 32 bits as a signed number, so the walk runs in that order.
     std::map<int32_t, std::list<AttachedWindowEntry>> attachments;
-    IAttachedWindowWorld* world = nullptr;
 };
 
 AttachedWindowState& Attached()
 {
     static AttachedWindowState state;
     return state;
-}
-
-IAttachedWindowWorld& AttachedWorld()
-{
-    static ProgramAttachedWindowWorld program;
-    AttachedWindowState& state = Attached();
-    return state.world != nullptr ? *state.world : program;
 }
 
 int32_t AttachmentKey(uint64_t objectId)
@@ -104,7 +96,7 @@ struct AttachedAnchor
 // False when the object no longer exists.
 bool ProjectAttachedAnchor(uint64_t objectId, AttachedAnchor& anchor)
 {
-    IAttachedWindowWorld& world = AttachedWorld();
+    IAttachedWindowWorld& world = GetService<IAttachedWindowWorld>();
     NiPoint3 point;
     if (!world.FindAnchorPoint(objectId, point, anchor.mobile))
         return false;
@@ -136,11 +128,6 @@ bool PlaceAttachedWindow(CorvUi::CorvelInterface* ui, const AttachedAnchor& anch
     return true;
 }
 } // namespace
-
-void SetAttachedWindowWorld(IAttachedWindowWorld* world)
-{
-    Attached().world = world;
-}
 
 void AttachWorldObjectWindow(uint64_t objectId, const std::string& windowName)
 {
@@ -217,3 +204,9 @@ size_t GetAttachedObjectCount()
     return Attached().attachments.size();
 }
 } // namespace qm_interface
+
+template <> qm_interface::IAttachedWindowWorld& DefaultService<qm_interface::IAttachedWindowWorld>()
+{
+    static qm_interface::ProgramAttachedWindowWorld program;
+    return program;
+}

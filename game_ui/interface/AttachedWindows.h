@@ -4,6 +4,7 @@
 // world, when its window is destroyed, on detach, and on an interface reload.
 #pragma once
 
+#include "core/static/ServiceSlot.h"
 #include "engine/core/math/NiPoint3.h"
 
 #include <cstdint>
@@ -27,9 +28,6 @@ public:
     virtual void ClearOverheadPoint(uint64_t objectId) = 0;
 };
 
-// Not owned; null restores the world objects and the world viewer of the program.
-void SetAttachedWindowWorld(IAttachedWindowWorld* world);
-
 struct AttachedWindowEntry
 {
     std::string name;
@@ -50,3 +48,7 @@ void ClearAttachedWindows();
 std::vector<AttachedWindowEntry> GetAttachedWindows(uint64_t objectId);
 size_t GetAttachedObjectCount();
 } // namespace qm_interface
+
+// The placement asks `GetService<qm_interface::IAttachedWindowWorld>()`: the world objects and the
+// world viewer of the program unless a test installed another.
+template <> qm_interface::IAttachedWindowWorld& DefaultService<qm_interface::IAttachedWindowWorld>();

@@ -125,6 +125,9 @@ public:
     // containers draw their items in the legacy freeform picture.
     virtual bool IsHoldShiftToUnstack() { return false; }
     virtual bool IsLegacyContainersEnabled() { return false; }
+    // Read by the user actions at each use: the user setting "LegacyTargeting" (the game option
+    // legacyTargeting), under which only forced actions resolve a target.
+    virtual bool IsLegacyTargeting() { return false; }
     // The events' settings: the reset ("queriedLegacySettings" cleared, defaults), the
     // legacy-settings query answers and the chat-log switch of the character settings.
     virtual void ResetSettingsToDefault() {}

@@ -41,8 +41,8 @@ bool CreateInterfaceHost(const std::filesystem::path& logFolder)
         g_interfaceHost = std::make_unique<CorvUi::CorvelInterface>(logFolder);
         // The render step draws the interface through the host from now on (unless another
         // render host, such as a test's, is installed already).
-        if (GetUiRenderHost() == nullptr)
-            SetUiRenderHost(g_interfaceHost.get());
+        if (ServiceSlot<IUiRenderHost>::GetInstalled() == nullptr)
+            ServiceSlot<IUiRenderHost>::Install(g_interfaceHost.get());
     }
     return g_interfaceHost != nullptr;
 }
@@ -54,8 +54,8 @@ CorvUi::CorvelInterface* GetInterfaceHost()
 
 void DestroyInterfaceHost()
 {
-    if (g_interfaceHost && GetUiRenderHost() == g_interfaceHost.get())
-        SetUiRenderHost(nullptr);
+    if (g_interfaceHost && ServiceSlot<IUiRenderHost>::GetInstalled() == g_interfaceHost.get())
+        ServiceSlot<IUiRenderHost>::Install(nullptr);
     g_interfaceHost.reset();
 }
 

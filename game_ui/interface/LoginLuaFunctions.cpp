@@ -15,7 +15,6 @@
 #include <lua.hpp>
 #include <tinyxml.h>
 
-#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
@@ -36,7 +35,7 @@ void LoginInfoLine(const char* format, ...)
     va_start(arguments, format);
     std::vsnprintf(line, sizeof(line), format, arguments);
     va_end(arguments);
-    GetLoginHost().WriteLog(line);
+    GetService<ILoginHost>().WriteLog(line);
 }
 
 // Exactly one argument of the preset kind; false after the host reported the error.
@@ -115,7 +114,7 @@ int SelectCharacterFunction(lua_State* state)
         return 0;
     const CharacterEntry chosen = *entry;
     login->SelectCharacter(chosen.name, chosen.password, slot);
-    GetLoginSettings().SetLastCharacter(slot);
+    GetService<ILoginSettings>().SetLastCharacter(slot);
     return 0;
 }
 
@@ -209,17 +208,6 @@ int GetBuildVersionFunction(lua_State* state)
     return 4;
 }
 } // namespace
-
-int32_t TruncateScriptNumber(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value <= -2147483648.0)
-        return INT32_MIN;
-    if (value >= 2147483647.0)
-        return INT32_MAX;
-    return static_cast<int32_t>(std::trunc(value));
-}
 
 bool WriteLoginAgreement()
 {

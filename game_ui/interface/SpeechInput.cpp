@@ -13,8 +13,6 @@ namespace qm_interface
 {
 namespace
 {
-IInterfaceSpeech* g_speech = nullptr;
-
 constexpr uint16_t kStandInSpeechHue = 52;
 
 struct SpeechCharacterType
@@ -49,16 +47,6 @@ char16_t LowerSpeechUnit(char16_t c)
 }
 } // namespace
 
-void SetInterfaceSpeech(IInterfaceSpeech* speech)
-{
-    g_speech = speech;
-}
-
-IInterfaceSpeech& GetInterfaceSpeech()
-{
-    return g_speech != nullptr ? *g_speech : GetStandInSpeechActions();
-}
-
 bool IsSpeechPrefixCharacter(char16_t character)
 {
     if (character == u'/')
@@ -73,7 +61,7 @@ bool IsSpeechPrefixCharacter(char16_t character)
 
 void SendChatText(const std::u16string& channel, const std::u16string& text)
 {
-    IInterfaceSpeech& speech = GetInterfaceSpeech();
+    IInterfaceSpeech& speech = GetService<IInterfaceSpeech>();
     SpeechPrefix parsed;
     if (!text.empty() && IsSpeechPrefixCharacter(text[0]))
     {
@@ -167,3 +155,8 @@ StandInSpeechActions& GetStandInSpeechActions()
     return standIn;
 }
 } // namespace qm_interface
+
+template <> qm_interface::IInterfaceSpeech& DefaultService<qm_interface::IInterfaceSpeech>()
+{
+    return qm_interface::GetStandInSpeechActions();
+}

@@ -3,6 +3,8 @@
 // SendTextEntry's reply to a server text-entry prompt lives beside it.
 #pragma once
 
+#include "core/static/ServiceSlot.h"
+
 #include <cstdint>
 #include <string>
 
@@ -32,12 +34,12 @@ public:
     virtual std::u16string GetReplyName() = 0;
 };
 
-// Not owned; null restores the stand-in.
-void SetInterfaceSpeech(IInterfaceSpeech* speech);
-IInterfaceSpeech& GetInterfaceSpeech();
-
 // True when the first character selects the speech type itself: ! ' , / : ; [ \ |.
 bool IsSpeechPrefixCharacter(char16_t character);
 // SendChat(channel, text).
 void SendChatText(const std::u16string& channel, const std::u16string& text);
 } // namespace qm_interface
+
+// The speech actions are `GetService<qm_interface::IInterfaceSpeech>()`: the stand-in until the
+// user actions install theirs.
+template <> qm_interface::IInterfaceSpeech& DefaultService<qm_interface::IInterfaceSpeech>();

@@ -26,12 +26,12 @@ void InstallStandInPaperdollTextures()
 {
     if (g_cache == nullptr)
         g_cache = std::make_unique<StandInPaperdollTextureCache>();
-    PaperdollTextures::SetTextureCache(g_cache.get());
+    ServiceSlot<PaperdollTextures::ITextureCache>::Install(g_cache.get());
 }
 
 void RemoveStandInPaperdollTextures()
 {
-    PaperdollTextures::SetTextureCache(nullptr);
+    ServiceSlot<PaperdollTextures::ITextureCache>::Install(nullptr);
     g_cache.reset();
 }
 

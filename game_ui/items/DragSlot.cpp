@@ -190,7 +190,7 @@ void DragSlot::SetActionMouseClickData(int32_t x, int32_t y, int32_t actionType,
     const int32_t targetType = DefaultActionTargetType(actionType, actionId);
     if (targetType < 0)
         return;
-    DragActionPtr action = actions.CreateAction(actionType);
+    UserActionPtr action = actions.CreateAction(actionType);
     if (action == nullptr)
         return;
     action->SetId(actionId);
@@ -204,7 +204,7 @@ void DragSlot::SetActionMouseClickData(int32_t x, int32_t y, int32_t actionType,
     m_click.source = kSourceNewAction;
 }
 
-DragActionPtr DragSlot::FindSlotAction(int32_t hotbarId, int32_t itemIndex, int32_t subIndex)
+UserActionPtr DragSlot::FindSlotAction(int32_t hotbarId, int32_t itemIndex, int32_t subIndex)
 {
     IDragSlotHotbar& hotbar = GetService<IDragSlotHotbar>();
     if (hotbarId == kMacroListHotbar)
@@ -215,7 +215,7 @@ DragActionPtr DragSlot::FindSlotAction(int32_t hotbarId, int32_t itemIndex, int3
 void DragSlot::SetExistingActionMouseClickData(int32_t x, int32_t y, int32_t hotbarId, int32_t itemIndex,
                                                int32_t subIndex)
 {
-    DragActionPtr action = FindSlotAction(hotbarId, itemIndex, subIndex);
+    UserActionPtr action = FindSlotAction(hotbarId, itemIndex, subIndex);
     if (action == nullptr)
         return;
     m_click.time = GetService<IDragSlotShell>().GetTimeSeconds();
@@ -280,7 +280,7 @@ void DragSlot::Update()
 
     if (m_click.kind == 2)
     {
-        const DragActionPtr action = m_click.action;
+        const UserActionPtr action = m_click.action;
         StartActionDrag(action);
         if (m_click.source == kSourceExistingAction)
         {
@@ -407,14 +407,14 @@ void DragSlot::StartItemDrag(uint64_t objectId, uint16_t amount)
     m_state = kDragItem;
     FillRecord(*object, amount, wearer, layer);
     // While it is dragged the item is not in the client's world.
-    if (IObjectDirectory* objects = GetObjectServices().objects)
+    if (IObjectDirectory* objects = ServiceSlot<IObjectDirectory>::GetInstalled())
         objects->DeleteObject(objectId);
     WriteDragItemVariables();
     SendDragMessage(BuildPickUpItemRequest(ObjectIdLow(objectId), amount));
     CreateInterfaceWindow(kDragWindow, kDragWindowTemplate);
 }
 
-void DragSlot::StartActionDrag(const DragActionPtr& action)
+void DragSlot::StartActionDrag(const UserActionPtr& action)
 {
     m_state = kDragAction;
     m_record.action = action;

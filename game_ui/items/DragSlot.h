@@ -6,6 +6,7 @@
 // Lua functions and the input routing. Main thread only.
 #pragma once
 
+#include "game_ui/actions/UserActionTypes.h"
 #include "game_ui/items/DragSlotServices.h"
 #include "net/core/QMNetMessage.h"
 
@@ -30,12 +31,12 @@ constexpr int32_t kDragNone = 0;
 constexpr int32_t kDragItem = 1;
 constexpr int32_t kDragAction = 2;
 
-// The hotbar id that stands for the macro list.
-constexpr int32_t kMacroListHotbar = 1001;
-constexpr int32_t kActionUseItem = 5;
-constexpr int32_t kActionUseObjectType = 6;
-constexpr int32_t kActionMacro = 97;
-constexpr int32_t kActionMacroReference = 96;
+// The hotbar id that stands for the macro list, and the action types drag and drop makes or tests.
+constexpr int32_t kMacroListHotbar = qm_actions::kMacroListHotbarId;
+constexpr int32_t kActionUseItem = qm_actions::kTypeUseItem;
+constexpr int32_t kActionUseObjectType = qm_actions::kTypeUseObjectType;
+constexpr int32_t kActionMacro = qm_actions::kTypeMacro;
+constexpr int32_t kActionMacroReference = qm_actions::kTypeMacroReference;
 
 // A press that may become a drag.
 struct MouseClickData
@@ -44,7 +45,7 @@ struct MouseClickData
     int32_t x = 0;
     int32_t y = 0;
     uint64_t objectId = 0;
-    DragActionPtr action;
+    UserActionPtr action;
     int32_t kind = 0; // 0 none, 1 an object, 2 an action
     int32_t source = 0;
     int32_t hotbarId = 0;
@@ -73,7 +74,7 @@ struct DragItemRecord
     uint64_t wearer = 0;
     int32_t layer = 0;
     int32_t gridIndex = 0;
-    DragActionPtr action;
+    UserActionPtr action;
 };
 
 // The action target types.
@@ -101,7 +102,7 @@ public:
     void ClearMouseClickData();
 
     void StartItemDrag(uint64_t objectId, uint16_t amount);
-    void StartActionDrag(const DragActionPtr& action);
+    void StartActionDrag(const UserActionPtr& action);
     void EndDrag();
     void QuantityRequestResult(uint16_t quantity);
 
@@ -135,8 +136,8 @@ private:
     // The checks shared by a drag and a move: an ordinary item, in range of the player, movable.
     bool CanPickUp(const std::shared_ptr<IQMObject>& object);
     void FillRecord(const IQMObject& object, uint16_t amount, uint64_t wearer, int32_t layer);
-    void SetHotbarItemAt(int32_t hotbarId, int32_t itemIndex, int32_t subIndex, const DragActionPtr& action);
-    DragActionPtr FindSlotAction(int32_t hotbarId, int32_t itemIndex, int32_t subIndex);
+    void SetHotbarItemAt(int32_t hotbarId, int32_t itemIndex, int32_t subIndex, const UserActionPtr& action);
+    UserActionPtr FindSlotAction(int32_t hotbarId, int32_t itemIndex, int32_t subIndex);
     void WriteDragItemVariables();
     void SetDragType(int32_t state);
     void BindMessageHandlers();

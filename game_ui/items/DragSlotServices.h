@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/static/ServiceSlot.h"
+#include "game_ui/actions/QMUserAction.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,22 +18,10 @@ class IQMObject;
 
 namespace qm_items
 {
-struct DragItemRecord;
+// Drag and drop moves user actions between hotbar slots, macro steps and the cursor.
+using qm_actions::UserActionPtr;
 
-// A user action as drag and drop moves it between hotbar slots, macro steps and the cursor.
-class IDragAction
-{
-public:
-    virtual ~IDragAction() = default;
-    virtual int32_t GetType() const = 0;
-    virtual uint32_t GetId() const = 0;
-    virtual void SetId(uint32_t id) = 0;
-    virtual uint32_t GetIconId() const = 0;
-    virtual void SetIconId(uint32_t iconId) = 0;
-    virtual int32_t GetTargetType() const = 0;
-    virtual void SetTargetType(int32_t targetType) = 0;
-};
-using DragActionPtr = std::shared_ptr<IDragAction>;
+struct DragItemRecord;
 
 // The world viewer's current pick: the objects under the cursor in pick order and the picked cell.
 struct DragPickTarget
@@ -108,13 +97,13 @@ public:
     virtual bool GetArtSize(uint32_t /*type*/, int32_t& /*width*/, int32_t& /*height*/) { return false; }
 };
 
-// The user-action registry and the UI-action service; none yet.
+// The user-action registry and the UI-action service; the UI action requests not yet.
 class IDragSlotUserActions
 {
 public:
     virtual ~IDragSlotUserActions() = default;
     // A new action of the type, null when no factory makes it.
-    virtual DragActionPtr CreateAction(int32_t /*actionType*/) { return nullptr; }
+    virtual UserActionPtr CreateAction(int32_t /*actionType*/) { return nullptr; }
     virtual bool IsUiActionRequestPending() { return false; }
     virtual void SendUiActionRequest(int32_t /*actionType*/, uint64_t /*itemId*/) {}
 };
@@ -124,16 +113,16 @@ class IDragSlotHotbar
 {
 public:
     virtual ~IDragSlotHotbar() = default;
-    virtual DragActionPtr GetHotbarItem(int32_t /*hotbarId*/, int32_t /*itemIndex*/) { return nullptr; }
-    virtual void SetHotbarItem(int32_t /*hotbarId*/, int32_t /*itemIndex*/, const DragActionPtr& /*action*/)
+    virtual UserActionPtr GetHotbarItem(int32_t /*hotbarId*/, int32_t /*itemIndex*/) { return nullptr; }
+    virtual void SetHotbarItem(int32_t /*hotbarId*/, int32_t /*itemIndex*/, const UserActionPtr& /*action*/)
     {
     }
     virtual void RemoveHotbarItem(int32_t /*hotbarId*/, int32_t /*itemIndex*/) {}
     // Whether the entry at the index is a macro, its steps (sub index 1-based; inserting at 0
     // appends and refuses macro actions).
     virtual bool IsMacro(int32_t /*itemIndex*/) { return false; }
-    virtual DragActionPtr GetMacroStep(int32_t /*itemIndex*/, int32_t /*subIndex*/) { return nullptr; }
-    virtual bool InsertMacroStep(int32_t /*itemIndex*/, int32_t /*subIndex*/, const DragActionPtr& /*action*/)
+    virtual UserActionPtr GetMacroStep(int32_t /*itemIndex*/, int32_t /*subIndex*/) { return nullptr; }
+    virtual bool InsertMacroStep(int32_t /*itemIndex*/, int32_t /*subIndex*/, const UserActionPtr& /*action*/)
     {
         return false;
     }

@@ -284,7 +284,7 @@ bool DragSlot::MoveItemToContainer(uint64_t objectId, uint16_t amount, uint64_t 
 }
 
 void DragSlot::SetHotbarItemAt(int32_t hotbarId, int32_t itemIndex, int32_t subIndex,
-                               const DragActionPtr& action)
+                               const UserActionPtr& action)
 {
     IDragSlotHotbar& hotbar = GetService<IDragSlotHotbar>();
     if (hotbarId == kMacroListHotbar)
@@ -301,7 +301,7 @@ bool DragSlot::DropAction(int32_t hotbarId, int32_t itemIndex, int32_t subIndex)
 {
     IDragSlotUserActions& actions = GetService<IDragSlotUserActions>();
     IDragSlotHotbar& hotbar = GetService<IDragSlotHotbar>();
-    DragActionPtr newAction;
+    UserActionPtr newAction;
     if (m_state == kDragAction)
     {
         newAction = m_record.action;
@@ -309,7 +309,7 @@ bool DragSlot::DropAction(int32_t hotbarId, int32_t itemIndex, int32_t subIndex)
     else if (m_state == kDragItem)
     {
         const uint64_t playerId = GetWorldPlayerId();
-        IContainerQueries* containers = GetObjectServices().containers;
+        IContainerQueries* containers = ServiceSlot<IContainerQueries>::GetInstalled();
         const bool worn = playerId != 0 && m_record.wearer == playerId;
         const bool carried = playerId != 0 && m_record.container != 0 && containers != nullptr &&
                              containers->GetTopmostContainer(m_record.container, true) == playerId;
@@ -333,7 +333,7 @@ bool DragSlot::DropAction(int32_t hotbarId, int32_t itemIndex, int32_t subIndex)
         if (hotbarId != kMacroListHotbar && actions.IsUiActionRequestPending())
             actions.SendUiActionRequest(actionType, itemId);
     }
-    const DragActionPtr oldAction = hotbar.GetHotbarItem(hotbarId, itemIndex);
+    const UserActionPtr oldAction = hotbar.GetHotbarItem(hotbarId, itemIndex);
     SetHotbarItemAt(hotbarId, itemIndex, subIndex, newAction);
     EndDrag();
     // A drop onto an occupied slot swaps: the displaced action is dragged now.
@@ -344,7 +344,7 @@ bool DragSlot::DropAction(int32_t hotbarId, int32_t itemIndex, int32_t subIndex)
 
 bool DragSlot::PickupAction(int32_t hotbarId, int32_t itemIndex, int32_t subIndex)
 {
-    const DragActionPtr action = FindSlotAction(hotbarId, itemIndex, subIndex);
+    const UserActionPtr action = FindSlotAction(hotbarId, itemIndex, subIndex);
     if (action == nullptr)
         return false;
     StartActionDrag(action);

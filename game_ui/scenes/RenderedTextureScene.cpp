@@ -13,19 +13,7 @@ namespace
 {
 constexpr uint32_t kSceneMultisample = 256;
 constexpr uint32_t kVisibleArraySize = 128;
-
-IUiTexturePublisher* g_publisher = nullptr;
 } // namespace
-
-void SetUiTexturePublisher(IUiTexturePublisher* publisher)
-{
-    g_publisher = publisher;
-}
-
-IUiTexturePublisher* GetUiTexturePublisher()
-{
-    return g_publisher;
-}
 
 RenderedTextureScene::RenderedTextureScene() : m_camera(new NiCamera()) {}
 
@@ -34,8 +22,9 @@ RenderedTextureScene::~RenderedTextureScene()
     m_targetGroup = nullptr;
     m_texture = nullptr;
     m_camera = nullptr;
-    if (m_published && g_publisher != nullptr)
-        g_publisher->RemoveTexture(m_name);
+    IUiTexturePublisher* const publisher = ServiceSlot<IUiTexturePublisher>::GetInstalled();
+    if (m_published && publisher != nullptr)
+        publisher->RemoveTexture(m_name);
 }
 
 bool RenderedTextureScene::CreateRenderTarget(const std::string& name, uint32_t width, uint32_t height)
@@ -52,9 +41,9 @@ bool RenderedTextureScene::CreateRenderTarget(const std::string& name, uint32_t 
     m_targetGroup = NiRenderTargetGroup::Create(renderer, m_texture->GetBuffer(), true, true);
     if (m_targetGroup == nullptr)
         return false;
-    if (g_publisher != nullptr)
+    if (IUiTexturePublisher* const publisher = ServiceSlot<IUiTexturePublisher>::GetInstalled())
     {
-        g_publisher->AddTexture(m_name, m_texture);
+        publisher->AddTexture(m_name, m_texture);
         m_published = true;
     }
     return true;

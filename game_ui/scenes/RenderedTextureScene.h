@@ -1,9 +1,10 @@
 // The base of the small 3-D scenes drawn into UI textures: a camera, a render target of a size
 // published as a UI texture under a name, and the rendering of a node through the camera into
-// it. Who publishes the texture to the UI is installed beside it (SetUiTexturePublisher); without
+// it. Who publishes the texture to the UI is installed in its slot (IUiTexturePublisher); without
 // one the target is made and drawn but no window can show it (STANDINS.md). Main thread only.
 #pragma once
 
+#include "core/static/ServiceSlot.h"
 #include "engine/core/NiCamera.h"
 #include "engine/core/NiRenderTargetGroup.h"
 #include "engine/core/NiRenderedTexture.h"
@@ -25,8 +26,8 @@ public:
     virtual void AddTexture(const std::string& name, NiTexture* texture) = 0;
     virtual void RemoveTexture(const std::string& name) = 0;
 };
-void SetUiTexturePublisher(IUiTexturePublisher* publisher);
-IUiTexturePublisher* GetUiTexturePublisher();
+// The publisher is `ServiceSlot<qm_scenes::IUiTexturePublisher>::GetInstalled()`, null until the
+// UI installs one.
 
 class RenderedTextureScene
 {

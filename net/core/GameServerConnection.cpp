@@ -16,7 +16,7 @@ bool GameServerConnection::FilterMessage(int32_t id, const QMNetMessageReceivePt
     {
         return true;
     }
-    if (INetworkHost* host = GetNetworkHost())
+    if (INetworkHost* host = ServiceSlot<INetworkHost>::GetInstalled())
     {
         host->ResetConnections(true);
     }
@@ -35,7 +35,7 @@ bool GameServerConnection::FilterMessage(int32_t id, const QMNetMessageReceivePt
 void GameServerConnection::OnConnectionLost()
 {
     BaseConnection::OnConnectionLost();
-    if (INetworkHost* host = GetNetworkHost())
+    if (INetworkHost* host = ServiceSlot<INetworkHost>::GetInstalled())
     {
         host->DispatchEvent(kEventGameServerConnectLost);
         host->SetScriptBoolean("SystemData.PlayState.isConnected", false);
@@ -44,7 +44,7 @@ void GameServerConnection::OnConnectionLost()
 
 void GameServerConnection::OnConnectFailed()
 {
-    if (INetworkHost* host = GetNetworkHost())
+    if (INetworkHost* host = ServiceSlot<INetworkHost>::GetInstalled())
     {
         host->DispatchEvent(kEventGameServerConnectFailed);
     }

@@ -16,7 +16,7 @@ void LoginServerConnection::OnConnectionLost()
 {
     m_answerDue = false;
     BaseConnection::OnConnectionLost();
-    if (INetworkHost* host = GetNetworkHost())
+    if (INetworkHost* host = ServiceSlot<INetworkHost>::GetInstalled())
     {
         host->DispatchEvent(kEventLoginConnectLost);
     }
@@ -24,7 +24,7 @@ void LoginServerConnection::OnConnectionLost()
 
 void LoginServerConnection::OnConnectFailed()
 {
-    if (INetworkHost* host = GetNetworkHost())
+    if (INetworkHost* host = ServiceSlot<INetworkHost>::GetInstalled())
     {
         host->DispatchEvent(kEventLoginConnectFailed);
     }
@@ -61,7 +61,7 @@ void LoginServerConnection::Disconnect()
 
 void LoginServerConnection::Update()
 {
-    if (m_answerDue && !m_tcpEndpoint->IsClosed() && GetClock().MonotonicMs() >= m_answerDeadlineMs)
+    if (m_answerDue && !m_tcpEndpoint->IsClosed() && GetService<IClock>().MonotonicMs() >= m_answerDeadlineMs)
     {
         m_answerDue = false;
         ReportProtocolError();
@@ -79,7 +79,7 @@ void LoginServerConnection::ExpectAnswer(uint32_t timeoutMs)
 
 void LoginServerConnection::Arm()
 {
-    m_answerDeadlineMs = GetClock().MonotonicMs() + m_answerTimeoutMs;
+    m_answerDeadlineMs = GetService<IClock>().MonotonicMs() + m_answerTimeoutMs;
     m_answerDue = true;
 }
 

@@ -3,6 +3,8 @@
 // none installed events go nowhere and a reset touches only the two connections.
 #pragma once
 
+#include "core/static/ServiceSlot.h"
+
 #include <cstdint>
 
 class INetworkHost
@@ -19,9 +21,8 @@ protected:
     ~INetworkHost() = default;
 };
 
-// The installed host (not owned); null restores the built-in behaviour.
-void SetNetworkHost(INetworkHost* host);
-INetworkHost* GetNetworkHost();
+// The installed host is `ServiceSlot<INetworkHost>::GetInstalled()`; null keeps the built-in
+// behaviour.
 
 // Connection events posted through the host.
 constexpr uint32_t kEventLoginConnectFailed = 0x20024;

@@ -44,7 +44,7 @@ std::u16string Localize(uint32_t textId, bool hasArguments, const std::u16string
 
 void PublishBuffs()
 {
-    if (IGameInterfaceAccess* gameInterface = GetObjectServices().gameInterface)
+    if (IGameInterfaceAccess* gameInterface = ServiceSlot<IGameInterfaceAccess>::GetInstalled())
         gameInterface->UpdateMiniModel(0, kBuffDebuffMiniModel);
 }
 

@@ -104,7 +104,7 @@ void CChangeRaceManager::OnRaceChange(QMNetMessageReceivePtr message)
     if (!ui->FindNumberedWindow(kRaceChangeWindowTemplate, kWindowNumber) &&
         !ui->CreateNumberedWindow(kRaceChangeWindowTemplate, kWindowNumber))
         return;
-    m_picture = PaperdollTextures::GetCharacterCreationTexture();
+    m_picture = GetService<PaperdollTextures::ITextureCache>().GetCharacterCreationTexture();
     if (m_picture != nullptr)
         m_picture->Rebuild();
     ui->ShowNumberedWindow(kRaceChangeWindowTemplate, kWindowNumber);
@@ -145,7 +145,7 @@ int CChangeRaceManager::SendRaceChangeResponseFunction(lua_State* state)
     SendRaceChangeResponse(values);
     if (CChangeRaceManager* manager = HandlerInstance<CChangeRaceManager>::Get())
         manager->m_picture.reset();
-    PaperdollTextures::ReleaseCharacterCreationTextureIfUnused();
+    GetService<PaperdollTextures::ITextureCache>().ReleaseCharacterCreationTextureIfUnused();
     return 0;
 }
 

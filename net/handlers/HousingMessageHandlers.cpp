@@ -37,7 +37,7 @@ void GC_HouseInfoChangeMessageHandler::OnHouseInfoChange(QMNetMessageReceivePtr 
         return;
     }
     housing->SetHouseInfo(HouseInfo{userId, houseId, command, value});
-    if (IGameInterfaceAccess* gameInterface = GetObjectServices().gameInterface)
+    if (IGameInterfaceAccess* gameInterface = ServiceSlot<IGameInterfaceAccess>::GetInstalled())
     {
         gameInterface->UpdateMiniModel(0, kHouseInfoChangeMiniModel);
     }

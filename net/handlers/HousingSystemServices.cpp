@@ -421,7 +421,7 @@ class HandlerHousingInterface final : public IHousingInterface
 public:
     void PublishMiniModel(int32_t type) override
     {
-        if (IGameInterfaceAccess* gameInterface = GetObjectServices().gameInterface)
+        if (IGameInterfaceAccess* gameInterface = ServiceSlot<IGameInterfaceAccess>::GetInstalled())
         {
             gameInterface->UpdateMiniModel(0, type);
         }

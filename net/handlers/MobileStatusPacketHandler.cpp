@@ -182,7 +182,7 @@ std::u16string ConvertName(const std::string& name)
 
 void PublishStatusEvent(int32_t type, uint64_t id)
 {
-    if (IGameInterfaceAccess* gameInterface = GetObjectServices().gameInterface)
+    if (IGameInterfaceAccess* gameInterface = ServiceSlot<IGameInterfaceAccess>::GetInstalled())
     {
         gameInterface->UpdateMiniModel(id, type);
     }

@@ -197,7 +197,7 @@ bool BeginMultiPlacementPreview(
 
 bool BeginMultiPlacementPreview(uint32_t multiId, int32_t x, int32_t y, int32_t z, uint16_t hue)
 {
-    IWorldAssets* assets = GetObjectServices().assets;
+    IWorldAssets* assets = ServiceSlot<IWorldAssets>::GetInstalled();
     const std::shared_ptr<QMMultiCollection> collection =
         assets != nullptr ? assets->RequestMultiCollection(multiId) : nullptr;
     if (collection == nullptr)

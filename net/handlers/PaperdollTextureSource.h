@@ -3,6 +3,7 @@
 // then there is no character-creation picture and nothing is redrawn.
 #pragma once
 
+#include "core/static/ServiceSlot.h"
 #include "net/login/CharacterCreationData.h"
 
 #include <cstdint>
@@ -41,15 +42,10 @@ class ITextureCache
 {
 public:
     virtual ~ITextureCache() = default;
-    // The one character-creation picture, made on first use.
-    virtual std::shared_ptr<PaperdollTexture> GetCharacterCreationTexture() = 0;
+    // The one character-creation picture, made on first use; none without a cache.
+    virtual std::shared_ptr<PaperdollTexture> GetCharacterCreationTexture() { return nullptr; }
     // Drops the cache's own reference when nobody else holds the picture.
-    virtual void ReleaseCharacterCreationTextureIfUnused() = 0;
+    virtual void ReleaseCharacterCreationTextureIfUnused() {}
 };
-
-// The installed cache (not owned); null: none.
-void SetTextureCache(ITextureCache* cache);
-std::shared_ptr<PaperdollTexture> GetCharacterCreationTexture();
-void ReleaseCharacterCreationTextureIfUnused();
 
 } // namespace PaperdollTextures

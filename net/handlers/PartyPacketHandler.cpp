@@ -72,7 +72,7 @@ std::u16string ReadPartyText(QMNetMessageReceive& message)
 
 void PublishMiniModel(int32_t type)
 {
-    if (IGameInterfaceAccess* gameInterface = GetObjectServices().gameInterface)
+    if (IGameInterfaceAccess* gameInterface = ServiceSlot<IGameInterfaceAccess>::GetInstalled())
         gameInterface->UpdateMiniModel(0, type);
 }
 
@@ -209,7 +209,7 @@ HandlerPartySystemServices s_partyServices;
 
 void InstallPartySystemServices()
 {
-    SetPartySystemServices(&s_partyServices);
+    ServiceSlot<IPartySystemServices>::Install(&s_partyServices);
 }
 
 void PartyPacketHandler::RegisterHandlers(LuaScriptHost* interfaceHost)

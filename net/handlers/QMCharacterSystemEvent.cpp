@@ -138,7 +138,7 @@ void Initialize(LuaScriptHost* host)
     for (int slot = 0; slot < kEquipSlotCount; ++slot)
         record.equipSlots[static_cast<uint8_t>(slot)] = {0, 0};
     std::shared_ptr<PaperdollTextures::PaperdollTexture> texture =
-        PaperdollTextures::GetCharacterCreationTexture();
+        GetService<PaperdollTextures::ITextureCache>().GetCharacterCreationTexture();
     if (texture != g_texture)
         g_texture = std::move(texture);
 }
@@ -247,7 +247,7 @@ void UpdateRaceChangePaperdoll()
                             &CharacterCreationData::SetFacialHairColor);
     record.equipSlots[CharacterCreationData::kFacialHairSlot] = {beard, beardColor};
     if (g_texture == nullptr)
-        g_texture = PaperdollTextures::GetCharacterCreationTexture();
+        g_texture = GetService<PaperdollTextures::ITextureCache>().GetCharacterCreationTexture();
     RefreshPaperdoll(kTokenPaperdollUpdated);
 }
 
@@ -295,7 +295,7 @@ void Shutdown()
 {
     GetCharacterCreationData().equipSlots.clear();
     g_texture.reset();
-    PaperdollTextures::ReleaseCharacterCreationTextureIfUnused();
+    GetService<PaperdollTextures::ITextureCache>().ReleaseCharacterCreationTextureIfUnused();
 }
 
 std::shared_ptr<PaperdollTextures::PaperdollTexture> GetPaperdollTexture()

@@ -38,7 +38,7 @@ uint16_t ReadU16(QMNetMessageReceive& message)
 
 void Publish(int32_t type, uint64_t id)
 {
-    if (IGameInterfaceAccess* gameInterface = GetObjectServices().gameInterface)
+    if (IGameInterfaceAccess* gameInterface = ServiceSlot<IGameInterfaceAccess>::GetInstalled())
     {
         gameInterface->UpdateMiniModel(id, type);
     }

@@ -27,7 +27,7 @@ void ConfigLog(const char* format, ...)
     va_start(args, format);
     std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
-    GetLoginHost().WriteLog(line);
+    GetService<ILoginHost>().WriteLog(line);
 }
 
 void Wipe(std::string& text)
@@ -284,7 +284,7 @@ int SetLoginServer(lua_State* state)
     }
     if (!host->GetParameters(state, &SetLoginServer, 1, &argument))
         return 0;
-    if (GetLoginHost().IsInPlayState())
+    if (GetService<ILoginHost>().IsInPlayState())
         return 0;
     config->SetLoginServerByTitle(std::string(argument.GetString()));
     return 0;

@@ -1,4 +1,4 @@
-// The installed login host and the European Union test of the login screens.
+// The login host's defaults and the European Union test of the login screens.
 #include "net/login/LoginHost.h"
 
 #include <cstdlib>
@@ -10,22 +10,15 @@ class DefaultLoginHost final : public ILoginHost
 {
 };
 
-DefaultLoginHost g_defaultHost;
-ILoginHost* g_loginHost = nullptr;
-
 constexpr const char* kEuCountries[] = {"AT", "BE", "BG", "HR", "CY", "CZ", "DK", "EE", "FI", "FR",
                                         "DE", "GR", "HU", "IE", "IT", "LV", "LT", "LU", "MT", "NL",
                                         "PL", "PT", "RO", "SK", "SI", "ES", "SE", "GB"};
 } // namespace
 
-void SetLoginHost(ILoginHost* host)
+template <> ILoginHost& DefaultService<ILoginHost>()
 {
-    g_loginHost = host;
-}
-
-ILoginHost& GetLoginHost()
-{
-    return g_loginHost != nullptr ? *g_loginHost : g_defaultHost;
+    static DefaultLoginHost host;
+    return host;
 }
 
 bool ILoginHost::IsSystemCountryInEU()

@@ -5,6 +5,8 @@
 // supply only what exists.
 #pragma once
 
+#include "core/static/ServiceSlot.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -73,9 +75,8 @@ protected:
     ~ILoginHost() = default;
 };
 
-// The installed host (not owned); with none the defaults above apply.
-void SetLoginHost(ILoginHost* host);
-ILoginHost& GetLoginHost();
+// The installed host is `GetService<ILoginHost>()`; with none the defaults above apply.
+template <> ILoginHost& DefaultService<ILoginHost>();
 
 // The ISO 3166 country of the system locale (from LC_ALL, LC_CTYPE or LANG); false when
 // none is known.

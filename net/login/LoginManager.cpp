@@ -122,12 +122,12 @@ void LoginManager::Log(const char* format, ...)
     va_start(args, format);
     std::vsnprintf(line, sizeof(line), format, args);
     va_end(args);
-    GetLoginHost().WriteLog(line);
+    GetService<ILoginHost>().WriteLog(line);
 }
 
 void LoginManager::SetTitle(const char* format, const std::string& first, const std::string* second)
 {
-    GetLoginHost().SetWindowTitle(FormatCut(260, format, first, second));
+    GetService<ILoginHost>().SetWindowTitle(FormatCut(260, format, first, second));
 }
 
 void LoginManager::RegisterHandlers()
@@ -160,8 +160,8 @@ void LoginManager::LoginAccount(const std::string& account, const std::string& p
     Log("LoginManager::LoginAccount: UI Login started, account \"%s\"\n", account.c_str());
     SetTitle("QMGD - %s ", account, nullptr);
 
-    ILoginHost& host = GetLoginHost();
-    const LoginEndpoints settings = GetLoginSettings().GetLoginEndpoints();
+    ILoginHost& host = GetService<ILoginHost>();
+    const LoginEndpoints settings = GetService<ILoginSettings>().GetLoginEndpoints();
     SocketAddress endpoint;
     if (host.IsGoInternal())
     {
@@ -189,8 +189,8 @@ void LoginManager::SetCredentials(const std::string& account, const std::string&
     ClearPassword();
     m_account = account;
     m_password = password;
-    GetLoginSettings().SetLastUserName(account);
-    GetLoginHost().SetCrashReportNames(m_account, m_characterName);
+    GetService<ILoginSettings>().SetLastUserName(account);
+    GetService<ILoginHost>().SetCrashReportNames(m_account, m_characterName);
     SetCrashReportNames(m_account, m_characterName);
 }
 
@@ -203,7 +203,7 @@ void LoginManager::ConnectToLoginServer(const SocketAddress& endpoint)
     m_loginInProgress = true;
     m_inWorld = false;
     SetCrashReportGameConnected(false);
-    GetLoginHost().PushSettingsToScript(true);
+    GetService<ILoginHost>().PushSettingsToScript(true);
     const uint32_t local = GetLocalAddress();
     auto login = GetLoginServerConnection();
     if (!login)
@@ -214,7 +214,7 @@ void LoginManager::ConnectToLoginServer(const SocketAddress& endpoint)
     LoginServerConnection::SendSeed(*login, local);
     login->Send(BuildAccountLogin(m_account, m_password));
     // A server that never answers (or never accepts) must not leave the login screen waiting.
-    login->ExpectAnswer(GetLoginSettings().GetLoginAnswerTimeoutMs());
+    login->ExpectAnswer(GetService<ILoginSettings>().GetLoginAnswerTimeoutMs());
 }
 
 void LoginManager::Receive_VELMORIA_LIST(QMNetMessageReceivePtr message)
@@ -246,7 +246,7 @@ void LoginManager::Receive_VELMORIA_LIST(QMNetMessageReceivePtr message)
     if (m_uiLogin)
     {
         PublishShardList(m_shards);
-        GetLoginHost().DispatchEvent(kEventUpdateShardList);
+        GetService<ILoginHost>().DispatchEvent(kEventUpdateShardList);
     }
     else
     {
@@ -274,7 +274,7 @@ void LoginManager::SendSelectedShard(uint16_t number)
     if (auto login = GetLoginServerConnection())
     {
         login->Send(BuildShardChoice(number));
-        login->ExpectAnswer(GetLoginSettings().GetLoginAnswerTimeoutMs());
+        login->ExpectAnswer(GetService<ILoginSettings>().GetLoginAnswerTimeoutMs());
     }
     for (const ShardEntry& shard : m_shards)
     {
@@ -295,9 +295,9 @@ void LoginManager::SendSelectedShard(uint16_t number)
         }
         break;
     }
-    GetLoginSettings().SetLastShard(number);
+    GetService<ILoginSettings>().SetLastShard(number);
     SetTitle("QMGD - %s (%s) ", m_account, &m_shardName);
-    GetLoginHost().DispatchEvent(kEventShardChange);
+    GetService<ILoginHost>().DispatchEvent(kEventShardChange);
 }
 
 void LoginManager::Receive_USER_SERVER(QMNetMessageReceivePtr message)
@@ -350,7 +350,7 @@ void LoginManager::SendClientMetrics()
     if (auto login = GetLoginServerConnection())
     {
         ClientMetrics record;
-        ClientMetrics::Gather(record, plat::GetMachineProbes(), GetLoginHost());
+        ClientMetrics::Gather(record, GetService<plat::MachineProbes>(), GetService<ILoginHost>());
         QMNetMessageSendPtr message = CreateClientMetricsMessage();
         WriteClientMetrics(record, *message);
         if (message->FinalizeLength())
@@ -406,7 +406,7 @@ void LoginManager::Receive_CITIES_AND_CHARS(QMNetMessageReceivePtr message)
     {
         PublishCharList(m_characters);
         PublishLocList(m_cities);
-        GetLoginHost().DispatchEvent(kEventUpdateCharList);
+        GetService<ILoginHost>().DispatchEvent(kEventUpdateCharList);
     }
     else
     {
@@ -430,7 +430,7 @@ void LoginManager::SelectCharacterUnattended()
 
 void LoginManager::UpdateFacetVariants()
 {
-    ILoginHost& host = GetLoginHost();
+    ILoginHost& host = GetService<ILoginHost>();
     if (!host.HasAssetManager())
     {
         return;
@@ -481,7 +481,7 @@ void LoginManager::Receive_ALL_CHARACTERS(QMNetMessageReceivePtr message)
     StoreCharacterList(list.characters);
     GetCharacterCreationData().SetFreeSlot(FindFreeCharacterSlot(list.characters));
     PublishCharList(m_characters);
-    GetLoginHost().DispatchEvent(kEventUpdateCharList);
+    GetService<ILoginHost>().DispatchEvent(kEventUpdateCharList);
 }
 
 void LoginManager::SelectCharacter(const std::string& name, const std::string& password, int32_t slot)
@@ -491,7 +491,7 @@ void LoginManager::SelectCharacter(const std::string& name, const std::string& p
     {
         game->Send(BuildCharacterChoice(name, password, slot, GetLocalAddress()));
     }
-    GetLoginHost().SetCrashReportNames(m_account, m_characterName);
+    GetService<ILoginHost>().SetCrashReportNames(m_account, m_characterName);
     SetCrashReportNames(m_account, m_characterName);
 }
 
@@ -506,12 +506,12 @@ void LoginManager::DeleteCharacter(const std::string& password, int32_t slot)
 void LoginManager::SendCreateCharacterRequest(const CreateCharacterRequest& request)
 {
     m_characterName = request.name;
-    GetLoginSettings().SetLastCharacter(GetCharacterCreationData().GetFreeSlot());
+    GetService<ILoginSettings>().SetLastCharacter(GetCharacterCreationData().GetFreeSlot());
     if (auto game = GetGameServerConnection())
     {
         game->Send(BuildCreateCharacterRequest(request));
     }
-    GetLoginHost().SetCrashReportNames(m_account, m_characterName);
+    GetService<ILoginHost>().SetCrashReportNames(m_account, m_characterName);
     SetCrashReportNames(m_account, m_characterName);
 }
 
@@ -519,12 +519,12 @@ void LoginManager::CreateCharacter(const UnattendedCreateCharacter& request)
 {
     Log("LoginManager::CreateCharacter\n");
     m_characterName = request.name;
-    GetLoginSettings().SetLastCharacter(GetCharacterCreationData().GetFreeSlot());
+    GetService<ILoginSettings>().SetLastCharacter(GetCharacterCreationData().GetFreeSlot());
     if (auto game = GetGameServerConnection())
     {
         game->Send(BuildUnattendedCreateCharacter(request, GetLocalAddress()));
     }
-    GetLoginHost().SetCrashReportNames(m_account, m_characterName);
+    GetService<ILoginHost>().SetCrashReportNames(m_account, m_characterName);
     SetCrashReportNames(m_account, m_characterName);
 }
 
@@ -537,7 +537,7 @@ void LoginManager::Receive_LOGIN_CONFIRM(QMNetMessageReceivePtr message)
         Log("LoginManager::Receive_LOGIN_CONFIRM: already in the world, confirm ignored\n");
         return;
     }
-    ILoginHost& host = GetLoginHost();
+    ILoginHost& host = GetService<ILoginHost>();
     host.LoadCharacterSettings(m_account, m_shardName, m_characterName);
     host.ChangeToPlayState();
 
@@ -609,8 +609,8 @@ void LoginManager::Receive_EE(QMNetMessageReceivePtr message)
 void LoginManager::Receive_LOGIN_DELAY(QMNetMessageReceivePtr message)
 {
     const uint8_t delay = ReadReasonByte(*message);
-    GetLoginHost().SetNumber("SystemData.Login.loginDelay", delay);
-    GetLoginHost().DispatchEvent(kEventLoginDelay);
+    GetService<ILoginHost>().SetNumber("SystemData.Login.loginDelay", delay);
+    GetService<ILoginHost>().DispatchEvent(kEventLoginDelay);
 }
 
 void LoginManager::Receive_LOGIN_REJECT(QMNetMessageReceivePtr message)
@@ -620,23 +620,23 @@ void LoginManager::Receive_LOGIN_REJECT(QMNetMessageReceivePtr message)
     {
         ResetConnections(true);
     }
-    GetLoginHost().SetNumber("SystemData.Login.statusCode", reason);
-    GetLoginHost().DispatchEvent(kEventLoginReject);
+    GetService<ILoginHost>().SetNumber("SystemData.Login.statusCode", reason);
+    GetService<ILoginHost>().DispatchEvent(kEventLoginReject);
 }
 
 void LoginManager::Receive_CHG_CHAR_RESULT(QMNetMessageReceivePtr message)
 {
     const uint8_t reason = ReadReasonByte(*message);
     Log("LoginManager: change char result, reason %d\n", reason);
-    GetLoginHost().SetNumber("SystemData.Login.statusCode", reason);
-    GetLoginHost().DispatchEvent(kEventChgCharResult);
+    GetService<ILoginHost>().SetNumber("SystemData.Login.statusCode", reason);
+    GetService<ILoginHost>().DispatchEvent(kEventChgCharResult);
 }
 
 void LoginManager::Receive_LOGIN_DENIED(QMNetMessageReceivePtr message)
 {
     const uint8_t reason = ReadReasonByte(*message);
     Log("LoginManager: account login failed, reason %d\n", reason);
-    GetLoginHost().SetNumber("SystemData.Login.statusCode", reason);
+    GetService<ILoginHost>().SetNumber("SystemData.Login.statusCode", reason);
     if (reason == 9 || reason == 15)
     {
         ResetConnections(true);
@@ -649,7 +649,7 @@ void LoginManager::Receive_LOGIN_DENIED(QMNetMessageReceivePtr message)
     {
         ResetConnections(false);
     }
-    GetLoginHost().DispatchEvent(kEventLoginFailed);
+    GetService<ILoginHost>().DispatchEvent(kEventLoginFailed);
 }
 
 void LoginManager::ResetConnections(bool full)
@@ -681,7 +681,7 @@ void LoginManager::Logout()
     {
         pings->SetSingleTarget(false);
     }
-    ILoginHost& host = GetLoginHost();
+    ILoginHost& host = GetService<ILoginHost>();
     host.SetWindowTitle(host.BuildWindowTitle());
 }
 

@@ -22,7 +22,7 @@ constexpr const char* kCityNumberFields[] = {"id", "worldX", "worldY", "worldZ",
 
 void RegisterLoginScriptData(LoginManager& manager)
 {
-    ILoginHost& host = GetLoginHost();
+    ILoginHost& host = GetService<ILoginHost>();
     for (int i = 1; i <= kScriptShardSlots; ++i)
     {
         host.RegisterString(Path("shardList", i, "shardName"), "");
@@ -67,7 +67,7 @@ void RegisterLoginScriptData(LoginManager& manager)
 
 void ResetShardListScriptData()
 {
-    ILoginHost& host = GetLoginHost();
+    ILoginHost& host = GetService<ILoginHost>();
     for (int i = 1; i <= kScriptShardSlots; ++i)
     {
         host.SetString(Path("shardList", i, "shardName"), "");
@@ -80,7 +80,7 @@ void ResetShardListScriptData()
 
 void ResetCharListScriptData()
 {
-    ILoginHost& host = GetLoginHost();
+    ILoginHost& host = GetService<ILoginHost>();
     for (int i = 1; i <= kScriptCharacterSlots; ++i)
     {
         host.SetString(Path("charList", i, "charName"), "");
@@ -90,7 +90,7 @@ void ResetCharListScriptData()
 
 void ResetLocListScriptData()
 {
-    ILoginHost& host = GetLoginHost();
+    ILoginHost& host = GetService<ILoginHost>();
     for (int i = 1; i <= kScriptCitySlots; ++i)
     {
         for (const char* field : kCityNumberFields)
@@ -113,7 +113,7 @@ int ShardPopulation(uint8_t percentFull)
 
 void PublishShardList(const std::vector<ShardEntry>& shards)
 {
-    ILoginHost& host = GetLoginHost();
+    ILoginHost& host = GetService<ILoginHost>();
     int index = 1;
     for (const ShardEntry& shard : shards)
     {
@@ -135,7 +135,7 @@ void PublishShardList(const std::vector<ShardEntry>& shards)
 
 void PublishCharList(const std::vector<CharacterEntry>& characters)
 {
-    ILoginHost& host = GetLoginHost();
+    ILoginHost& host = GetService<ILoginHost>();
     for (size_t i = 0; i < characters.size() && i < kScriptCharacterSlots; ++i)
     {
         const int index = static_cast<int>(i) + 1;
@@ -147,7 +147,7 @@ void PublishCharList(const std::vector<CharacterEntry>& characters)
 
 void PublishLocList(const std::vector<CityEntry>& cities)
 {
-    ILoginHost& host = GetLoginHost();
+    ILoginHost& host = GetService<ILoginHost>();
     for (size_t i = 0; i < cities.size() && i < kScriptCitySlots; ++i)
     {
         const int index = static_cast<int>(i) + 1;

@@ -1,23 +1,8 @@
-// The installed login settings, or plain values.
+// The login settings used while the application has installed none: plain values.
 #include "net/login/LoginSettings.h"
 
-namespace
-{
-ILoginSettings* g_settings = nullptr;
-
-LoginSettingsValues& DefaultSettings()
+template <> ILoginSettings& DefaultService<ILoginSettings>()
 {
     static LoginSettingsValues settings;
     return settings;
-}
-} // namespace
-
-void SetLoginSettings(ILoginSettings* settings)
-{
-    g_settings = settings;
-}
-
-ILoginSettings& GetLoginSettings()
-{
-    return g_settings != nullptr ? *g_settings : DefaultSettings();
 }

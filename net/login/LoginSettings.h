@@ -4,6 +4,8 @@
 // from its settings record; without one, plain values held here serve.
 #pragma once
 
+#include "core/static/ServiceSlot.h"
+
 #include <cstdint>
 #include <string>
 
@@ -49,6 +51,5 @@ public:
     int32_t lastCharacter = 0;
 };
 
-// The installed settings (not owned); null restores the plain values.
-void SetLoginSettings(ILoginSettings* settings);
-ILoginSettings& GetLoginSettings();
+// The installed settings are `GetService<ILoginSettings>()`; with none, plain values serve.
+template <> ILoginSettings& DefaultService<ILoginSettings>();

@@ -135,7 +135,7 @@ void DamageNumbers::Show(uint32_t mobileId, uint16_t damage)
     if (damage == 0)
         return;
     DamageState& state = State();
-    IPartySystemServices* services = GetPartySystemServices();
+    IPartySystemServices* services = ServiceSlot<IPartySystemServices>::GetInstalled();
     const uint64_t player = services != nullptr ? services->GetPlayerId() : 0;
     state.red = 255;
     state.green = player != 0 && player == uint64_t{mobileId} ? 255 : 0;

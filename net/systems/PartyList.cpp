@@ -36,7 +36,7 @@ template <typename Value> void WriteOnChange(Value& field, Value value)
 
 void AddPartyText(uint32_t textId)
 {
-    if (IPartySystemServices* services = GetPartySystemServices())
+    if (IPartySystemServices* services = ServiceSlot<IPartySystemServices>::GetInstalled())
         services->AddChatTextFromTid(textId, kPartyChatChannel);
 }
 
@@ -77,7 +77,7 @@ uint32_t ReadMemberNumber(const std::u16string& rest, size_t& blanks, size_t& di
 void SendToMember(const std::u16string& rest, uint32_t number, size_t blanks, size_t digits)
 {
     const PartyList* party = GetPartyList();
-    IPartySystemServices* services = GetPartySystemServices();
+    IPartySystemServices* services = ServiceSlot<IPartySystemServices>::GetInstalled();
     if (party == nullptr || services == nullptr)
         return;
     const uint64_t member = party->GetMember(number - 1);
@@ -102,7 +102,7 @@ void PartyList::AddMember(uint64_t id)
         return;
     Append(id);
     std::u16string name;
-    if (IPartySystemServices* services = GetPartySystemServices();
+    if (IPartySystemServices* services = ServiceSlot<IPartySystemServices>::GetInstalled();
         services != nullptr && services->FindItemPropertiesName(id, name))
     {
         SetMemberName(id, name);
@@ -156,7 +156,7 @@ void PartyList::AcceptInvite()
 {
     if (m_invitePending != 0)
     {
-        if (IPartySystemServices* services = GetPartySystemServices())
+        if (IPartySystemServices* services = ServiceSlot<IPartySystemServices>::GetInstalled())
             services->SendPartyAccept();
     }
     else
@@ -170,7 +170,7 @@ void PartyList::DeclineInvite()
 {
     if (m_invitePending != 0)
     {
-        if (IPartySystemServices* services = GetPartySystemServices())
+        if (IPartySystemServices* services = ServiceSlot<IPartySystemServices>::GetInstalled())
             services->SendPartyDecline();
     }
     else
@@ -241,7 +241,7 @@ bool HandlePartySlashCommand(const std::u16string& text)
         return true;
     }
 
-    IPartySystemServices* services = GetPartySystemServices();
+    IPartySystemServices* services = ServiceSlot<IPartySystemServices>::GetInstalled();
     PartyList* party = GetPartyList();
     if (word == u"quit")
     {

@@ -4,6 +4,8 @@
 // sent or shown and no name is known.
 #pragma once
 
+#include "core/static/ServiceSlot.h"
+
 #include <cstdint>
 #include <string>
 
@@ -30,7 +32,5 @@ public:
     // For the party list's first member (0 outside a party).
     virtual void SendPartyDecline() = 0;
 };
-
-// Not owned; null removes it.
-void SetPartySystemServices(IPartySystemServices* services);
-IPartySystemServices* GetPartySystemServices();
+// The installed services are `ServiceSlot<IPartySystemServices>::GetInstalled()`, null without
+// them.

@@ -32,7 +32,6 @@ const char* const kDeveloperKeyFileName = "Brightwell Realms.key";
 namespace
 {
 std::string g_keyFolder;
-MachineProbes* g_probes = nullptr;
 
 std::string KeyPath()
 {
@@ -84,9 +83,6 @@ bool ReadLines(const char* path, std::vector<std::string>& lines)
     return true;
 }
 
-class RealMachineProbes final : public MachineProbes
-{
-};
 } // namespace
 
 bool FindKeyValue(const std::string& text, const std::string& name, uint32_t& value)
@@ -332,17 +328,6 @@ AdapterQuery MachineProbes::ReadAdapter0(std::string& description, uint32_t& ven
 void SetDeveloperKeyFolder(const std::string& folder)
 {
     g_keyFolder = folder;
-}
-
-MachineProbes& GetMachineProbes()
-{
-    static RealMachineProbes real;
-    return g_probes != nullptr ? *g_probes : real;
-}
-
-void SetMachineProbes(MachineProbes* probes)
-{
-    g_probes = probes;
 }
 
 } // namespace plat

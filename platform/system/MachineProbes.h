@@ -3,6 +3,8 @@
 // with 0, empty or false instead of failing; tests replace the whole object with a scripted one.
 #pragma once
 
+#include "platform/ServiceSlot.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -68,9 +70,8 @@ extern const char* const kDeveloperKeyFileName;
 // The folder holding the developer key; empty (the start) means the key is missing.
 void SetDeveloperKeyFolder(const std::string& folder);
 
-// The probes in use: the real ones unless a test installed others (not owned; null restores).
-MachineProbes& GetMachineProbes();
-void SetMachineProbes(MachineProbes* probes);
+// The probes in use are `GetService<plat::MachineProbes>()`: these real ones unless a test
+// installed others.
 
 // Key-value text as the developer key holds it: "name=value" lines, decimal values. Lines that
 // do not parse are kept as they are when a value is written.

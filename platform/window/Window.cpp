@@ -153,6 +153,17 @@ void PostQuit()
     }
 }
 
+// The window takes the keyboard focus from any other of ours and hears of its activation.
+void Activate(WindowHandle window)
+{
+    for (auto& [handle, other] : System().windows)
+    {
+        other.focused = handle == window;
+    }
+    PostMessage(window, WM_ACTIVATEAPP, 1, 0);
+    PostMessage(window, WM_ACTIVATE, WA_ACTIVE, 0);
+}
+
 void TranslateWindowEvent(const SDL_WindowEvent& event)
 {
     const WindowHandle window = event.windowID;
@@ -184,12 +195,7 @@ void TranslateWindowEvent(const SDL_WindowEvent& event)
         PostMessage(window, WM_SIZE, SIZE_MINIMIZED, 0);
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-        for (auto& [handle, other] : System().windows)
-        {
-            other.focused = handle == window;
-        }
-        PostMessage(window, WM_ACTIVATEAPP, 1, 0);
-        PostMessage(window, WM_ACTIVATE, WA_ACTIVE, 0);
+        Activate(window);
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         record->focused = false;
@@ -557,6 +563,12 @@ void BringWindowToTop(WindowHandle window)
     if (WindowRecord* record = FindWindow(window))
     {
         SDL_RaiseWindow(record->sdl);
+        // Raising a shown window activates it and gives it the keyboard focus. A desktop says so
+        // through its focus events; without a desktop nothing ever would, so it happens here.
+        if (IsHeadless() && !record->focused && (SDL_GetWindowFlags(record->sdl) & SDL_WINDOW_SHOWN) != 0)
+        {
+            Activate(window);
+        }
     }
 }
 

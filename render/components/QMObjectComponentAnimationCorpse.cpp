@@ -31,7 +31,7 @@ bool QMObjectComponentAnimationCorpse::Attach(const std::shared_ptr<IQMObject>& 
         source->FindFrameSet(static_cast<uint32_t>(m_direction), static_cast<uint32_t>(m_action));
     if (death == nullptr)
         return false;
-    IObjectDirectory* const objects = GetObjectServices().objects;
+    IObjectDirectory* const objects = ServiceSlot<IObjectDirectory>::GetInstalled();
     if (objects != nullptr && objects->TakeJustDied(owner->GetId()))
         m_time = 0.0f;
     else

@@ -308,7 +308,7 @@ bool QMObjectComponentAnimationMob::BuildLayers(const std::shared_ptr<IQMObject>
 
     auto equipment =
         std::dynamic_pointer_cast<QMObjectComponentEquipment>(owner->GetComponent(kComponentEquipment));
-    IEquipmentQueries* const mounts = GetObjectServices().equipment;
+    IEquipmentQueries* const mounts = ServiceSlot<IEquipmentQueries>::GetInstalled();
     if (mounts != nullptr && equipment != nullptr && mounts->IsMounted(*owner))
     {
         m_mount = FindWorldObject(equipment->GetLayerItem(kMountLayer));

@@ -848,8 +848,8 @@ QMWorldViewer* CreateWorldViewer()
     }
     auto* const viewer = new QMWorldViewer;
     viewer->Init();
-    SetRenderingServices(viewer);
-    GetObjectServices().worldViewer = viewer;
+    ServiceSlot<IQMRenderingServices>::Install(viewer);
+    ServiceSlot<IWorldViewerAccess>::Install(viewer);
     GetHandlerServices().worldViewer = viewer;
     return viewer;
 }
@@ -861,13 +861,13 @@ void DestroyWorldViewer()
     {
         return;
     }
-    if (GetRenderingServices() == viewer)
+    if (ServiceSlot<IQMRenderingServices>::GetInstalled() == viewer)
     {
-        SetRenderingServices(nullptr);
+        ServiceSlot<IQMRenderingServices>::Install(nullptr);
     }
-    if (GetObjectServices().worldViewer == viewer)
+    if (ServiceSlot<IWorldViewerAccess>::GetInstalled() == viewer)
     {
-        GetObjectServices().worldViewer = nullptr;
+        ServiceSlot<IWorldViewerAccess>::Install(nullptr);
     }
     if (GetHandlerServices().worldViewer == viewer)
     {

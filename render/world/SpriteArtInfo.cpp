@@ -562,7 +562,7 @@ bool GetSpriteArtMaskPath(const IQMObjectDefinition& definition, std::string& pa
 void InstallSpriteArtSources()
 {
     static SpriteFrameArtSource source;
-    SetFrameArtSource(&source);
+    ServiceSlot<IFrameArtSource>::Install(&source);
     QMSpriteUIShaderHLSL::SetObjectMaskSource(
         [](int maskId, std::string& path)
         {

@@ -59,7 +59,7 @@ bool IWorldViewerWorld::GetTileContents(int32_t x, int32_t y, std::vector<std::s
 
 bool IWorldViewerWorld::IsHouseCustomising()
 {
-    IHousingAccess* const housing = GetObjectServices().housing;
+    IHousingAccess* const housing = ServiceSlot<IHousingAccess>::GetInstalled();
     return housing != nullptr && housing->IsCustomizing();
 }
 

@@ -65,7 +65,7 @@ TEST_F(InterfaceWindowsWiring, TheHandlersReachTheInterfaceWhileTheShellIsInstal
 
 TEST_F(InterfaceWindowsWiring, TheObjectSideOpensNumberedWindowsShownAndClosesWindowsByName)
 {
-    IGameInterfaceAccess* objects = GetObjectServices().gameInterface;
+    IGameInterfaceAccess* objects = ServiceSlot<IGameInterfaceAccess>::GetInstalled();
     ASSERT_NE(objects, nullptr);
     ASSERT_TRUE(objects->OpenNumberedWindow(0x40000005ull, "ContainerWindow"));
     CorvUi::Window* container = ui->FindWindow("ContainerWindow_1073741829");

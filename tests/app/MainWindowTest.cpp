@@ -175,7 +175,7 @@ TEST_F(MainWindowTest, ResizeDuringSizeMoveAppliesOnceOnExitWithTheLastSize)
 {
     OpenWindow();
     RecordingDisplayModeControl display;
-    SetDisplayModeControl(&display);
+    ScopedService<IDisplayModeControl> installedDisplay(&display);
     EventLog log;
     Subscribe(log);
 
@@ -206,7 +206,7 @@ TEST_F(MainWindowTest, ResizeOutsideSizeMoveAppliesAtOnceAndTheSameSizeDoesNothi
 {
     OpenWindow();
     RecordingDisplayModeControl display;
-    SetDisplayModeControl(&display);
+    ScopedService<IDisplayModeControl> installedDisplay(&display);
 
     Send(WM_SIZE, SIZE_RESTORED, MakeLParam(1024, 768));
     EXPECT_TRUE(display.modes.empty()) << "the stored size";
@@ -230,7 +230,7 @@ TEST_F(MainWindowTest, FailedDeviceResetRollsTheDisplayValuesBackAndSendsNoEvent
     OpenWindow();
     RecordingDisplayModeControl display;
     display.result = false;
-    SetDisplayModeControl(&display);
+    ScopedService<IDisplayModeControl> installedDisplay(&display);
     EventLog log;
     Subscribe(log);
 
@@ -293,7 +293,7 @@ TEST_F(MainWindowTest, FullScreenActionFlipsTheSettingAndAppliesTheModeAtOnce)
 {
     OpenWindow();
     RecordingDisplayModeControl display;
-    SetDisplayModeControl(&display);
+    ScopedService<IDisplayModeControl> installedDisplay(&display);
     EventLog log;
     Subscribe(log);
     InstallAppKeyActionServices();

@@ -65,11 +65,12 @@ TEST(MemoryMonitorTest, MarkerFileIsNamedAfterWholeSecondsSinceStart)
     std::filesystem::create_directories(folder);
     ManualClock clock;
     clock.AdvanceMs(7900);
-    SetClock(&clock);
-    EXPECT_FALSE(CreateMemoryMonitorFile(false, folder.string()));
-    EXPECT_TRUE(std::filesystem::is_empty(folder));
-    EXPECT_TRUE(CreateMemoryMonitorFile(true, folder.string()));
-    SetClock(nullptr);
+    {
+        ScopedService<IClock> installed(&clock);
+        EXPECT_FALSE(CreateMemoryMonitorFile(false, folder.string()));
+        EXPECT_TRUE(std::filesystem::is_empty(folder));
+        EXPECT_TRUE(CreateMemoryMonitorFile(true, folder.string()));
+    }
     EXPECT_TRUE(std::filesystem::exists(folder / "MemoryMon-7.txt"));
     EXPECT_EQ(std::filesystem::file_size(folder / "MemoryMon-7.txt"), 0u);
     std::filesystem::remove_all(folder);

@@ -75,8 +75,8 @@ protected:
 
 TEST_F(MiniModelWiring, TheObjectModelsPushesAndQueriesReachTheTable)
 {
-    ASSERT_NE(GetObjectServices().gameInterface, nullptr);
-    GetObjectServices().gameInterface->QueueMiniModelUpdate(1, 0x1'00002002ull);
+    ASSERT_NE(ServiceSlot<IGameInterfaceAccess>::GetInstalled(), nullptr);
+    ServiceSlot<IGameInterfaceAccess>::GetInstalled()->QueueMiniModelUpdate(1, 0x1'00002002ull);
     EXPECT_EQ(Table().GetPending(1), (std::set<uint32_t>{0x2002}));
 
     qm_minimodels::Register(*Table().GetModel(1), 0x2002);
@@ -85,7 +85,7 @@ TEST_F(MiniModelWiring, TheObjectModelsPushesAndQueriesReachTheTable)
 
     qm_minimodels::Register(*Table().GetModel(3), 0);
     const int before = targeting.asked;
-    GetObjectServices().gameInterface->UpdateMiniModel(0, 3);
+    ServiceSlot<IGameInterfaceAccess>::GetInstalled()->UpdateMiniModel(0, 3);
     GetService<IObjectManagerInterface>().UpdateMiniModel(0, 3);
     EXPECT_EQ(targeting.asked, before + 2);
 }
@@ -102,7 +102,7 @@ TEST_F(MiniModelWiring, TheEmptyCurrentTargetAndTheWorldCentreArePublished)
     LuaVariablePath x;
     ASSERT_TRUE(host.MakeVariablePath(0, x, "WindowData.PlayerLocation.x"));
     ASSERT_TRUE(host.SetNumber(x, 99.0));
-    GetWorldDataServices().UpdatePlayerLocationMiniModel();
+    GetService<WorldDataServices>().UpdatePlayerLocationMiniModel();
     EXPECT_EQ(Number("WindowData.PlayerLocation.x"), 0.0) << "rewritten: no player, no world";
 }
 

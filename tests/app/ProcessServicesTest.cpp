@@ -4,6 +4,7 @@
 #include "app/settings/SettingsServices.h"
 #include "game_ui/interface/InterfaceInputNeighbours.h"
 #include "game_ui/interface/InterfaceShell.h"
+#include "game_ui/items/DragSlotServices.h"
 #include "net/handlers/HandlerServices.h"
 #include "net/systems/HousingServices.h"
 #include "render/world/WorldViewerServices.h"
@@ -25,13 +26,13 @@ TEST(ProcessServicesTest, EveryInstallerOfTheListInstallsAndRemovesItsService)
         ASSERT_NE(installers[i].remove, nullptr);
     }
 
-    WorldDataServices& absentWorldData = GetWorldDataServices();
+    WorldDataServices& absentWorldData = GetService<WorldDataServices>();
     InstallProcessServices();
-    EXPECT_NE(&GetWorldDataServices(), &absentWorldData);
+    EXPECT_NE(&GetService<WorldDataServices>(), &absentWorldData);
     EXPECT_NE(ServiceSlot<ISettingsShell>::GetInstalled(), nullptr);
     EXPECT_NE(ServiceSlot<IObjectManagerShell>::GetInstalled(), nullptr);
-    EXPECT_NE(GetObjectServices().shell, nullptr);
-    EXPECT_NE(GetObjectServices().gameInterface, nullptr);
+    EXPECT_NE(ServiceSlot<IShellAccess>::GetInstalled(), nullptr);
+    EXPECT_NE(ServiceSlot<IGameInterfaceAccess>::GetInstalled(), nullptr);
     EXPECT_NE(ServiceSlot<IObjectManagerInterface>::GetInstalled(), nullptr);
     EXPECT_NE(GetHandlerServices().shell, nullptr);
     EXPECT_NE(ServiceSlot<IObjectManagerGameSystems>::GetInstalled(), nullptr);
@@ -47,13 +48,15 @@ TEST(ProcessServicesTest, EveryInstallerOfTheListInstallsAndRemovesItsService)
     EXPECT_NE(ServiceSlot<qm_interface::IInterfaceInputDevices>::GetInstalled(), nullptr);
     EXPECT_NE(ServiceSlot<qm_interface::IInterfaceCursor>::GetInstalled(), nullptr);
     EXPECT_NE(ServiceSlot<qm_interface::IInterfaceInputDragSlot>::GetInstalled(), nullptr);
+    EXPECT_NE(ServiceSlot<qm_interface::IInterfaceInputUserActions>::GetInstalled(), nullptr);
+    EXPECT_NE(ServiceSlot<qm_items::IDragSlotUserActions>::GetInstalled(), nullptr);
     EXPECT_NE(ServiceSlot<IHousingWorld>::GetInstalled(), nullptr);
     EXPECT_NE(ServiceSlot<IHousingServer>::GetInstalled(), nullptr);
     EXPECT_NE(ServiceSlot<IHousingPreview>::GetInstalled(), nullptr);
     EXPECT_NE(ServiceSlot<IHousingInterface>::GetInstalled(), nullptr);
 
     RemoveProcessServices();
-    EXPECT_EQ(&GetWorldDataServices(), &absentWorldData);
+    EXPECT_EQ(&GetService<WorldDataServices>(), &absentWorldData);
     EXPECT_EQ(ServiceSlot<IWorldViewerShell>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<IWorldViewerEffects>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<ISettingsWorldViewer>::GetInstalled(), nullptr);
@@ -65,14 +68,16 @@ TEST(ProcessServicesTest, EveryInstallerOfTheListInstallsAndRemovesItsService)
     EXPECT_EQ(ServiceSlot<qm_interface::IInterfaceInputDevices>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<qm_interface::IInterfaceCursor>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<qm_interface::IInterfaceInputDragSlot>::GetInstalled(), nullptr);
+    EXPECT_EQ(ServiceSlot<qm_interface::IInterfaceInputUserActions>::GetInstalled(), nullptr);
+    EXPECT_EQ(ServiceSlot<qm_items::IDragSlotUserActions>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<IHousingWorld>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<IHousingServer>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<IHousingPreview>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<IHousingInterface>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<ISettingsShell>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<IObjectManagerShell>::GetInstalled(), nullptr);
-    EXPECT_EQ(GetObjectServices().shell, nullptr);
-    EXPECT_EQ(GetObjectServices().gameInterface, nullptr);
+    EXPECT_EQ(ServiceSlot<IShellAccess>::GetInstalled(), nullptr);
+    EXPECT_EQ(ServiceSlot<IGameInterfaceAccess>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<IObjectManagerInterface>::GetInstalled(), nullptr);
     EXPECT_EQ(GetHandlerServices().shell, nullptr);
     RemoveProcessServices(); // twice is harmless

@@ -269,10 +269,10 @@ TEST_F(QMApplicationTest, MainLoopRunsFromStartUpToAClosedWindowAndShutsDown)
     EXPECT_EQ(GetMainWindow(), 0u);
     // framerateMax 30 and passes that take no time: every pass waits the whole 33 ms budget.
     // The close posted in the third pass is pumped in the fourth, which still runs to its end.
-    // A headless window never holds the keyboard focus, so every render step first sleeps
-    // 20 ms and the limiter sleeps the rest of the next budget.
+    // The main window, raised at start-up, holds the keyboard focus, so the render steps draw
+    // without the 20 ms pause; the last one, after the window is gone, pauses.
     EXPECT_EQ(loginState->elapsed, (std::vector<uint32_t>{33, 33, 33, 33}));
-    EXPECT_EQ(clock->Sleeps(), (std::vector<uint32_t>{33, 20, 13, 20, 13, 20, 13, 20}));
+    EXPECT_EQ(clock->Sleeps(), (std::vector<uint32_t>{33, 33, 33, 33, 20}));
     EXPECT_EQ(app.GetCurrentStateId(), kLoginStateId);
     EXPECT_NEAR(app.GetFrameSeconds(), 0.033f, 1e-6f);
 

@@ -41,7 +41,7 @@ protected:
         RemoveProcessServices();
         GetUserSettings() = UserSettings{};
         ShutdownEngine(); // a test whose shutdown state is a stand-in leaves the engine running
-        SetDisplayModeControl(nullptr);
+        ServiceSlot<IDisplayModeControl>::Install(nullptr);
         GetWindowHooks().Clear();
         ResetSizeMoveFlags();
         std::filesystem::current_path(m_previous);

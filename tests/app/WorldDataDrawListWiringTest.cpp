@@ -22,16 +22,16 @@ TEST(WorldDataDrawListWiringTest, AreaEntriesActOnTheChunkOfTheWorldsKey)
     QMSceneGraph::AddToDrawList(0, &floor, array.get());
     QMSceneGraph::AddToDrawList(2, &item, array.get());
 
-    GetWorldDataServices().DiscardStaticDrawList(key);
+    GetService<WorldDataServices>().DiscardStaticDrawList(key);
     EXPECT_TRUE(chunk->releaseRequested);
     EXPECT_EQ(array->lists[0].spriteCount, 0u);
     EXPECT_EQ(array->lists[2].spriteCount, 1u);
 
-    GetWorldDataServices().ClearDrawListRemovalMark(key);
+    GetService<WorldDataServices>().ClearDrawListRemovalMark(key);
     EXPECT_FALSE(chunk->releaseRequested);
 
     QMSceneGraph::RemoveFromDrawList(2, &item, array.get());
-    GetWorldDataServices().RevalidateDrawList(key);
+    GetService<WorldDataServices>().RevalidateDrawList(key);
     EXPECT_EQ(chunk->nonEmptyArrays, 0);
     EXPECT_TRUE(chunk->arrays.empty());
 

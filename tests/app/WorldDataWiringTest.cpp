@@ -57,19 +57,19 @@ TEST_F(WorldDataWiringTest, TheWorldsEventsReachTheApplicationsHandlers)
     processor->AddHandler(&recorder, FacetChangeEvent::kId, &recorder);
     processor->AddHandler(&recorder, kOtherEvent, &recorder);
 
-    GetWorldDataServices().DispatchFacetChange(3);
-    GetWorldDataServices().DispatchEvent(kOtherEvent);
+    GetService<WorldDataServices>().DispatchFacetChange(3);
+    GetService<WorldDataServices>().DispatchEvent(kOtherEvent);
     EXPECT_EQ(recorder.ids, (std::vector<uint32_t>{FacetChangeEvent::kId, kOtherEvent}));
     EXPECT_EQ(recorder.facets, std::vector<int32_t>{3});
 
-    EXPECT_FALSE(GetWorldDataServices().GetDisplayAllHouseContents());
+    EXPECT_FALSE(GetService<WorldDataServices>().GetDisplayAllHouseContents());
     GetUserSettings().graphics.bDisplayAllHouseContents = true;
-    EXPECT_TRUE(GetWorldDataServices().GetDisplayAllHouseContents());
+    EXPECT_TRUE(GetService<WorldDataServices>().GetDisplayAllHouseContents());
 
     processor->RemoveHandler(FacetChangeEvent::kId, &recorder);
     processor->RemoveHandler(kOtherEvent, &recorder);
     RemoveProcessServices();
-    GetWorldDataServices().DispatchFacetChange(4);
+    GetService<WorldDataServices>().DispatchFacetChange(4);
     EXPECT_EQ(recorder.facets, std::vector<int32_t>{3}) << "removed with the other services";
     app.Shutdown();
 }
@@ -79,7 +79,7 @@ TEST_F(WorldDataWiringTest, TheStoredLocationReachesTheCrashReport)
     QMApplication app;
     ASSERT_TRUE(app.Init(""));
     InstallProcessServices();
-    GetWorldDataServices().LastLocationStored(1500, 1600, -5, 2);
+    GetService<WorldDataServices>().LastLocationStored(1500, 1600, -5, 2);
     CrashReport record;
     BuildCrashReport(record, nullptr, "CRASH");
     EXPECT_EQ(record.x, 1500);
@@ -99,7 +99,7 @@ TEST_F(WorldDataWiringTest, ChunkJobsBuildTheTerrainAndItsPickMesh)
         auto chunk = qm::test::MakeTerrainChunk(64, 32, 4, 3);
         NiPointer<NiNode> pick = new NiNode;
         NiPointer<NiNode> terrain = new NiNode;
-        GetWorldDataServices().BuildTerrainGeometry(64, 32, *chunk, pick, terrain);
+        GetService<WorldDataServices>().BuildTerrainGeometry(64, 32, *chunk, pick, terrain);
         ASSERT_EQ(pick->GetChildCount(), 1u);
         auto* node = NiDynamicCast(QMTerrainCollisionNode, pick->GetAt(0));
         ASSERT_NE(node, nullptr);

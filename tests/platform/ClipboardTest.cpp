@@ -26,7 +26,7 @@ TEST(Clipboard, SdlClipboardRoundTripsUtf8)
     SdlVideo video;
     if (!video.Ok())
         GTEST_SKIP() << "no SDL video driver: " << SDL_GetError();
-    IClipboard& clipboard = GetClipboard();
+    IClipboard& clipboard = GetService<IClipboard>();
     ASSERT_TRUE(clipboard.SetText("caf\xC3\xA9 \xE2\x82\xAC"));
     EXPECT_TRUE(clipboard.HasText());
     std::string text;
@@ -49,12 +49,13 @@ public:
 TEST(Clipboard, InstalledClipboardReplacesTheSystemOne)
 {
     Fixed fixed;
-    SetClipboard(&fixed);
-    std::string text;
-    EXPECT_TRUE(GetClipboard().GetText(text));
-    EXPECT_EQ(text, "fixed");
-    EXPECT_EQ(&GetClipboard(), &fixed);
-    SetClipboard(nullptr);
-    EXPECT_NE(&GetClipboard(), &fixed);
+    {
+        ScopedService<IClipboard> installed(&fixed);
+        std::string text;
+        EXPECT_TRUE(GetService<IClipboard>().GetText(text));
+        EXPECT_EQ(text, "fixed");
+        EXPECT_EQ(&GetService<IClipboard>(), &fixed);
+    }
+    EXPECT_NE(&GetService<IClipboard>(), &fixed);
 }
 } // namespace

@@ -208,6 +208,40 @@ TEST_F(WindowTest, FocusChangesBecomeActivationMessages)
     plat::DestroyWindow(window);
 }
 
+// Without a desktop to report focus, raising a shown window activates it at once, as raising
+// the window of the program in front does on a desktop; a hidden window is not activated, and a
+// window that has the focus already is not activated again.
+TEST_F(WindowTest, RaisingAShownWindowWithoutADesktopActivatesIt)
+{
+    ASSERT_TRUE(plat::IsHeadless());
+    const WindowHandle hidden = plat::CreateWindow(0, "TESTWIN", "h", WS_POPUP, 0, 0, 100, 100);
+    const WindowHandle window = plat::CreateWindow(0, "TESTWIN", "t", WS_POPUP, 0, 0, 100, 100);
+    ASSERT_NE(hidden, 0u);
+    ASSERT_NE(window, 0u);
+    PumpAll();
+    g_seen.clear();
+    plat::BringWindowToTop(hidden);
+    EXPECT_EQ(plat::GetForegroundWindow(), 0u);
+    ASSERT_TRUE(plat::SetWindowPosition(window, false, 0, 0, 100, 100, true));
+    plat::BringWindowToTop(window);
+    EXPECT_EQ(plat::GetForegroundWindow(), window);
+    plat::BringWindowToTop(window);
+    PumpAll();
+    std::vector<std::pair<uint32_t, WParam>> activation;
+    for (const WindowMessage& m : g_seen)
+    {
+        if (m.message == WM_ACTIVATEAPP || m.message == WM_ACTIVATE)
+        {
+            EXPECT_EQ(m.window, window);
+            activation.emplace_back(m.message, m.wParam);
+        }
+    }
+    EXPECT_EQ(activation,
+              (std::vector<std::pair<uint32_t, WParam>>{{WM_ACTIVATEAPP, 1}, {WM_ACTIVATE, WA_ACTIVE}}));
+    plat::DestroyWindow(window);
+    plat::DestroyWindow(hidden);
+}
+
 TEST_F(WindowTest, UserResizeOpensASizeMoveSpanAroundTheSizeMessages)
 {
     const WindowHandle window = plat::CreateWindow(0, "TESTWIN", "t", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100);

@@ -37,12 +37,12 @@ class ScopedProcessorCount
 public:
     explicit ScopedProcessorCount(uint32_t count) : m_kit(count)
     {
-        SetProcessorKit(&m_kit);
+        ServiceSlot<IProcessorKit>::Install(&m_kit);
         ResetSystemProbe();
     }
     ~ScopedProcessorCount()
     {
-        SetProcessorKit(nullptr);
+        ServiceSlot<IProcessorKit>::Install(nullptr);
         ResetSystemProbe();
     }
     ScopedProcessorCount(const ScopedProcessorCount&) = delete;

@@ -33,8 +33,8 @@ private:
 class ScopedManualClock
 {
 public:
-    ScopedManualClock() { SetClock(&m_clock); }
-    ~ScopedManualClock() { SetClock(nullptr); }
+    ScopedManualClock() { ServiceSlot<IClock>::Install(&m_clock); }
+    ~ScopedManualClock() { ServiceSlot<IClock>::Install(nullptr); }
     ScopedManualClock(const ScopedManualClock&) = delete;
     ScopedManualClock& operator=(const ScopedManualClock&) = delete;
 

@@ -162,8 +162,8 @@ CorvelInterface::~CorvelInterface()
         }
     }
     m_handlers.clear();
-    if (GetUiLogSink() == this && CorvUi::GetUiLogSink() == this)
-        SetUiLogSink(nullptr);
+    if (GetUiLogSink() == this && ServiceSlot<IUiLogSink>::GetInstalled() == this)
+        ServiceSlot<IUiLogSink>::Install(nullptr);
     if (EventScriptFactory::Get() == this)
         EventScriptFactory::Set(nullptr);
     m_lua.reset();
@@ -203,7 +203,7 @@ bool CorvelInterface::Initialize(const InterfaceServices& services)
         return false;
     }
     ++m_luaStateSerial;
-    SetUiLogSink(this);
+    ServiceSlot<IUiLogSink>::Install(this);
     EventScriptFactory::Set(this);
     MakeRootWindow();
     m_initialized = true;

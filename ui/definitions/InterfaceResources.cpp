@@ -101,13 +101,13 @@ InterfaceResources::InterfaceResources(IStringTableFiles* files, IUiLogSink* log
         m_files = m_ownFiles.get();
     }
     // Labels find their fonts in this factory while it lives.
-    SetFontSource(&m_factory);
+    ServiceSlot<CorvUi::IFontSource>::Install(&m_factory);
 }
 
 InterfaceResources::~InterfaceResources()
 {
-    if (GetFontSource() == &m_factory)
-        SetFontSource(nullptr);
+    if (ServiceSlot<CorvUi::IFontSource>::GetInstalled() == &m_factory)
+        ServiceSlot<CorvUi::IFontSource>::Install(nullptr);
 }
 
 std::unique_ptr<Window> InterfaceResources::CreateTopLevelWindow(std::string_view name,

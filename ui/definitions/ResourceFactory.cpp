@@ -109,7 +109,7 @@ void ResourceFactory::CloseFontLibrary()
 
 void ResourceFactory::Log(int filter, const char* format, ...) const
 {
-    IUiLogSink* const sink = m_log ? m_log : GetUiLogSink();
+    IUiLogSink* const sink = m_log ? m_log : ServiceSlot<IUiLogSink>::GetInstalled();
     if (!sink)
         return;
     char line[kFactoryLogLine];

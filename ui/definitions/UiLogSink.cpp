@@ -1,4 +1,4 @@
-// The installed UI-log sink and the formatting of template error lines.
+// The formatting of template error lines into a UI-log sink.
 #include "ui/definitions/UiLogSink.h"
 
 #include <cstdarg>
@@ -8,23 +8,12 @@ namespace CorvUi
 {
 namespace
 {
-IUiLogSink* g_uiLogSink = nullptr;
 constexpr size_t kMaxLineBytes = 4096;
 } // namespace
 
-void SetUiLogSink(IUiLogSink* sink)
-{
-    g_uiLogSink = sink;
-}
-
-IUiLogSink* GetUiLogSink()
-{
-    return g_uiLogSink;
-}
-
 void WriteUiLog(IUiLogSink* sink, int filterType, const char* format, ...)
 {
-    IUiLogSink* const target = sink ? sink : g_uiLogSink;
+    IUiLogSink* const target = sink ? sink : ServiceSlot<IUiLogSink>::GetInstalled();
     if (!target)
         return;
     char line[kMaxLineBytes];

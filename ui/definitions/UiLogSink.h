@@ -2,6 +2,8 @@
 // host. The host installs its log as the sink; with none installed the lines are dropped.
 #pragma once
 
+#include "core/static/ServiceSlot.h"
+
 #include <string>
 
 namespace CorvUi
@@ -17,9 +19,8 @@ public:
     virtual void Write(int filterType, const std::string& text) = 0;
 };
 
-// The sink used when a reader is given none; null (the start value) drops the lines.
-void SetUiLogSink(IUiLogSink* sink);
-IUiLogSink* GetUiLogSink();
+// The sink used when a reader is given none is `ServiceSlot<CorvUi::IUiLogSink>::GetInstalled()`;
+// null (the start value) drops the lines.
 
 // Formats one line (cut at 4096 bytes) and writes it to the sink, or to the installed sink when
 // sink is null; nothing happens when there is neither.

@@ -340,7 +340,8 @@ void UiModule::Update(float elapsedSeconds)
                                 : host->CallFunction(handler.script.GetName().c_str(), arguments, &error);
         if (called)
         {
-            FinishRepeatedError(handler);
+            if (handler.repeats != 0 || !handler.lastError.empty())
+                FinishRepeatedError(handler);
             continue;
         }
         if (error.empty())

@@ -98,7 +98,7 @@ void Texture::EnsureLoaded()
     }
     if (source->GetSourcePixelData() == nullptr && source->GetPersistentSourceRendererData() == nullptr)
         return;
-    if (NiTextureRendererServices::GetCurrent() != nullptr)
+    if (ServiceSlot<NiTextureRendererServices>::GetInstalled() != nullptr)
         source->CreateRendererData();
 }
 

@@ -2,6 +2,7 @@
 // variable paths stay fixed-size values of 32-bit words.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -14,6 +15,8 @@ public:
     uint32_t Intern(std::string_view name);
     // The name of a handle; "" for a handle the pool never gave.
     std::string_view GetName(uint32_t handle) const;
+    // Handles given so far run from 0 to the count less one.
+    size_t GetCount() const { return m_names.size(); }
 
 private:
     std::deque<std::string> m_names;

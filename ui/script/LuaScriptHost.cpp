@@ -192,6 +192,7 @@ void LuaScriptHost::CloseState()
     }
     lua_close(m_state);
     m_state = nullptr;
+    m_keyStrings.clear();
     m_callState = nullptr;
     m_callDepth = 0;
     m_context.reset();
@@ -612,6 +613,32 @@ bool LuaScriptHost::GetParameters2(lua_State* state, LuaData& first, LuaData& se
         return false;
     }
     return true;
+}
+
+bool LuaScriptHost::GetNumberParameters(lua_State* state, LuaNativeFunction function, int count,
+                                        double* values)
+{
+    constexpr int kMaxNumbers = 8;
+    const int top = lua_gettop(state);
+    bool valid = count >= 0 && count <= kMaxNumbers && top >= count;
+    for (int i = 0; valid && i < count; ++i)
+    {
+        const int index = top - count + 1 + i;
+        valid = lua_type(state, index) == LUA_TNUMBER;
+        if (valid)
+            values[i] = static_cast<double>(lua_tonumber(state, index));
+    }
+    if (valid)
+        return true;
+    LuaScriptHost* host = FromState(state);
+    if (host == nullptr)
+        return false;
+    LuaData expected[kMaxNumbers];
+    const int described = count < 0 ? 0 : count > kMaxNumbers ? kMaxNumbers : count;
+    for (int i = 0; i < described; ++i)
+        expected[i].Preset(LuaData::kNumber);
+    host->ReportInvalidParameters(state, function, top, expected, described);
+    return false;
 }
 
 bool LuaScriptHost::ReadParameter(lua_State* state, int index, LuaData& value)

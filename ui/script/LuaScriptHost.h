@@ -120,6 +120,9 @@ public:
     bool GetParameter(lua_State* state, LuaData& value);
     bool GetParameters(lua_State* state, LuaNativeFunction function, int count, LuaData* values);
     bool GetParameters2(lua_State* state, LuaData& first, LuaData& second, LuaNativeFunction function);
+    // GetParameters for arguments that are all numbers, read straight into doubles (at most 8),
+    // on the state's own host: the accessors that scripts call many times a frame.
+    static bool GetNumberParameters(lua_State* state, LuaNativeFunction function, int count, double* values);
     // The argument at a stack position (0: the single argument on top) as the preset kind.
     bool ReadParameter(lua_State* state, int index, LuaData& value);
     // Raises the "Invalid Parameters to:" error; ends the running script call.
@@ -229,6 +232,9 @@ private:
     void UnbindUnder(LuaPathNode* node, LuaVariablePath& path);
 
     lua_State* m_state = nullptr;
+    // Registry references to the state's strings of the names paths use, by name handle (0 for
+    // none yet): a path pushes its keys from there rather than hashing each name again.
+    mutable std::vector<int> m_keyStrings;
     std::unique_ptr<StateContext> m_context;
     lua_State* m_callState = nullptr;
     int m_callDepth = 0;

@@ -6,6 +6,7 @@
 #include "ui/script/LuaTextConvert.h"
 #include "ui/script/LuaWideString.h"
 
+#include <lauxlib.h>
 #include <lua.h>
 
 #include <algorithm>
@@ -120,11 +121,26 @@ bool LuaScriptHost::PushParentAndKey(lua_State* state, const LuaVariablePath& pa
         if (path.IsIndex(part))
         {
             lua_pushinteger(state, path.GetIndex(part));
+            return;
         }
-        else
+        // The references belong to the host's own state.
+        const uint32_t handle = path.components[part];
+        const bool own = state == m_state && handle < m_names.GetCount();
+        if (own && handle < m_keyStrings.size() && m_keyStrings[handle] > 0)
         {
-            const std::string_view name = m_names.GetName(path.components[part]);
-            lua_pushlstring(state, name.data(), name.size());
+            lua_rawgeti(state, LUA_REGISTRYINDEX, m_keyStrings[handle]);
+            return;
+        }
+        const std::string_view name = m_names.GetName(handle);
+        lua_pushlstring(state, name.data(), name.size());
+        if (own)
+        {
+            if (handle >= m_keyStrings.size())
+            {
+                m_keyStrings.resize(handle + 1, 0);
+            }
+            lua_pushvalue(state, -1);
+            m_keyStrings[handle] = luaL_ref(state, LUA_REGISTRYINDEX);
         }
     };
     lua_pushvalue(state, LUA_GLOBALSINDEX);

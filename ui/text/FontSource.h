@@ -2,6 +2,8 @@
 // runs. Lookups are by exact font asset name, or by face name among the loaded fonts.
 #pragma once
 
+#include "core/static/ServiceSlot.h"
+
 #include <string_view>
 
 namespace CorvUi
@@ -15,8 +17,7 @@ public:
     virtual FreeTypeScreenFont* FindFont(std::string_view name) = 0;
     virtual FreeTypeScreenFont* FindFontByFace(std::string_view face) = 0;
 };
-
-// Null (the start value) finds no font.
-void SetFontSource(IFontSource* source);
-IFontSource* GetFontSource();
 } // namespace CorvUi
+
+// The source is `ServiceSlot<CorvUi::IFontSource>::GetInstalled()`, main thread only like the rest
+// of the UI; null (the start value) finds no font.

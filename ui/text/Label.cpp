@@ -32,7 +32,7 @@ UiColor LabelColorFromMarkup(const MarkupColor& color, float alpha)
 
 FreeTypeScreenFont* LookUpLabelFont(std::string_view name, bool byFace)
 {
-    IFontSource* source = GetFontSource();
+    IFontSource* source = ServiceSlot<CorvUi::IFontSource>::GetInstalled();
     if (!source || name.empty())
         return nullptr;
     if (FreeTypeScreenFont* font = source->FindFont(name))

@@ -236,7 +236,7 @@ void Button::SetDimensions(float width, float height)
 
 void Button::BuildLabel(const ButtonDef& def)
 {
-    IFontSource* fonts = GetFontSource();
+    IFontSource* fonts = ServiceSlot<CorvUi::IFontSource>::GetInstalled();
     if (def.font.empty() || fonts == nullptr || fonts->FindFont(def.font) == nullptr)
         return;
     auto labelDef = std::make_shared<LabelDef>();

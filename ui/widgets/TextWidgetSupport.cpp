@@ -12,7 +12,7 @@ namespace CorvUi
 {
 FreeTypeScreenFont* FindTextWidgetFont(std::string_view name)
 {
-    IFontSource* source = GetFontSource();
+    IFontSource* source = ServiceSlot<CorvUi::IFontSource>::GetInstalled();
     return source && !name.empty() ? source->FindFont(name) : nullptr;
 }
 

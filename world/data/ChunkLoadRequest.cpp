@@ -82,7 +82,7 @@ int ChunkLoadRequest::OnComplete()
 void ChunkLoadRequest::Run()
 {
     QMWorldManager& world = m_store.GetWorld();
-    WorldDataServices& services = GetWorldDataServices();
+    WorldDataServices& services = GetService<WorldDataServices>();
     int32_t facet = 0;
     int32_t cornerX = 0;
     int32_t cornerY = 0;

@@ -29,7 +29,7 @@ bool InsideFacet(int32_t x, int32_t y, int32_t facet)
 
 void DetachFromLayer(int32_t layer, NiNode* node)
 {
-    IQMRenderingServices* rendering = GetRenderingServices();
+    IQMRenderingServices* rendering = ServiceSlot<IQMRenderingServices>::GetInstalled();
     if (rendering == nullptr || node == nullptr)
         return;
     rendering->LockLayerExclusive(layer);
@@ -54,7 +54,7 @@ bool QMWorldManager::Init()
     FileLogPrintf(FileLogLevel::Info, "WorldManager Init:");
     m_chunks.Init();
     m_houseContentsPending = true;
-    GetWorldDataServices().RegisterTerrainTypeFunction();
+    GetService<WorldDataServices>().RegisterTerrainTypeFunction();
     return true;
 }
 
@@ -69,7 +69,7 @@ bool QMWorldManager::Shutdown()
 bool QMWorldManager::Update()
 {
     m_chunks.BuildDirtyChunks();
-    WorldDataServices& services = GetWorldDataServices();
+    WorldDataServices& services = GetService<WorldDataServices>();
     if (m_houseContentsPending)
     {
         services.SendGameMessage(
@@ -96,7 +96,7 @@ void QMWorldManager::SetFacet(int32_t facet)
 {
     if (facet == m_facet.load())
         return;
-    WorldDataServices& services = GetWorldDataServices();
+    WorldDataServices& services = GetService<WorldDataServices>();
     ClearChunks();
     services.WaitForMultiBuilderIdle();
     m_facet.store(facet);
@@ -130,7 +130,7 @@ void QMWorldManager::SetCenter(int32_t x, int32_t y)
         m_centreChunkKey.store(key);
         LoadAround();
     }
-    WorldDataServices& services = GetWorldDataServices();
+    WorldDataServices& services = GetService<WorldDataServices>();
     services.CloseDistantContainers();
     services.UpdatePlayerLocationMiniModel();
     services.DispatchEvent(kCentreMovedEvent);
@@ -292,7 +292,7 @@ bool QMWorldManager::GetTileContents(int32_t x, int32_t y, std::vector<QMObjectP
         objects->GetObjectsAt(x, y, dynamic);
         list.insert(list.end(), dynamic.begin(), dynamic.end());
     }
-    GetWorldDataServices().CollectMultiObjectsAt(x, y, list);
+    GetService<WorldDataServices>().CollectMultiObjectsAt(x, y, list);
     return true;
 }
 
@@ -409,12 +409,12 @@ void QMWorldManager::StartStaticBuild(uint32_t key)
 
 void QMWorldManager::DiscardStaticDrawList(uint32_t key)
 {
-    GetWorldDataServices().DiscardStaticDrawList(key);
+    GetService<WorldDataServices>().DiscardStaticDrawList(key);
 }
 
 void QMWorldManager::AttachPickNode(NiNode* node)
 {
-    IQMRenderingServices* rendering = GetRenderingServices();
+    IQMRenderingServices* rendering = ServiceSlot<IQMRenderingServices>::GetInstalled();
     if (rendering == nullptr || node == nullptr)
         return;
     rendering->LockLayerExclusive(kSceneLayerPick);

@@ -13,7 +13,7 @@
 void StaticChunkBuildRequest::StaticChunkBuildDeleter::OnRequestComplete(JobRequest* request)
 {
     if (m_world.GetChunks().IsChunkLoaded(m_key))
-        GetWorldDataServices().RevalidateDrawList(m_key);
+        GetService<WorldDataServices>().RevalidateDrawList(m_key);
     else
         m_world.DiscardStaticDrawList(m_key);
     request->Release();
@@ -51,7 +51,7 @@ int StaticChunkBuildRequest::OnComplete()
             }
             // The shared lock stays held while the components are made: a request that takes the
             // buffer over must wait before it detaches these statics on the main thread.
-            GetWorldDataServices().ClearDrawListRemovalMark(m_key);
+            GetService<WorldDataServices>().ClearDrawListRemovalMark(m_key);
             QMObjectManager* const objects = GetObjectManager();
             NiPointer<NiNode> pickRoot;
             for (const auto& [type, group] : m_groups)

@@ -25,9 +25,9 @@ int TerrainChunkBuildRequest::OnComplete()
         int32_t cornerX = 0;
         int32_t cornerY = 0;
         UnpackChunkKey(m_key, facet, cornerX, cornerY);
-        GetWorldDataServices().BuildTerrainGeometry(cornerX, cornerY, *chunk, pickRoot, terrainRoot);
+        GetService<WorldDataServices>().BuildTerrainGeometry(cornerX, cornerY, *chunk, pickRoot, terrainRoot);
         token.Release();
-        if (IQMRenderingServices* rendering = GetRenderingServices())
+        if (IQMRenderingServices* rendering = ServiceSlot<IQMRenderingServices>::GetInstalled())
         {
             rendering->LockLayerExclusive(kSceneLayerTerrain);
             if (NiNode* root = rendering->GetLayerRoot(kSceneLayerTerrain))

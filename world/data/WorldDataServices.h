@@ -5,6 +5,7 @@
 // derived set.
 #pragma once
 
+#include "core/static/ServiceSlot.h"
 #include "world/objects/IQMObject.h"
 
 #include <cstdint>
@@ -57,7 +58,4 @@ public:
     virtual void RevalidateDrawList(uint32_t) {}
     virtual void DiscardStaticDrawList(uint32_t) {}
 };
-
-// The installed set (not owned); null restores the absent answers.
-void SetWorldDataServices(WorldDataServices* services);
-WorldDataServices& GetWorldDataServices();
+// The installed set is `GetService<WorldDataServices>()`; with none, the absent answers above.

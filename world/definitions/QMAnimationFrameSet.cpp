@@ -7,25 +7,7 @@
 #include "world/definitions/QMAnimationSequence.h"
 
 #include <algorithm>
-#include <atomic>
 #include <utility>
-
-namespace
-{
-
-std::atomic<IFrameArtSource*> s_artSource{nullptr};
-
-} // namespace
-
-void SetFrameArtSource(IFrameArtSource* source)
-{
-    s_artSource.store(source);
-}
-
-IFrameArtSource* GetFrameArtSource()
-{
-    return s_artSource.load();
-}
 
 QMAnimationFrameSet::QMAnimationFrameSet(uint32_t frameSetId, uint8_t fromSequence, uint32_t frameCount,
                                          std::string name)
@@ -48,7 +30,7 @@ const SpriteArtInfo* QMAnimationFrameSet::GetFrameArt(uint32_t index, bool alter
     if (index >= TimedFrameCount())
         return nullptr;
     Frame& frame = m_frames[index];
-    IFrameArtSource* source = GetFrameArtSource();
+    IFrameArtSource* source = ServiceSlot<IFrameArtSource>::GetInstalled();
     // Art of an earlier generation (or of a source no longer installed) has been freed.
     const uint32_t generation = source != nullptr ? source->GetArtGeneration() : 0;
     if (frame.artGeneration != generation)

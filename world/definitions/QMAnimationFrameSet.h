@@ -2,6 +2,8 @@
 // shared timing table and the set that follows when this one has played through.
 #pragma once
 
+#include "core/static/ServiceSlot.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,9 +28,8 @@ public:
     virtual uint32_t GetArtGeneration() const = 0;
 };
 
-// Installs the art source (null: none, every frame's art stays null).
-void SetFrameArtSource(IFrameArtSource* source);
-IFrameArtSource* GetFrameArtSource();
+// The art source is `ServiceSlot<IFrameArtSource>::GetInstalled()` (null: none, every frame's art
+// stays null).
 
 class QMAnimationFrameSet
 {

@@ -41,7 +41,7 @@ std::shared_ptr<QMObjectComponentMovement> MoverMovementOf(const QMObjectPtr& ob
 
 NiPoint3 MoverDepthBias(float amount)
 {
-    const IWorldViewerAccess* const viewer = GetObjectServices().worldViewer;
+    const IWorldViewerAccess* const viewer = ServiceSlot<IWorldViewerAccess>::GetInstalled();
     const NiPoint3 bias = viewer != nullptr ? viewer->GetDepthBias() : NiPoint3(0.0f, 0.0f, 0.0f);
     const float scale = -0.001f * amount;
     return NiPoint3(bias.x * scale, bias.y * scale, bias.z * scale);
@@ -69,7 +69,7 @@ void SetMultiIdRebuildingGraphics(const QMObjectPtr& object, uint64_t multiId)
     graphics->Unbuild();
     object->SetMultiId(multiId);
     graphics->Build();
-    IQMRenderingServices* const rendering = GetRenderingServices();
+    IQMRenderingServices* const rendering = ServiceSlot<IQMRenderingServices>::GetInstalled();
     if (!graphics->IsVisible() || rendering == nullptr)
     {
         return;
@@ -442,7 +442,7 @@ bool MultiMoverRegistry::Update(float seconds)
     }
     if (redraw)
     {
-        GetObjectMessageServices().RedrawRadar();
+        GetService<ObjectMessageServices>().RedrawRadar();
     }
     return redraw;
 }

@@ -42,7 +42,7 @@ bool RebuildMobileGraphics(QMObjectManager& objects, const QMObjectPtr& object, 
     }
     object->RemoveComponent(kComponentGraphics);
     std::shared_ptr<IQMObjectGraphics> graphics;
-    if (IQMRenderingServices* rendering = GetRenderingServices())
+    if (IQMRenderingServices* rendering = ServiceSlot<IQMRenderingServices>::GetInstalled())
     {
         if (corpseType != 0)
         {
@@ -100,7 +100,7 @@ void CreateOrUpdateObject(const ObjectUpdateArgs& args)
     {
         return;
     }
-    ObjectMessageServices& services = GetObjectMessageServices();
+    ObjectMessageServices& services = GetService<ObjectMessageServices>();
     uint32_t graphic = args.graphic;
     uint32_t amount = args.amount;
     uint32_t corpseType = 0;
@@ -113,7 +113,7 @@ void CreateOrUpdateObject(const ObjectUpdateArgs& args)
     if (args.kind == kKindCollectionMulti)
     {
         services.StopMultiMover(args.id);
-        if (IWorldAssets* assets = GetObjectServices().assets)
+        if (IWorldAssets* assets = ServiceSlot<IWorldAssets>::GetInstalled())
         {
             if (const std::shared_ptr<QMMultiCollection> collection = assets->RequestMultiCollection(graphic))
             {
@@ -427,14 +427,14 @@ void QMMovementManager::Receive_MOBILE(QMNetMessageReceivePtr message)
         if (player->GetHue() != m.hue)
         {
             player->SetHue(m.hue);
-            GetObjectMessageServices().RefreshPaperdoll(id);
+            GetService<ObjectMessageServices>().RefreshPaperdoll(id);
         }
     }
     const QMObjectPtr object = objects->FindObject(id);
     if (object != nullptr && object->IsMobile())
     {
         SetObjectNotoriety(id, static_cast<uint8_t>(m.notoriety));
-        if (GetObjectMessageServices().IsInTargetList(id) &&
+        if (GetService<ObjectMessageServices>().IsInTargetList(id) &&
             GetService<IObjectManagerInterface>().IsMobileStatusRegistered(id))
         {
             GetService<IObjectManagerGameSystems>().SendStatusRequest(id);

@@ -27,8 +27,8 @@ public:
 };
 } // namespace
 
-IPlayerStepCheck* GetWalkStepCheck()
+template <> IPlayerStepCheck& DefaultService<IPlayerStepCheck>()
 {
     static LiveStepCheck check;
-    return &check;
+    return check;
 }

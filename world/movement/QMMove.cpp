@@ -13,7 +13,7 @@ const NiPoint3 kDefaultHeightAxis(0.0f, 1.0f, 0.0f);
 
 NiPoint3 HeightAxis()
 {
-    const IWorldViewerAccess* viewer = GetObjectServices().worldViewer;
+    const IWorldViewerAccess* viewer = ServiceSlot<IWorldViewerAccess>::GetInstalled();
     return viewer != nullptr ? viewer->GetHeightAxis() : kDefaultHeightAxis;
 }
 
@@ -80,7 +80,7 @@ NiPoint3 WorldToCell(const NiPoint3& world)
 
 NiPoint3 MoveWorldPoint(const NiPoint3& cell, float nudge, const NiPoint3& worldOffset)
 {
-    const IWorldViewerAccess* viewer = GetObjectServices().worldViewer;
+    const IWorldViewerAccess* viewer = ServiceSlot<IWorldViewerAccess>::GetInstalled();
     const NiPoint3 bias = viewer != nullptr ? viewer->GetDepthBias() : NiPoint3(0.0f, 0.0f, 0.0f);
     const float scale = -0.001f * (20.0f + nudge);
     const NiPoint3 w = CellToWorld(cell);

@@ -17,7 +17,7 @@ float QMMoveMobile::GetDuration() const
         return 0.0f;
     }
     float duration = GetMoveBaseDuration(m_speed);
-    IEquipmentQueries* const equipment = GetObjectServices().equipment;
+    IEquipmentQueries* const equipment = ServiceSlot<IEquipmentQueries>::GetInstalled();
     if ((equipment != nullptr && equipment->IsMounted(*object)) || object->IsFlying(false))
     {
         duration *= 0.5f;
@@ -63,7 +63,7 @@ bool QMMoveMobile::Update(float& dt)
 
     const float t = duration > 0.0f ? std::clamp(1.0f - m_remaining / duration, 0.0f, 1.0f) : 1.0f;
     const uint64_t multiId = object->GetMultiId();
-    const float nudge = multiId != 0 ? GetObjectMessageServices().GetMultiNudge(multiId) : 0.0f;
+    const float nudge = multiId != 0 ? GetService<ObjectMessageServices>().GetMultiNudge(multiId) : 0.0f;
     object->SetWorldPosition(MoveWorldPoint(Interpolate(t), nudge, m_worldOffset));
     if (m_remaining > 0.0f)
     {

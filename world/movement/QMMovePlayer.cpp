@@ -28,7 +28,7 @@ float GetPlayerStepDuration(const IQMObject& player, uint8_t speedMode, int32_t 
 {
     float duration = GetMoveBaseDuration(GetPlayerSpeedIndex(speedMode, speed));
     duration /= GetMovementSpeedUp() ? 4.0f : 1.0f;
-    IEquipmentQueries* const equipment = GetObjectServices().equipment;
+    IEquipmentQueries* const equipment = ServiceSlot<IEquipmentQueries>::GetInstalled();
     if ((equipment != nullptr && equipment->IsMounted(player)) || (speedMode & 0x01) != 0 ||
         player.IsFlying(true))
     {

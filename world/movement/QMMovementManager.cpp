@@ -55,7 +55,7 @@ template <typename Ops> Ops* FindMovementOps(const QMObjectPtr& object)
 
 void GetTimeOfDay(int64_t& seconds, int64_t& microseconds)
 {
-    const int64_t ms = GetClock().WallMs();
+    const int64_t ms = GetService<IClock>().WallMs();
     seconds = ms / 1000;
     microseconds = (ms % 1000) * 1000;
 }
@@ -129,7 +129,7 @@ void QMMovementManager::RegisterHandlers()
 
 bool QMMovementManager::Update(float seconds)
 {
-    ObjectMessageServices& services = GetObjectMessageServices();
+    ObjectMessageServices& services = GetService<ObjectMessageServices>();
     if (services.IsInWorld() && (services.GetAccountFlags() & kTimeSyncAccountFlag) != 0)
     {
         const int64_t now = GetLocalTimeMs();
@@ -306,7 +306,7 @@ void QMMovementManager::Receive_MOVE_OK(QMNetMessageReceivePtr message)
         return;
     }
     movement->OnMoveAcknowledged(sequence);
-    GetObjectMessageServices().CheckCurrentTargetRange();
+    GetService<ObjectMessageServices>().CheckCurrentTargetRange();
 }
 
 void QMMovementManager::Receive_BLOCKED_MOVE(QMNetMessageReceivePtr message)
@@ -370,7 +370,7 @@ void QMMovementManager::Receive_MOBILE_UPDATE(QMNetMessageReceivePtr message)
 
 void QMMovementManager::Receive_PLAYER_UPDATE(QMNetMessageReceivePtr message)
 {
-    ObjectMessageServices& services = GetObjectMessageServices();
+    ObjectMessageServices& services = GetService<ObjectMessageServices>();
     if (!services.IsInPlayState())
     {
         return;
@@ -453,7 +453,7 @@ void QMMovementManager::Receive_SPEED_FLAG(QMNetMessageReceivePtr message)
 
 void QMMovementManager::Receive_SET_FACET(QMNetMessageReceivePtr message)
 {
-    ObjectMessageServices& services = GetObjectMessageServices();
+    ObjectMessageServices& services = GetService<ObjectMessageServices>();
     if (!services.IsInPlayState())
     {
         return;

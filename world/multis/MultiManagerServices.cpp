@@ -133,11 +133,10 @@ void InstallMultiManagerServices()
 {
     ServiceSlot<IObjectManagerMultis>::Install(&g_multiManagerServices);
     ServiceSlot<IObjectManagerMessageHandlers>::Install(&g_multiManagerServices);
-    ObjectServices& services = GetObjectServices();
-    services.multis = &g_multiManagerServices;
-    if (services.assets == nullptr)
+    ServiceSlot<IMultiServices>::Install(&g_multiManagerServices);
+    if (ServiceSlot<IWorldAssets>::GetInstalled() == nullptr)
     {
-        services.assets = &g_multiCollectionAssets;
+        ServiceSlot<IWorldAssets>::Install(&g_multiCollectionAssets);
     }
 }
 
@@ -151,13 +150,12 @@ void RemoveMultiManagerServices()
     {
         ServiceSlot<IObjectManagerMessageHandlers>::Install(nullptr);
     }
-    ObjectServices& services = GetObjectServices();
-    if (services.multis == &g_multiManagerServices)
+    if (ServiceSlot<IMultiServices>::GetInstalled() == &g_multiManagerServices)
     {
-        services.multis = nullptr;
+        ServiceSlot<IMultiServices>::Install(nullptr);
     }
-    if (services.assets == &g_multiCollectionAssets)
+    if (ServiceSlot<IWorldAssets>::GetInstalled() == &g_multiCollectionAssets)
     {
-        services.assets = nullptr;
+        ServiceSlot<IWorldAssets>::Install(nullptr);
     }
 }

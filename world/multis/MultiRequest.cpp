@@ -269,7 +269,7 @@ int MultiNetworkBuildRequest::Execute()
         PostMultiCommandToMainThread(
             []()
             {
-                if (IHousingAccess* housing = GetObjectServices().housing)
+                if (IHousingAccess* housing = ServiceSlot<IHousingAccess>::GetInstalled())
                 {
                     housing->SendHousingCommand0F();
                 }

@@ -134,7 +134,7 @@ void QMMultiManager::OnCustomHouseMessage(QMNetMessageReceivePtr message)
     {
         message->ReadUInt8(fourth);
     }
-    if (IHousingAccess* housing = GetObjectServices().housing)
+    if (IHousingAccess* housing = ServiceSlot<IHousingAccess>::GetInstalled())
     {
         housing->OnCustomizeMessage(serial, mode, value, static_cast<int16_t>(second),
                                     static_cast<int16_t>(third), static_cast<int8_t>(fourth));
@@ -161,7 +161,7 @@ void QMMultiManager::RemoveMulti(uint32_t serialLow, uint32_t serialHigh)
         }
         m_componentRegistry.erase(serialLow);
         const uint64_t id = MakeObjectId(serialLow, serialHigh);
-        GetObjectMessageServices().StopMultiMover(id);
+        GetService<ObjectMessageServices>().StopMultiMover(id);
         // A removed multi never moves again: its mover goes too, or the registry would grow for
         // the whole session.
         if (MultiMoverRegistry* const movers = GetMultiMoverRegistry())
@@ -414,7 +414,7 @@ void QMMultiManager::RebuildMultiForObject(bool rebuild, const QMObjectPtr& obje
     {
         return;
     }
-    IHousingAccess* const housing = GetObjectServices().housing;
+    IHousingAccess* const housing = ServiceSlot<IHousingAccess>::GetInstalled();
     if (housing != nullptr && housing->IsCustomizing() && housing->GetCustomizedHouseId() == object->GetId())
     {
         housing->ReloadHouseDesignEditor();

@@ -30,7 +30,7 @@ constexpr int32_t kTileDirectionNone = 8;
 
 std::shared_ptr<IQMObjectGraphics> MultiTileGraphics(const QMObjectPtr& object)
 {
-    return std::dynamic_pointer_cast<IQMObjectGraphics>(object->GetComponent(kComponentGraphics));
+    return ComponentAs(object->GetComponent(kComponentGraphics), &IQMObjectComponent::AsGraphics);
 }
 
 QMObjectPtr BuildMultiTile(uint32_t type, uint32_t hue, int32_t x, int32_t y, int32_t z)
@@ -59,7 +59,7 @@ void ShowMultiTileGraphics(const std::vector<std::shared_ptr<IQMObjectGraphics>>
             built.push_back(graphics.get());
         }
     }
-    IQMRenderingServices* const rendering = GetRenderingServices();
+    IQMRenderingServices* const rendering = ServiceSlot<IQMRenderingServices>::GetInstalled();
     if (rendering == nullptr || built.empty())
     {
         return;
@@ -114,19 +114,27 @@ QMMultiStatics::~QMMultiStatics()
         fixed.swap(m_fixedObjects);
         templates.swap(m_templateObjects);
     }
-    ReleaseCells(std::move(fixed));
-    ReleaseCells(std::move(templates));
+    RetireCells(fixed);
+    RetireCells(templates);
 }
 
-void QMMultiStatics::ReleaseCells(MultiCellMap&& cells)
+void QMMultiStatics::RetireCells(MultiCellMap& cells)
 {
-    if (cells.empty())
+    std::vector<QMObjectPtr> objects;
+    for (auto& [key, entries] : cells)
+    {
+        for (MultiCellEntry& entry : entries)
+        {
+            objects.push_back(std::move(entry.object));
+        }
+        entries.clear();
+    }
+    if (objects.empty())
     {
         return;
     }
     // The last release of a tile may detach scene nodes and close windows: main thread only.
-    auto held = std::make_shared<MultiCellMap>(std::move(cells));
-    PostMultiCommandToMainThread([held]() mutable { held.reset(); });
+    PostMultiCommandToMainThread([held = std::move(objects)]() mutable { held.clear(); });
 }
 
 void QMMultiStatics::AddComponent(const MultiComponent& component)
@@ -252,7 +260,9 @@ void QMMultiStatics::BuildFixedObjects(const std::shared_ptr<QMObjectComponentMu
     }
     const QMCellPosition base = component->GetPosition();
     const uint32_t hue = m_hue.load();
-    MultiCellMap built;
+    std::lock_guard<std::mutex> building(m_fixedBuildLock);
+    std::vector<MultiBuiltTile>& tiles = m_builtFixedTiles;
+    tiles.clear();
     for (uint32_t i = 0; i < collection->GetComponentCount(); ++i)
     {
         QMMultiComponentInfo part;
@@ -263,25 +273,30 @@ void QMMultiStatics::BuildFixedObjects(const std::shared_ptr<QMObjectComponentMu
         const int32_t x = base.x + part.x;
         const int32_t y = base.y + part.y;
         const int32_t z = base.z + part.z;
-        const QMObjectPtr object = BuildMultiTile(part.itemId, part.secondFlag ? 0 : hue, x, y, z);
+        QMObjectPtr object = BuildMultiTile(part.itemId, part.secondFlag ? 0 : hue, x, y, z);
         if (object == nullptr)
         {
             continue;
         }
         object->SetFlagBit38(part.secondFlag);
         object->SetMultiId(ownerId);
-        built[MultiCellKey(x, y)].push_back(
-            MultiCellEntry{MultiCellEntry::kFixed, object, part.x, part.y, part.z});
+        tiles.push_back(
+            MakeBuiltTile(MultiCellKey(x, y),
+                          MultiCellEntry{MultiCellEntry::kFixed, std::move(object), part.x, part.y, part.z}));
     }
+    MultiCellMap& built = m_spareFixedObjects;
+    std::vector<uint32_t>& order = m_builtFixedOrder;
+    FillCells(tiles, order, built);
     DetachObjects(m_fixedObjects);
     {
         std::unique_lock<std::shared_mutex> lock(m_lock);
         m_fixedObjects.swap(built);
         m_owner = owner;
     }
-    AttachObjects(m_fixedObjects);
+    ShowTiles(tiles, &order);
+    tiles.clear();
     m_fixedDirty.store(false);
-    ReleaseCells(std::move(built));
+    RetireCells(built);
 }
 
 void QMMultiStatics::BuildComponentObjects(const std::shared_ptr<QMObjectComponentMulti>& component)
@@ -300,25 +315,36 @@ void QMMultiStatics::BuildComponentObjects(const std::shared_ptr<QMObjectCompone
     }
     const uint64_t multiId = component->GetOwnerId();
     const QMCellPosition base = component->GetPosition();
-    const std::vector<MultiComponent> components = GetComponents();
-    MultiCellMap built;
-    for (const MultiComponent& part : components)
+    std::lock_guard<std::mutex> building(m_templateBuildLock);
+    {
+        std::shared_lock<std::shared_mutex> lock(m_lock);
+        m_buildComponents.assign(m_components.begin(), m_components.end());
+    }
+    std::vector<MultiBuiltTile>& tiles = m_builtTemplateTiles;
+    tiles.clear();
+    for (const MultiComponent& part : m_buildComponents)
     {
         const int32_t x = base.x + part.x;
         const int32_t y = base.y + part.y;
-        const QMObjectPtr object = BuildMultiTile(part.itemId, 0, x, y, base.z + part.z);
+        QMObjectPtr object = BuildMultiTile(part.itemId, 0, x, y, base.z + part.z);
         if (object == nullptr)
         {
             continue;
         }
         object->SetMultiId(multiId);
-        if (object->HasComponent(kComponentGraphics))
+        QMObjectComponentPtr graphics = object->GetComponent(kComponentGraphics);
+        if (graphics != nullptr)
         {
-            built[MultiCellKey(x, y)].push_back(
-                MultiCellEntry{MultiCellEntry::kTemplate, object, part.x, part.y, part.z});
+            tiles.push_back(MakeBuiltTile(
+                MultiCellKey(x, y),
+                MultiCellEntry{MultiCellEntry::kTemplate, std::move(object), part.x, part.y, part.z},
+                std::move(graphics)));
         }
     }
     m_templateDirty.store(false);
+    MultiCellMap& built = m_spareTemplateObjects;
+    std::vector<uint32_t>& order = m_builtTemplateOrder;
+    FillCells(tiles, order, built);
     if (!built.empty())
     {
         DetachObjects(m_templateObjects);
@@ -326,9 +352,10 @@ void QMMultiStatics::BuildComponentObjects(const std::shared_ptr<QMObjectCompone
             std::unique_lock<std::shared_mutex> lock(m_lock);
             m_templateObjects.swap(built);
         }
-        AttachObjects(m_templateObjects);
-        ReleaseCells(std::move(built));
+        ShowTiles(tiles, &order);
+        RetireCells(built);
     }
+    tiles.clear();
     // The component is the main thread's.
     PostMultiCommandToMainThread(
         [weak = std::weak_ptr<QMObjectComponentMulti>(component)]()
@@ -399,32 +426,104 @@ void QMMultiStatics::HideCoveredFixedObjects(const std::shared_ptr<QMObjectCompo
 
 void QMMultiStatics::AttachObjects(const MultiCellMap& cells)
 {
-    std::vector<std::shared_ptr<IQMObjectGraphics>> shown;
+    std::vector<MultiBuiltTile> tiles;
     {
         std::shared_lock<std::shared_mutex> lock(m_lock);
         for (const auto& [key, entries] : cells)
         {
             for (const MultiCellEntry& entry : entries)
             {
-                const QMObjectPtr& object = entry.object;
-                if (auto graphics = MultiTileGraphics(object))
+                tiles.push_back(MakeBuiltTile(key, entry));
+            }
+        }
+    }
+    ShowTiles(tiles, nullptr);
+}
+
+MultiBuiltTile QMMultiStatics::MakeBuiltTile(uint32_t key, MultiCellEntry entry,
+                                             QMObjectComponentPtr graphics)
+{
+    IQMObject& object = *entry.object;
+    if (graphics == nullptr)
+    {
+        graphics = object.GetComponent(kComponentGraphics);
+    }
+    return MultiBuiltTile{
+        key,
+        &object,
+        ComponentAs(std::move(graphics), &IQMObjectComponent::AsGraphics),
+        ComponentAs(object.GetComponent(kComponentLighting), &IQMObjectComponent::AsLighting),
+        ComponentAs(object.GetComponent(kComponentEffects), &IQMObjectComponent::AsEffects),
+        std::move(entry)};
+}
+
+void QMMultiStatics::FillCells(std::vector<MultiBuiltTile>& tiles, std::vector<uint32_t>& order,
+                               MultiCellMap& cells)
+{
+    // In cell order, each cell's tiles in build order: the order of the map, so the tiles are
+    // shown as a walk of the map would show them. The tiles are large: their keys and indices
+    // are sorted, and the tiles stay where they are.
+    thread_local std::vector<uint64_t> places;
+    places.clear();
+    for (size_t i = 0; i < tiles.size(); ++i)
+    {
+        places.push_back((uint64_t{tiles[i].key} << 32) | i);
+    }
+    if (!std::is_sorted(places.begin(), places.end()))
+    {
+        std::sort(places.begin(), places.end());
+    }
+    order.clear();
+    for (const uint64_t place : places)
+    {
+        order.push_back(static_cast<uint32_t>(place));
+    }
+    // One pass over the spare cells: those of this build are filled again, the others dropped.
+    auto cell = cells.begin();
+    for (size_t i = 0; i < order.size();)
+    {
+        const uint32_t key = tiles[order[i]].key;
+        while (cell != cells.end() && cell->first < key)
+        {
+            cell = cells.erase(cell);
+        }
+        if (cell == cells.end() || cell->first != key)
+        {
+            cell = cells.emplace_hint(cell, key, std::vector<MultiCellEntry>());
+        }
+        for (; i < order.size() && tiles[order[i]].key == key; ++i)
+        {
+            cell->second.push_back(std::move(tiles[order[i]].entry));
+        }
+        ++cell;
+    }
+    cells.erase(cell, cells.end());
+}
+
+void QMMultiStatics::ShowTiles(std::vector<MultiBuiltTile>& tiles, const std::vector<uint32_t>* order)
+{
+    std::vector<std::shared_ptr<IQMObjectGraphics>> shown;
+    shown.reserve(tiles.size());
+    {
+        std::shared_lock<std::shared_mutex> lock(m_lock);
+        for (size_t i = 0; i < tiles.size(); ++i)
+        {
+            MultiBuiltTile& tile = tiles[order != nullptr ? (*order)[i] : i];
+            if (tile.graphics != nullptr)
+            {
+                if (tile.entry.kind == MultiCellEntry::kFixed)
                 {
-                    if (entry.kind == MultiCellEntry::kFixed)
-                    {
-                        object->SetStackIndex(object->GetStackIndex() - 1);
-                    }
-                    shown.push_back(std::move(graphics));
+                    tile.object->SetStackIndex(tile.object->GetStackIndex() - 1);
                 }
-                if (auto lighting = std::dynamic_pointer_cast<IQMObjectLighting>(
-                        object->GetComponent(kComponentLighting)))
-                {
-                    lighting->CreateLightNode();
-                }
-                if (auto effects =
-                        std::dynamic_pointer_cast<IQMObjectEffects>(object->GetComponent(kComponentEffects)))
-                {
-                    effects->SetEffectsVisible(0);
-                }
+                shown.push_back(std::move(tile.graphics));
+            }
+            if (tile.lighting != nullptr)
+            {
+                tile.lighting->CreateLightNode();
+            }
+            if (tile.effects != nullptr)
+            {
+                tile.effects->SetEffectsVisible(0);
             }
         }
     }
@@ -444,8 +543,8 @@ void QMMultiStatics::DetachObjects(const MultiCellMap& cells)
                 {
                     hidden.push_back(std::move(graphics));
                 }
-                if (auto effects = std::dynamic_pointer_cast<IQMObjectEffects>(
-                        entry.object->GetComponent(kComponentEffects)))
+                if (auto effects = ComponentAs(entry.object->GetComponent(kComponentEffects),
+                                               &IQMObjectComponent::AsEffects))
                 {
                     effects->SetEffectsVisible(1);
                 }

@@ -10,9 +10,13 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <shared_mutex>
 #include <vector>
 
+class IQMObjectEffects;
+class IQMObjectGraphics;
+class IQMObjectLighting;
 class QMMultiCollection;
 class QMObjectComponentMulti;
 
@@ -39,6 +43,18 @@ struct MultiCellEntry
 };
 
 using MultiCellMap = std::map<uint32_t, std::vector<MultiCellEntry>>;
+
+// A tile on its way to being shown: its cell, its entry (until it moves into a map, which then
+// holds the object) and the components that showing it uses.
+struct MultiBuiltTile
+{
+    uint32_t key = 0;
+    IQMObject* object = nullptr;
+    std::shared_ptr<IQMObjectGraphics> graphics;
+    std::shared_ptr<IQMObjectLighting> lighting;
+    std::shared_ptr<IQMObjectEffects> effects;
+    MultiCellEntry entry;
+};
 
 // The low 16 bits of x in the high half, the low 16 bits of y in the low half.
 constexpr uint32_t MultiCellKey(int32_t x, int32_t y)
@@ -115,14 +131,38 @@ public:
 
 private:
     void ApplyHueToCells(const MultiCellMap& cells, uint32_t hue);
-    // Hands a replaced map to the main thread, where its objects are released.
-    static void ReleaseCells(MultiCellMap&& cells);
+    // Hands the objects of a replaced map to the main thread, where they are released, and
+    // leaves its cells empty with their capacity for the next build.
+    static void RetireCells(MultiCellMap& cells);
+    // A tile with the components its showing needs (the graphics component when the caller has
+    // it already); for a fresh build they are looked up while the object is still in the cache.
+    static MultiBuiltTile MakeBuiltTile(uint32_t key, MultiCellEntry entry,
+                                        QMObjectComponentPtr graphics = nullptr);
+    // Moves a build's entries into the spare map, reusing its cells and dropping those the build
+    // left empty; gives the tiles' indices in the map's order.
+    static void FillCells(std::vector<MultiBuiltTile>& tiles, std::vector<uint32_t>& order,
+                          MultiCellMap& cells);
+    // Shows tiles in the order given (by index; null for their own order): light nodes, effects,
+    // then the graphics built and hung under the pick layer at once.
+    void ShowTiles(std::vector<MultiBuiltTile>& tiles, const std::vector<uint32_t>* order);
 
     std::atomic<uint32_t> m_version;
     std::atomic<uint32_t> m_lastTemplateRequestMs{0};
     std::vector<MultiComponent> m_components;
     MultiCellMap m_templateObjects;
     MultiCellMap m_fixedObjects;
+    // What the maps held before the last build, with their objects handed away: the next build
+    // fills these cells again instead of allocating new ones. Each build lock guards its spare
+    // map and its scratch lists.
+    MultiCellMap m_spareTemplateObjects;
+    MultiCellMap m_spareFixedObjects;
+    std::vector<MultiComponent> m_buildComponents;
+    std::vector<MultiBuiltTile> m_builtTemplateTiles;
+    std::vector<MultiBuiltTile> m_builtFixedTiles;
+    std::vector<uint32_t> m_builtTemplateOrder;
+    std::vector<uint32_t> m_builtFixedOrder;
+    std::mutex m_templateBuildLock;
+    std::mutex m_fixedBuildLock;
     QMObjectPtr m_owner;
     std::atomic<bool> m_templateDirty{true};
     std::atomic<bool> m_fixedDirty{true};

@@ -7,6 +7,9 @@
 
 class IQMObject;
 class IQMObjectDefinition;
+class IQMObjectEffects;
+class IQMObjectGraphics;
+class IQMObjectLighting;
 
 class IQMObjectComponent
 {
@@ -23,6 +26,12 @@ public:
     // Null once the owner is gone.
     virtual std::shared_ptr<IQMObject> GetOwner() const = 0;
     virtual void OnObjectChanged(int32_t change) = 0;
+
+    // The component as one of the rendering interfaces, or null: paths that visit many objects
+    // find them without a run-time type search, which compares type names.
+    virtual IQMObjectGraphics* AsGraphics() { return nullptr; }
+    virtual IQMObjectLighting* AsLighting() { return nullptr; }
+    virtual IQMObjectEffects* AsEffects() { return nullptr; }
 };
 
 using QMObjectComponentPtr = std::shared_ptr<IQMObjectComponent>;

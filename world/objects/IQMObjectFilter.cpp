@@ -37,7 +37,7 @@ bool QMDynamicFilter::Accept(const QMObjectPtr& object)
     {
         return true;
     }
-    IQMRenderingServices* const rendering = GetRenderingServices();
+    IQMRenderingServices* const rendering = ServiceSlot<IQMRenderingServices>::GetInstalled();
     return rendering != nullptr && rendering->GetShowHidden();
 }
 

@@ -38,6 +38,7 @@ using FreeformViewItems = std::map<uint64_t, std::shared_ptr<IFreeformViewEntry>
 class IQMObjectGraphics : public IQMObjectComponent
 {
 public:
+    IQMObjectGraphics* AsGraphics() override { return this; }
     // False when the component cannot be built (yet).
     virtual bool IsReady() const = 0;
     // One of GraphicsKind.
@@ -130,6 +131,7 @@ public:
 class IQMObjectLighting : public IQMObjectComponent
 {
 public:
+    IQMObjectLighting* AsLighting() override { return this; }
     // Builds the light sprite node and hangs it in the light layer under that layer's lock.
     virtual void CreateLightNode() = 0;
 };
@@ -137,7 +139,17 @@ public:
 class IQMObjectEffects : public IQMObjectComponent
 {
 public:
+    IQMObjectEffects* AsEffects() override { return this; }
     virtual bool AddEffect(const std::shared_ptr<IQMEffect>& effect) = 0;
     // 1 culls every attached effect, 0 shows them again.
     virtual void SetEffectsVisible(int32_t value) = 0;
 };
+
+// A component through one of the rendering interfaces (`&IQMObjectComponent::AsGraphics` and
+// its kin), sharing the component's ownership; null without a component or for another kind.
+template <class Interface>
+std::shared_ptr<Interface> ComponentAs(QMObjectComponentPtr component, Interface* (IQMObjectComponent::*as)())
+{
+    Interface* const found = component != nullptr ? (component.get()->*as)() : nullptr;
+    return found != nullptr ? std::shared_ptr<Interface>(std::move(component), found) : nullptr;
+}

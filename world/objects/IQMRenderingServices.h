@@ -3,6 +3,8 @@
 // effects and the show-hidden switch. The world viewer installs its implementation.
 #pragma once
 
+#include "core/static/ServiceSlot.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -44,6 +46,5 @@ public:
     virtual bool GetShowHidden() const = 0;
 };
 
-// The installed implementation; null while there is no world viewer.
-void SetRenderingServices(IQMRenderingServices* services);
-IQMRenderingServices* GetRenderingServices();
+// The installed implementation is `ServiceSlot<IQMRenderingServices>::GetInstalled()`; null while
+// there is no world viewer.

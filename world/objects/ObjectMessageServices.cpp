@@ -1,16 +1,9 @@
-// The installed neighbour services of the object message handlers.
+// The default answers of the object message handlers' neighbour services.
 #include "world/objects/ObjectMessageServices.h"
 
 #include "net/login/LoginManager.h"
 #include "world/data/QMWorldManager.h"
 #include "world/movement/MultiMover.h"
-
-#include <atomic>
-
-namespace
-{
-std::atomic<ObjectMessageServices*> g_messageServices{nullptr};
-} // namespace
 
 bool ObjectMessageServices::IsInWorld()
 {
@@ -66,16 +59,4 @@ void ObjectMessageServices::SetFacet(uint8_t facet)
     {
         world->SetFacet(facet);
     }
-}
-
-void SetObjectMessageServices(ObjectMessageServices* services)
-{
-    g_messageServices.store(services);
-}
-
-ObjectMessageServices& GetObjectMessageServices()
-{
-    static ObjectMessageServices absent;
-    ObjectMessageServices* const installed = g_messageServices.load();
-    return installed != nullptr ? *installed : absent;
 }

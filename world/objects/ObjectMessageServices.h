@@ -5,6 +5,8 @@
 // the multi movers' registry directly.
 #pragma once
 
+#include "core/static/ServiceSlot.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -65,7 +67,4 @@ public:
     // Game systems: the pet list loses its last entry (false when empty).
     virtual bool PopLastPet() { return false; }
 };
-
-// The installed set (not owned); null restores the absent answers.
-void SetObjectMessageServices(ObjectMessageServices* services);
-ObjectMessageServices& GetObjectMessageServices();
+// The installed set is `GetService<ObjectMessageServices>()`; with none, the absent answers above.

@@ -1,4 +1,4 @@
-// The process-wide service set of the world-object model and its shorthands.
+// The shorthands over the world-object model's services.
 #include "world/objects/ObjectServices.h"
 
 #include "world/objects/IQMObject.h"
@@ -6,21 +6,15 @@
 #include <cstdarg>
 #include <cstdio>
 
-ObjectServices& GetObjectServices()
-{
-    static ObjectServices services;
-    return services;
-}
-
 std::shared_ptr<IQMObject> FindWorldObject(uint64_t id)
 {
-    IObjectDirectory* objects = GetObjectServices().objects;
+    IObjectDirectory* objects = ServiceSlot<IObjectDirectory>::GetInstalled();
     return objects != nullptr ? objects->FindObject(id) : nullptr;
 }
 
 std::shared_ptr<IQMObject> GetWorldPlayer()
 {
-    IObjectDirectory* objects = GetObjectServices().objects;
+    IObjectDirectory* objects = ServiceSlot<IObjectDirectory>::GetInstalled();
     return objects != nullptr ? objects->GetPlayer() : nullptr;
 }
 
@@ -32,19 +26,19 @@ uint64_t GetWorldPlayerId()
 
 std::shared_ptr<const IQMObjectDefinition> FindObjectDefinition(uint32_t type)
 {
-    IObjectDirectory* objects = GetObjectServices().objects;
+    IObjectDirectory* objects = ServiceSlot<IObjectDirectory>::GetInstalled();
     return objects != nullptr ? objects->GetObjectDefinition(type) : nullptr;
 }
 
 bool IsFlyingAnimationEnabled()
 {
-    IShellAccess* shell = GetObjectServices().shell;
+    IShellAccess* shell = ServiceSlot<IShellAccess>::GetInstalled();
     return shell != nullptr && shell->IsFlyingAnimationEnabled();
 }
 
 void WorldDebugPrintf(const char* format, ...)
 {
-    IShellAccess* shell = GetObjectServices().shell;
+    IShellAccess* shell = ServiceSlot<IShellAccess>::GetInstalled();
     if (shell == nullptr)
     {
         return;

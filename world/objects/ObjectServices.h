@@ -1,9 +1,12 @@
 // The services of neighbouring subsystems that world objects and their components call: the
 // object manager, the container and equipment managers, multis, assets, the world viewer, the
-// game interface, user actions, the shell, the login manager and the housing system. Each
-// subsystem installs its side when it exists; a null entry means that subsystem is absent.
+// game interface, user actions, the shell, the login manager and the housing system, one
+// interface per owner. Each subsystem installs its side in the interface's slot when it exists
+// (`ServiceSlot<I>::Install`); an empty slot (`GetInstalled()` null) means that subsystem is
+// absent, which the callers answer themselves. Installed on the main thread before objects exist.
 #pragma once
 
+#include "core/static/ServiceSlot.h"
 #include "engine/core/math/NiPoint3.h"
 
 #include <cstdint>
@@ -191,25 +194,7 @@ enum MiniModelType : int32_t
     kMiniModelObjectInfo = 15,
 };
 
-struct ObjectServices
-{
-    IObjectDirectory* objects = nullptr;
-    IContainerQueries* containers = nullptr;
-    IEquipmentQueries* equipment = nullptr;
-    IMultiServices* multis = nullptr;
-    IWorldAssets* assets = nullptr;
-    IWorldViewerAccess* worldViewer = nullptr;
-    IGameInterfaceAccess* gameInterface = nullptr;
-    IUserActionsAccess* userActions = nullptr;
-    IShellAccess* shell = nullptr;
-    ILoginAccess* login = nullptr;
-    IHousingAccess* housing = nullptr;
-};
-
-// The process-wide set; installed on the main thread before objects exist.
-ObjectServices& GetObjectServices();
-
-// Shorthands over GetObjectServices(); each answers as an absent subsystem would.
+// Shorthands over the object directory and the shell; each answers as an absent subsystem would.
 std::shared_ptr<IQMObject> FindWorldObject(uint64_t id);
 std::shared_ptr<IQMObject> GetWorldPlayer();
 uint64_t GetWorldPlayerId();

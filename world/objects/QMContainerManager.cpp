@@ -60,12 +60,12 @@ bool InRange(uint32_t value, uint32_t first, uint32_t last)
 
 IGameInterfaceAccess* GameInterface()
 {
-    return GetObjectServices().gameInterface;
+    return ServiceSlot<IGameInterfaceAccess>::GetInstalled();
 }
 
 void DeleteWorldObject(uint64_t id)
 {
-    if (IObjectDirectory* objects = GetObjectServices().objects)
+    if (IObjectDirectory* objects = ServiceSlot<IObjectDirectory>::GetInstalled())
     {
         objects->DeleteObject(id);
     }
@@ -550,7 +550,7 @@ QMContainerManager* CreateContainerManager()
     if (g_containerManager == nullptr)
     {
         g_containerManager = std::make_unique<QMContainerManager>();
-        GetObjectServices().containers = g_containerManager.get();
+        ServiceSlot<IContainerQueries>::Install(g_containerManager.get());
     }
     return g_containerManager.get();
 }
@@ -562,9 +562,9 @@ QMContainerManager* GetContainerManager()
 
 void DestroyContainerManager()
 {
-    if (GetObjectServices().containers == g_containerManager.get())
+    if (ServiceSlot<IContainerQueries>::GetInstalled() == g_containerManager.get())
     {
-        GetObjectServices().containers = nullptr;
+        ServiceSlot<IContainerQueries>::Install(nullptr);
     }
     g_containerManager.reset();
 }

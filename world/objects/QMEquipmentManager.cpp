@@ -34,7 +34,7 @@ constexpr std::array<uint16_t, 83> kMountBodies = {
 
 void QueueModel(int32_t type, uint64_t id)
 {
-    if (IGameInterfaceAccess* gameInterface = GetObjectServices().gameInterface)
+    if (IGameInterfaceAccess* gameInterface = ServiceSlot<IGameInterfaceAccess>::GetInstalled())
     {
         gameInterface->QueueMiniModelUpdate(type, id);
     }
@@ -156,7 +156,7 @@ void QMEquipmentManager::EquipItem(uint64_t itemId, uint32_t graphic, uint32_t h
             objects->SetMountedObjectId(0);
             if (!existed)
             {
-                GetObjectMessageServices().PopLastPet();
+                GetService<ObjectMessageServices>().PopLastPet();
                 GetService<IObjectManagerInterface>().UpdateMiniModel(0, kMiniModelPets);
             }
         }
@@ -197,7 +197,7 @@ void QMEquipmentManager::EquipItem(uint64_t itemId, uint32_t graphic, uint32_t h
                     ops->SetSpecialMount(special);
                 }
             }
-            GetObjectMessageServices().SetPlayerSpecialMount(special);
+            GetService<ObjectMessageServices>().SetPlayerSpecialMount(special);
         }
     }
 }
@@ -235,7 +235,7 @@ void QMEquipmentManager::OnCorpseEquipment(QMNetMessageReceivePtr message)
     {
         return;
     }
-    IContainerQueries* const containers = GetObjectServices().containers;
+    IContainerQueries* const containers = ServiceSlot<IContainerQueries>::GetInstalled();
     bool taken = false;
     for (const CorpseEquipmentMessage::Entry& entry : m.entries)
     {
@@ -255,12 +255,12 @@ void QMEquipmentManager::OnCorpseEquipment(QMNetMessageReceivePtr message)
     }
     if (taken)
     {
-        GetObjectMessageServices().ResortWearables(corpse);
+        GetService<ObjectMessageServices>().ResortWearables(corpse);
         auto graphics =
             std::dynamic_pointer_cast<IQMObjectGraphics>(corpse->GetComponent(kComponentGraphics));
         if (graphics != nullptr && graphics->GetKind() == kGraphicsCorpseAnimation)
         {
-            GetObjectMessageServices().RebuildBodyGraphics(corpse);
+            GetService<ObjectMessageServices>().RebuildBodyGraphics(corpse);
         }
     }
 }
@@ -276,7 +276,7 @@ void QMEquipmentManager::OnMobileAction(QMNetMessageReceivePtr message)
     auto graphics = std::dynamic_pointer_cast<IQMObjectGraphics>(mobile->GetComponent(kComponentGraphics));
     if (graphics != nullptr && graphics->GetKind() == kGraphicsMobileAnimation)
     {
-        GetObjectMessageServices().PlayMobileAction(mobile, m.action, m.step);
+        GetService<ObjectMessageServices>().PlayMobileAction(mobile, m.action, m.step);
     }
 }
 
@@ -285,7 +285,7 @@ QMEquipmentManager* CreateEquipmentManager()
     if (g_equipmentManager == nullptr)
     {
         g_equipmentManager = std::make_unique<QMEquipmentManager>();
-        GetObjectServices().equipment = g_equipmentManager.get();
+        ServiceSlot<IEquipmentQueries>::Install(g_equipmentManager.get());
     }
     return g_equipmentManager.get();
 }
@@ -297,9 +297,9 @@ QMEquipmentManager* GetEquipmentManager()
 
 void DestroyEquipmentManager()
 {
-    if (GetObjectServices().equipment == g_equipmentManager.get())
+    if (ServiceSlot<IEquipmentQueries>::GetInstalled() == g_equipmentManager.get())
     {
-        GetObjectServices().equipment = nullptr;
+        ServiceSlot<IEquipmentQueries>::Install(nullptr);
     }
     g_equipmentManager.reset();
 }

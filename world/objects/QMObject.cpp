@@ -102,7 +102,7 @@ void QMObject::NotifyChanged(int32_t change)
 
 void QMObject::SetPosition(const QMCellPosition& position)
 {
-    IWorldViewerAccess* viewer = GetObjectServices().worldViewer;
+    IWorldViewerAccess* viewer = ServiceSlot<IWorldViewerAccess>::GetInstalled();
     if (viewer == nullptr || position == m_position)
     {
         return;
@@ -252,7 +252,7 @@ bool QMObject::IsInRange(int32_t range, const std::shared_ptr<IQMObject>& other)
         return false;
     }
     QMCellPosition reference = m_position;
-    IContainerQueries* containers = GetObjectServices().containers;
+    IContainerQueries* containers = ServiceSlot<IContainerQueries>::GetInstalled();
     const uint64_t top = containers != nullptr ? containers->GetTopmostContainer(m_id, true) : m_id;
     if (top != m_id)
     {
@@ -291,7 +291,8 @@ bool QMObject::IsMovable() const
 void QMObject::SetMultiId(uint64_t id)
 {
     m_multiId = id;
-    auto graphics = std::dynamic_pointer_cast<IQMObjectGraphics>(GetComponent(kComponentGraphics));
+    // Every tile of a multi passes here: no run-time type search.
+    auto graphics = ComponentAs(GetComponent(kComponentGraphics), &IQMObjectComponent::AsGraphics);
     if (graphics != nullptr && graphics->GetKind() == kGraphicsSprite)
     {
         graphics->SetMultiId(id);
@@ -316,8 +317,8 @@ bool QMObject::HasSequenceAction6() const
     {
         return false;
     }
-    const ObjectServices& services = GetObjectServices();
-    if (services.equipment != nullptr && services.equipment->IsMounted(*this))
+    IEquipmentQueries* const equipment = ServiceSlot<IEquipmentQueries>::GetInstalled();
+    if (equipment != nullptr && equipment->IsMounted(*this))
     {
         return false;
     }
@@ -325,7 +326,8 @@ bool QMObject::HasSequenceAction6() const
     {
         return false;
     }
-    return services.assets != nullptr && services.assets->SequenceHasAction(m_sequenceId, 6);
+    IWorldAssets* const assets = ServiceSlot<IWorldAssets>::GetInstalled();
+    return assets != nullptr && assets->SequenceHasAction(m_sequenceId, 6);
 }
 
 int32_t QMObject::GetDrawOrderKey() const

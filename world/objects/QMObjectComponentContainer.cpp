@@ -30,7 +30,7 @@ bool QMObjectComponentContainer::Attach(const std::shared_ptr<IQMObject>& owner,
 
 bool QMObjectComponentContainer::Detach()
 {
-    if (IContainerQueries* containers = GetObjectServices().containers)
+    if (IContainerQueries* containers = ServiceSlot<IContainerQueries>::GetInstalled())
     {
         containers->CloseContainerWindow(m_ownerId);
     }
@@ -52,29 +52,30 @@ void QMObjectComponentContainer::AddItem(uint64_t itemId)
     {
         return;
     }
-    const ObjectServices& services = GetObjectServices();
+    IGameInterfaceAccess* const gameInterface = ServiceSlot<IGameInterfaceAccess>::GetInstalled();
+    IUserActionsAccess* const userActions = ServiceSlot<IUserActionsAccess>::GetInstalled();
     const bool already = Contains(itemId);
     if (const std::shared_ptr<IQMObject> item = FindWorldObject(itemId))
     {
         item->SetContainerId(m_ownerId);
     }
-    if (IsVisibleContent(itemId) && HasFreeformTexture(services.gameInterface, m_ownerId))
+    if (IsVisibleContent(itemId) && HasFreeformTexture(gameInterface, m_ownerId))
     {
-        services.gameInterface->AddToFreeformContainer(m_ownerId, itemId);
+        gameInterface->AddToFreeformContainer(m_ownerId, itemId);
     }
     if (already)
     {
         return;
     }
     m_contents.push_back(itemId);
-    if (services.userActions != nullptr)
+    if (userActions != nullptr)
     {
-        services.userActions->AddToTypeIndex(m_ownerId, itemId);
+        userActions->AddToTypeIndex(m_ownerId, itemId);
     }
     owner->NotifyChanged(kChangeContents);
-    if (services.gameInterface != nullptr)
+    if (gameInterface != nullptr)
     {
-        services.gameInterface->QueueMiniModelUpdate(kMiniModelObjectInfo, itemId);
+        gameInterface->QueueMiniModelUpdate(kMiniModelObjectInfo, itemId);
     }
 }
 
@@ -89,15 +90,16 @@ void QMObjectComponentContainer::RemoveItem(uint64_t itemId)
     {
         return;
     }
-    const ObjectServices& services = GetObjectServices();
+    IGameInterfaceAccess* const gameInterface = ServiceSlot<IGameInterfaceAccess>::GetInstalled();
+    IUserActionsAccess* const userActions = ServiceSlot<IUserActionsAccess>::GetInstalled();
     auto listed = std::find(m_contents.begin(), m_contents.end(), itemId);
     if (listed != m_contents.end())
     {
         if (const std::shared_ptr<IQMObject> item = FindWorldObject(itemId))
         {
-            if (services.userActions != nullptr)
+            if (userActions != nullptr)
             {
-                services.userActions->RemoveFromTypeIndex(item->GetContainerId(), itemId);
+                userActions->RemoveFromTypeIndex(item->GetContainerId(), itemId);
             }
             item->SetContainerId(0);
         }
@@ -107,9 +109,9 @@ void QMObjectComponentContainer::RemoveItem(uint64_t itemId)
         {
             m_contents.erase(listed);
         }
-        if (IsVisibleContent(itemId) && HasFreeformTexture(services.gameInterface, m_ownerId))
+        if (IsVisibleContent(itemId) && HasFreeformTexture(gameInterface, m_ownerId))
         {
-            services.gameInterface->RemoveFromFreeformContainer(m_ownerId, itemId);
+            gameInterface->RemoveFromFreeformContainer(m_ownerId, itemId);
         }
     }
     owner->NotifyChanged(kChangeContents);
@@ -117,7 +119,8 @@ void QMObjectComponentContainer::RemoveItem(uint64_t itemId)
 
 void QMObjectComponentContainer::RemoveAllItems()
 {
-    const ObjectServices& services = GetObjectServices();
+    IUserActionsAccess* const userActions = ServiceSlot<IUserActionsAccess>::GetInstalled();
+    IObjectDirectory* const objects = ServiceSlot<IObjectDirectory>::GetInstalled();
     while (!m_contents.empty())
     {
         const uint64_t itemId = m_contents.back();
@@ -127,13 +130,13 @@ void QMObjectComponentContainer::RemoveAllItems()
         {
             continue;
         }
-        if (services.userActions != nullptr)
+        if (userActions != nullptr)
         {
-            services.userActions->RemoveFromTypeIndex(item->GetContainerId(), itemId);
+            userActions->RemoveFromTypeIndex(item->GetContainerId(), itemId);
         }
-        if (services.objects != nullptr)
+        if (objects != nullptr)
         {
-            services.objects->DeleteObject(itemId);
+            objects->DeleteObject(itemId);
         }
     }
 }
@@ -194,7 +197,7 @@ uint64_t QMObjectComponentContainer::FindBandage() const
 
 bool QMObjectComponentContainer::IsPlayerLayer(int32_t layer) const
 {
-    IEquipmentQueries* equipment = GetObjectServices().equipment;
+    IEquipmentQueries* equipment = ServiceSlot<IEquipmentQueries>::GetInstalled();
     if (equipment == nullptr || GetWorldPlayer() == nullptr)
     {
         return false;

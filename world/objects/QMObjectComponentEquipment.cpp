@@ -22,7 +22,7 @@ constexpr int32_t kInitialDrawOrder[QMObjectComponentEquipment::kScannedLayers] 
 
 void QueueComponentModel(int32_t type, uint64_t id)
 {
-    if (IGameInterfaceAccess* gameInterface = GetObjectServices().gameInterface)
+    if (IGameInterfaceAccess* gameInterface = ServiceSlot<IGameInterfaceAccess>::GetInstalled())
     {
         gameInterface->QueueMiniModelUpdate(type, id);
     }
@@ -30,7 +30,7 @@ void QueueComponentModel(int32_t type, uint64_t id)
 
 void PublishModel(uint64_t id, int32_t type)
 {
-    if (IGameInterfaceAccess* gameInterface = GetObjectServices().gameInterface)
+    if (IGameInterfaceAccess* gameInterface = ServiceSlot<IGameInterfaceAccess>::GetInstalled())
     {
         gameInterface->UpdateMiniModel(id, type);
     }
@@ -84,11 +84,11 @@ void QMObjectComponentEquipment::OnObjectChanged(int32_t change)
     }
     if (change == kChangeDirection || change == kChangeAnimation)
     {
-        GetObjectMessageServices().ResortWearables(owner);
+        GetService<ObjectMessageServices>().ResortWearables(owner);
     }
     else if (change == kChangeContents)
     {
-        GetObjectMessageServices().ResortWearables(owner);
+        GetService<ObjectMessageServices>().ResortWearables(owner);
         RebuildOwnerGraphics(owner);
     }
 }
@@ -99,7 +99,7 @@ void QMObjectComponentEquipment::RebuildOwnerGraphics(const std::shared_ptr<IQMO
     if (graphics != nullptr &&
         (graphics->GetKind() == kGraphicsMobileAnimation || graphics->GetKind() == kGraphicsCorpseAnimation))
     {
-        GetObjectMessageServices().RebuildBodyGraphics(owner);
+        GetService<ObjectMessageServices>().RebuildBodyGraphics(owner);
     }
 }
 
@@ -263,7 +263,7 @@ void QMObjectComponentEquipment::EquipItemOnLayer(uint64_t itemId, int32_t layer
     QueueComponentModel(kMiniModelObjectInfo, itemId);
     item->SetWearerId(ownerId);
     m_layers[static_cast<size_t>(layer)] = itemId;
-    GetObjectMessageServices().ResortWearables(owner);
+    GetService<ObjectMessageServices>().ResortWearables(owner);
     QueueComponentModel(kComponentMiniModelPaperdoll, ownerId);
     if (IsPlayer(owner))
     {
@@ -280,7 +280,7 @@ void QMObjectComponentEquipment::EquipItemOnLayer(uint64_t itemId, int32_t layer
     if (item->GetType() != 0)
     {
         const std::shared_ptr<const IQMObjectDefinition> definition = FindObjectDefinition(item->GetType());
-        IQMRenderingServices* const rendering = GetRenderingServices();
+        IQMRenderingServices* const rendering = ServiceSlot<IQMRenderingServices>::GetInstalled();
         if (IsLightSource(definition) && rendering != nullptr)
         {
             const std::shared_ptr<IQMObjectLighting> lighting = rendering->CreateLighting();
@@ -325,7 +325,7 @@ void QMObjectComponentEquipment::UnequipItem(uint64_t itemId)
         {
             found = layer;
             m_layers[static_cast<size_t>(layer)] = 0;
-            GetObjectMessageServices().ResortWearables(owner);
+            GetService<ObjectMessageServices>().ResortWearables(owner);
             RebuildOwnerGraphics(owner);
             QueueComponentModel(kComponentMiniModelPaperdoll, ownerId);
             QueueComponentModel(kComponentMiniModelEquipmentSlot, static_cast<uint64_t>(layer));
@@ -354,7 +354,7 @@ void QMObjectComponentEquipment::UnequipItem(uint64_t itemId)
             {
                 ops->SetSpecialMount(false);
             }
-            GetObjectMessageServices().SetPlayerSpecialMount(false);
+            GetService<ObjectMessageServices>().SetPlayerSpecialMount(false);
         }
         QueueComponentModel(kMiniModelTypeQuantity,
                             static_cast<uint64_t>(item->GetType()) * 65536u + item->GetHue());
@@ -378,7 +378,7 @@ void QMObjectComponentEquipment::ClearAllLayers()
         // An item that another mobile wears by now stays.
         if (item != nullptr && (item->GetWearerId() == 0 || item->GetWearerId() == ownerId))
         {
-            if (IObjectDirectory* objects = GetObjectServices().objects)
+            if (IObjectDirectory* objects = ServiceSlot<IObjectDirectory>::GetInstalled())
             {
                 objects->DeleteObject(id);
             }

@@ -30,7 +30,7 @@ constexpr RaceBodies kRaceBodies[] = {
 
 void PublishMiniModel(uint64_t id, int32_t type)
 {
-    if (IGameInterfaceAccess* gameInterface = GetObjectServices().gameInterface)
+    if (IGameInterfaceAccess* gameInterface = ServiceSlot<IGameInterfaceAccess>::GetInstalled())
     {
         gameInterface->UpdateMiniModel(id, type);
     }
@@ -160,7 +160,7 @@ void QMObjectComponentMobileStatus::SetWarMode(int32_t value)
     {
         return;
     }
-    if (IShellAccess* shell = GetObjectServices().shell)
+    if (IShellAccess* shell = ServiceSlot<IShellAccess>::GetInstalled())
     {
         const int32_t previous = shell->GetWarModeState();
         shell->SetWarModeState(value);

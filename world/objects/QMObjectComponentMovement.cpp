@@ -136,7 +136,8 @@ bool QMObjectComponentMovement::Update(float dt)
     if (PopFinishedMoves() && owner->GetMultiId() != 0)
     {
         const QMCellPosition cell = owner->GetPosition();
-        GetObjectMessageServices().AddPassenger(owner->GetMultiId(), owner->GetId(), cell.x, cell.y, cell.z);
+        GetService<ObjectMessageServices>().AddPassenger(owner->GetMultiId(), owner->GetId(), cell.x, cell.y,
+                                                         cell.z);
     }
     const std::shared_ptr<IQMMobileAnimation> animation = owner->GetMobileAnimation();
     if (!HasUnfinished(m_moves) && m_moves.size() < 2)

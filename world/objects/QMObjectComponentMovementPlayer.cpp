@@ -20,7 +20,6 @@
 namespace
 {
 std::atomic<uint32_t> g_maxPending{QMObjectComponentMovementPlayer::kDefaultMaxPending};
-std::atomic<IPlayerStepCheck*> g_stepCheck{nullptr};
 
 // A frame never asks for more steps than this, whatever the durations.
 constexpr int kMaxStepRequestsPerFrame = 32;
@@ -38,27 +37,16 @@ NiPoint3 CellToPoint(const QMCellPosition& cell)
 
 bool IsAlwaysRunOn()
 {
-    IShellAccess* const shell = GetObjectServices().shell;
+    IShellAccess* const shell = ServiceSlot<IShellAccess>::GetInstalled();
     return shell != nullptr && shell->IsAlwaysRunOn();
 }
 
 bool IsBatching()
 {
-    return (GetObjectMessageServices().GetAccountFlags() &
+    return (GetService<ObjectMessageServices>().GetAccountFlags() &
             QMObjectComponentMovementPlayer::kBatchedMovesFlag) != 0;
 }
 } // namespace
-
-void SetPlayerStepCheck(IPlayerStepCheck* check)
-{
-    g_stepCheck.store(check);
-}
-
-IPlayerStepCheck* GetPlayerStepCheck()
-{
-    IPlayerStepCheck* const installed = g_stepCheck.load();
-    return installed != nullptr ? installed : GetWalkStepCheck();
-}
 
 uint32_t QMObjectComponentMovementPlayer::GetMaxPending()
 {
@@ -131,11 +119,7 @@ QMObjectComponentMovementPlayer::CheckStep(int32_t direction, int32_t referenceD
 {
     StepResult result;
     result.direction = direction;
-    IPlayerStepCheck* const check = GetPlayerStepCheck();
-    if (check == nullptr)
-    {
-        return result;
-    }
+    IPlayerStepCheck& check = GetService<IPlayerStepCheck>();
     const int32_t x = static_cast<int32_t>(from.x);
     const int32_t y = static_cast<int32_t>(from.y);
     const int32_t z = static_cast<int32_t>(from.z);
@@ -143,7 +127,7 @@ QMObjectComponentMovementPlayer::CheckStep(int32_t direction, int32_t referenceD
     {
         int32_t taken = d;
         NiPoint3 end;
-        if (check->CheckDiagonal(d, from.x, from.y, from.z, taken, end))
+        if (check.CheckDiagonal(d, from.x, from.y, from.z, taken, end))
         {
             result = StepResult{true, taken, end};
             return true;
@@ -157,7 +141,7 @@ QMObjectComponentMovementPlayer::CheckStep(int32_t direction, int32_t referenceD
         const int32_t tx = x + step.dx;
         const int32_t ty = y + step.dy;
         int32_t newZ = 0;
-        if (tx >= 0 && ty >= 0 && check->GetNewZ(x, y, z, tx, ty, newZ, doorNear))
+        if (tx >= 0 && ty >= 0 && check.GetNewZ(x, y, z, tx, ty, newZ, doorNear))
         {
             result = StepResult{
                 true, d, NiPoint3(static_cast<float>(tx), static_cast<float>(ty), static_cast<float>(newZ))};
@@ -174,7 +158,7 @@ QMObjectComponentMovementPlayer::CheckStep(int32_t direction, int32_t referenceD
     {
         return result;
     }
-    IShellAccess* const shell = GetObjectServices().shell;
+    IShellAccess* const shell = ServiceSlot<IShellAccess>::GetInstalled();
     const bool pathfinding = shell == nullptr || shell->IsPathfindingEnabled();
     if (!pathfinding || doorNear)
     {
@@ -305,7 +289,7 @@ void QMObjectComponentMovementPlayer::ReleasePendingMoves()
 
 void QMObjectComponentMovementPlayer::SendMove(QMMove& move)
 {
-    ObjectMessageServices& services = GetObjectMessageServices();
+    ObjectMessageServices& services = GetService<ObjectMessageServices>();
     if (!services.IsInWorld())
     {
         move.m_acknowledged = 1;
@@ -503,8 +487,7 @@ bool QMObjectComponentMovementPlayer::Update(float dt)
 
 bool QMObjectComponentMovementPlayer::MouseSteer(int32_t x, int32_t y, int32_t skipFrames)
 {
-    ObjectServices& services = GetObjectServices();
-    IShellAccess* const shell = services.shell;
+    IShellAccess* const shell = ServiceSlot<IShellAccess>::GetInstalled();
     if ((m_serverSteered == 0 && AnyUnfinished()) || (shell != nullptr && shell->IsCursorHidden()))
     {
         return false;
@@ -513,9 +496,9 @@ bool QMObjectComponentMovementPlayer::MouseSteer(int32_t x, int32_t y, int32_t s
     float right = 1.0f;
     float top = 1.0f;
     float bottom = 0.0f;
-    if (services.worldViewer != nullptr)
+    if (const IWorldViewerAccess* const viewer = ServiceSlot<IWorldViewerAccess>::GetInstalled())
     {
-        services.worldViewer->GetViewportFractions(left, right, top, bottom);
+        viewer->GetViewportFractions(left, right, top, bottom);
     }
     int16_t width = 0;
     int16_t height = 0;
@@ -581,7 +564,7 @@ bool QMObjectComponentMovementPlayer::ContinueMouseSteer()
         --m_mouseSkipFrames;
         return false;
     }
-    IShellAccess* const shell = GetObjectServices().shell;
+    IShellAccess* const shell = ServiceSlot<IShellAccess>::GetInstalled();
     int32_t x = 0;
     int32_t y = 0;
     if (shell == nullptr || !shell->GetCursorPosition(x, y))
@@ -665,7 +648,7 @@ void QMObjectComponentMovementPlayer::UpdateAutorunState(int32_t event)
 
 bool QMObjectComponentMovementPlayer::IsAutorunning() const
 {
-    IShellAccess* const shell = GetObjectServices().shell;
+    IShellAccess* const shell = ServiceSlot<IShellAccess>::GetInstalled();
     const bool enabled = shell == nullptr || shell->IsAutorunEnabled();
     return enabled && m_autorunState > 2;
 }

@@ -4,6 +4,7 @@
 // server's acknowledgements, rejections and positions.
 #pragma once
 
+#include "core/static/ServiceSlot.h"
 #include "world/objects/MovementComponentOps.h"
 #include "world/objects/QMObjectComponentMovement.h"
 
@@ -38,11 +39,9 @@ public:
                                NiPoint3& end) = 0;
 };
 
-// Null restores the walk check.
-void SetPlayerStepCheck(IPlayerStepCheck* check);
-IPlayerStepCheck* GetPlayerStepCheck();
-// The walk check over the world data and the objects of the cells.
-IPlayerStepCheck* GetWalkStepCheck();
+// The step check is `GetService<IPlayerStepCheck>()`: the walk check over the world data and the
+// objects of the cells (world/movement) unless a test installed another.
+template <> IPlayerStepCheck& DefaultService<IPlayerStepCheck>();
 
 class QMObjectComponentMovementPlayer final : public QMObjectComponentMovement, public IPlayerMovementOps
 {

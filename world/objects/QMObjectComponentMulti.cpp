@@ -75,7 +75,7 @@ std::shared_ptr<QMMultiStatics> QMObjectComponentMulti::GetBuiltMulti()
     {
         return built;
     }
-    IMultiServices* multis = GetObjectServices().multis;
+    IMultiServices* multis = ServiceSlot<IMultiServices>::GetInstalled();
     if (multis == nullptr)
     {
         return nullptr;
@@ -92,7 +92,7 @@ std::shared_ptr<QMMultiCollection> QMObjectComponentMulti::GetMultiDefinition()
     {
         return collection;
     }
-    IWorldAssets* assets = GetObjectServices().assets;
+    IWorldAssets* assets = ServiceSlot<IWorldAssets>::GetInstalled();
     if (assets == nullptr)
     {
         return nullptr;
@@ -107,7 +107,7 @@ void QMObjectComponentMulti::UpdateBounds()
     MultiCollectionExtents extents;
     if (const std::shared_ptr<QMMultiCollection> collection = GetMultiDefinition())
     {
-        extents = GetObjectServices().assets->GetExtents(*collection);
+        extents = ServiceSlot<IWorldAssets>::GetInstalled()->GetExtents(*collection);
     }
     m_minX.store(m_position.x + extents.minX, std::memory_order_relaxed);
     m_maxX.store(m_position.x + extents.maxX, std::memory_order_relaxed);
@@ -149,7 +149,7 @@ bool QMObjectComponentMulti::IsNearby(int32_t x, int32_t y, std::optional<int32_
     {
         return false;
     }
-    int64_t radius = GetObjectServices().assets->GetExtents(*collection).radius;
+    int64_t radius = ServiceSlot<IWorldAssets>::GetInstalled()->GetExtents(*collection).radius;
     if (wideningRadius.has_value() && *wideningRadius > radius)
     {
         radius = *wideningRadius;
@@ -167,7 +167,7 @@ void QMObjectComponentMulti::CheckVisibility(int32_t x, int32_t y, std::optional
     if (inRange)
     {
         // The house being customised is shown by the design editor, not by the multi.
-        IHousingAccess* housing = GetObjectServices().housing;
+        IHousingAccess* housing = ServiceSlot<IHousingAccess>::GetInstalled();
         if (housing != nullptr && housing->IsCustomizing() && housing->GetCustomizedHouseId() == m_ownerId)
         {
             show = false;
@@ -182,7 +182,7 @@ void QMObjectComponentMulti::SyncCellPosition(const QMCellPosition& position)
         return;
     }
     m_position = position;
-    if (IWorldViewerAccess* viewer = GetObjectServices().worldViewer)
+    if (IWorldViewerAccess* viewer = ServiceSlot<IWorldViewerAccess>::GetInstalled())
     {
         const NiPoint3 axis = viewer->GetHeightAxis();
         const float h = -(static_cast<float>(position.z) * kCellHeightScale);
@@ -196,7 +196,7 @@ void QMObjectComponentMulti::SyncCellPosition(const QMCellPosition& position)
     }
     if (const std::shared_ptr<QMMultiStatics> built = GetBuiltMulti())
     {
-        GetObjectServices().multis->MoveTo(*built, position.x, position.y, position.z);
+        ServiceSlot<IMultiServices>::GetInstalled()->MoveTo(*built, position.x, position.y, position.z);
     }
 }
 
@@ -215,7 +215,7 @@ void QMObjectComponentMulti::SyncWorldPosition(const NiPoint3& position)
     if (const std::shared_ptr<QMMultiStatics> built = GetBuiltMulti())
     {
         const NiPoint3 delta = position - previous;
-        GetObjectServices().multis->MoveWorldBy(*built, delta.x, delta.y, delta.z);
+        ServiceSlot<IMultiServices>::GetInstalled()->MoveWorldBy(*built, delta.x, delta.y, delta.z);
     }
 }
 
@@ -223,6 +223,6 @@ void QMObjectComponentMulti::SyncHue(uint32_t hue)
 {
     if (const std::shared_ptr<QMMultiStatics> built = GetBuiltMulti())
     {
-        GetObjectServices().multis->SetHue(*built, hue);
+        ServiceSlot<IMultiServices>::GetInstalled()->SetHue(*built, hue);
     }
 }

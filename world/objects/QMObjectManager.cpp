@@ -335,7 +335,7 @@ QMObjectPtr QMObjectManager::CreatePlayer(QMObjectCreateInfo& createInfo)
     AddToGrid(createInfo.x, createInfo.y, player);
     AttachAndAdd(player, kComponentSkill, std::make_shared<QMObjectComponentSkill>(), definition);
 
-    if (IQMRenderingServices* const rendering = GetRenderingServices())
+    if (IQMRenderingServices* const rendering = ServiceSlot<IQMRenderingServices>::GetInstalled())
     {
         if (IsDeadBodyType(createInfo.type))
         {
@@ -699,7 +699,7 @@ QMObjectManager* CreateObjectManager()
     if (g_objectManager == nullptr)
     {
         g_objectManager = std::make_shared<QMObjectManager>();
-        GetObjectServices().objects = g_objectManager.get();
+        ServiceSlot<IObjectDirectory>::Install(g_objectManager.get());
     }
     return g_objectManager.get();
 }
@@ -722,9 +722,9 @@ void DestroyObjectManager()
     {
         std::lock_guard<std::mutex> lock(g_managerLock);
         manager.swap(g_objectManager);
-        if (manager != nullptr && GetObjectServices().objects == manager.get())
+        if (manager != nullptr && ServiceSlot<IObjectDirectory>::GetInstalled() == manager.get())
         {
-            GetObjectServices().objects = nullptr;
+            ServiceSlot<IObjectDirectory>::Install(nullptr);
         }
     }
     if (manager != nullptr)

@@ -33,7 +33,7 @@ bool Attach(const std::shared_ptr<Component>& component, const QMObjectPtr& obje
 // Hangs a built graphics component under the pick layer's root, under that layer's writer lock.
 bool AttachBuiltNode(IQMObjectGraphics& graphics)
 {
-    IQMRenderingServices* const rendering = GetRenderingServices();
+    IQMRenderingServices* const rendering = ServiceSlot<IQMRenderingServices>::GetInstalled();
     if (rendering == nullptr)
     {
         return false;
@@ -66,7 +66,7 @@ PreparedRenderingComponents QMObjectManager::PrepareRenderingComponents(
 {
     PreparedRenderingComponents prepared;
     prepared.definition = definition;
-    IQMRenderingServices* const rendering = GetRenderingServices();
+    IQMRenderingServices* const rendering = ServiceSlot<IQMRenderingServices>::GetInstalled();
     if (rendering == nullptr || object == nullptr)
     {
         return prepared;

@@ -174,7 +174,7 @@ void QMObjectManager::HandleDeathScreen(QMNetMessageReceivePtr message)
             std::dynamic_pointer_cast<QMObjectComponentEquipment>(player->GetComponent(kComponentEquipment));
         const uint64_t backpack =
             equipment != nullptr ? equipment->GetLayerItem(QMObjectComponentEquipment::kBackpackLayer) : 0;
-        IContainerQueries* const containers = GetObjectServices().containers;
+        IContainerQueries* const containers = ServiceSlot<IContainerQueries>::GetInstalled();
         if (backpack != 0 && containers != nullptr)
         {
             containers->CloseContainerWindow(backpack);

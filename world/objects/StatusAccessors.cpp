@@ -162,14 +162,13 @@ void SetObjectNotoriety(uint64_t id, uint8_t notoriety)
         return;
     }
     status->Notoriety = notoriety;
-    const ObjectServices& services = GetObjectServices();
-    if (services.userActions != nullptr)
+    if (IUserActionsAccess* const userActions = ServiceSlot<IUserActionsAccess>::GetInstalled())
     {
-        services.userActions->RefreshHealthBar(id);
+        userActions->RefreshHealthBar(id);
     }
-    if (services.gameInterface != nullptr)
+    if (IGameInterfaceAccess* const gameInterface = ServiceSlot<IGameInterfaceAccess>::GetInstalled())
     {
-        services.gameInterface->UpdateMiniModel(id, kMiniModelMobileName);
+        gameInterface->UpdateMiniModel(id, kMiniModelMobileName);
     }
 }
 
@@ -216,7 +215,7 @@ const char16_t* GetPlayerName()
 
 bool NotorietyRulesActive()
 {
-    ILoginAccess* login = GetObjectServices().login;
+    ILoginAccess* login = ServiceSlot<ILoginAccess>::GetInstalled();
     if (login != nullptr && (login->GetAccountFlags() & kAccountFlagNotorietyRules) != 0)
     {
         return true;

@@ -97,7 +97,7 @@ protected:
     }
     void TearDown() override
     {
-        SetUiRenderHost(nullptr);
+        ServiceSlot<IUiRenderHost>::Install(nullptr);
         if (m_shard)
         {
             m_shard->Stop();
@@ -169,9 +169,9 @@ TEST_F(DemoWorldEntryTest, ThePlayerEntersTheDemoWorldAndTheTerrainAroundItIsBui
             playerMade = playerMade || (player != nullptr && player->GetType() == kMobileTypeBase + 400);
             return playerMade && GetWorldManager()->GetTerrainNodeCount() > 0;
         });
-    SetUiRenderHost(&watcher);
+    ServiceSlot<IUiRenderHost>::Install(&watcher);
     EXPECT_EQ(app.Run(), 1);
-    SetUiRenderHost(nullptr);
+    ServiceSlot<IUiRenderHost>::Install(nullptr);
 
     EXPECT_TRUE(playerMade) << "the player's body type comes from the demonstration data";
     EXPECT_TRUE(watcher.reached) << "terrain was built around the player";
@@ -224,9 +224,9 @@ TEST_F(DemoWorldEntryTest, AfterEnteringTheWorldMostOfTheFrameIsTheWorld)
             renderer->GetBackgroundColor(clear);
             return read;
         });
-    SetUiRenderHost(&watcher);
+    ServiceSlot<IUiRenderHost>::Install(&watcher);
     EXPECT_EQ(app.Run(), 1);
-    SetUiRenderHost(nullptr);
+    ServiceSlot<IUiRenderHost>::Install(nullptr);
 
     ASSERT_TRUE(watcher.reached) << "the world's layers were filled while the client ran";
     ASSERT_GT(frame.width * frame.height, 0u);
@@ -279,9 +279,9 @@ TEST_F(DemoWorldEntryTest, TheScriptedWalkerPlaysItsWalk)
             lastWalkTime = animation->GetCurrentTime();
             return lastWalkTime != firstWalkTime;
         });
-    SetUiRenderHost(&watcher);
+    ServiceSlot<IUiRenderHost>::Install(&watcher);
     EXPECT_EQ(app.Run(), 1);
-    SetUiRenderHost(nullptr);
+    ServiceSlot<IUiRenderHost>::Install(nullptr);
 
     EXPECT_GE(firstWalkTime, 0.0f) << "the walker played its walk";
     EXPECT_TRUE(watcher.reached) << "the walk's time advanced from " << firstWalkTime << " to "

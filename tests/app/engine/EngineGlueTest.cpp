@@ -118,7 +118,7 @@ protected:
     {
         ShutdownEngine();
         ResetRendererGlueHooks();
-        SetUiRenderHost(nullptr);
+        ServiceSlot<IUiRenderHost>::Install(nullptr);
         ResetSystemReportValues();
         NiDX9Renderer::SetDirect3DEntryPoint(&d3d::Direct3DCreate9); // the library's own
         Factory() = nullptr;
@@ -165,7 +165,7 @@ TEST_F(EngineGlueTest, StartEngineInstallsTheAllocatorHooksAndTheModeListAndShut
     EXPECT_NE(dynamic_cast<QMLodestarAllocator*>(NiMemManager::Get()->GetAllocator()), nullptr);
     EXPECT_FALSE(NiSourceTexture::GetUsePreloading());
     EXPECT_EQ(NiObject::GetDefaultCopyType(), 1u);
-    EXPECT_NE(GetDisplayModeControl(), nullptr);
+    EXPECT_NE(ServiceSlot<IDisplayModeControl>::GetInstalled(), nullptr);
     EXPECT_NE(dynamic_cast<NiDX9ImageDecoders*>(plat::d3dx::GetImageDecoder().get()), nullptr)
         << "D3DX reads image files through the engine's readers";
 
@@ -182,7 +182,7 @@ TEST_F(EngineGlueTest, StartEngineInstallsTheAllocatorHooksAndTheModeListAndShut
     ShutdownEngine();
     EXPECT_FALSE(NiIsInitialized());
     EXPECT_TRUE(GetDisplayModeList().empty());
-    EXPECT_EQ(GetDisplayModeControl(), nullptr);
+    EXPECT_EQ(ServiceSlot<IDisplayModeControl>::GetInstalled(), nullptr);
     EXPECT_EQ(plat::d3dx::GetImageDecoder(), nullptr);
 }
 
@@ -385,7 +385,7 @@ TEST_F(EngineGlueTest, RenderFrameDrawsPresentsAndPausesOnlyWhileTheDeviceCannot
     StartEngine();
     ASSERT_TRUE(SetDisplayMode(800, 600, 32, false));
     CountingUi ui;
-    SetUiRenderHost(&ui);
+    ServiceSlot<IUiRenderHost>::Install(&ui);
     // No window of the test holds the keyboard focus: every drawn frame first sleeps 20 ms.
     const FrameCase cases[] = {
         {"ordinary frame", d3d::kOk, false, 1, 1, {20}},
@@ -498,7 +498,7 @@ TEST_F(EngineGlueTest, RenderFrameDrawsTheWorldThroughThePostProcessChainWhileIt
     ASSERT_TRUE(SetDisplayMode(800, 600, 32, false));
     NotingWorldEffects effects;
     ScopedService<IWorldViewerEffects> effectsSlot{&effects};
-    SetUiRenderHost(&effects);
+    ServiceSlot<IUiRenderHost>::Install(&effects);
     ASSERT_NE(CreateWorldViewer(), nullptr);
 
     // No effects manager: the back buffer.
@@ -527,7 +527,7 @@ TEST_F(EngineGlueTest, RenderFrameDrawsTheWorldThroughThePostProcessChainWhileIt
     effects.calls.clear();
     RenderFrame();
     EXPECT_EQ(effects.calls, (std::vector<std::string>{"UI in target"}));
-    SetUiRenderHost(nullptr);
+    ServiceSlot<IUiRenderHost>::Install(nullptr);
     DestroyWorldViewer();
     DestroyGameServerConnection();
 }

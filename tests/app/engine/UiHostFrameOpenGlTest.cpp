@@ -197,7 +197,7 @@ protected:
     }
     void TearDown() override
     {
-        SetUiRenderHost(nullptr);
+        ServiceSlot<IUiRenderHost>::Install(nullptr);
         ShellTest::TearDown();
     }
 
@@ -236,7 +236,7 @@ TEST_F(UiHostFrameOpenGlTest, TheHostsScreenElementsAreInTheDisplayedFrame)
             ASSERT_NE(GetGlueRenderer(), nullptr);
             GetGlueRenderer()->SetBackgroundColor(NiColorA(0.0f, 0.0f, 0.0f, 1.0f));
             host.Build(GetGlueRenderer());
-            SetUiRenderHost(&host);
+            ServiceSlot<IUiRenderHost>::Install(&host);
             shown = GetDisplayedFrameCount();
         },
         [&]
@@ -244,7 +244,7 @@ TEST_F(UiHostFrameOpenGlTest, TheHostsScreenElementsAreInTheDisplayedFrame)
             EXPECT_EQ(host.Renders(), 1);
             EXPECT_EQ(GetDisplayedFrameCount(), shown + 1);
             EXPECT_TRUE(qm::test::ImagesMatch(ExpectedFrame(), BackBuffer()));
-            SetUiRenderHost(nullptr);
+            ServiceSlot<IUiRenderHost>::Install(nullptr);
             host.Release();
         },
     };

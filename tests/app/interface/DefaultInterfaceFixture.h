@@ -122,7 +122,7 @@ protected:
     }
     void TearDown() override
     {
-        SetUiRenderHost(nullptr);
+        ServiceSlot<IUiRenderHost>::Install(nullptr);
         if (shard)
             shard->Stop();
         ShellTest::TearDown();
@@ -158,10 +158,10 @@ protected:
         // and screen positions are the same, so a click lands where the window was found.
         SDL_SetWindowPosition(SDL_GetWindowFromID(GetMainWindow()), 0, 0);
         Focus();
-        StepDriver driver(GetUiRenderHost(), std::move(steps), seconds);
-        SetUiRenderHost(&driver);
+        StepDriver driver(ServiceSlot<IUiRenderHost>::GetInstalled(), std::move(steps), seconds);
+        ServiceSlot<IUiRenderHost>::Install(&driver);
         app.Run();
-        SetUiRenderHost(nullptr);
+        ServiceSlot<IUiRenderHost>::Install(nullptr);
         missing = driver.Missing();
         app.Shutdown();
         m_app = nullptr;

@@ -145,7 +145,7 @@ protected:
         EXPECT_EQ(animation.idleAnimation, GetGraphicsSettings().idleAnimation);
         SetAnimationSettings(AnimationSettings{});
         // World objects read the user's movement options and the window through the shell.
-        IShellAccess* shell = GetObjectServices().shell;
+        IShellAccess* shell = ServiceSlot<IShellAccess>::GetInstalled();
         ASSERT_NE(shell, nullptr);
         GetUserSettings().gameOptions.alwaysRun = true;
         GetUserSettings().gameOptions.enablePathfinding = false;
@@ -181,7 +181,7 @@ protected:
         m_app.Shutdown();
         EXPECT_EQ(GetLoginManager(), nullptr);
         EXPECT_EQ(GetAppLoginHost(), nullptr);
-        EXPECT_EQ(GetNetworkHost(), nullptr);
+        EXPECT_EQ(ServiceSlot<INetworkHost>::GetInstalled(), nullptr);
         EXPECT_EQ(GetObjectManager(), nullptr);
         EXPECT_EQ(GetWorldManager(), nullptr);
         ServiceSlot<IObjectManagerDefinitions>::Install(nullptr);
@@ -237,7 +237,7 @@ protected:
 TEST_F(AppLoginTest, StartUpCreatesTheLoginRoadAndTheClientEntersThePlayState)
 {
     ASSERT_NE(GetAppLoginHost(), nullptr);
-    EXPECT_EQ(GetNetworkHost(), static_cast<INetworkHost*>(GetAppLoginHost()));
+    EXPECT_EQ(ServiceSlot<INetworkHost>::GetInstalled(), static_cast<INetworkHost*>(GetAppLoginHost()));
     EXPECT_NE(GetPingManager(), nullptr);
     EXPECT_TRUE(m_app.IsGoInternal());
 

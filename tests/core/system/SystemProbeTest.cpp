@@ -31,13 +31,6 @@ public:
     bool m_started = false;
     bool m_full = false;
 };
-
-class ScopedLayer
-{
-public:
-    explicit ScopedLayer(IHostLayer* layer) { SetHostLayer(layer); }
-    ~ScopedLayer() { SetHostLayer(nullptr); }
-};
 } // namespace
 
 TEST(SystemProbeTest, ProcessorCountProbesOnceOnFirstUse)
@@ -68,7 +61,7 @@ TEST(SystemProbeTest, CompatibilityLayerNeedsTheExactText)
     {
         ScopedProcessorCount processors(1);
         FakeLayer layer(c.os);
-        ScopedLayer scoped(&layer);
+        ScopedService<IHostLayer> scoped(&layer);
         ProbeSystem();
         EXPECT_EQ(IsCompatibilityLayer(), c.layer) << (c.os ? c.os : "(none)");
         EXPECT_EQ(layer.m_lookups, c.lookups);
@@ -90,7 +83,7 @@ TEST(SystemProbeTest, FullscreenGoesThroughTheLayerWhenPresent)
 {
     ScopedProcessorCount processors(1);
     FakeLayer layer("MacOSX");
-    ScopedLayer scoped(&layer);
+    ScopedService<IHostLayer> scoped(&layer);
     ProbeSystem();
     StartFullscreen(true);
     EXPECT_TRUE(layer.m_started);

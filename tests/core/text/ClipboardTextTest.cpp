@@ -39,9 +39,8 @@ private:
 class ClipboardTextTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { SetClipboard(&m_clipboard); }
-    void TearDown() override { SetClipboard(nullptr); }
     MemoryClipboard m_clipboard;
+    ScopedService<IClipboard> m_installed{&m_clipboard};
 };
 
 TEST_F(ClipboardTextTest, LongTextIsCutTo1023Units)

@@ -2,7 +2,11 @@
 // of first contact and the contact point of the deciding axis.
 #include "engine/collision/NiMovingPrimitives.h"
 
+#include "engine/core/math/NiMatrix3.h"
+
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace
 {
@@ -111,5 +115,103 @@ TEST(MovingPrimitivesTest, FacesMeetingWithNoVertexInsideTouchWhereTheirEdgesCro
     EXPECT_NEAR(point.x, 2.9375f, 1e-5f);
     EXPECT_NEAR(point.y, 0.0f, 1e-5f);
     EXPECT_NEAR(point.z, 0.0f, 1e-5f);
+}
+
+// The moving-box test as it was before it worked from the rotation between the frames: each of
+// the 15 axes made by cross products, both radii projected on it, then the 6 axes across the
+// motion. The axis that separates the boxes (0-20), or -1.
+int SeparatingAxisByProjection(const NiBox& a, const NiPoint3& va, const NiBox& b, const NiPoint3& vb,
+                               float time)
+{
+    const NiPoint3 d = b.m_kCenter - a.m_kCenter;
+    const NiPoint3 w = vb - va;
+    const NiPoint3 dEnd = d + w * time;
+    for (int k = 0; k < 15; ++k)
+    {
+        const NiPoint3 axis = NiMovingPrimitives::BoxPairAxis(a, b, k);
+        const float r = NiMovingPrimitives::ProjectedRadius(a, b, axis);
+        const float s0 = axis * d;
+        const float s1 = axis * dEnd;
+        if ((s0 > r && s1 > r) || (s0 < -r && s1 < -r))
+        {
+            return k;
+        }
+    }
+    for (int k = 0; k < 6; ++k)
+    {
+        const NiPoint3 axis = (k < 3 ? a.m_akAxis[k] : b.m_akAxis[k - 3]).Cross(w);
+        if (std::fabs(axis * d) > NiMovingPrimitives::ProjectedRadius(a, b, axis))
+        {
+            return 15 + k;
+        }
+    }
+    return -1;
+}
+
+TEST(MovingPrimitivesTest, MovingBoxesAnswerAsWithAxesProjectedOneByOne)
+{
+    std::mt19937 random(157);
+    std::uniform_real_distribution<float> angle(-3.2f, 3.2f);
+    std::uniform_real_distribution<float> extent(0.05f, 3.0f);
+    std::uniform_real_distribution<float> place(-6.0f, 6.0f);
+    std::uniform_real_distribution<float> speed(-3.0f, 3.0f);
+    std::uniform_real_distribution<float> span(0.0f, 2.5f);
+    std::uniform_int_distribution<int> kind(0, 4);
+    const auto frame = [&](NiBox& box, int shape, const NiMatrix3& shared)
+    {
+        NiMatrix3 rotation;
+        if (shape == 0)
+        {
+            rotation.MakeIdentity();
+        }
+        else if (shape == 1)
+        {
+            // Quarter turns: axes exactly parallel to the other box's.
+            rotation.FromEulerAnglesXYZ(1.5707964f * static_cast<float>(random() % 4), 0.0f,
+                                        1.5707964f * static_cast<float>(random() % 4));
+        }
+        else if (shape == 2)
+        {
+            rotation = shared;
+        }
+        else
+        {
+            rotation.FromEulerAnglesXYZ(angle(random), angle(random), angle(random));
+        }
+        for (int i = 0; i < 3; ++i)
+        {
+            box.m_akAxis[i] = rotation.GetCol(i);
+            box.m_afExtent[i] = extent(random);
+        }
+        // A triangle's box is flat.
+        if (shape == 4)
+        {
+            box.m_afExtent[2] = 0.0f;
+        }
+    };
+    // Cases decided by a face axis, an edge cross, an axis across the motion, or none.
+    int decided[4] = {};
+    for (int i = 0; i < 20000; ++i)
+    {
+        NiMatrix3 shared;
+        shared.FromEulerAnglesXYZ(angle(random), angle(random), angle(random));
+        NiBox a;
+        NiBox b;
+        frame(a, kind(random), shared);
+        frame(b, kind(random), shared);
+        a.m_kCenter = NiPoint3(place(random), place(random), place(random));
+        b.m_kCenter = NiPoint3(place(random), place(random), place(random));
+        const NiPoint3 va =
+            i % 3 == 0 ? NiPoint3::ZERO : NiPoint3(speed(random), speed(random), speed(random));
+        const NiPoint3 vb(speed(random), speed(random), speed(random));
+        const float time = span(random);
+        const int axis = SeparatingAxisByProjection(a, va, b, vb, time);
+        ASSERT_EQ(NiMovingPrimitives::TestMovingBoxes(a, va, b, vb, time), axis < 0) << i;
+        ++decided[axis < 0 ? 3 : axis < 6 ? 0 : axis < 15 ? 1 : 2];
+    }
+    for (const int count : decided)
+    {
+        EXPECT_GT(count, 200);
+    }
 }
 } // namespace

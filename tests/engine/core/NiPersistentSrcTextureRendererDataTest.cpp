@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         NiInit(nullptr);
-        NiTextureRendererServices::SetCurrent(nullptr);
+        ServiceSlot<NiTextureRendererServices>::Install(nullptr);
         NiImageConverterBase::SetImageConverter(new NiImageConverter);
     }
     void TearDown() override

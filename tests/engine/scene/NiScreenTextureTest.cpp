@@ -41,7 +41,7 @@ protected:
     }
     void TearDown() override
     {
-        NiTextureRendererServices::SetCurrent(nullptr);
+        ServiceSlot<NiTextureRendererServices>::Install(nullptr);
         m_texture = nullptr;
         NiShutdown();
     }
@@ -148,7 +148,7 @@ TEST_F(ScreenTextureTest, TruncatedRectangleListFailsTheLoad)
 TEST_F(ScreenTextureTest, DrawAndDestructionGoThroughTheRenderer)
 {
     ScreenRenderer renderer;
-    NiTextureRendererServices::SetCurrent(&renderer);
+    ScopedService<NiTextureRendererServices> installedRenderer(&renderer);
     NiPointer<NiScreenTexture> screen = MakeThree();
     NiScreenTexture* raw = screen;
     screen->Draw();

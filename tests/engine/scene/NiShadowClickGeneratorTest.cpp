@@ -76,7 +76,7 @@ protected:
     void SetUp() override
     {
         NiInit(nullptr);
-        NiShadowMaterialServices::Set(&m_services);
+        ServiceSlot<NiShadowMaterialServices>::Install(&m_services);
         m_renderer = std::make_unique<shadowtest::ShadowRenderer>();
         ASSERT_TRUE(NiShadowManager::Initialize());
     }
@@ -87,7 +87,7 @@ protected:
         m_scenes.clear();
         NiShadowManager::Shutdown();
         m_renderer.reset();
-        NiShadowMaterialServices::Set(nullptr);
+        ServiceSlot<NiShadowMaterialServices>::Install(nullptr);
         NiShutdown();
     }
 

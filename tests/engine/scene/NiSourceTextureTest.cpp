@@ -67,7 +67,7 @@ class SourceTextureTest : public EngineTest
 protected:
     void TearDown() override
     {
-        NiTextureRendererServices::SetCurrent(nullptr);
+        ServiceSlot<NiTextureRendererServices>::Install(nullptr);
         NiSourceTexture::SetUsePreloading(true);
         NiSourceTexture::SetUseLoadDirectToRendererHint(false);
         NiSourceTexture::SetOverrideLoadDirectToRendererHint(false);
@@ -105,7 +105,7 @@ TEST_F(SourceTextureTest, FileNamesAreStandardised)
 TEST_F(SourceTextureTest, PreloadingMakesRendererDataAndDropsStaticPixels)
 {
     FakeRenderer renderer;
-    NiTextureRendererServices::SetCurrent(&renderer);
+    ScopedService<NiTextureRendererServices> installedRenderer(&renderer);
     NiPixelDataPtr pixels = new NiPixelData(4, 2, NiPixelFormat::RGBA32);
     NiSourceTexturePtr texture = NiSourceTexture::Create(pixels);
     ASSERT_NE(texture, nullptr);
@@ -125,7 +125,7 @@ TEST_F(SourceTextureTest, PreloadingMakesRendererDataAndDropsStaticPixels)
 TEST_F(SourceTextureTest, WithoutPreloadingRendererDataComesLater)
 {
     FakeRenderer renderer;
-    NiTextureRendererServices::SetCurrent(&renderer);
+    ScopedService<NiTextureRendererServices> installedRenderer(&renderer);
     NiSourceTexture::SetUsePreloading(false);
     NiPixelDataPtr pixels = new NiPixelData(3, 5, NiPixelFormat::RGB24);
     NiSourceTexturePtr texture = NiSourceTexture::Create(pixels);
@@ -161,7 +161,7 @@ TEST_F(SourceTextureTest, PixelsAreLoadedFromTheFileThroughTheConverter)
 TEST_F(SourceTextureTest, PalettesWithColoursAreAnnouncedToTheRenderer)
 {
     FakeRenderer renderer;
-    NiTextureRendererServices::SetCurrent(&renderer);
+    ScopedService<NiTextureRendererServices> installedRenderer(&renderer);
     NiPalettePtr empty = new NiPalette;
     EXPECT_EQ(renderer.m_palettes, 0);
     NiPalettePtr coloured = new NiPalette(16, false);

@@ -55,7 +55,7 @@ protected:
         factory.definitions["Label"] = WindowTest::MakeDef("Label", 40, 20);
         factory.definitions["Other"] = WindowTest::MakeDef("Other", 10, 10);
         shell.factory = &factory;
-        qm_interface::SetAttachedWindowWorld(&world);
+        ServiceSlot<qm_interface::IAttachedWindowWorld>::Install(&world);
         qm_interface::InitializeInterface();
         ui = CorvUi::CorvelInterface::Get();
         label = ui->CreateWindow("Label", true);
@@ -64,7 +64,7 @@ protected:
     void TearDown() override
     {
         InterfaceLife::TearDown();
-        qm_interface::SetAttachedWindowWorld(nullptr);
+        ServiceSlot<qm_interface::IAttachedWindowWorld>::Install(nullptr);
     }
     std::vector<std::string> UiErrors()
     {

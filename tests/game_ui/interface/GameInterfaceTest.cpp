@@ -398,10 +398,11 @@ TEST_F(InterfaceLife, AReloadAskedFromAScriptWaitsForTheNextUpdate)
 }
 TEST_F(InterfaceLife, TheHostIsTheRenderStepsUiFromStartUpToShutdown)
 {
-    ASSERT_EQ(GetUiRenderHost(), nullptr);
+    ASSERT_EQ(ServiceSlot<IUiRenderHost>::GetInstalled(), nullptr);
     qm_interface::InitializeInterface();
-    EXPECT_EQ(GetUiRenderHost(), static_cast<IUiRenderHost*>(qm_interface::GetInterfaceHost()));
+    EXPECT_EQ(ServiceSlot<IUiRenderHost>::GetInstalled(),
+              static_cast<IUiRenderHost*>(qm_interface::GetInterfaceHost()));
     qm_interface::ShutdownInterface();
-    EXPECT_EQ(GetUiRenderHost(), nullptr);
+    EXPECT_EQ(ServiceSlot<IUiRenderHost>::GetInstalled(), nullptr);
 }
 } // namespace InterfaceLifeTest

@@ -53,7 +53,7 @@ protected:
     }
     void TearDown() override
     {
-        qm_interface::SetInterfaceSpeech(nullptr);
+        ServiceSlot<qm_interface::IInterfaceSpeech>::Install(nullptr);
         qm_interface::GetStandInSpeechActions().Reset();
         qm_interface::SetWebLinkOpener({});
         InterfaceLife::TearDown();
@@ -88,7 +88,7 @@ class GeneralFunctionArguments : public GeneralFunctions, public ::testing::With
 TEST_P(GeneralFunctionArguments, AMissingExtraOrMistypedArgumentRaisesTheErrorAndDoesNothing)
 {
     RecordingSpeechActions speech;
-    qm_interface::SetInterfaceSpeech(&speech);
+    ScopedService<qm_interface::IInterfaceSpeech> installedSpeech(&speech);
     const std::string error = RunProtected(GetParam().code);
     EXPECT_NE(error.find(std::string("Invalid Parameters to:  ") + GetParam().function), std::string::npos)
         << GetParam().code << ": " << error;
@@ -166,7 +166,7 @@ TEST_F(GeneralFunctions, TheChatLineTakesItsSpeechTypeFromItsPrefixOrTheChannel)
     RecordingSpeechActions speech;
     speech.SetTellRecipient(u"Bob");
     speech.SetReplyName(u"Ann");
-    qm_interface::SetInterfaceSpeech(&speech);
+    ScopedService<qm_interface::IInterfaceSpeech> installedSpeech(&speech);
     const GeneralChatCase cases[] = {
         {u"", u"!loud", 55, u"loud"},
         {u"", u"'far", 118, u"far"},
@@ -210,7 +210,7 @@ TEST_F(GeneralFunctions, TheChatLineTakesItsSpeechTypeFromItsPrefixOrTheChannel)
 TEST_F(GeneralFunctions, ThePartyCommandsOfTheChatLineAreCarriedOutNotSpoken)
 {
     RecordingSpeechActions speech;
-    qm_interface::SetInterfaceSpeech(&speech);
+    ScopedService<qm_interface::IInterfaceSpeech> installedSpeech(&speech);
     PartyList* party = CreatePartyList();
     party->SetInvitePending(1);
     ASSERT_EQ(RunProtected("SendChat(towstring(''), towstring('/accept'))"), "");

@@ -421,7 +421,7 @@ TEST_F(InterfaceInputRouting, TypedKeysReachTheFocusedEditBoxWithTheirModifiers)
     defs.push_back(def);
     auto made = CorvUi::MakeWindow<CorvUi::TextEditBox>(*def, Ui().MakeCreationInfo(Ui().GetRootWindow()));
     ASSERT_NE(made, nullptr);
-    SetClipboard(&clipboard);
+    ScopedService<IClipboard> installedClipboard(&clipboard);
     auto& box = static_cast<CorvUi::TextEditBox&>(*Ui().GetRootWindow()->AttachChild(std::move(made)));
     Ui().AssignFocus(box, true);
     for (char16_t unit : std::u16string(u"hi\U0001F600"))
@@ -441,7 +441,6 @@ TEST_F(InterfaceInputRouting, TypedKeysReachTheFocusedEditBoxWithTheirModifiers)
     qm_interface::ProcessCharacter(0x16, 0);
     Key(0x1D, false);
     EXPECT_EQ(box.GetText(), u"hi\U0001F600i\U0001F600");
-    SetClipboard(nullptr);
 }
 
 TEST_F(InterfaceInputRouting, ARenameSendsTheScriptsNameCutToThirtyOneCharacters)

@@ -24,7 +24,7 @@ protected:
     {
         InterfaceLife::SetUp();
         shell.userFolder = (shell.folder / "user").string();
-        SetLoginSettings(&settings);
+        ServiceSlot<ILoginSettings>::Install(&settings);
         CreateLoginManager();
         CreatePingManager(0);
         qm_interface::InitializeInterface();
@@ -34,7 +34,7 @@ protected:
     {
         DestroyPingManager();
         DestroyLoginManager();
-        SetLoginSettings(nullptr);
+        ServiceSlot<ILoginSettings>::Install(nullptr);
         InterfaceLife::TearDown();
     }
     // Runs the code under pcall; the error text, empty when it ran through.

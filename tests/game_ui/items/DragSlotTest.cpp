@@ -27,23 +27,16 @@ constexpr uint32_t kPack = 0x4002;
 constexpr uint32_t kSword = 0x4003;
 constexpr uint32_t kLayoutGump = 0x3C;
 
-class TestAction final : public IDragAction
+class TestAction final : public qm_actions::QMUserAction
 {
 public:
     explicit TestAction(int32_t type) : m_type(type) {}
+    bool HasTargetType() const override { return true; }
     int32_t GetType() const override { return m_type; }
-    uint32_t GetId() const override { return m_id; }
-    void SetId(uint32_t id) override { m_id = id; }
-    uint32_t GetIconId() const override { return m_icon; }
-    void SetIconId(uint32_t icon) override { m_icon = icon; }
-    int32_t GetTargetType() const override { return m_target; }
-    void SetTargetType(int32_t target) override { m_target = target; }
+    int32_t Execute(float, bool) override { return qm_actions::kExecuteFinished; }
 
 private:
     int32_t m_type;
-    uint32_t m_id = 0;
-    uint32_t m_icon = 0;
-    int32_t m_target = 0;
 };
 
 class TestNeighbours final : public IDragSlotShell,
@@ -89,13 +82,13 @@ public:
     {
         restores.push_back("ground " + std::to_string(r.x));
     }
-    DragActionPtr CreateAction(int32_t type) override { return std::make_shared<TestAction>(type); }
-    DragActionPtr GetHotbarItem(int32_t hotbar, int32_t index) override
+    UserActionPtr CreateAction(int32_t type) override { return std::make_shared<TestAction>(type); }
+    UserActionPtr GetHotbarItem(int32_t hotbar, int32_t index) override
     {
         const auto found = hotbar_.find({hotbar, index});
         return found != hotbar_.end() ? found->second : nullptr;
     }
-    void SetHotbarItem(int32_t hotbar, int32_t index, const DragActionPtr& action) override
+    void SetHotbarItem(int32_t hotbar, int32_t index, const UserActionPtr& action) override
     {
         hotbar_[{hotbar, index}] = action;
     }
@@ -114,7 +107,7 @@ public:
     bool sight = true;
     int32_t terrainZ = 0;
     std::vector<std::string> restores;
-    std::map<std::pair<int32_t, int32_t>, DragActionPtr> hotbar_;
+    std::map<std::pair<int32_t, int32_t>, UserActionPtr> hotbar_;
 };
 
 class DragSlotFixture : public MiniModelFixture

@@ -709,8 +709,7 @@ TEST_F(GameSystemModels, PartyAndPetMessagesFillTheirTables)
 {
     FakeHandlerServices handlerServices;
     TableRoutes routes;
-    IGameInterfaceAccess* const previous = GetObjectServices().gameInterface;
-    GetObjectServices().gameInterface = &routes;
+    ScopedService<IGameInterfaceAccess> installedRoutes(&routes);
     AddPlayer(0xA001);
     InstallPartySystemServices();
     Listen(kModelPartyMember);
@@ -734,8 +733,7 @@ TEST_F(GameSystemModels, PartyAndPetMessagesFillTheirTables)
     EXPECT_EQ(Number("WindowData.Pets.PetId[2]"), -16.0);
     EXPECT_EQ(Heard(), "20:0,21:0");
 
-    SetPartySystemServices(nullptr);
-    GetObjectServices().gameInterface = previous;
+    ServiceSlot<IPartySystemServices>::Install(nullptr);
 }
 } // namespace
 } // namespace MiniModelTest

@@ -92,9 +92,9 @@ protected:
         w.RemoveFixturePlayer();
         w.shell.pathfinding = false;
         w.shell.autorun = false;
-        m_previousGameInterface = GetObjectServices().gameInterface;
-        GetObjectServices().gameInterface = &m_routes;
-        SetWorldDataServices(&m_routes);
+        m_previousGameInterface = ServiceSlot<IGameInterfaceAccess>::GetInstalled();
+        ServiceSlot<IGameInterfaceAccess>::Install(&m_routes);
+        ServiceSlot<WorldDataServices>::Install(&m_routes);
         CreateWorldManager();
 
         m_client.emplace(ScopedPlayerMovementWorld::LoopbackSetup(
@@ -117,8 +117,8 @@ protected:
         m_player.reset();
         m_client.reset();
         DestroyWorldManager();
-        SetWorldDataServices(nullptr);
-        GetObjectServices().gameInterface = m_previousGameInterface;
+        ServiceSlot<WorldDataServices>::Install(nullptr);
+        ServiceSlot<IGameInterfaceAccess>::Install(m_previousGameInterface);
     }
 
     void Frame() { InterfaceWalkFrame(w, m_frameClock); }

@@ -83,7 +83,7 @@ protected:
         Register("SystemData.Login.currentShard",
                  [&](const LuaVariablePath& p) { return host.RegisterNumber(p, 0, 0.0); });
         services.inPlay = false;
-        PaperdollTextures::SetTextureCache(&cache);
+        ServiceSlot<PaperdollTextures::ITextureCache>::Install(&cache);
         ASSERT_TRUE(CreateGameServerConnection());
         ASSERT_TRUE(CreateLoginManager());
         CreateGenericCommandDispatcher();
@@ -94,7 +94,7 @@ protected:
         QMCharacterSystemEvent::Shutdown();
         QMCharacterSystemEvent::DetachScriptHost();
         HandlerInstance<CChangeRaceManager>::Destroy();
-        PaperdollTextures::SetTextureCache(nullptr);
+        ServiceSlot<PaperdollTextures::ITextureCache>::Install(nullptr);
         DestroyGenericCommandDispatcher();
         DestroyLoginManager();
         DestroyGameServerConnection();

@@ -96,8 +96,7 @@ private:
 class DemoCollections final : public IWorldAssets
 {
 public:
-    DemoCollections() : m_previous(GetObjectServices().assets) { GetObjectServices().assets = this; }
-    ~DemoCollections() override { GetObjectServices().assets = m_previous; }
+    DemoCollections() = default;
     DemoCollections(const DemoCollections&) = delete;
     DemoCollections& operator=(const DemoCollections&) = delete;
 
@@ -110,7 +109,7 @@ public:
     bool SequenceHasAction(int32_t, int32_t) override { return false; }
 
 private:
-    IWorldAssets* m_previous;
+    ScopedService<IWorldAssets> m_installed{this};
 };
 
 class CombatLoopbackTest : public ::testing::Test
@@ -135,7 +134,7 @@ protected:
         m_world.fake.world.objects[m_config.playerSerial] = m_player;
         m_world.fake.world.player = m_player;
         // The player is looked up in the fake world; the preview's objects are the manager's.
-        GetObjectServices().objects = &m_world.fake.world;
+        ServiceSlot<IObjectDirectory>::Install(&m_world.fake.world);
 
         ASSERT_TRUE(m_host.OpenState());
         DamageNumbers::RegisterVariables(&m_host);
@@ -153,7 +152,7 @@ protected:
     void TearDown() override
     {
         ClearMultiPreview();
-        SetPartySystemServices(nullptr);
+        ServiceSlot<IPartySystemServices>::Install(nullptr);
         DamageNumbers::UnregisterVariables();
         DestroyBuffDebuffSystem();
         m_collections.reset();

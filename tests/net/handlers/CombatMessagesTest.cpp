@@ -66,11 +66,11 @@ protected:
     void SetUp() override
     {
         buffs = CreateBuffDebuffSystem();
-        SetPartySystemServices(&services);
+        ServiceSlot<IPartySystemServices>::Install(&services);
     }
     void TearDown() override
     {
-        SetPartySystemServices(nullptr);
+        ServiceSlot<IPartySystemServices>::Install(nullptr);
         DestroyBuffDebuffSystem();
     }
     size_t CountLog(const std::string& line) const

@@ -19,13 +19,13 @@ class HousingMessageHandlersTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        GetObjectServices().gameInterface = &gameInterface;
+        ServiceSlot<IGameInterfaceAccess>::Install(&gameInterface);
         dispatcher = CreateGenericCommandDispatcher();
     }
     void TearDown() override
     {
         DestroyGenericCommandDispatcher();
-        GetObjectServices().gameInterface = nullptr;
+        ServiceSlot<IGameInterfaceAccess>::Install(nullptr);
         SetHousingSystem(nullptr);
     }
     // 0xBF with the sub-command and body as the dispatcher receives it.

@@ -76,8 +76,7 @@ private:
 class ScopedCollectionAssets final : public IWorldAssets
 {
 public:
-    ScopedCollectionAssets() : m_previous(GetObjectServices().assets) { GetObjectServices().assets = this; }
-    ~ScopedCollectionAssets() override { GetObjectServices().assets = m_previous; }
+    ScopedCollectionAssets() = default;
     ScopedCollectionAssets(const ScopedCollectionAssets&) = delete;
     ScopedCollectionAssets& operator=(const ScopedCollectionAssets&) = delete;
 
@@ -92,7 +91,7 @@ public:
     std::map<uint32_t, std::shared_ptr<QMMultiCollection>> collections;
 
 private:
-    IWorldAssets* m_previous;
+    ScopedService<IWorldAssets> m_installed{this};
 };
 
 constexpr uint16_t kFloor = 0x0496;
@@ -105,7 +104,7 @@ class MultiPreviewTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        SetRenderingServices(&rendering);
+        ServiceSlot<IQMRenderingServices>::Install(&rendering);
         for (uint16_t graphic : {kFloor, kWall, kSign, uint16_t{38}, uint16_t{1168}})
             world.services.definitions[graphic] = std::make_shared<TestObjectDefinition>();
         auto hidden = std::make_shared<TestObjectDefinition>();
@@ -123,7 +122,7 @@ protected:
         preview.Clear();
         preview.SetHidden(false);
         preview.MoveTo(0, 0, 0);
-        SetRenderingServices(world.rendering.get());
+        ServiceSlot<IQMRenderingServices>::Install(world.rendering.get());
     }
 
     std::shared_ptr<PreviewGraphics> GraphicsAt(size_t index) const

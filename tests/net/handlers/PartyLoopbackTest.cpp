@@ -35,7 +35,7 @@ protected:
     }
     void TearDown() override
     {
-        SetPartySystemServices(nullptr);
+        ServiceSlot<IPartySystemServices>::Install(nullptr);
         DestroyPartyList();
         DestroyPetList();
     }

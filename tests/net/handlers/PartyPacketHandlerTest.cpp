@@ -63,7 +63,7 @@ protected:
     }
     void TearDown() override
     {
-        SetPartySystemServices(nullptr);
+        ServiceSlot<IPartySystemServices>::Install(nullptr);
         DestroyPartyList();
         DestroyPetList();
         DestroyGameServerConnection();

@@ -25,10 +25,10 @@ public:
 class LoginConfigTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { SetLoginHost(&m_host); }
+    void SetUp() override { ServiceSlot<ILoginHost>::Install(&m_host); }
     void TearDown() override
     {
-        SetLoginHost(nullptr);
+        ServiceSlot<ILoginHost>::Install(nullptr);
         SetLoginConfig(nullptr);
     }
 

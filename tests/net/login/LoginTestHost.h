@@ -11,8 +11,8 @@
 class LoginTestHost final : public ILoginHost
 {
 public:
-    LoginTestHost() { SetLoginHost(this); }
-    ~LoginTestHost() { SetLoginHost(nullptr); }
+    LoginTestHost() { ServiceSlot<ILoginHost>::Install(this); }
+    ~LoginTestHost() { ServiceSlot<ILoginHost>::Install(nullptr); }
 
     void WriteLog(const char* line) override { logs.emplace_back(line); }
     void DispatchEvent(uint32_t eventId) override { events.push_back(eventId); }

@@ -23,12 +23,12 @@ protected:
     {
         ASSERT_TRUE(host.OpenState());
         DamageNumbers::RegisterVariables(&host);
-        SetPartySystemServices(&services);
+        ServiceSlot<IPartySystemServices>::Install(&services);
         Run("Damage.numWindow = 0");
     }
     void TearDown() override
     {
-        SetPartySystemServices(nullptr);
+        ServiceSlot<IPartySystemServices>::Install(nullptr);
         DamageNumbers::UnregisterVariables();
     }
     void Run(const char* script) { ASSERT_TRUE(host.RunString(script, std::strlen(script), "test")); }

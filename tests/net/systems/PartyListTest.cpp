@@ -16,7 +16,7 @@ using NamesOnly = qm::test::RecordingPartyServices;
 TEST(PartyListTest, AddingAnExistingMemberChangesNothingNotEvenItsName)
 {
     NamesOnly services;
-    SetPartySystemServices(&services);
+    ScopedService<IPartySystemServices> installed(&services);
     PartyList party;
     services.names[5] = u"First";
     party.AddMember(5);
@@ -27,7 +27,6 @@ TEST(PartyListTest, AddingAnExistingMemberChangesNothingNotEvenItsName)
     EXPECT_EQ(party.GetMemberName(5), u"First");
     party.AddMember(6); // unknown to the item properties: no name
     EXPECT_EQ(party.GetMemberName(6), u"");
-    SetPartySystemServices(nullptr);
 }
 
 TEST(PartyListTest, MembersByIndexRemovalAndClear)

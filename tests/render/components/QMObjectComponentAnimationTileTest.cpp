@@ -147,7 +147,7 @@ protected:
         QMSceneGraph::ProcessGraphicsRefreshQueue();
         QMSceneGraph::ProcessPendingPickDetaches();
         QMSceneGraph::DestroyLayers();
-        SetFrameArtSource(nullptr);
+        ServiceSlot<IFrameArtSource>::Install(nullptr);
     }
 
     std::shared_ptr<QMObject> MakeOwner(uint32_t type = kFire, uint64_t flags = 0, int32_t z = 0)
@@ -823,7 +823,7 @@ TEST_F(AnimationTileTest, AnAnimatedItemWithoutAnAnimationGetsAStaticSprite)
 {
     AddAnimation(kFire, {CyclingSet(kBurn, kTileDelay)});
     TileRendering rendering;
-    SetRenderingServices(&rendering);
+    ScopedService<IQMRenderingServices> installedRendering(&rendering);
     QMObjectManager* const manager = CreateObjectManager();
     constexpr uint64_t kAnimatedFlag = 0x1000000ull;
     const auto animated = MakeOwner(kFire, kAnimatedFlag);
@@ -839,6 +839,5 @@ TEST_F(AnimationTileTest, AnAnimatedItemWithoutAnAnimationGetsAStaticSprite)
     ASSERT_NE(without.graphics, nullptr);
     EXPECT_EQ(without.graphics->GetKind(), kGraphicsSprite);
     DestroyObjectManager();
-    SetRenderingServices(nullptr);
 }
 } // namespace

@@ -59,7 +59,7 @@ class SpriteComponentTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        GetObjectServices().worldViewer = &m_viewerAccess;
+        ServiceSlot<IWorldViewerAccess>::Install(&m_viewerAccess);
         // 8 x 8 texels: transparent left half, opaque right half.
         ArtImage hole = MakeCheckerArt(8, 8, 8, 0xFFFFFFFFu, 0xFFFFFFFFu);
         for (uint32_t y = 0; y < 8; ++y)
@@ -83,7 +83,7 @@ protected:
     {
         HueManager::Clear();
         SetSpriteShaderMode(1);
-        GetObjectServices().worldViewer = nullptr;
+        ServiceSlot<IWorldViewerAccess>::Install(nullptr);
         QMSceneGraph::DestroyLayers();
     }
 

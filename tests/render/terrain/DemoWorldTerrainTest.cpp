@@ -64,7 +64,7 @@ protected:
         NiFile::SetFileCreateFunc(&CreateEngineFile);
         NiFile::SetFileAccessFunc(&EngineFileExists);
         ASSERT_TRUE(MountDemoWorld(m_working.Path(), m_data));
-        SetWorldDataServices(&m_services);
+        ServiceSlot<WorldDataServices>::Install(&m_services);
         SetCurrentTextureManager(&m_textures);
         RegisterWorldJobTypes(m_threads);
         m_manager = CreateWorldManager();
@@ -79,7 +79,7 @@ protected:
         // The cached world art holds engine textures: it goes before the engine does.
         DestroyAssetManager();
         SetCurrentTextureManager(nullptr);
-        SetWorldDataServices(nullptr);
+        ServiceSlot<WorldDataServices>::Install(nullptr);
         ClearGameDataTable(GameDataTable::LegacyTerrainMap);
         NiFile::SetFileCreateFunc(nullptr);
         NiFile::SetFileAccessFunc(nullptr);
@@ -87,7 +87,7 @@ protected:
         NiSourceTexture::SetUsePreloading(true);
         // The object world's layer roots are engine objects: they go while the engine runs.
         DestroyObjectManager();
-        SetRenderingServices(nullptr);
+        ServiceSlot<IQMRenderingServices>::Install(nullptr);
         m_world.rendering.reset();
         NiShutdown();
     }

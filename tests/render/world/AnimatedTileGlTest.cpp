@@ -178,7 +178,7 @@ TEST_F(AnimatedTileGlTest, TheTileShowsTheCellOfTheFrameAtItsTime)
     owner.reset();
     DestroyWorldViewer();
     DestroyAssetManager();
-    SetFrameArtSource(nullptr);
+    ServiceSlot<IFrameArtSource>::Install(nullptr);
     ReleaseSpriteArt();
     m_spRoot = nullptr;
     m_kShaders.clear();

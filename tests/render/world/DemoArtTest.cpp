@@ -37,7 +37,7 @@ protected:
     void TearDown() override
     {
         HueManager::Clear();
-        SetFrameArtSource(nullptr);
+        ServiceSlot<IFrameArtSource>::Install(nullptr);
     }
 
     // Width and height of a loaded texture, zeros when it does not load.

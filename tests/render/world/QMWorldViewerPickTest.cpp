@@ -121,7 +121,7 @@ class WorldViewerPickTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        GetObjectServices().worldViewer = nullptr;
+        ServiceSlot<IWorldViewerAccess>::Install(nullptr);
         m_archive.Add("Data/SpriteArt/hole.tga", WriteTga32(HalfHole()));
         m_archive.AddTexture("Data/SpriteArt/solid.tga", 40, 40);
         m_archive.AddTexture("Data/SystemTextures/missing.tga", 8, 8);

@@ -233,8 +233,8 @@ TEST_F(WorldViewerTest, InitSubscribesLogsAndReadiesLayersAndCameraAndShutdownUn
     EXPECT_TRUE(QMSceneGraph::IsInitialised());
     EXPECT_NE(viewer.GetCamera(), nullptr);
     EXPECT_FALSE(viewer.GetCircleOfTransparency()); // copied from the setting
-    EXPECT_EQ(GetRenderingServices(), &viewer);
-    EXPECT_EQ(GetObjectServices().worldViewer, &viewer);
+    EXPECT_EQ(ServiceSlot<IQMRenderingServices>::GetInstalled(), &viewer);
+    EXPECT_EQ(ServiceSlot<IWorldViewerAccess>::GetInstalled(), &viewer);
     EXPECT_EQ(GetHandlerServices().worldViewer, &viewer);
     EXPECT_EQ(GetSpriteShaderMode(), 1); // no "QMSpriteShader" without a shader library
     EXPECT_EQ(effects.calls, std::vector<std::string>{"setUp"});
@@ -244,8 +244,8 @@ TEST_F(WorldViewerTest, InitSubscribesLogsAndReadiesLayersAndCameraAndShutdownUn
     EXPECT_TRUE(shell.handlers.empty());
     EXPECT_EQ(shell.log.back(), "QMWorldViewer::Shutdown()\n");
     EXPECT_FALSE(QMSceneGraph::IsInitialised());
-    EXPECT_EQ(GetRenderingServices(), nullptr);
-    EXPECT_EQ(GetObjectServices().worldViewer, nullptr);
+    EXPECT_EQ(ServiceSlot<IQMRenderingServices>::GetInstalled(), nullptr);
+    EXPECT_EQ(ServiceSlot<IWorldViewerAccess>::GetInstalled(), nullptr);
     EXPECT_EQ(GetHandlerServices().worldViewer, nullptr);
     EXPECT_EQ(world.previewClears, 1);
     EXPECT_EQ(effects.calls, (std::vector<std::string>{"setUp", "clear", "tearDown"}));
@@ -378,7 +378,7 @@ TEST_F(WorldViewerTest, TheTerrainLayerHidesSixteenBelowTheAverageAndTheTestWait
 {
     QMWorldViewer& viewer = Start();
     const auto player = MakePlayer();
-    GetObjectServices().worldViewer = &viewer;
+    ServiceSlot<IWorldViewerAccess>::Install(&viewer);
     world.averageZ = 20;
     world.chunkLoaded = false;
     player->SetPosition({100, 200, 4});
@@ -408,7 +408,7 @@ TEST_F(WorldViewerTest, ACellChangeRecomputesTheRoofAndCallsFrameListenersOnHeig
     } listener;
     QMWorldViewer& viewer = Start();
     const auto player = MakePlayer();
-    GetObjectServices().worldViewer = &viewer;
+    ServiceSlot<IWorldViewerAccess>::Install(&viewer);
     QMSceneGraph::ResetRoofCutoff();
     QMSceneGraph::RegisterFrameListener(&listener);
     // Terrain above the player's z + 16 caps the cut there.
@@ -504,7 +504,7 @@ TEST_F(WorldViewerTest, WorldArtModeSoundsOnceForModeFourWithAPlayer)
     EXPECT_EQ(GetWorldArtMode(), 4);
 
     const auto player = MakePlayer();
-    GetObjectServices().worldViewer = &viewer;
+    ServiceSlot<IWorldViewerAccess>::Install(&viewer);
     player->SetPosition({7, 8, 9});
     viewer.OnWorldArtModeMessage(message({4, 0}));
     EXPECT_TRUE(sound.played.empty()); // same mode

@@ -5,6 +5,7 @@
 #include "platform/sound/NullOutput.h"
 #include "platform/sound/SoundCalls.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -20,7 +20,7 @@ ScopedLoopbackClient::ScopedLoopbackClient(bool generalCommands)
 
 ScopedLoopbackClient::ScopedLoopbackClient(LoopbackClientSetup setup) : m_setup(std::move(setup))
 {
-    SetLoginSettings(&settings);
+    ServiceSlot<ILoginSettings>::Install(&settings);
     CreateNetworkService();
     if (m_setup.fixtureMadeGameConnection)
     {
@@ -60,7 +60,7 @@ ScopedLoopbackClient::~ScopedLoopbackClient()
         DestroyGameServerConnection();
     }
     DestroyLoginServerConnection();
-    SetLoginSettings(nullptr);
+    ServiceSlot<ILoginSettings>::Install(nullptr);
     DestroyLoginManager();
     if (m_setup.generalCommands)
     {

@@ -11,8 +11,8 @@
 class RecordingNetworkHost final : public INetworkHost
 {
 public:
-    RecordingNetworkHost() { SetNetworkHost(this); }
-    ~RecordingNetworkHost() { SetNetworkHost(nullptr); }
+    RecordingNetworkHost() { ServiceSlot<INetworkHost>::Install(this); }
+    ~RecordingNetworkHost() { ServiceSlot<INetworkHost>::Install(nullptr); }
 
     void DispatchEvent(uint32_t eventId) override { events.push_back(eventId); }
     void SetScriptBoolean(const char* name, bool value) override { flags.emplace_back(name, value); }

@@ -62,16 +62,8 @@ public:
 class ScopedRoofTestWorld
 {
 public:
-    ScopedRoofTestWorld() : m_slot(&world), m_previousViewer(GetObjectServices().worldViewer)
-    {
-        GetObjectServices().worldViewer = &m_viewer;
-        QMSceneGraph::ResetRoofCutoff();
-    }
-    ~ScopedRoofTestWorld()
-    {
-        QMSceneGraph::ResetRoofCutoff();
-        GetObjectServices().worldViewer = m_previousViewer;
-    }
+    ScopedRoofTestWorld() : m_slot(&world) { QMSceneGraph::ResetRoofCutoff(); }
+    ~ScopedRoofTestWorld() { QMSceneGraph::ResetRoofCutoff(); }
     ScopedRoofTestWorld(const ScopedRoofTestWorld&) = delete;
     ScopedRoofTestWorld& operator=(const ScopedRoofTestWorld&) = delete;
 
@@ -85,5 +77,5 @@ private:
     };
     ScopedService<IWorldViewerWorld> m_slot;
     Viewer m_viewer;
-    IWorldViewerAccess* m_previousViewer;
+    ScopedService<IWorldViewerAccess> m_installedViewer{&m_viewer};
 };

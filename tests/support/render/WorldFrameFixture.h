@@ -151,7 +151,7 @@ protected:
         // The statics' object definitions come from the archive, as the client reads them.
         GetAssetManager()->GetRegistry().Register(kResourceStaticDataResource,
                                                   std::make_shared<QMObjectDefinitionBinaryFactory>());
-        SetWorldDataServices(&m_services);
+        ServiceSlot<WorldDataServices>::Install(&m_services);
         RegisterWorldJobTypes(m_threads);
         m_viewer = CreateWorldViewer();
         ASSERT_NE(m_viewer, nullptr);
@@ -183,7 +183,7 @@ protected:
         m_viewer = nullptr;
         // The cached world art holds engine textures: it goes before the engine does.
         DestroyAssetManager();
-        SetWorldDataServices(nullptr);
+        ServiceSlot<WorldDataServices>::Install(nullptr);
         ClearGameDataTable(GameDataTable::LegacyTerrainMap);
         SetShaderLibraryServices({});
         m_spRenderer = nullptr;
@@ -196,13 +196,13 @@ protected:
         {
             DestroyEquipmentManager();
             DestroyMovementManager();
-            SetObjectMessageServices(nullptr);
+            ServiceSlot<ObjectMessageServices>::Install(nullptr);
             DestroyMessageDefinitionTable();
             WearablesTable::DestroyInstance();
             m_messageServices.resortWearables = nullptr;
             m_movement = nullptr;
         }
-        SetRenderingServices(nullptr);
+        ServiceSlot<IQMRenderingServices>::Install(nullptr);
         m_world.rendering.reset();
         NiShutdown();
     }
@@ -244,7 +244,7 @@ protected:
             if (table != nullptr && equipment != nullptr)
                 table->UpdateEquipmentDrawOrder(*equipment);
         };
-        SetObjectMessageServices(&m_messageServices);
+        ServiceSlot<ObjectMessageServices>::Install(&m_messageServices);
         ASSERT_TRUE(CreateMessageDefinitionTable());
         ASSERT_TRUE(CreateGameServerConnection());
         m_movement = CreateMovementManager();

@@ -319,13 +319,13 @@ public:
     {
         NiInit(nullptr);
         rendering = std::make_unique<TestRendering>();
-        SetRenderingServices(rendering.get());
+        ServiceSlot<IQMRenderingServices>::Install(rendering.get());
         manager = CreateObjectManager();
     }
     ~ScopedObjectManagerWorld()
     {
         DestroyObjectManager();
-        SetRenderingServices(nullptr);
+        ServiceSlot<IQMRenderingServices>::Install(nullptr);
         rendering.reset();
         NiShutdown();
     }

@@ -251,18 +251,17 @@ class ScopedFakeObjectWorld
 public:
     ScopedFakeObjectWorld()
     {
-        ObjectServices& services = GetObjectServices();
-        services.objects = &world;
-        services.containers = &world;
-        services.equipment = &world;
-        services.multis = &world;
-        services.assets = &world;
-        services.worldViewer = &world;
-        services.gameInterface = &world;
-        services.userActions = &world;
-        services.shell = &world;
-        services.login = &world;
-        services.housing = &world;
+        ServiceSlot<IObjectDirectory>::Install(&world);
+        ServiceSlot<IContainerQueries>::Install(&world);
+        ServiceSlot<IEquipmentQueries>::Install(&world);
+        ServiceSlot<IMultiServices>::Install(&world);
+        ServiceSlot<IWorldAssets>::Install(&world);
+        ServiceSlot<IWorldViewerAccess>::Install(&world);
+        ServiceSlot<IGameInterfaceAccess>::Install(&world);
+        ServiceSlot<IUserActionsAccess>::Install(&world);
+        ServiceSlot<IShellAccess>::Install(&world);
+        ServiceSlot<ILoginAccess>::Install(&world);
+        ServiceSlot<IHousingAccess>::Install(&world);
     }
     ~ScopedFakeObjectWorld()
     {
@@ -271,7 +270,17 @@ public:
         std::map<uint64_t, std::shared_ptr<IQMObject>> objects;
         objects.swap(world.objects);
         objects.clear();
-        GetObjectServices() = ObjectServices{};
+        ServiceSlot<IObjectDirectory>::Install(nullptr);
+        ServiceSlot<IContainerQueries>::Install(nullptr);
+        ServiceSlot<IEquipmentQueries>::Install(nullptr);
+        ServiceSlot<IMultiServices>::Install(nullptr);
+        ServiceSlot<IWorldAssets>::Install(nullptr);
+        ServiceSlot<IWorldViewerAccess>::Install(nullptr);
+        ServiceSlot<IGameInterfaceAccess>::Install(nullptr);
+        ServiceSlot<IUserActionsAccess>::Install(nullptr);
+        ServiceSlot<IShellAccess>::Install(nullptr);
+        ServiceSlot<ILoginAccess>::Install(nullptr);
+        ServiceSlot<IHousingAccess>::Install(nullptr);
     }
     ScopedFakeObjectWorld(const ScopedFakeObjectWorld&) = delete;
     ScopedFakeObjectWorld& operator=(const ScopedFakeObjectWorld&) = delete;

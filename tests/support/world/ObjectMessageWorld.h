@@ -113,7 +113,7 @@ class ScopedObjectMessageWorld
 public:
     ScopedObjectMessageWorld()
     {
-        SetObjectMessageServices(&services);
+        ServiceSlot<ObjectMessageServices>::Install(&services);
         movement = CreateMovementManager();
         equipment = CreateEquipmentManager();
     }
@@ -123,7 +123,7 @@ public:
         DestroyObjectManager();
         DestroyEquipmentManager();
         DestroyMovementManager();
-        SetObjectMessageServices(nullptr);
+        ServiceSlot<ObjectMessageServices>::Install(nullptr);
     }
     ScopedObjectMessageWorld(const ScopedObjectMessageWorld&) = delete;
     ScopedObjectMessageWorld& operator=(const ScopedObjectMessageWorld&) = delete;

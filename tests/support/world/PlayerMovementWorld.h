@@ -136,9 +136,9 @@ public:
         }
         CreateMessageDefinitionTable();
         CreateGameServerConnection();
-        SetPlayerStepCheck(&steps);
-        m_previousShell = GetObjectServices().shell;
-        GetObjectServices().shell = &shell;
+        ServiceSlot<IPlayerStepCheck>::Install(&steps);
+        m_previousShell = ServiceSlot<IShellAccess>::GetInstalled();
+        ServiceSlot<IShellAccess>::Install(&shell);
         // Animated: mobiles and the player get a mobile animation.
         scope.world.services.AddDefinition(kHuman)->tileFlags = kAnimationTileFlag;
         scope.world.services.playerMovement = []
@@ -157,8 +157,8 @@ public:
         movement.reset();
         player.reset();
         DestroyObjectManager();
-        GetObjectServices().shell = m_previousShell;
-        SetPlayerStepCheck(nullptr);
+        ServiceSlot<IShellAccess>::Install(m_previousShell);
+        ServiceSlot<IPlayerStepCheck>::Install(nullptr);
         QMObjectComponentMovementPlayer::SetMaxPending(QMObjectComponentMovementPlayer::kDefaultMaxPending);
         SetMovementSpeedUp(false);
         DestroyGameServerConnection();

@@ -139,16 +139,16 @@ class ScopedWorldStateRecorders
 {
 public:
     ScopedWorldStateRecorders()
-        : m_previousInterface(GetObjectServices().gameInterface), m_effects(&state), m_audio(&state),
-          m_viewer(&state), m_gumps(&state)
+        : m_previousInterface(ServiceSlot<IGameInterfaceAccess>::GetInstalled()), m_effects(&state),
+          m_audio(&state), m_viewer(&state), m_gumps(&state)
     {
-        GetObjectServices().gameInterface = &gameInterface;
+        ServiceSlot<IGameInterfaceAccess>::Install(&gameInterface);
     }
     ~ScopedWorldStateRecorders()
     {
-        if (GetObjectServices().gameInterface == &gameInterface)
+        if (ServiceSlot<IGameInterfaceAccess>::GetInstalled() == &gameInterface)
         {
-            GetObjectServices().gameInterface = m_previousInterface;
+            ServiceSlot<IGameInterfaceAccess>::Install(m_previousInterface);
         }
     }
     ScopedWorldStateRecorders(const ScopedWorldStateRecorders&) = delete;

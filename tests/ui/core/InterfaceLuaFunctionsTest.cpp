@@ -52,9 +52,10 @@ TEST_F(InterfaceLua, TheRegisteredFamiliesMatchTheReferenceList)
     {
         if (section.kind != ScriptApiSection::Kind::kConstants)
             continue;
-        const bool owned = section.family.rfind("Window.", 0) == 0 ||
-                           section.family == "Button.ButtonState" ||
-                           section.family.rfind("SystemData.", 0) == 0;
+        // SystemData.UserAction is the user-action registry's (game_ui), published when it starts.
+        const bool owned =
+            section.family.rfind("Window.", 0) == 0 || section.family == "Button.ButtonState" ||
+            (section.family.rfind("SystemData.", 0) == 0 && section.family != "SystemData.UserAction");
         if (!owned)
             continue;
         for (size_t i = 0; i < section.names.size(); ++i)

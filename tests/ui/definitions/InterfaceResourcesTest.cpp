@@ -98,10 +98,10 @@ protected:
 
 TEST_F(InterfaceResourcesTest, LabelsFindFontsInTheFactoryWhileItLives)
 {
-    EXPECT_EQ(CorvUi::GetFontSource(), &resources->GetFactory());
+    EXPECT_EQ(ServiceSlot<CorvUi::IFontSource>::GetInstalled(), &resources->GetFactory());
     ui.reset();
     resources.reset();
-    EXPECT_EQ(CorvUi::GetFontSource(), nullptr);
+    EXPECT_EQ(ServiceSlot<CorvUi::IFontSource>::GetInstalled(), nullptr);
 }
 
 TEST_F(InterfaceResourcesTest, TheLuaLoadResourcesLoadsAFileWhoseWindowsTheScriptsThenCreate)

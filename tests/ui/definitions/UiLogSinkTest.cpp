@@ -7,18 +7,11 @@ namespace
 {
 using namespace CorvUi;
 
-class InstalledSink
-{
-public:
-    explicit InstalledSink(IUiLogSink* sink) { SetUiLogSink(sink); }
-    ~InstalledSink() { SetUiLogSink(nullptr); }
-};
-
 TEST(UiLogSinkTest, LinesGoToTheGivenSinkBeforeTheInstalledOne)
 {
     RecordingUiLog installed;
     RecordingUiLog given;
-    const InstalledSink scope(&installed);
+    const ScopedService<IUiLogSink> scope(&installed);
     WriteUiLog(&given, kUiLogFilterError, "Error Loading XML Definition %s: %d", "Frame", 7);
     WriteUiLog(nullptr, 4, "second");
     ASSERT_EQ(given.lines.size(), 1u);
@@ -29,7 +22,7 @@ TEST(UiLogSinkTest, LinesGoToTheGivenSinkBeforeTheInstalledOne)
 
 TEST(UiLogSinkTest, WithoutAnySinkNothingIsWrittenAndLongLinesAreCut)
 {
-    ASSERT_EQ(GetUiLogSink(), nullptr);
+    ASSERT_EQ(ServiceSlot<IUiLogSink>::GetInstalled(), nullptr);
     WriteUiLog(nullptr, kUiLogFilterError, "dropped");
     RecordingUiLog log;
     const std::string longText(10000, 'x');
@@ -41,7 +34,7 @@ TEST(UiLogSinkTest, WithoutAnySinkNothingIsWrittenAndLongLinesAreCut)
 TEST(UiLogSinkTest, AReadWithoutItsOwnSinkWritesToTheInstalledOne)
 {
     RecordingUiLog installed;
-    const InstalledSink scope(&installed);
+    const ScopedService<IUiLogSink> scope(&installed);
     DefinitionRegistry registry;
     TemplateReadContext context{&registry, nullptr};
     std::string text = "<R>";

@@ -142,14 +142,14 @@ TEST(CopyCanvasRectTest, AlphaBecomesWhiteWithThatAlpha)
 TEST(CopyCanvasRectTest, OtherFormatPairsAreRefusedWithALogLine)
 {
     CanvasCopyLog log;
-    CorvUi::SetUiLogSink(&log);
+    ServiceSlot<CorvUi::IUiLogSink>::Install(&log);
     CanvasPtr source = CanvasPattern(2, 2, NiPixelFormat::RGB24);
     CanvasPtr target = new Canvas(4, 4, NiPixelFormat::RGBA32);
     EXPECT_EQ(CopyCanvasRect(*target, 0, 0, *source), 0u);
     CanvasPtr wide = CanvasPattern(2, 2, NiPixelFormat::RGBA32);
     CanvasPtr narrow = new Canvas(4, 4, NiPixelFormat::A8);
     EXPECT_EQ(CopyCanvasRect(*narrow, 0, 0, *wide), 0u);
-    CorvUi::SetUiLogSink(nullptr);
+    ServiceSlot<CorvUi::IUiLogSink>::Install(nullptr);
     ASSERT_EQ(log.lines.size(), 2u);
     EXPECT_EQ(log.lines[0].first, CorvUi::kUiLogFilterError);
     EXPECT_EQ(CanvasPixelAt(*target, 0, 0), (std::vector<uint8_t>{0, 0, 0, 0}));

@@ -61,7 +61,7 @@ protected:
     }
     void TearDown() override
     {
-        NiTextureRendererServices::SetCurrent(nullptr);
+        ServiceSlot<NiTextureRendererServices>::Install(nullptr);
         NiImageConverterBase::SetImageConverter(nullptr);
         NiSourceTexture::SetUsePreloading(true);
     }
@@ -99,7 +99,7 @@ TEST_F(UiTextureTest, AFileTextureIsReadOnlyWhenFirstUsed)
 TEST_F(UiTextureTest, EnsureLoadedHandsThePixelsToTheCurrentRenderer)
 {
     SizeRecordingRenderer renderer;
-    NiTextureRendererServices::SetCurrent(&renderer);
+    ScopedService<NiTextureRendererServices> installedRenderer(&renderer);
     CorvUi::TexturePtr texture = CorvUi::Texture::Create(path.c_str());
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(renderer.creates, 0);

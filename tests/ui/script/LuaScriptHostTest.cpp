@@ -63,6 +63,18 @@ int Mixed(lua_State* state)
     return 1;
 }
 
+// (number, number, number) through the numbers-only reader -> their sum
+int Triple(lua_State* state)
+{
+    double values[3] = {};
+    if (!LuaScriptHost::GetNumberParameters(state, Triple, 3, values))
+    {
+        return 0;
+    }
+    lua_pushnumber(state, values[0] + values[1] + values[2]);
+    return 1;
+}
+
 int Single(lua_State* state)
 {
     LuaData value(LuaData::kNumber);
@@ -245,6 +257,7 @@ protected:
         host.RegisterFunction("Single", Single);
         host.RegisterFunction("Pair", Pair);
         host.RegisterFunction("Peek", Peek);
+        host.RegisterFunction("Triple", Triple);
     }
 };
 
@@ -288,8 +301,14 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"Single(4)", "8"}, ArgumentCase{"Single(4, 5)", "refused"},
         ArgumentCase{"Single('4')", "refused"}, ArgumentCase{"Pair(1, 'a')", "1a"},
         ArgumentCase{"Pair('a')", "Invalid Parameters to:  Pair(number, string) given (string)"},
-        ArgumentCase{"Peek(true)", "true"}, ArgumentCase{"Peek(1)", "false"},
-        ArgumentCase{"Peek()", "false"}),
+        ArgumentCase{"Peek(true)", "true"}, ArgumentCase{"Peek(1)", "false"}, ArgumentCase{"Peek()", "false"},
+        ArgumentCase{"Triple(1, 2, 3.5)", "6.5"},
+        ArgumentCase{"Triple('hunter2', 1, 2, 3)", "6"}, // the top three are read
+        ArgumentCase{"Triple(1, 2)",
+                     "Invalid Parameters to:  Triple(number, number, number) given (number, number)"},
+        ArgumentCase{
+            "Triple(1, '2', 3)",
+            "Invalid Parameters to:  Triple(number, number, number) given (number, string, number)"}),
     [](const ::testing::TestParamInfo<ArgumentCase>& info) { return "Call" + std::to_string(info.index); });
 
 TEST_F(LuaScriptHostTest, AnArgumentErrorRunsTheDestructorsOfTheNativeFunction)

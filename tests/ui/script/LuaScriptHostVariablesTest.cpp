@@ -277,6 +277,57 @@ TEST_F(LuaScriptHostVariables, WritesAtPathsBindNothingAndKeepUnsignedValuesPosi
     EXPECT_FALSE(host.WriteNumberAtPath(path, 1));
 }
 
+// Paths push their names from strings kept for the state after the first use: every write,
+// read and call reaches the same place as the name's own string would, the first time and after,
+// with names shared between paths, numeric parts, scripts that replace what a path leads to, and
+// a reopened state, which starts without the kept strings.
+TEST_F(LuaScriptHostVariables, PathsReachTheSamePlaceFirstTimeAgainAndInAReopenedState)
+{
+    const char* const names[] = {"Solo",    "Shared.Value",  "Shared.Other",       "Deep.a.b.c.d",
+                                 "List[4]", "List[3].Value", "Mixed.Value[2].Solo"};
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        if (round == 2)
+        {
+            host.CloseState();
+            ASSERT_TRUE(host.OpenState());
+        }
+        for (size_t i = 0; i < std::size(names); ++i)
+        {
+            const std::string name = names[i];
+            const LuaVariablePath path = Path(name.c_str());
+            const double value = 100.0 * round + static_cast<double>(i);
+            ASSERT_TRUE(host.WriteNumberAtPath(path, value)) << name;
+            EXPECT_EQ(Eval(name), Eval(std::to_string(value))) << name;
+        }
+        // A bound value read back from the state after a script changed it.
+        const LuaVariablePath bound = Path("Shared.Bound.Value");
+        if (round == 0)
+        {
+            ASSERT_TRUE(host.RegisterNumber(bound, 0, 1));
+        }
+        ASSERT_TRUE(Run("Shared.Bound.Value = " + std::to_string(7 + round)));
+        double read = -1;
+        ASSERT_TRUE(host.ReadNumber(bound, read));
+        EXPECT_EQ(read, 7 + round);
+        // Functions at paths, looked up at every call: a replaced one is the one called.
+        ASSERT_TRUE(
+            Run("Calls = {} Handlers = {} function Handlers.OnUpdate(x) Calls[#Calls + 1] = 'a' .. x end"));
+        const LuaVariablePath handler = Path("Handlers.OnUpdate");
+        LuaData argument;
+        argument.SetNumber(1);
+        std::string error;
+        ASSERT_TRUE(host.CallFunction(handler, std::span<const LuaData>(&argument, 1), &error)) << error;
+        ASSERT_TRUE(Run("function Handlers.OnUpdate(x) Calls[#Calls + 1] = 'b' .. x end"));
+        ASSERT_TRUE(host.CallFunction(handler, std::span<const LuaData>(&argument, 1), &error)) << error;
+        EXPECT_EQ(Eval("table.concat(Calls, ',')"), "a1,b1");
+        ASSERT_TRUE(Run("Handlers = nil"));
+        EXPECT_FALSE(host.CallFunction(handler, std::span<const LuaData>(&argument, 1), &error));
+        EXPECT_EQ(error, "function does not exist");
+    }
+}
+
 TEST_F(LuaScriptHostVariables, UnregisterUnbindsAndClearsTheValue)
 {
     const LuaVariablePath path = Path("A.B");

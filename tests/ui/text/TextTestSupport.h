@@ -50,16 +50,16 @@ public:
 class InstalledLog
 {
 public:
-    InstalledLog() { CorvUi::SetUiLogSink(&log); }
-    ~InstalledLog() { CorvUi::SetUiLogSink(nullptr); }
+    InstalledLog() { ServiceSlot<CorvUi::IUiLogSink>::Install(&log); }
+    ~InstalledLog() { ServiceSlot<CorvUi::IUiLogSink>::Install(nullptr); }
     RecordingLog log;
 };
 
 class FontTable final : public CorvUi::IFontSource
 {
 public:
-    FontTable() { CorvUi::SetFontSource(this); }
-    ~FontTable() override { CorvUi::SetFontSource(nullptr); }
+    FontTable() { ServiceSlot<CorvUi::IFontSource>::Install(this); }
+    ~FontTable() override { ServiceSlot<CorvUi::IFontSource>::Install(nullptr); }
 
     CorvUi::FreeTypeScreenFont* Add(const std::string& name, const std::string& face, const char* file,
                                     int32_t height)

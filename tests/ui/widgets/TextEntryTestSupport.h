@@ -63,12 +63,12 @@ protected:
         BarsFixture::SetUp();
         fonts = std::make_unique<TextTest::FontTable>();
         fonts->Add("Sans", "DejaVu Sans", "DejaVuSans.ttf", 14);
-        SetClipboard(&clipboard);
+        ServiceSlot<IClipboard>::Install(&clipboard);
         ASSERT_TRUE(Run(kTextRecorders));
     }
     void TearDown() override
     {
-        SetClipboard(nullptr);
+        ServiceSlot<IClipboard>::Install(nullptr);
         BarsFixture::TearDown();
         fonts.reset();
     }

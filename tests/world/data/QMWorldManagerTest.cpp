@@ -46,7 +46,7 @@ protected:
         tree->tileFlags = 0x40;
         tree->properties[kPropertyHeight] = 20;
         m_world.services.AddDefinition(1169)->tileFlags = 0x200;
-        SetWorldDataServices(&m_services);
+        ServiceSlot<WorldDataServices>::Install(&m_services);
         RegisterWorldJobTypes(m_threads);
         m_manager = CreateWorldManager();
     }
@@ -55,7 +55,7 @@ protected:
         Settle();
         DestroyWorldManager();
         Settle();
-        SetWorldDataServices(nullptr);
+        ServiceSlot<WorldDataServices>::Install(nullptr);
         ClearGameDataTable(GameDataTable::LegacyTerrainMap);
     }
 
@@ -152,7 +152,7 @@ TEST_F(WorldManagerTest, StaticsKeepDrawOrderAndThePlayerIsDroppedOntoTheLowestS
 
 TEST_F(WorldManagerTest, FacetMessagesAndNewObjectsUseTheWorldManagersFacet)
 {
-    ObjectMessageServices& messages = GetObjectMessageServices();
+    ObjectMessageServices& messages = GetService<ObjectMessageServices>();
     EXPECT_EQ(messages.GetCurrentFacet(), -1);
     EXPECT_EQ(GetService<IObjectManagerWorldData>().GetCurrentFacet(), 0);
     messages.SetFacet(1);

@@ -33,13 +33,6 @@ public:
     uint32_t generation = 1;
 };
 
-class ScopedArtSource
-{
-public:
-    explicit ScopedArtSource(IFrameArtSource* source) { SetFrameArtSource(source); }
-    ~ScopedArtSource() { SetFrameArtSource(nullptr); }
-};
-
 using Log = std::vector<std::string>;
 
 // Three frames of 0.1 s, frame i playing the effect "fi".
@@ -96,7 +89,7 @@ TEST(QMAnimationFrameSetTest, FrameQueriesStopAtTheSmallerOfTheSetAndItsTiming)
     FakeArtSource source;
     source.Add(40);
     source.Add(41);
-    ScopedArtSource scoped(&source);
+    ScopedService<IFrameArtSource> scoped(&source);
 
     // Timing shorter than the set: frame 1 exists but is not timed.
     QMAnimationFrameSet shortTiming(1, 0, 2, "");
@@ -121,7 +114,7 @@ TEST(QMAnimationFrameSetTest, ArtIsFetchedOnceAndAMissingArtIsAskedForAgain)
 {
     FakeArtSource source;
     source.Add(40);
-    ScopedArtSource scoped(&source);
+    ScopedService<IFrameArtSource> scoped(&source);
     QMAnimationFrameSet set(1, 0, 2, "");
     set.UseUniformTiming(2, 0.1f);
     set.SetFrame(0, 40, nullptr);
@@ -144,7 +137,7 @@ TEST(QMAnimationFrameSetTest, ArtOfAnEarlierGenerationIsAskedForAgain)
     set.UseUniformTiming(1, 0.1f);
     set.SetFrame(0, 40, nullptr);
     {
-        ScopedArtSource scoped(&source);
+        ScopedService<IFrameArtSource> scoped(&source);
         EXPECT_EQ(source.ArtFor(40), set.GetFrameArt(0, false));
         // The source freed what it handed out: the frame must not keep the old record.
         source.generation = 2;
@@ -159,7 +152,7 @@ TEST(QMAnimationFrameSetTest, AlternateArtRequestFillsTheArtWordButAnswersTheEmp
 {
     FakeArtSource source;
     source.Add(40);
-    ScopedArtSource scoped(&source);
+    ScopedService<IFrameArtSource> scoped(&source);
     QMAnimationFrameSet set(1, 0, 1, "");
     set.UseUniformTiming(1, 0.1f);
     set.SetFrame(0, 40, nullptr);
@@ -173,7 +166,7 @@ TEST(QMAnimationFrameSetTest, WithoutTimingThereIsNoArt)
 {
     FakeArtSource source;
     source.Add(40);
-    ScopedArtSource scoped(&source);
+    ScopedService<IFrameArtSource> scoped(&source);
     QMAnimationFrameSet set(1, 0, 1, "");
     set.SetFrame(0, 40, nullptr);
     EXPECT_EQ(nullptr, set.GetFrameArt(0, false));

@@ -366,7 +366,7 @@ TEST_F(MultiMoverTest, BoardingAndLeavingThroughTheObjectMessageServices)
     ASSERT_NE(Boat(1000, 2000), nullptr);
     ASSERT_NE(Place(kMoverSailor, kMoverSailorType, 1001, 2000), nullptr);
     ASSERT_NE(Place(kMoverCargo, kMoverCargoType, 1000, 2001), nullptr);
-    ObjectMessageServices& services = GetObjectMessageServices();
+    ObjectMessageServices& services = GetService<ObjectMessageServices>();
     EXPECT_FLOAT_EQ(services.GetMultiNudge(kMoverBoat), 0.0f) << "no mover yet";
     services.AddPassenger(kMoverBoat, kMoverSailor, 1001, 2000, 0);
     EXPECT_EQ(MovementOf(kMoverSailor)->GetCarrierId(), 0u) << "nothing without a mover";

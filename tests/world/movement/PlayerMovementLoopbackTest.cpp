@@ -116,9 +116,9 @@ protected:
         w.scope.world.services.AddDefinition(kFloor)->tileFlags = 0x200;
         RegisterWorldJobTypes(m_threads);
         m_world = CreateWorldManager();
-        SetObjectMessageServices(&m_services);
+        ServiceSlot<ObjectMessageServices>::Install(&m_services);
         w.RemoveFixturePlayer();
-        SetPlayerStepCheck(nullptr); // the walk check over the loaded world
+        ServiceSlot<IPlayerStepCheck>::Install(nullptr); // the walk check over the loaded world
         w.shell.pathfinding = false;
         m_client.emplace(ScopedPlayerMovementWorld::LoopbackSetup([this] { w.RegisterWorldHandlers(); }));
     }
@@ -131,7 +131,7 @@ protected:
         Settle();
         DestroyWorldManager();
         Settle();
-        SetObjectMessageServices(&w.scope.services);
+        ServiceSlot<ObjectMessageServices>::Install(&w.scope.services);
         ClearGameDataTable(GameDataTable::LegacyTerrainMap);
     }
 

@@ -88,8 +88,7 @@ TEST_F(PlayerMoveTest, StepDurationsFollowSpeedModeMountSpeedUpAndFlight)
         {"speed-up walk", 0, 1, false, true, false, 0.1f},
         {"flying walk", 0, 1, false, false, true, 0.2f},
     };
-    IEquipmentQueries* const equipment = GetObjectServices().equipment;
-    GetObjectServices().equipment = &w.scope.world.fake.world; // mounts by id
+    ScopedService<IEquipmentQueries> mountsById(&w.scope.world.fake.world);
     for (const Case& c : cases)
     {
         w.movement->SetSpeedModeBits(c.speedMode);
@@ -105,7 +104,6 @@ TEST_F(PlayerMoveTest, StepDurationsFollowSpeedModeMountSpeedUpAndFlight)
         w.player->SetStatusFlags(c.flying ? kStatusFlagFlying : 0);
         EXPECT_NEAR(MakeStep(c.speed, 0)->GetDuration(), c.seconds, kTolerance) << c.name;
     }
-    GetObjectServices().equipment = equipment;
 }
 
 TEST_F(PlayerMoveTest, AStepWithModeBitFourIsDrawnAtItsEndAtOnce)

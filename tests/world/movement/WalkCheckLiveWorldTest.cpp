@@ -36,7 +36,7 @@ protected:
         tree->properties[kPropertyWeight] = 255;
         m_world.services.AddDefinition(1169)->tileFlags = 0x200;
         m_world.services.AddDefinition(kWalkHuman);
-        SetWorldDataServices(&m_services);
+        ServiceSlot<WorldDataServices>::Install(&m_services);
         RegisterWorldJobTypes(m_threads);
         m_manager = CreateWorldManager();
 
@@ -51,7 +51,7 @@ protected:
         Settle();
         DestroyWorldManager();
         Settle();
-        SetWorldDataServices(nullptr);
+        ServiceSlot<WorldDataServices>::Install(nullptr);
         ClearGameDataTable(GameDataTable::LegacyTerrainMap);
     }
 

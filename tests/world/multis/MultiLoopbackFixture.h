@@ -56,10 +56,9 @@ protected:
         host.folder = temp.Path();
         host.SetShard("Loopback");
         InstallMultiManagerServices();
-        ObjectServices& objects = GetObjectServices();
-        objects.assets = &assets;
-        objects.shell = &shell;
-        objects.housing = &housing;
+        ServiceSlot<IWorldAssets>::Install(&assets);
+        ServiceSlot<IShellAccess>::Install(&shell);
+        ServiceSlot<IHousingAccess>::Install(&housing);
         scope.movement->RegisterHandlers();
         RegisterMultiMessageHandlers();
     }
@@ -76,10 +75,9 @@ protected:
         }
         RunMultiMainThreadCommands();
         RemoveMultiManagerServices();
-        ObjectServices& objects = GetObjectServices();
-        objects.assets = &scope.world.fake.world;
-        objects.shell = &scope.world.fake.world;
-        objects.housing = &scope.world.fake.world;
+        ServiceSlot<IWorldAssets>::Install(&scope.world.fake.world);
+        ServiceSlot<IShellAccess>::Install(&scope.world.fake.world);
+        ServiceSlot<IHousingAccess>::Install(&scope.world.fake.world);
     }
 
     ScopedTempFolder temp;

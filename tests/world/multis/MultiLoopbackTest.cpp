@@ -69,7 +69,7 @@ TEST_F(MultiLoopbackTest, TheHouseAppearsItsDesignArrivesAndIsStored)
     // The foundation and, on the west edge, the design's wall, as the world's cell query lists
     // them.
     std::vector<QMObjectPtr> contents;
-    GetWorldDataServices().CollectMultiObjectsAt(houseX - 3, houseY, contents);
+    GetService<WorldDataServices>().CollectMultiObjectsAt(houseX - 3, houseY, contents);
     std::vector<uint32_t> types;
     for (const QMObjectPtr& object : contents)
     {

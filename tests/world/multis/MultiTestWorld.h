@@ -176,10 +176,9 @@ public:
     {
         host.folder = temp.Path();
         InstallMultiManagerServices();
-        ObjectServices& services = GetObjectServices();
-        services.assets = &assets;
-        services.shell = &shell;
-        services.housing = &housing;
+        ServiceSlot<IWorldAssets>::Install(&assets);
+        ServiceSlot<IShellAccess>::Install(&shell);
+        ServiceSlot<IHousingAccess>::Install(&housing);
         world.services.AddDefinition(QMObjectManager::kFallbackType);
         clock->AdvanceMs(100000);
         GetService<IObjectManagerMultis>().StartMultiManager();
@@ -191,10 +190,9 @@ public:
         DestroyObjectManager();
         RunMultiMainThreadCommands();
         RemoveMultiManagerServices();
-        ObjectServices& services = GetObjectServices();
-        services.assets = &world.fake.world;
-        services.shell = &world.fake.world;
-        services.housing = &world.fake.world;
+        ServiceSlot<IWorldAssets>::Install(&world.fake.world);
+        ServiceSlot<IShellAccess>::Install(&world.fake.world);
+        ServiceSlot<IHousingAccess>::Install(&world.fake.world);
     }
     ScopedMultiWorld(const ScopedMultiWorld&) = delete;
     ScopedMultiWorld& operator=(const ScopedMultiWorld&) = delete;

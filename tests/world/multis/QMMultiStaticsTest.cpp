@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <tuple>
+#include <vector>
+
 namespace
 {
 
@@ -220,4 +224,94 @@ TEST_F(QMMultiStaticsTest, InvalidateHidesBothSetsAndTheNextBuildShowsThemAgain)
     multi->GetObjectsAt(11, 11, rebuilt);
     ASSERT_EQ(rebuilt.size(), 1u);
     EXPECT_TRUE(IsShown(rebuilt[0]));
+}
+
+// Rebuilds fill the cells kept from the build before: after every design of a sequence (more
+// parts, fewer, other cells, several tiles to a cell, a design that builds nothing, the first
+// again) the map holds what a map made afresh by the same build would, every tile is shown, and
+// the replaced tiles are hidden and released on the main thread.
+TEST_F(QMMultiStaticsTest, RebuildsIntoKeptCellsMatchAFreshMapForEveryDesignOfASequence)
+{
+    const auto multi = BuildHouse(300, {{100, 0, 0, 0}});
+    ASSERT_NE(multi, nullptr);
+    const auto spread = [](int count, int width, int dx, int dy)
+    {
+        std::vector<MultiComponent> design;
+        for (int i = 0; i < count; ++i)
+        {
+            design.push_back(MultiComponent{static_cast<uint32_t>(101 + i % 17), dx + i % width - width / 2,
+                                            dy + i / width - 3, (i * 7) % 40 - 10});
+        }
+        return design;
+    };
+    std::vector<MultiComponent> stacked = spread(12, 3, 0, 0);
+    for (int i = 0; i < 12; ++i)
+    {
+        stacked.push_back(MultiComponent{static_cast<uint32_t>(120 + i % 5), i % 3 - 1, i % 2 - 3, 20 + i});
+    }
+    const std::vector<std::vector<MultiComponent>> designs = {
+        spread(60, 9, 0, 0), spread(20, 9, 0, 0), spread(60, 9, 0, 0), spread(30, 5, 6, -4), stacked, {},
+        spread(1, 1, -7, 7), spread(60, 9, 0, 0),
+    };
+    // What the entries of a build look like in a map of its own: by cell, each cell's tiles in the
+    // design's order; a design that builds nothing leaves the map before it.
+    using Tile = std::tuple<uint8_t, int32_t, int32_t, int32_t, uint32_t>;
+    std::map<uint32_t, std::vector<Tile>> expected;
+    std::vector<std::weak_ptr<IQMObject>> replaced;
+    for (size_t step = 0; step < designs.size(); ++step)
+    {
+        SCOPED_TRACE(step);
+        MultiCellMap before;
+        MultiCellMap unusedFixed;
+        multi->CopyCellMaps(before, unusedFixed);
+        multi->ClearForNewVersion(static_cast<uint32_t>(step + 2));
+        std::map<uint32_t, std::vector<Tile>> fresh;
+        for (const MultiComponent& part : designs[step])
+        {
+            multi->AddComponent(part);
+            fresh[MultiCellKey(10 + part.x, 10 + part.y)].emplace_back(MultiCellEntry::kTemplate, part.x,
+                                                                       part.y, part.z, part.itemId);
+        }
+        if (!fresh.empty())
+        {
+            expected = fresh;
+        }
+        multi->BuildComponentObjects(component);
+        MultiCellMap templates;
+        MultiCellMap fixed;
+        multi->CopyCellMaps(templates, fixed);
+        std::map<uint32_t, std::vector<Tile>> got;
+        for (const auto& [key, entries] : templates)
+        {
+            EXPECT_FALSE(entries.empty()) << "a kept cell left empty stays in the map";
+            for (const MultiCellEntry& entry : entries)
+            {
+                got[key].emplace_back(entry.kind, entry.dx, entry.dy, entry.dz, entry.object->GetType());
+                EXPECT_TRUE(IsShown(entry.object));
+                EXPECT_EQ(MultiCellKey(entry.object->GetPosition().x, entry.object->GetPosition().y), key);
+            }
+        }
+        EXPECT_EQ(got, expected);
+        if (designs[step].empty())
+        {
+            continue;
+        }
+        for (const auto& [key, entries] : before)
+        {
+            for (const MultiCellEntry& entry : entries)
+            {
+                EXPECT_FALSE(IsShown(entry.object));
+                replaced.push_back(entry.object);
+            }
+        }
+        before.clear();
+        templates.clear();
+        fixed.clear();
+        RunMultiMainThreadCommands();
+        for (const std::weak_ptr<IQMObject>& tile : replaced)
+        {
+            EXPECT_TRUE(tile.expired());
+        }
+        replaced.clear();
+    }
 }

@@ -314,7 +314,7 @@ TEST_F(ContainerManagerTest, AfterAMoveDistantContainersAndTheBankBoxClose)
         containers->OpenContainer(id, 62, 10);
     }
     recorders.log.Clear();
-    GetWorldDataServices().CloseDistantContainers(); // what the world manager calls on a move
+    GetService<WorldDataServices>().CloseDistantContainers(); // what the world manager calls on a move
     const std::vector<std::string> lines = recorders.log.Lines();
     EXPECT_EQ(lines,
               (std::vector<std::string>{"destroy window ContainerWindow_" + std::to_string(kBankBox),

@@ -440,12 +440,10 @@ TEST_F(PlayerMovementTest, AViewportOfNoWidthSteersAtAWalk)
             bottom = 0.0f;
         }
     } viewer;
-    IWorldViewerAccess* const previous = GetObjectServices().worldViewer;
-    GetObjectServices().worldViewer = &viewer;
+    ScopedService<IWorldViewerAccess> installedViewer(&viewer);
     w.movement->SetPlayerPosition(100, 100, 0, 3);
     EXPECT_TRUE(w.movement->MouseSteer(400, 599, 0));
     EXPECT_EQ(w.movement->GetMouseSpeed(), 1);
-    GetObjectServices().worldViewer = previous;
 }
 
 TEST_F(PlayerMovementTest, AMousePressFirstTurnsThenStepsAfterTheSkippedFrames)

@@ -59,7 +59,7 @@ TEST_F(MultiTest, AttachFailsWhenNoBuiltMultiCanBeMade)
     EXPECT_EQ(nullptr, AttachMulti(kCollection));
     EXPECT_TRUE(fake.world.debugLines.empty());
 
-    GetObjectServices().multis = nullptr;
+    ServiceSlot<IMultiServices>::Install(nullptr);
     EXPECT_EQ(nullptr, AttachMulti(kCollection));
 }
 

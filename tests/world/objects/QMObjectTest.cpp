@@ -105,7 +105,7 @@ TEST_F(QMObjectTest, CellChangeIsRaisedBeforeTheWorldPositionIsDerived)
 
 TEST_F(QMObjectTest, SetPositionWithoutWorldViewerDoesNothing)
 {
-    GetObjectServices().worldViewer = nullptr;
+    ServiceSlot<IWorldViewerAccess>::Install(nullptr);
     auto object = MakeObject(1, 100);
     Record(object, 0);
     object->SetPosition({5, 6, 7});

@@ -304,7 +304,7 @@ TEST_F(StatusTest, NotorietyRulesApplyWithTheAccountFlagOrOnFacetZero)
     fake.world.accountFlags = 0x4;
     EXPECT_TRUE(IsNotorietyRuleHit(1, 2, 2));
 
-    GetObjectServices().login = nullptr;
+    ServiceSlot<ILoginAccess>::Install(nullptr);
     EXPECT_FALSE(NotorietyRulesActive());
     fake.world.player.reset();
     EXPECT_FALSE(NotorietyRulesActive());

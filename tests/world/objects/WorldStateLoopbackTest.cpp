@@ -206,7 +206,7 @@ TEST_F(WorldStateLoopbackTest, TheScriptedWorldsContainersEffectsDeathLightAndWe
                                   "SystemData.ActiveContainer.NumSlots = 30",
                                   "open window ContainerWindow_" + std::to_string(kChest), "sound 45"}));
     recorders.log.Clear();
-    GetWorldDataServices().CloseDistantContainers();
+    GetService<WorldDataServices>().CloseDistantContainers();
     EXPECT_TRUE(recorders.log.Lines().empty());
 
     // The player's death, sent by the test alone.

@@ -539,7 +539,7 @@ FILE* GetDataBuildStream()
 
 void BarStart()
 {
-    s_barStartMs = GetClock().MonotonicMs();
+    s_barStartMs = GetService<IClock>().MonotonicMs();
     s_barColumns = 0;
     BuildText("0");
 }
@@ -564,7 +564,7 @@ void BarUpdate(int done, int total)
     if (s_barColumns != kBarFullColumns)
         return;
     // Whole seconds, rounded up.
-    const uint64_t now = GetClock().MonotonicMs();
+    const uint64_t now = GetService<IClock>().MonotonicMs();
     const uint64_t elapsedMs = now > s_barStartMs ? now - s_barStartMs : 0;
     const uint64_t seconds = (elapsedMs + 999) / 1000;
     const auto days = static_cast<int>(seconds / 86400);

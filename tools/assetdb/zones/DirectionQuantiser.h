@@ -1,6 +1,7 @@
 // Surface directions of terrain triangles are stored as one byte: the index of the nearest of 165
 // fixed directions spread in rings over the hemisphere z <= 0. The table sits in a loose octree
-// of points scaled to length 1000 so that a query looks at only a few entries.
+// of points scaled to length 1000 so that a query looks at only a few entries; the quantiser
+// answers most queries with a vector scan of the whole table that gives the octree's answer.
 #pragma once
 
 #include "tools/assetdb/util/BlockArena.h"

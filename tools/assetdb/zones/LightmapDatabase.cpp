@@ -552,7 +552,7 @@ void LightmapDatabase::MarkChanged()
     if (changed || !(changeTimeout > 0.0f))
         return;
     changed = true;
-    changedTime = GetClock().WallMs() / 1000;
+    changedTime = GetService<IClock>().WallMs() / 1000;
 }
 
 void LightmapDatabase::MarkRecordsChanged()
@@ -560,7 +560,7 @@ void LightmapDatabase::MarkRecordsChanged()
     if (recordsChanged || !(changeTimeout > 0.0f))
         return;
     recordsChanged = true;
-    recordsChangedTime = GetClock().WallMs() / 1000;
+    recordsChangedTime = GetService<IClock>().WallMs() / 1000;
 }
 
 const uint8_t* LightmapDatabase::ZeroDigest()

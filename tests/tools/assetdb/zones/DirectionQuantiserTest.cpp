@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <utility>
 #include <vector>
@@ -20,6 +21,18 @@ float ScaledDot(int index, const float d[3])
     tessmor::DirectionTableEntry(index, e);
     const float s[3] = {e[0] * 1000.0f, e[1] * 1000.0f, e[2] * 1000.0f};
     return s[0] * d[0] + s[1] * d[1] + s[2] * d[2];
+}
+
+// The table's entries in table order, scaled to length 1000, as the quantiser inserts them.
+void InsertTable(DirectionOctree& tree)
+{
+    for (int i = 0; i < tessmor::kDirectionCount; ++i)
+    {
+        float e[3];
+        tessmor::DirectionTableEntry(i, e);
+        const float scaled[3] = {e[0] * 1000.0f, e[1] * 1000.0f, e[2] * 1000.0f};
+        tree.Insert(i, scaled);
+    }
 }
 
 // The nearest table entry by the same dot product the quantiser uses, first entry on a tie.
@@ -175,13 +188,7 @@ TEST(DirectionQuantiserTest, OctreeExaminesNothingForAQueryOutsideItsRoot)
 TEST(DirectionQuantiserTest, TheFlatCopyAnswersAsTheRingsAndAnInsertionRetiresIt)
 {
     DirectionOctree tree;
-    for (int i = 0; i < tessmor::kDirectionCount; ++i)
-    {
-        float e[3];
-        tessmor::DirectionTableEntry(i, e);
-        const float scaled[3] = {e[0] * 1000.0f, e[1] * 1000.0f, e[2] * 1000.0f};
-        tree.Insert(i, scaled);
-    }
+    InsertTable(tree);
     std::mt19937 random(7);
     std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
     // Grid points give exact ties between neighbouring entries; random ones the general case.
@@ -212,6 +219,82 @@ TEST(DirectionQuantiserTest, TheFlatCopyAnswersAsTheRingsAndAnInsertionRetiresIt
     EXPECT_EQ(answer({0, 0, -1}).first, 500);
     tree.Flatten();
     EXPECT_EQ(answer({0, 0, -1}).first, 500);
+    tree.Release();
+}
+
+// The quantiser's index as the octree alone answers it: the walk from the query point.
+int QuantiseByWalk(const DirectionOctree& tree, const float d[3])
+{
+    const float f = 1000.0f / std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    const float query[3] = {d[0] * f, d[1] * f, d[2] * f};
+    DirectionBest best;
+    for (int a = 0; a < 3; ++a)
+        best.direction[a] = d[a];
+    best.dot = std::numeric_limits<float>::lowest();
+    best.index = -1;
+    DirectionOctree::FindBest(query, best, tree);
+    return best.index & 0xFF;
+}
+
+// The quantiser scans the whole table where that gives the walk's answer: it must answer every
+// direction exactly as the walk over the octree, ties, unreachable entries and directions
+// without a length included.
+TEST(DirectionQuantiserTest, AnswersEveryDirectionExactlyAsTheOctreeWalk)
+{
+    DirectionOctree tree;
+    InsertTable(tree);
+    tree.Flatten();
+    std::vector<std::array<float, 3>> directions;
+    // The benchmark's directions.
+    std::mt19937 benchRandom(99);
+    std::normal_distribution<float> normal(0.0f, 1.0f);
+    for (int i = 0; i < 200000; ++i)
+    {
+        const float x = normal(benchRandom);
+        const float y = normal(benchRandom);
+        directions.push_back({x, y, -std::fabs(normal(benchRandom)) - 1e-3f});
+    }
+    // Any direction of the whole sphere, at lengths from tiny to huge.
+    std::mt19937 random(157);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    const float lengths[] = {1e-30f, 1e-3f, 1.0f, 1e3f, 1e25f, 1e35f};
+    for (int i = 0; i < 60000; ++i)
+    {
+        const float length = lengths[i % 6];
+        directions.push_back({unit(random) * length, unit(random) * length, unit(random) * length});
+    }
+    // Grid points, which give exact ties between neighbouring entries, and the table's own
+    // entries and the midpoints of neighbours.
+    for (int x = -4; x <= 4; ++x)
+        for (int y = -4; y <= 4; ++y)
+            for (int z = -4; z <= 4; ++z)
+                directions.push_back({static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
+    for (int i = 0; i < tessmor::kDirectionCount; ++i)
+    {
+        float e[3];
+        float f[3];
+        tessmor::DirectionTableEntry(i, e);
+        tessmor::DirectionTableEntry((i + 1) % tessmor::kDirectionCount, f);
+        directions.push_back({e[0], e[1], e[2]});
+        directions.push_back({e[0] + f[0], e[1] + f[1], e[2] + f[2]});
+    }
+    const float inf = std::numeric_limits<float>::infinity();
+    const float denormal = std::numeric_limits<float>::denorm_min();
+    for (const std::array<float, 3>& special : std::vector<std::array<float, 3>>{{0, 0, 0},
+                                                                                 {-0.0f, 0, -0.0f},
+                                                                                 {NAN, 0, -1},
+                                                                                 {inf, 0, -1},
+                                                                                 {0, -inf, 0},
+                                                                                 {denormal, 0, -denormal},
+                                                                                 {3e38f, 3e38f, -3e38f},
+                                                                                 {1, 0, 1e-40f}})
+        directions.push_back(special);
+    for (size_t i = 0; i < directions.size(); ++i)
+    {
+        const std::array<float, 3>& d = directions[i];
+        ASSERT_EQ(QuantizeDirection(d.data()), QuantiseByWalk(tree, d.data()))
+            << i << ": " << d[0] << " " << d[1] << " " << d[2];
+    }
     tree.Release();
 }
 } // namespace

@@ -1,0 +1,76 @@
+// Fuzz target for saved user actions: the input is XML, and every "UserAction" element in it is
+// rebuilt through the registry (every landed family's factory) and through the base reading of a
+// plain factory; what was rebuilt is saved and read back. Saved actions come from the user's
+// character file: nothing there may crash the reading or be lost on a save.
+#include "game_ui/actions/QMUserActionRegistry.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <tinyxml.h>
+
+namespace
+{
+// An action with nothing of its own: what the base reading makes of any element.
+class PlainAction final : public qm_actions::QMUserAction
+{
+public:
+    static constexpr int32_t kTypeId = qm_actions::kTypeSpell;
+    bool HasTargetType() const override { return true; }
+    int32_t GetType() const override { return kTypeId; }
+    int32_t Execute(float, bool) override { return qm_actions::kExecuteFinished; }
+};
+
+qm_actions::QMUserActionRegistry& FuzzRegistry()
+{
+    static qm_actions::QMUserActionRegistry registry;
+    static const bool initialised = (registry.Initialize(), true);
+    (void)initialised;
+    return registry;
+}
+
+qm_actions::UserActionPtr SaveAndReadBack(const qm_actions::QMUserActionFactory& factory,
+                                          const qm_actions::QMUserAction& action)
+{
+    TiXmlElement saved("UserAction");
+    action.Save(saved);
+    return factory.CreateFromSettings(saved);
+}
+
+void Rebuild(const TiXmlElement& element)
+{
+    static const qm_actions::UserActionFactoryFor<PlainAction> plain;
+    qm_actions::QMUserActionRegistry& registry = FuzzRegistry();
+    // A family may refuse what it saved (a reference to a macro that is gone): only read back.
+    if (const qm_actions::UserActionPtr action = registry.CreateFromSettings(element))
+        SaveAndReadBack(*registry.GetFactory(action->GetType()), *action);
+    // The common fields survive a save and a load whatever was read.
+    if (const qm_actions::UserActionPtr action = plain.CreateFromSettings(element))
+    {
+        const qm_actions::UserActionPtr again = SaveAndReadBack(plain, *action);
+        if (again == nullptr || again->GetId() != action->GetId() ||
+            again->GetIconId() != action->GetIconId() || again->GetTargetType() != action->GetTargetType() ||
+            again->GetTargetId() != action->GetTargetId())
+            __builtin_trap();
+    }
+}
+
+void Walk(const TiXmlElement* element, int depth)
+{
+    for (; element != nullptr && depth < 64; element = element->NextSiblingElement())
+    {
+        if (element->ValueStr() == "UserAction")
+            Rebuild(*element);
+        Walk(element->FirstChildElement(), depth + 1);
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    TiXmlDocument document;
+    document.Parse(text.c_str());
+    Walk(document.FirstChildElement(), 0);
+    return 0;
+}

@@ -1,0 +1,38 @@
+// The list of the game's user action families and the families added at run time.
+#include "game_ui/actions/UserActionFamily.h"
+
+#include <algorithm>
+
+namespace qm_actions
+{
+namespace
+{
+std::vector<const UserActionFamily*>& AddedFamilies()
+{
+    static std::vector<const UserActionFamily*> added;
+    return added;
+}
+} // namespace
+
+std::vector<const UserActionFamily*> GetUserActionFamilies()
+{
+    // The game's families, each with its rows of the type table. None has landed yet: every type
+    // answers "no factory" until its family is listed here.
+    std::vector<const UserActionFamily*> families;
+    const std::vector<const UserActionFamily*>& added = AddedFamilies();
+    families.insert(families.end(), added.begin(), added.end());
+    return families;
+}
+
+void AddUserActionFamily(const UserActionFamily* family)
+{
+    if (family != nullptr &&
+        std::find(AddedFamilies().begin(), AddedFamilies().end(), family) == AddedFamilies().end())
+        AddedFamilies().push_back(family);
+}
+
+void RemoveUserActionFamily(const UserActionFamily* family)
+{
+    std::erase(AddedFamilies(), family);
+}
+} // namespace qm_actions

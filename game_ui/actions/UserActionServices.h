@@ -1,0 +1,71 @@
+// The user actions' side of the subsystems around them: the interface's life cycle (the registry
+// made at start, stepped first in every update and destroyed at shutdown), the input routing's
+// start of an action by type, and the drag slot's new actions. The key actions reach the registry
+// through the three functions below. The shell installs all of them.
+#pragma once
+
+#include "game_ui/interface/InterfaceInputNeighbours.h"
+#include "game_ui/interface/InterfaceNeighbours.h"
+#include "game_ui/items/DragSlotServices.h"
+
+#include <cstdint>
+
+namespace qm_actions
+{
+// The registry's part of the interface's life cycle; the hotbar, the macro list, the ability
+// functions and the name requests go on to the parts given (the stand-ins by default), so that
+// their owners can install theirs beside it.
+class UserActionInterfaceParts final : public qm_interface::IInterfaceUserActions
+{
+public:
+    explicit UserActionInterfaceParts(qm_interface::IInterfaceUserActions* next = nullptr) : m_next(next) {}
+    void SetNext(qm_interface::IInterfaceUserActions* next) { m_next = next; }
+
+    void CreateUserActionRegistry() override;
+    void DestroyUserActionRegistry() override;
+    void UpdateActiveAction(float elapsedSeconds) override;
+
+    void CreateHotbarSystem() override { Next().CreateHotbarSystem(); }
+    void RegisterHotbarHandlers() override { Next().RegisterHotbarHandlers(); }
+    void PublishHotbarIds() override { Next().PublishHotbarIds(); }
+    void UnregisterHotbarHandlers() override { Next().UnregisterHotbarHandlers(); }
+    void DestroyHotbarSystem() override { Next().DestroyHotbarSystem(); }
+    void CreateMacroList() override { Next().CreateMacroList(); }
+    void ClearMacroList() override { Next().ClearMacroList(); }
+    void DestroyMacroList() override { Next().DestroyMacroList(); }
+    void RegisterAbilityFunctions(LuaScriptHost& host) override { Next().RegisterAbilityFunctions(host); }
+    void RequestAllNames() override { Next().RequestAllNames(); }
+
+private:
+    qm_interface::IInterfaceUserActions& Next();
+    qm_interface::IInterfaceUserActions* m_next;
+};
+
+// The input routing's start of an action by its SystemData.UserAction type.
+class UserActionInputNeighbours final : public qm_interface::IInterfaceInputUserActions
+{
+public:
+    void StartUserAction(int32_t actionType) override;
+};
+
+// The drag slot's new actions; the UI action requests stay with their owner (still absent).
+class UserActionDragSlotServices final : public qm_items::IDragSlotUserActions
+{
+public:
+    UserActionPtr CreateAction(int32_t actionType) override;
+};
+
+// A new action of the type, made the registry's active one (or the waiting one); nothing without
+// a registry or a factory of the type.
+void StartUserActionOfType(int32_t actionType);
+// The running action's type; -1 while nothing runs or there is no registry.
+int32_t GetActiveUserActionType();
+// The running action is told it is interrupted at the next update.
+void InterruptActiveUserAction();
+
+// The process-wide parts that the shell installs.
+UserActionInterfaceParts& GetUserActionInterfaceParts();
+// The input routing's and the drag slot's services, installed in their slots and removed.
+void InstallUserActionServices();
+void RemoveUserActionServices();
+} // namespace qm_actions
