@@ -339,9 +339,9 @@ TEST_F(DemoWorldEntryTest, TheShardsSparklePlaysOnTheBrazierAndItsLightningRetir
                 lightningPlayed && lightning->GetNode() == nullptr && !IsActiveEffect(lightning.get());
             return lightningRetired && sparkle->GetSceneTime() != sparkleStart;
         });
-    SetUiRenderHost(&watcher);
+    ServiceSlot<IUiRenderHost>::Install(&watcher);
     EXPECT_EQ(app.Run(), 1);
-    SetUiRenderHost(nullptr);
+    ServiceSlot<IUiRenderHost>::Install(nullptr);
 
     EXPECT_NE(sparkle, nullptr) << "the sparkle played at the brazier's cell";
     EXPECT_TRUE(lightningPlayed) << "the lightning played in the effect layer";
