@@ -22,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace particlenif
 {
@@ -259,5 +261,45 @@ TEST_F(QMParticleEffectNifTest, TheParticleDefinitionMakesASceneEffectUnlessItNa
             EXPECT_TRUE(g_opened.empty()) << c.name;
         }
     }
+}
+
+// Effects enter and leave the effect layer on the main thread while a worker walks the layer's
+// children under its shared lock, as the draw and the build jobs do.
+TEST_F(QMParticleEffectNifTest, EffectsComeAndGoWhileAWorkerThreadWalksTheEffectLayer)
+{
+    const NiPointer<NiNode> layer = QMSceneGraph::GetLayer(kEffectLayer);
+    ASSERT_NE(layer, nullptr);
+    std::atomic<bool> stop{false};
+    std::atomic<uint64_t> walks{0};
+    std::thread worker(
+        [&]
+        {
+            while (!stop.load())
+            {
+                const QMSceneGraph::LayerLock lock(kEffectLayer, false);
+                uint32_t present = 0;
+                for (uint32_t index = 0; index < layer->GetArrayCount(); ++index)
+                    present += layer->GetAt(index) != nullptr ? 1u : 0u;
+                EXPECT_EQ(present, layer->GetChildCount());
+                walks.fetch_add(1);
+            }
+        });
+    std::vector<std::shared_ptr<IQMEffect>> playing;
+    for (int round = 0; round < 200; ++round)
+    {
+        QMParticleEffectDefinition definition = Definition(0.05f, false);
+        std::shared_ptr<IQMEffect> effect;
+        ASSERT_TRUE(CreateAndRegisterEffect(definition, nullptr, effect));
+        effect->Start();
+        UpdateActiveEffects(0.02f);
+    }
+    while (GetActiveEffectCount() != 0)
+        UpdateActiveEffects(0.02f);
+    while (walks.load() == 0)
+        std::this_thread::yield();
+    stop.store(true);
+    worker.join();
+    EXPECT_EQ(layer->GetChildCount(), 0u);
+    EXPECT_EQ(g_opened.size(), 1u);
 }
 } // namespace particlenif
