@@ -7,11 +7,11 @@
 // and the attach, and comes out below the read. A packed entry, or one opened while an
 // allocation hook is installed, is read as the peer reads it, and then the open is that read
 // plus BM_AttachOnly.
+#include "assetdb/database/Database.h"
 #include "files/fs/CorvInputFile.h"
 #include "files/fs/CorvMemoryInputFile.h"
 #include "files/fs/FileSystem.h"
 #include "tests/support/ScopedTempFolder.h"
-#include "tools/assetdb/database/Database.h"
 #include "tools/datalib/AssetDatabaseWriter.h"
 #include "tools/datalib/QmpWriter.h"
 

@@ -2,7 +2,7 @@
 // Database::GetDecalIndex against the same keys in a std::map, in the same run. The goal is
 // within 5x: a registration is one binary search, and a new key is inserted at its search
 // position instead of re-sorting the whole decal index.
-#include "tools/assetdb/database/Database.h"
+#include "assetdb/database/Database.h"
 
 #include <benchmark/benchmark.h>
 

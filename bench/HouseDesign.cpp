@@ -1,7 +1,7 @@
 // House design validation: a full 31 x 31 x 4 design (a wall, a roof and a post on every tile)
 // validated as on every drag move, against one plain read pass over the same grid for scale.
 // Goal: under 2 ms, a sixteenth of a frame at 30 frames per second.
-#include "net/systems/HousingSystem.h"
+#include "game/systems/HousingSystem.h"
 #include "tests/support/net/FakeHousingServices.h"
 
 #include <benchmark/benchmark.h>

@@ -3,12 +3,12 @@
 // made beforehand, the way a script fills rows without a list box) and, for scale, from C++
 // (Label::SetText with ready texts, no table read at all). Goal: the refresh within 1.5x of the
 // script's direct writes, same run.
+#include "script/LuaData.h"
+#include "script/LuaScriptHost.h"
 #include "tests/support/AssetTestData.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/definitions/DefinitionRegistry.h"
 #include "ui/definitions/InterfaceResources.h"
-#include "ui/script/LuaData.h"
-#include "ui/script/LuaScriptHost.h"
 #include "ui/text/Label.h"
 #include "ui/widgets/ListBox.h"
 

@@ -1,9 +1,9 @@
 // Script host costs beside plain Lua doing the same: a native function call from Lua, a bound
 // variable set with its change event, and wide-string concatenation. Each case reports the time
 // per operation as "per_op".
-#include "ui/script/LuaData.h"
-#include "ui/script/LuaScriptEvent.h"
-#include "ui/script/LuaScriptHost.h"
+#include "script/LuaData.h"
+#include "script/LuaScriptEvent.h"
+#include "script/LuaScriptHost.h"
 
 #include <benchmark/benchmark.h>
 #include <lua.h>

@@ -4,8 +4,8 @@
 #include "game_ui/minimodels/CMiniModelType.h"
 #include "game_ui/minimodels/MiniModelFields.h"
 #include "game_ui/minimodels/MiniModelTable.h"
-#include "ui/script/LuaScriptHost.h"
-#include "ui/script/ScriptVarSetters.h"
+#include "script/LuaScriptHost.h"
+#include "script/ScriptVarSetters.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,11 +1,11 @@
 // One UI frame: the interface's Update with InterfaceCore.Update and fifty windows' OnUpdate
 // handlers, beside the same 51 Lua calls made through the bare Lua C API in the same run.
 // Goal: the interface within 1.3x of the bare calls.
+#include "script/LuaScriptHost.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/Window.h"
 #include "ui/definitions/SmallDefs.h"
 #include "ui/definitions/WindowDef.h"
-#include "ui/script/LuaScriptHost.h"
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>

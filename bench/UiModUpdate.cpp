@@ -17,9 +17,9 @@
 // one run, several rounds of three repetitions, medians of CPU time, the ratio taken within each
 // round; seven other builds ran on the 8-core machine (load 13 to 21), so single rounds move by
 // a fifth or more and only the medians are quoted.
+#include "script/LuaScriptHost.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/mods/UiModuleManager.h"
-#include "ui/script/LuaScriptHost.h"
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>

@@ -16,7 +16,7 @@
 #include "game_ui/actions/QMUserAction.h"
 #include "game_ui/actions/UserActionItems.h"
 #include "game_ui/actions/UserActionLuaFunctions.h"
-#include "ui/script/LuaScriptHost.h"
+#include "script/LuaScriptHost.h"
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>

@@ -1,8 +1,8 @@
 // Fuzz target: arbitrary bytes as the asset database file "tessmor.db", through the load
 // after the open and, with the header's size word made to match, straight through Attach;
 // then every attached record is touched over its whole stride and the lookups run.
+#include "assetdb/database/Database.h"
 #include "files/fs/FileSystem.h"
-#include "tools/assetdb/database/Database.h"
 
 #include <cstring>
 #include <string>

@@ -1,10 +1,10 @@
 // Fuzzes the three character art source readers (art switches, figure parts, character art)
 // with the same bytes, then walks every record they make over the size its own header gives
 // and checks that reversing its byte order twice gives it back.
+#include "assetdb/database/Database.h"
 #include "tools/assetdb/character/ArtSwitches.h"
 #include "tools/assetdb/character/CharacterArt.h"
 #include "tools/assetdb/character/FigureParts.h"
-#include "tools/assetdb/database/Database.h"
 
 #include <cstddef>
 #include <cstdint>

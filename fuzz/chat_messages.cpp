@@ -3,11 +3,11 @@
 // file readers; the rest is the message body (behind its length field) or the file's bytes.
 #include "files/assets/LocalizedStringTableAsset.h"
 #include "files/strings/LanguageSettings.h"
+#include "game/handlers/ChatListFile.h"
+#include "game/handlers/ChatPacketHandler.h"
+#include "game/handlers/HandlerServices.h"
+#include "game/handlers/TextIdPacketHandler.h"
 #include "net/buffers/BasicNetBuffer.h"
-#include "net/handlers/ChatListFile.h"
-#include "net/handlers/ChatPacketHandler.h"
-#include "net/handlers/HandlerServices.h"
-#include "net/handlers/TextIdPacketHandler.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,11 +1,11 @@
 // Fuzz target for the compressed gump message (0xDD): the input is the message body behind its
 // length field. The record is read, both blocks inflated, the lines decoded and the layout parsed,
 // then the whole message goes through the handler with recording gump windows.
+#include "game/handlers/CompressedGump.h"
+#include "game/handlers/GGCoreLayout.h"
+#include "game/handlers/GenericGump2MessageHandler.h"
+#include "game/handlers/HandlerServices.h"
 #include "net/buffers/BasicNetBuffer.h"
-#include "net/handlers/CompressedGump.h"
-#include "net/handlers/GGCoreLayout.h"
-#include "net/handlers/GenericGump2MessageHandler.h"
-#include "net/handlers/HandlerServices.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -6,19 +6,19 @@
 // the multi manager reads it and applied to a customisable house); the rest is the message
 // body behind the id (and, for the variable messages, the length field and the sub-command). The lists and
 // records must stay within what a message can carry.
+#include "game/handlers/AbilityUpdateMessageHandler.h"
+#include "game/handlers/CChangeRaceManager.h"
+#include "game/handlers/CombatPacketHandler.h"
+#include "game/handlers/DamagePacketHandler.h"
+#include "game/handlers/HandlerServices.h"
+#include "game/handlers/HousingMessageHandlers.h"
+#include "game/handlers/MultiPreview.h"
+#include "game/handlers/PartyPacketHandler.h"
+#include "game/handlers/TargetPacketHandler.h"
+#include "game/systems/BuffDebuffSystem.h"
+#include "game/systems/HousingSystem.h"
+#include "game/systems/PartyList.h"
 #include "net/buffers/BasicNetBuffer.h"
-#include "net/handlers/AbilityUpdateMessageHandler.h"
-#include "net/handlers/CChangeRaceManager.h"
-#include "net/handlers/CombatPacketHandler.h"
-#include "net/handlers/DamagePacketHandler.h"
-#include "net/handlers/HandlerServices.h"
-#include "net/handlers/HousingMessageHandlers.h"
-#include "net/handlers/MultiPreview.h"
-#include "net/handlers/PartyPacketHandler.h"
-#include "net/handlers/TargetPacketHandler.h"
-#include "net/systems/BuffDebuffSystem.h"
-#include "net/systems/HousingSystem.h"
-#include "net/systems/PartyList.h"
 #include "tests/support/net/FakeHousingServices.h"
 
 #include <cstddef>

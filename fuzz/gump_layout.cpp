@@ -1,6 +1,6 @@
 // Fuzz target for the script-drawn gumps' layout parser: the input is the inflated layout text.
 // The page index lists stay in step, and the token readers run over the input as one command.
-#include "net/handlers/GGCoreLayout.h"
+#include "game/handlers/GGCoreLayout.h"
 
 #include <cstddef>
 #include <cstdint>

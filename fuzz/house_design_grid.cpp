@@ -1,7 +1,7 @@
 // Fuzz target: arbitrary bytes as a house's footprint and the parts of its design (graphic,
 // offsets and height from the house), loaded into the design grid over a small catalogue with a
 // three-part multi, validated, then edited by the server's tile edits and picked at each part.
-#include "net/systems/HousingSystem.h"
+#include "game/systems/HousingSystem.h"
 #include "tests/support/net/FakeHousingServices.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 // Fuzz target for the script host's chunk loading: the `continue` rewrite and the compile of the
 // result, as for a UI mod's Lua file. The chunk is compiled, never run.
-#include "ui/script/LuaContinueRewriter.h"
-#include "ui/script/LuaScriptHost.h"
+#include "script/LuaContinueRewriter.h"
+#include "script/LuaScriptHost.h"
 
 #include <lua.h>
 

@@ -4,6 +4,7 @@
 // memory.
 #include "fuzz/SceneFileFuzz.h"
 
+#include "assetdb/database/Database.h"
 #include "engine/core/NiNode.h"
 #include "engine/core/NiTriShape.h"
 #include "engine/core/NiTriShapeData.h"
@@ -12,7 +13,6 @@
 #include "tools/assetdb/character/SkinnedGeometryBlock.h"
 #include "tools/assetdb/character/TangentFrames.h"
 #include "tools/assetdb/character/TextureTiling.h"
-#include "tools/assetdb/database/Database.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 // Fuzzes the sky description readers (dome, light, schedule) with the same bytes, then follows
 // every offset the dome data gives into what the reader appended and checks the lists it
 // promises: rings sorted by elevation, schedule entries of known kinds sorted by time of day.
+#include "assetdb/database/Database.h"
 #include "tools/assetdb/character/XmlReading.h"
-#include "tools/assetdb/database/Database.h"
 #include "tools/assetdb/zones/SkyDomes.h"
 #include "tools/assetdb/zones/SkyLights.h"
 

@@ -1,7 +1,7 @@
 // Fuzzes the interface's CSV tables: the text is parsed and bound under WindowData in a Lua host,
 // with the first input byte choosing the table name's length.
 #include "game_ui/interface/InterfaceCsvTables.h"
-#include "ui/script/LuaScriptHost.h"
+#include "script/LuaScriptHost.h"
 
 #include <cstddef>
 #include <cstdint>

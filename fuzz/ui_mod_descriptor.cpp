@@ -1,9 +1,9 @@
 // Fuzzes the UI mod descriptor reader: the XML gate, the definitions, the ModulesGetData mirror
 // and the paths of the files a descriptor names.
 #include "core/text/XmlParse.h"
+#include "script/LuaObject.h"
 #include "ui/mods/ModDefs.h"
 #include "ui/mods/UiModule.h"
-#include "ui/script/LuaObject.h"
 
 #include <lua.hpp>
 #include <tinyxml.h>

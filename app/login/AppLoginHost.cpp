@@ -18,9 +18,9 @@
 #include "net/core/GameServerConnection.h"
 #include "net/core/LoginServerConnection.h"
 #include "net/login/LoginManager.h"
+#include "script/LuaScriptHost.h"
+#include "script/LuaVariablePath.h"
 #include "ui/core/CorvelInterface.h"
-#include "ui/script/LuaScriptHost.h"
-#include "ui/script/LuaVariablePath.h"
 #include "world/objects/QMObjectCreateInfo.h"
 #include "world/objects/QMObjectManager.h"
 

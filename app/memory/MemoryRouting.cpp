@@ -7,7 +7,7 @@
 #include "app/memory/CorvelMemoryAllocator.h"
 #include "app/memory/CorvelSMBAllocator.h"
 #include "app/memory/MemoryAllocatorScope.h"
-#include "tools/assetdb/database/AllocatorSelection.h"
+#include "assetdb/database/AllocatorSelection.h"
 
 #include <atomic>
 #include <cstring>

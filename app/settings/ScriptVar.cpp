@@ -1,7 +1,7 @@
 // The typed script-variable accessors over the script host's bound variables and state.
 #include "app/settings/ScriptVar.h"
 
-#include "ui/script/LuaScriptHost.h"
+#include "script/LuaScriptHost.h"
 
 #include <cmath>
 #include <limits>

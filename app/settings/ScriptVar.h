@@ -4,8 +4,8 @@
 // Main thread only. Without a host every setter answers false and every getter reads nothing.
 #pragma once
 
-#include "ui/script/LuaVariablePath.h"
-#include "ui/script/ScriptVarSetters.h"
+#include "script/LuaVariablePath.h"
+#include "script/ScriptVarSetters.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +15,7 @@
 class LuaScriptHost;
 
 // The host the accessors work on (SetScriptVarHost, the UI's one host) and the set-or-bind
-// setters by path (ScriptVarSetInt and the rest) are ui/script's, declared in ScriptVarSetters.h.
+// setters by path (ScriptVarSetInt and the rest) are script's, declared in ScriptVarSetters.h.
 
 // Paths.
 bool ScriptVarPathFromName(LuaVariablePath& path, const char* name);

@@ -3,7 +3,7 @@
 #include "app/shell/AppContainerServices.h"
 
 #include "app/settings/SettingsServices.h"
-#include "ui/script/LuaScriptHost.h"
+#include "script/LuaScriptHost.h"
 #include "world/objects/QMContainerManager.h"
 #include "world/objects/QMObjectManager.h"
 

@@ -3,7 +3,7 @@
 #include "app/shell/AppGameSystemsServices.h"
 
 #include "app/settings/SettingsServices.h"
-#include "net/systems/PartyList.h"
+#include "game/systems/PartyList.h"
 #include "world/objects/ObjectManagerServices.h"
 
 namespace

@@ -6,7 +6,7 @@
 #include "app/shell/MouseCursor.h"
 #include "app/shell/QMApplication.h"
 #include "core/events/Event.h"
-#include "net/handlers/HandlerServices.h"
+#include "game/handlers/HandlerServices.h"
 #include "platform/system/OpenUrl.h"
 
 namespace

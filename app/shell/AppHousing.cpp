@@ -3,8 +3,8 @@
 
 #include "app/shell/EventProcessor.h"
 #include "app/shell/QMApplication.h"
+#include "game/systems/HousingSystem.h"
 #include "game_ui/minimodels/GameSystemSources.h"
-#include "net/systems/HousingSystem.h"
 #include "world/movement/WalkCheck.h"
 
 #include <algorithm>

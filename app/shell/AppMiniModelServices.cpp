@@ -5,6 +5,7 @@
 // it.
 #include "app/shell/AppMiniModelServices.h"
 
+#include "game/handlers/QMCharacterSystemEvent.h"
 #include "game_ui/interface/InterfaceSingletons.h"
 #include "game_ui/interface/NamedWindows.h"
 #include "game_ui/items/DragSlotInterfaceParts.h"
@@ -12,7 +13,6 @@
 #include "game_ui/items/QMItemPropertiesManager.h"
 #include "game_ui/minimodels/MiniModelServices.h"
 #include "game_ui/minimodels/MiniModelTable.h"
-#include "net/handlers/QMCharacterSystemEvent.h"
 #include "net/login/CharacterCreationData.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/Window.h"

@@ -4,8 +4,8 @@
 
 #include "app/shell/EventProcessor.h"
 #include "app/shell/QMApplication.h"
-#include "net/handlers/HouseCustomizationMessages.h"
-#include "net/systems/HousingSystem.h"
+#include "game/handlers/HouseCustomizationMessages.h"
+#include "game/systems/HousingSystem.h"
 #include "world/multis/MultiManagerHost.h"
 #include "world/multis/MultiManagerServices.h"
 #include "world/objects/ObjectServices.h"

@@ -3,7 +3,7 @@
 #include "app/shell/AppObjectMessageServices.h"
 
 #include "app/shell/QMApplication.h"
-#include "net/systems/PartyList.h"
+#include "game/systems/PartyList.h"
 #include "render/components/QMObjectComponentAnimationMob.h"
 #include "render/components/WearablesTable.h"
 #include "world/definitions/FrameSetLookup.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/events/Event.h"
-#include "ui/script/LuaScriptEvent.h"
+#include "script/LuaScriptEvent.h"
 
 template <uint16_t Category, uint16_t Number> class BaseEvent : public LuaScriptEvent
 {

@@ -3,7 +3,7 @@
 // add and remove handlers (themselves included) and post nested events while being called.
 #pragma once
 
-#include "ui/script/LuaScriptEvent.h"
+#include "script/LuaScriptEvent.h"
 
 #include <cstdint>
 #include <map>

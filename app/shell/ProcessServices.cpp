@@ -22,10 +22,10 @@
 #include "app/shell/ShellSettingsServices.h"
 #include "effects/game/GameEffectsWiring.h"
 #include "effects/game/StandInEffectShaders.h"
+#include "game/handlers/HousingSystemServices.h"
 #include "game_ui/actions/UserActionServices.h"
 #include "game_ui/gumps/StandInGenericGumps.h"
 #include "game_ui/items/DragSlotInterfaceParts.h"
-#include "net/handlers/HousingSystemServices.h"
 
 #include <iterator>
 

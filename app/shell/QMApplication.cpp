@@ -17,8 +17,8 @@
 #include "net/login/KeepAliveTimer.h"
 #include "net/login/LoginManager.h"
 #include "net/login/PingManager.h"
+#include "script/LuaScriptHost.h"
 #include "ui/core/CorvelInterface.h"
-#include "ui/script/LuaScriptHost.h"
 
 #include "app/engine/DisplayModeControl.h"
 #include "app/engine/RendererGlue.h"

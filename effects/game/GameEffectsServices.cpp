@@ -3,7 +3,7 @@
 
 #include "files/assets/AssetManager.h"
 #include "files/assets/QMResourceRequest.h"
-#include "net/systems/PartyList.h"
+#include "game/systems/PartyList.h"
 #include "world/definitions/BinaryQMEffectDefinitionCollection.h"
 #include "world/objects/IQMObject.h"
 #include "world/objects/QMObjectManager.h"

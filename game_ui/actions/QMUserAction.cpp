@@ -2,9 +2,9 @@
 // attributes and the resolution of a target type into an object id.
 #include "game_ui/actions/QMUserAction.h"
 
+#include "game/handlers/HandlerServices.h"
 #include "game_ui/actions/UserActionTypes.h"
 #include "game_ui/interface/InterfaceShell.h"
-#include "net/handlers/HandlerServices.h"
 #include "world/objects/ObjectServices.h"
 
 #include <cstring>

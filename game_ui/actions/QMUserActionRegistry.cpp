@@ -6,8 +6,8 @@
 #include "game_ui/actions/UserActionLuaFunctions.h"
 #include "game_ui/actions/UserActionTypes.h"
 #include "game_ui/interface/InterfaceShell.h"
-#include "ui/script/LuaScriptHost.h"
-#include "ui/script/ScriptVarSetters.h"
+#include "script/LuaScriptHost.h"
+#include "script/ScriptVarSetters.h"
 
 #include <cstring>
 #include <memory>

@@ -7,7 +7,7 @@
 #include "game_ui/actions/UserActionItems.h"
 #include "game_ui/interface/LoginLuaFunctions.h"
 #include "game_ui/interface/ScriptArguments.h"
-#include "ui/script/LuaScriptHost.h"
+#include "script/LuaScriptHost.h"
 
 #include <lua.hpp>
 

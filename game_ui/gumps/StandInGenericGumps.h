@@ -3,7 +3,7 @@
 // as the handlers ask, and shows nothing.
 #pragma once
 
-#include "net/handlers/HandlerServices.h"
+#include "game/handlers/HandlerServices.h"
 
 #include <cstdint>
 #include <memory>

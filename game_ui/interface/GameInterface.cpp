@@ -3,6 +3,7 @@
 
 #include "core/events/BaseProcessorObj.h"
 #include "core/events/Event.h"
+#include "game/handlers/PlayerRequests.h"
 #include "game_ui/interface/AttachedWindows.h"
 #include "game_ui/interface/ChatText.h"
 #include "game_ui/interface/GeneralLuaFunctions.h"
@@ -19,16 +20,15 @@
 #include "game_ui/minimodels/BugReportModel.h"
 #include "game_ui/minimodels/MiniModelTable.h"
 #include "net/core/MessageFieldWriters.h"
-#include "net/handlers/PlayerRequests.h"
 #include "platform/window/Cursor.h"
+#include "script/LuaScriptEvent.h"
+#include "script/LuaScriptHost.h"
+#include "script/ScriptVarSetters.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/Window.h"
 #include "ui/definitions/InterfaceResources.h"
 #include "ui/mods/UiModuleManager.h"
 #include "ui/render/Texture.h"
-#include "ui/script/LuaScriptEvent.h"
-#include "ui/script/LuaScriptHost.h"
-#include "ui/script/ScriptVarSetters.h"
 
 #include <cctype>
 #include <memory>

@@ -1,17 +1,17 @@
 // The interface's side of the message handlers' services.
 #include "game_ui/interface/HandlerInterface.h"
 
+#include "game/systems/PartyList.h"
 #include "game_ui/interface/ChatText.h"
 #include "game_ui/interface/InterfaceShell.h"
 #include "game_ui/interface/InterfaceSingletons.h"
 #include "game_ui/interface/NamedWindows.h"
 #include "game_ui/interface/WebLinks.h"
 #include "game_ui/items/QMItemPropertiesManager.h"
-#include "net/systems/PartyList.h"
+#include "script/LuaVariablePath.h"
+#include "script/ScriptVarSetters.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/Window.h"
-#include "ui/script/LuaVariablePath.h"
-#include "ui/script/ScriptVarSetters.h"
 #include "world/objects/QMObjectManager.h"
 
 namespace qm_interface

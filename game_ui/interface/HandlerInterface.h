@@ -3,7 +3,7 @@
 // chat lines, the UI's screen metrics and its event queue, and the objects' item-properties names.
 #pragma once
 
-#include "net/handlers/HandlerServices.h"
+#include "game/handlers/HandlerServices.h"
 
 namespace qm_interface
 {

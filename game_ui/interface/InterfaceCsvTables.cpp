@@ -5,9 +5,9 @@
 #include "files/fs/FileSystem.h"
 #include "game_ui/interface/InterfaceShell.h"
 #include "game_ui/interface/ScriptArguments.h"
+#include "script/LuaScriptHost.h"
+#include "script/LuaVariablePath.h"
 #include "ui/core/CorvelInterface.h"
-#include "ui/script/LuaScriptHost.h"
-#include "ui/script/LuaVariablePath.h"
 
 #include <lua.hpp>
 

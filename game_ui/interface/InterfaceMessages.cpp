@@ -1,8 +1,8 @@
 // The interface's outgoing messages.
 #include "game_ui/interface/InterfaceMessages.h"
 
+#include "game/handlers/PlayerRequests.h"
 #include "net/core/MessageFieldWriters.h"
-#include "net/handlers/PlayerRequests.h"
 
 #include <algorithm>
 

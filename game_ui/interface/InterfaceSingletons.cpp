@@ -1,10 +1,10 @@
 // The UI host's slot and the grouped script-variable setters.
 #include "game_ui/interface/InterfaceSingletons.h"
 
+#include "script/LuaScriptHost.h"
+#include "script/ScriptVarSetters.h"
 #include "ui/UiRenderHost.h"
 #include "ui/core/CorvelInterface.h"
-#include "ui/script/LuaScriptHost.h"
-#include "ui/script/ScriptVarSetters.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 // reached through the interface's neighbours. Main thread only.
 #pragma once
 
-#include "ui/script/LuaVariablePath.h"
+#include "script/LuaVariablePath.h"
 
 #include <filesystem>
 #include <string>

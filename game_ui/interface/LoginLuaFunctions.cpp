@@ -9,8 +9,8 @@
 #include "net/login/LoginMessages.h"
 #include "net/login/LoginSettings.h"
 #include "net/login/PingManager.h"
-#include "ui/script/LuaData.h"
-#include "ui/script/LuaScriptHost.h"
+#include "script/LuaData.h"
+#include "script/LuaScriptHost.h"
 
 #include <lua.hpp>
 #include <tinyxml.h>

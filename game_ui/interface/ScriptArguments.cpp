@@ -2,7 +2,7 @@
 #include "game_ui/interface/ScriptArguments.h"
 
 #include "game_ui/interface/LoginLuaFunctions.h"
-#include "ui/script/LuaScriptHost.h"
+#include "script/LuaScriptHost.h"
 
 #include <lua.hpp>
 

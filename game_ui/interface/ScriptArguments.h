@@ -4,8 +4,8 @@
 // which ends the running script call, and the reader answers false.
 #pragma once
 
-#include "ui/script/LuaData.h"
-#include "ui/script/LuaFunctionRegistry.h"
+#include "script/LuaData.h"
+#include "script/LuaFunctionRegistry.h"
 
 #include <cstdint>
 

@@ -2,10 +2,10 @@
 #include "game_ui/interface/SpeechInput.h"
 
 #include "files/strings/LanguageSettings.h"
+#include "game/handlers/PlayerRequests.h"
+#include "game/handlers/QMChatSpamHandler.h"
+#include "game/systems/PartyList.h"
 #include "game_ui/interface/StandInSpeechActions.h"
-#include "net/handlers/PlayerRequests.h"
-#include "net/handlers/QMChatSpamHandler.h"
-#include "net/systems/PartyList.h"
 
 #include <iterator>
 

@@ -2,7 +2,7 @@
 // character-creation picture that only counts its redraws and draws nothing (STANDINS.md).
 #pragma once
 
-#include "net/handlers/PaperdollTextureSource.h"
+#include "game/handlers/PaperdollTextureSource.h"
 
 #include <memory>
 

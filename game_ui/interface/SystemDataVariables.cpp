@@ -7,9 +7,9 @@
 #include "game_ui/interface/InterfaceSingletons.h"
 #include "game_ui/items/FreeformContainerTexture.h"
 #include "render/world/QMEventIds.h"
+#include "script/LuaScriptHost.h"
+#include "script/ScriptVarSetters.h"
 #include "ui/core/CorvelInterface.h"
-#include "ui/script/LuaScriptHost.h"
-#include "ui/script/ScriptVarSetters.h"
 
 #include <string>
 #include <vector>

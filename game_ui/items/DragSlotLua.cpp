@@ -3,8 +3,8 @@
 #include "game_ui/items/DragSlot.h"
 
 #include "game_ui/items/DragSlotServices.h"
-#include "ui/script/LuaData.h"
-#include "ui/script/LuaScriptHost.h"
+#include "script/LuaData.h"
+#include "script/LuaScriptHost.h"
 #include "world/objects/IQMObject.h"
 #include "world/objects/ObjectServices.h"
 

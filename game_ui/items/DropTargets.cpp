@@ -3,8 +3,8 @@
 #include "game_ui/items/DragSlot.h"
 
 #include "files/gamedata/GameData.h"
-#include "ui/script/LuaScriptHost.h"
-#include "ui/script/ScriptVarSetters.h"
+#include "script/LuaScriptHost.h"
+#include "script/ScriptVarSetters.h"
 #include "world/definitions/IQMObjectDefinition.h"
 #include "world/objects/IQMObject.h"
 #include "world/objects/ObjectServices.h"

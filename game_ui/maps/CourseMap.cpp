@@ -8,10 +8,10 @@
 #include "game_ui/interface/LoginLuaFunctions.h"
 #include "game_ui/interface/ScriptArguments.h"
 #include "game_ui/maps/FacetMapImages.h"
+#include "script/LuaScriptHost.h"
+#include "script/ScriptVarSetters.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/definitions/ResourceFactory.h"
-#include "ui/script/LuaScriptHost.h"
-#include "ui/script/ScriptVarSetters.h"
 
 #include <lua.hpp>
 

@@ -3,13 +3,13 @@
 
 #include "files/gamedata/GameData.h"
 #include "files/strings/LanguageSettings.h"
+#include "game/handlers/PlayerRequests.h"
 #include "game_ui/minimodels/MiniModelFields.h"
 #include "net/core/QMNetMessage.h"
-#include "net/handlers/PlayerRequests.h"
-#include "ui/script/LuaData.h"
-#include "ui/script/LuaScriptHost.h"
-#include "ui/script/LuaVariablePath.h"
-#include "ui/script/ScriptVarSetters.h"
+#include "script/LuaData.h"
+#include "script/LuaScriptHost.h"
+#include "script/LuaVariablePath.h"
+#include "script/ScriptVarSetters.h"
 
 #include <cmath>
 

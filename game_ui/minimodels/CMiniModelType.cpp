@@ -2,9 +2,9 @@
 #include "game_ui/minimodels/CMiniModelType.h"
 
 #include "game_ui/minimodels/MiniModelFields.h"
+#include "script/LuaScriptHost.h"
+#include "script/ScriptVarSetters.h"
 #include "ui/core/CorvelInterface.h"
-#include "ui/script/LuaScriptHost.h"
-#include "ui/script/ScriptVarSetters.h"
 
 namespace qm_minimodels
 {

@@ -4,7 +4,7 @@
 // only; a model's hooks may register, unregister and push again while they run.
 #pragma once
 
-#include "ui/script/LuaVariablePath.h"
+#include "script/LuaVariablePath.h"
 
 #include <cstddef>
 #include <cstdint>

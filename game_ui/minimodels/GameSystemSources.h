@@ -1,6 +1,6 @@
 // What the buff, party, house, waypoint, highlight and carried-quantity models read from the game
 // systems that keep that state. The buff store and the party and pet lists are read directly
-// (net/systems); the housing system, the waypoint manager, the gump manager's highlight request
+// (game/systems); the housing system, the waypoint manager, the gump manager's highlight request
 // and the object-type tracker sit above this folder and install their side here. An absent source
 // answers as the subsystem not existing: no housing system, no waypoints, no pending highlight,
 // nothing carried (STANDINS.md). Main thread only unless a member says otherwise.

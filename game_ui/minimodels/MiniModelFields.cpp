@@ -3,8 +3,8 @@
 
 #include "game_ui/minimodels/MiniModelServices.h"
 #include "render/components/HueManager.h"
-#include "ui/script/LuaScriptHost.h"
-#include "ui/script/ScriptVarSetters.h"
+#include "script/LuaScriptHost.h"
+#include "script/ScriptVarSetters.h"
 
 namespace qm_minimodels
 {

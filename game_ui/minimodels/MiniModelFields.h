@@ -5,7 +5,7 @@
 // fixed whatever model writes them. Every writer answers false without a script host.
 #pragma once
 
-#include "ui/script/LuaVariablePath.h"
+#include "script/LuaVariablePath.h"
 
 #include <cstdint>
 #include <optional>

@@ -12,10 +12,10 @@
 #include "game_ui/minimodels/PlayerLocationModel.h"
 #include "game_ui/minimodels/PlayerStatusModel.h"
 #include "game_ui/minimodels/SkillModels.h"
+#include "script/LuaData.h"
+#include "script/LuaScriptHost.h"
+#include "script/ScriptVarSetters.h"
 #include "ui/core/CorvelInterface.h"
-#include "ui/script/LuaData.h"
-#include "ui/script/LuaScriptHost.h"
-#include "ui/script/ScriptVarSetters.h"
 
 #include <cmath>
 #include <utility>

@@ -1,10 +1,10 @@
 // The mobile status, mobile name and current target models.
 #include "game_ui/minimodels/MobileStatusModels.h"
 
+#include "game/handlers/MobileStatusPacketHandler.h"
 #include "game_ui/minimodels/MiniModelFields.h"
 #include "game_ui/minimodels/MiniModelServices.h"
 #include "game_ui/minimodels/PlayerStatusModel.h"
-#include "net/handlers/MobileStatusPacketHandler.h"
 #include "world/definitions/IQMObjectDefinition.h"
 #include "world/objects/IQMObject.h"
 #include "world/objects/ObjectServices.h"

@@ -3,8 +3,8 @@
 
 #include "files/gamedata/GameData.h"
 #include "files/strings/LanguageSettings.h"
+#include "game/systems/Entitlements.h"
 #include "game_ui/minimodels/MiniModelFields.h"
-#include "net/systems/Entitlements.h"
 #include "world/objects/IQMObject.h"
 #include "world/objects/ObjectServices.h"
 #include "world/objects/ObjectTypes.h"

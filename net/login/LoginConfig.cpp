@@ -4,7 +4,7 @@
 #include "net/core/SocketAddress.h"
 #include "net/login/LoginHost.h"
 #include "platform/system/CaselessPath.h"
-#include "ui/script/LuaScriptHost.h"
+#include "script/LuaScriptHost.h"
 
 #include <lua.h>
 #include <tinyxml.h>

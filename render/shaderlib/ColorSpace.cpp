@@ -2,8 +2,8 @@
 // database's, so that fog colours, sky records and shaders convert alike.
 #include "render/shaderlib/ColorSpace.h"
 
+#include "assetdb/util/ColorRecords.h"
 #include "render/shaderlib/ShaderConstantBlock.h"
-#include "tools/assetdb/util/ColorRecords.h"
 
 #include <cmath>
 #include <string>

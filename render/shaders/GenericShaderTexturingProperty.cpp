@@ -2,12 +2,12 @@
 // plain property with material variations, and the shared blend overrides and overlays.
 #include "render/shaders/GenericShaderTexturingProperty.h"
 
+#include "assetdb/database/Database.h"
 #include "engine/core/NiCloningProcess.h"
 #include "engine/core/NiGeometry.h"
 #include "engine/core/NiSourceTexture.h"
 #include "engine/core/NiStream.h"
 #include "render/shaders/MaterialVariations.h"
-#include "tools/assetdb/database/Database.h"
 
 #include <algorithm>
 #include <cstdio>

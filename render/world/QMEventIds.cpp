@@ -1,7 +1,7 @@
 // The table of named event ids and its publication to the UI scripts.
 #include "render/world/QMEventIds.h"
 
-#include "ui/script/LuaScriptHost.h"
+#include "script/LuaScriptHost.h"
 
 #include <cstring>
 #include <string>

@@ -11,7 +11,7 @@
 #include "engine/core/NiPointer.h"
 #include "engine/core/math/NiMatrix3.h"
 #include "engine/core/math/NiPoint3.h"
-#include "net/handlers/HandlerServices.h"
+#include "game/handlers/HandlerServices.h"
 #include "render/gameshaders/TextureManager.h"
 #include "render/world/QMShaderOverrideSorter.h"
 #include "world/objects/IQMRenderingServices.h"

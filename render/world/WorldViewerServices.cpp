@@ -1,7 +1,7 @@
 // The world side's default: the world manager and the object manager themselves.
 #include "render/world/WorldViewerServices.h"
 
-#include "net/handlers/MultiPreview.h"
+#include "game/handlers/MultiPreview.h"
 #include "world/data/QMWorldManager.h"
 #include "world/data/WorldCoordinates.h"
 #include "world/objects/ObjectServices.h"

@@ -4,9 +4,9 @@
 #include "app/shell/AppContainerServices.h"
 #include "app/shell/AppInterfaceShell.h"
 #include "game_ui/interface/GameInterface.h"
+#include "script/LuaScriptHost.h"
 #include "tests/support/world/ObjectMessageWorld.h"
 #include "tests/support/world/WorldStateRecorders.h"
-#include "ui/script/LuaScriptHost.h"
 #include "world/objects/QMContainerManager.h"
 
 #include <gtest/gtest.h>

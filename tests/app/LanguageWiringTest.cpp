@@ -9,8 +9,8 @@
 #include "files/assets/LocalizedStringFactory.h"
 #include "files/gamedata/GameData.h"
 #include "files/strings/LanguageSettings.h"
+#include "script/LuaScriptHost.h"
 #include "tests/support/AssetTestData.h"
-#include "ui/script/LuaScriptHost.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Leaving the play state: what the game systems forget as the player leaves the world.
 #include "app/shell/PlayState.h"
-#include "net/handlers/HandlerInstance.h"
-#include "net/handlers/SkillsMessageHandler.h"
-#include "tests/net/handlers/HandlerTestMessages.h"
+#include "game/handlers/HandlerInstance.h"
+#include "game/handlers/SkillsMessageHandler.h"
+#include "tests/game/handlers/HandlerTestMessages.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 #include "app/shell/ProcessServices.h"
 
 #include "app/settings/SettingsServices.h"
+#include "game/handlers/HandlerServices.h"
+#include "game/systems/HousingServices.h"
 #include "game_ui/interface/InterfaceInputNeighbours.h"
 #include "game_ui/interface/InterfaceShell.h"
 #include "game_ui/items/DragSlotServices.h"
-#include "net/handlers/HandlerServices.h"
-#include "net/systems/HousingServices.h"
 #include "render/world/WorldViewerServices.h"
 #include "world/data/WorldDataServices.h"
 #include "world/objects/ObjectManagerServices.h"

@@ -19,9 +19,9 @@
 #include "app/shell/UserFolderNames.h"
 #include "files/assets/LocalizedStringTableAsset.h"
 #include "files/strings/LanguageSettings.h"
+#include "game/systems/BuffDebuffSystem.h"
 #include "net/core/GameServerConnection.h"
 #include "net/core/GenericCommandDispatcher.h"
-#include "net/systems/BuffDebuffSystem.h"
 #include "platform/window/Window.h"
 #include "tests/support/ManualClock.h"
 

@@ -9,9 +9,9 @@
 #include "game_ui/interface/GameInterface.h"
 #include "render/world/KeyActionServices.h"
 #include "render/world/QMKeyActions.h"
+#include "script/LuaScriptHost.h"
 #include "tests/support/game_ui/RecordingUserActions.h"
 #include "ui/core/CorvelInterface.h"
-#include "ui/script/LuaScriptHost.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "tests/support/ScriptApiReference.h"
-#include "ui/script/LuaScriptHost.h"
+#include "script/LuaScriptHost.h"
 
 #include <gtest/gtest.h>
 #include <lua.h>

@@ -1,7 +1,7 @@
 // The demonstration data's English string table, written by the team: the names of the user's
 // folders, the skills with their descriptions, and the texts the default interface and the
 // message handlers look up in the demonstration world; and the skill table that names them.
-#include "app/shell/UserFolderNames.h"
+#include "files/strings/FolderNameStrings.h"
 #include "tools/datalib/LocalizedStringRecordWriter.h"
 #include "tools/datalib/WorldDataWriter.h"
 

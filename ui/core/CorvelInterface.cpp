@@ -1,13 +1,13 @@
 #include "ui/core/CorvelInterface.h"
 
+#include "script/LuaScriptEvent.h"
+#include "script/LuaScriptHost.h"
+#include "script/LuaTextConvert.h"
+#include "script/LuaVariablePath.h"
 #include "ui/core/Window.h"
 #include "ui/core/WindowTree.h"
 #include "ui/definitions/WindowDef.h"
 #include "ui/mods/UiModuleManager.h"
-#include "ui/script/LuaScriptEvent.h"
-#include "ui/script/LuaScriptHost.h"
-#include "ui/script/LuaTextConvert.h"
-#include "ui/script/LuaVariablePath.h"
 #include "ui/text/LabelLuaFunctions.h"
 #include "ui/widgets/WidgetLuaFunctions.h"
 

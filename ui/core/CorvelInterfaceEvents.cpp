@@ -2,10 +2,10 @@
 // windows' context and the queue of events delivered at the next update.
 #include "ui/core/CorvelInterface.h"
 
+#include "script/LuaScriptEvent.h"
+#include "script/LuaScriptHost.h"
+#include "script/LuaVariablePath.h"
 #include "ui/core/Window.h"
-#include "ui/script/LuaScriptEvent.h"
-#include "ui/script/LuaScriptHost.h"
-#include "ui/script/LuaVariablePath.h"
 
 #include <lua.hpp>
 

@@ -4,9 +4,9 @@
 // edit boxes of a top-level window, and the processed-input events follow each entry point.
 #include "ui/core/CorvelInterface.h"
 
+#include "script/LuaData.h"
 #include "ui/core/Window.h"
 #include "ui/core/WindowTree.h"
-#include "ui/script/LuaData.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // scripts to its Lua host; until then windows are built without handlers.
 #pragma once
 
-#include "ui/script/LuaData.h"
+#include "script/LuaData.h"
 
 #include <memory>
 #include <span>

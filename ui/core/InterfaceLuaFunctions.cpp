@@ -3,10 +3,10 @@
 // ranges are posted to the UI log and the function returns nothing.
 #include "ui/core/CorvelInterface.h"
 
+#include "script/LuaScriptHost.h"
+#include "script/LuaTextConvert.h"
 #include "ui/core/Window.h"
 #include "ui/core/WindowAnchor.h"
-#include "ui/script/LuaScriptHost.h"
-#include "ui/script/LuaTextConvert.h"
 
 #include <lua.hpp>
 

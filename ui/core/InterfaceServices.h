@@ -3,7 +3,7 @@
 // beside the host), and where scripts are read from.
 #pragma once
 
-#include "ui/script/LuaScriptEvent.h"
+#include "script/LuaScriptEvent.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 // Argument reading and error posting shared by the UI's script functions.
 #pragma once
 
-#include "ui/script/LuaScriptHost.h"
+#include "script/LuaScriptHost.h"
 
 #include <initializer_list>
 

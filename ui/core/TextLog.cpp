@@ -1,6 +1,6 @@
 #include "ui/core/TextLog.h"
 
-#include "ui/script/LuaTextConvert.h"
+#include "script/LuaTextConvert.h"
 
 #include <atomic>
 #include <cstdio>

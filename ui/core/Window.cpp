@@ -2,11 +2,11 @@
 // alpha, tint, size and scale, and its event handlers. Layout is in WindowLayout.cpp.
 #include "ui/core/Window.h"
 
+#include "script/LuaData.h"
 #include "ui/core/EventScript.h"
 #include "ui/core/WindowRegistry.h"
 #include "ui/definitions/UiLogSink.h"
 #include "ui/definitions/WindowDef.h"
-#include "ui/script/LuaData.h"
 
 #include <algorithm>
 #include <array>

@@ -4,11 +4,11 @@
 
 #include "core/text/StringCompare.h"
 #include "files/fs/FileSystemStringTableFiles.h"
+#include "script/LuaScriptHost.h"
+#include "script/LuaWideString.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/Window.h"
 #include "ui/mods/UIStringTable.h"
-#include "ui/script/LuaScriptHost.h"
-#include "ui/script/LuaWideString.h"
 
 #include <lua.hpp>
 

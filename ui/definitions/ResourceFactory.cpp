@@ -10,6 +10,7 @@
 #include "engine/core/NiTexture.h"
 #include "files/fs/CorvInputFile.h"
 #include "files/fs/FileSystem.h"
+#include "script/LuaScriptHost.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/Window.h"
 #include "ui/definitions/DefinitionRegistry.h"
@@ -18,7 +19,6 @@
 #include "ui/definitions/TemplateReader.h"
 #include "ui/definitions/UiLogSink.h"
 #include "ui/definitions/WindowDef.h"
-#include "ui/script/LuaScriptHost.h"
 
 #include <tinyxml.h>
 

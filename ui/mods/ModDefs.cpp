@@ -2,7 +2,7 @@
 #include "ui/mods/ModDefs.h"
 
 #include "core/text/StringCompare.h"
-#include "ui/script/LuaObject.h"
+#include "script/LuaObject.h"
 
 #include <tinyxml.h>
 

@@ -3,11 +3,11 @@
 #include "ui/mods/UiModuleManager.h"
 
 #include "files/fs/FileSystem.h"
+#include "script/LuaData.h"
+#include "script/LuaObject.h"
+#include "script/LuaScriptHost.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/mods/UiModule.h"
-#include "ui/script/LuaData.h"
-#include "ui/script/LuaObject.h"
-#include "ui/script/LuaScriptHost.h"
 
 #include <lua.hpp>
 

@@ -4,15 +4,15 @@
 
 #include "core/text/HashString.h"
 #include "core/text/SafePathComponent.h"
+#include "script/LuaData.h"
+#include "script/LuaObject.h"
+#include "script/LuaScript.h"
+#include "script/LuaScriptHost.h"
+#include "script/LuaVariablePath.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/Window.h"
 #include "ui/mods/ModDefs.h"
 #include "ui/mods/UiModuleManager.h"
-#include "ui/script/LuaData.h"
-#include "ui/script/LuaObject.h"
-#include "ui/script/LuaScript.h"
-#include "ui/script/LuaScriptHost.h"
-#include "ui/script/LuaVariablePath.h"
 
 #include <span>
 #include <string_view>

@@ -5,13 +5,13 @@
 
 #include "files/fs/CorvInputFile.h"
 #include "files/fs/FileSystem.h"
+#include "script/LuaScriptHost.h"
+#include "script/LuaVariablePath.h"
+#include "script/LuaWideString.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/Window.h"
 #include "ui/core/WindowAnchor.h"
 #include "ui/mods/ModDefs.h"
-#include "ui/script/LuaScriptHost.h"
-#include "ui/script/LuaVariablePath.h"
-#include "ui/script/LuaWideString.h"
 
 #include <lua.hpp>
 

@@ -7,11 +7,11 @@
 #include "files/fs/CorvInputFile.h"
 #include "files/fs/FileSystem.h"
 #include "files/fs/TextBuffer.h"
+#include "script/LuaScriptHost.h"
+#include "script/LuaTextConvert.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/mods/ModDefs.h"
 #include "ui/mods/UiModule.h"
-#include "ui/script/LuaScriptHost.h"
-#include "ui/script/LuaTextConvert.h"
 
 #include <tinyxml.h>
 

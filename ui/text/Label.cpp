@@ -1,10 +1,10 @@
 #include "ui/text/Label.h"
 
+#include "script/LuaData.h"
 #include "ui/definitions/TextDefs.h"
 #include "ui/definitions/UiLogSink.h"
 #include "ui/render/Canvas.h"
 #include "ui/render/UiDrawList.h"
-#include "ui/script/LuaData.h"
 #include "ui/text/FontSource.h"
 #include "ui/text/FreeTypeScreenFont.h"
 

@@ -1,8 +1,8 @@
 #include "ui/text/LabelLuaFunctions.h"
 
+#include "script/LuaScriptHost.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/LuaArguments.h"
-#include "ui/script/LuaScriptHost.h"
 #include "ui/text/Label.h"
 
 #include <lua.hpp>

@@ -1,8 +1,8 @@
 #include "ui/widgets/BarLuaFunctions.h"
 
+#include "script/LuaScriptHost.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/LuaArguments.h"
-#include "ui/script/LuaScriptHost.h"
 #include "ui/widgets/ScrollWindow.h"
 #include "ui/widgets/SliderBar.h"
 #include "ui/widgets/StatusBar.h"

@@ -1,11 +1,11 @@
 #include "ui/widgets/ColorPicker.h"
 
+#include "script/LuaData.h"
 #include "ui/core/UiRect.h"
 #include "ui/definitions/MapDisplayDefs.h"
 #include "ui/definitions/ResourceFactory.h"
 #include "ui/render/Texture.h"
 #include "ui/render/UiDrawList.h"
-#include "ui/script/LuaData.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,6 @@
 #include "ui/widgets/ComboBox.h"
 
+#include "script/LuaData.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/definitions/ButtonDef.h"
 #include "ui/definitions/DefinitionRegistry.h"
@@ -9,7 +10,6 @@
 #include "ui/definitions/ScrollbarDefs.h"
 #include "ui/definitions/SmallDefs.h"
 #include "ui/definitions/WindowDef.h"
-#include "ui/script/LuaData.h"
 #include "ui/widgets/Button.h"
 #include "ui/widgets/Scrollbar.h"
 #include "ui/widgets/WidgetParts.h"

@@ -1,8 +1,8 @@
 #include "ui/widgets/DisplayWidgetLuaFunctions.h"
 
+#include "script/LuaScriptHost.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/LuaArguments.h"
-#include "ui/script/LuaScriptHost.h"
 #include "ui/widgets/ColorPicker.h"
 #include "ui/widgets/CooldownDisplay.h"
 #include "ui/widgets/MapDisplay.h"

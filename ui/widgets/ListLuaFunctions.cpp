@@ -1,8 +1,8 @@
 #include "ui/widgets/ListLuaFunctions.h"
 
+#include "script/LuaScriptHost.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/LuaArguments.h"
-#include "ui/script/LuaScriptHost.h"
 #include "ui/widgets/ActionButtonGroup.h"
 #include "ui/widgets/ComboBox.h"
 #include "ui/widgets/ListBox.h"

@@ -1,7 +1,7 @@
 #include "ui/widgets/ScrollWindow.h"
 
+#include "script/LuaData.h"
 #include "ui/definitions/ScrollWindowDefs.h"
-#include "ui/script/LuaData.h"
 #include "ui/widgets/Scrollbar.h"
 #include "ui/widgets/WidgetParts.h"
 

@@ -1,9 +1,9 @@
 #include "ui/widgets/Scrollbar.h"
 
+#include "script/LuaData.h"
 #include "ui/definitions/ButtonDef.h"
 #include "ui/definitions/ResizeImageDefs.h"
 #include "ui/definitions/ScrollbarDefs.h"
-#include "ui/script/LuaData.h"
 #include "ui/widgets/Button.h"
 #include "ui/widgets/ScrollWindow.h"
 #include "ui/widgets/WidgetParts.h"

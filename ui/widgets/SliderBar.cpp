@@ -1,10 +1,10 @@
 #include "ui/widgets/SliderBar.h"
 
+#include "script/LuaData.h"
 #include "ui/definitions/ButtonDef.h"
 #include "ui/definitions/ImageDefs.h"
 #include "ui/definitions/ResizeImageDefs.h"
 #include "ui/definitions/ScrollbarDefs.h"
-#include "ui/script/LuaData.h"
 #include "ui/widgets/Button.h"
 #include "ui/widgets/WidgetParts.h"
 

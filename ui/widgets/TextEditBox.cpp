@@ -2,11 +2,11 @@
 
 #include "core/text/ClipboardText.h"
 #include "platform/input/TextInput.h"
+#include "script/LuaData.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/definitions/ScrollbarDefs.h"
 #include "ui/definitions/TextDefs.h"
 #include "ui/render/UiDrawList.h"
-#include "ui/script/LuaData.h"
 #include "ui/text/TextMarkup.h"
 #include "ui/widgets/Scrollbar.h"
 #include "ui/widgets/TextWidgetSupport.h"

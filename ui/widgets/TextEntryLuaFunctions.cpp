@@ -1,8 +1,8 @@
 #include "ui/widgets/TextEntryLuaFunctions.h"
 
+#include "script/LuaScriptHost.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/LuaArguments.h"
-#include "ui/script/LuaScriptHost.h"
 #include "ui/widgets/TextEditBox.h"
 #include "ui/widgets/TextLogDisplay.h"
 #include "ui/widgets/WidgetLuaSupport.h"

@@ -1,8 +1,8 @@
 #include "ui/widgets/WidgetLuaFunctions.h"
 
+#include "script/LuaScriptHost.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/LuaArguments.h"
-#include "ui/script/LuaScriptHost.h"
 #include "ui/widgets/BarLuaFunctions.h"
 #include "ui/widgets/Button.h"
 #include "ui/widgets/DisplayWidgetLuaFunctions.h"

@@ -2,12 +2,12 @@
 // kind, with the errors the UI posts when it cannot be used, and reading numbers the way they all do.
 #pragma once
 
+#include "script/LuaFunctionRegistry.h"
+#include "script/LuaScriptHost.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/LuaArguments.h"
 #include "ui/core/Window.h"
 #include "ui/core/WindowTypes.h"
-#include "ui/script/LuaFunctionRegistry.h"
-#include "ui/script/LuaScriptHost.h"
 
 #include <algorithm>
 #include <cmath>

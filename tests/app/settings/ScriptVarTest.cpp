@@ -1,8 +1,8 @@
 // The script-variable accessors over a real script host with an open state.
 #include "app/settings/ScriptVar.h"
 
-#include "ui/script/LuaScriptEvent.h"
-#include "ui/script/LuaScriptHost.h"
+#include "script/LuaScriptEvent.h"
+#include "script/LuaScriptHost.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "app/settings/SettingsServices.h"
 #include "app/settings/UserSettings.h"
 #include "app/shell/AppKeyActions.h"
-#include "ui/script/LuaScriptHost.h"
+#include "script/LuaScriptHost.h"
 
 #include <gtest/gtest.h>
 

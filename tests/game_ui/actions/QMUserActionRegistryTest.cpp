@@ -3,10 +3,10 @@
 // constants and the singleton's life.
 #include "game_ui/actions/QMUserActionRegistry.h"
 #include "game_ui/actions/UserActionFamily.h"
+#include "script/LuaScriptHost.h"
+#include "script/ScriptVarSetters.h"
 #include "tests/support/ScriptApiReference.h"
 #include "tests/support/game_ui/RecordingUserActions.h"
-#include "ui/script/LuaScriptHost.h"
-#include "ui/script/ScriptVarSetters.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>

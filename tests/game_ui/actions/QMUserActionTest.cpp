@@ -1,8 +1,8 @@
 // The common model of the user actions: the saved attributes and their reading, availability under
 // the targeting mode and the resolution of a target type into an object id.
 #include "game_ui/actions/QMUserAction.h"
+#include "game/handlers/HandlerServices.h"
 #include "game_ui/actions/QMUserActionFactory.h"
-#include "net/handlers/HandlerServices.h"
 #include "tests/support/game_ui/RecordingUserActions.h"
 #include "tests/support/world/FakeObjectWorld.h"
 #include "world/objects/QMObject.h"

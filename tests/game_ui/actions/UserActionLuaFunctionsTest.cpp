@@ -3,10 +3,10 @@
 // errors, no result for a missing action, and their names in the reference list.
 #include "game_ui/actions/UserActionLuaFunctions.h"
 #include "game_ui/actions/QMUserActionRegistry.h"
+#include "script/LuaScriptHost.h"
+#include "script/ScriptVarSetters.h"
 #include "tests/support/ScriptApiReference.h"
 #include "tests/support/game_ui/RecordingUserActions.h"
-#include "ui/script/LuaScriptHost.h"
-#include "ui/script/ScriptVarSetters.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>

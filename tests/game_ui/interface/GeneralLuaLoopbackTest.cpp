@@ -6,13 +6,13 @@
 #include "game_ui/interface/StandInSpeechActions.h"
 #include "net/core/NetworkService.h"
 #include "net/login/LoginManager.h"
+#include "script/LuaScriptHost.h"
 #include "tests/net/login/LoginTestHost.h"
 #include "tests/support/RunFrames.h"
 #include "tests/support/net/LoopbackClient.h"
 #include "tests/support/world/PlayerMovementWorld.h"
 #include "tools/shardlib/TestShard.h"
 #include "ui/core/CorvelInterface.h"
-#include "ui/script/LuaScriptHost.h"
 
 #include <gtest/gtest.h>
 

@@ -9,13 +9,13 @@
 #include "game_ui/interface/InterfaceShell.h"
 #include "game_ui/interface/StandInNeighbours.h"
 #include "platform/Clipboard.h"
+#include "script/LuaScriptEvent.h"
+#include "script/LuaScriptHost.h"
 #include "tests/support/world/PlayerMovementWorld.h"
 #include "tests/ui/core/InterfaceTestSupport.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/Window.h"
 #include "ui/definitions/TextDefs.h"
-#include "ui/script/LuaScriptEvent.h"
-#include "ui/script/LuaScriptHost.h"
 #include "ui/widgets/TextEditBox.h"
 
 #include <gtest/gtest.h>

@@ -4,13 +4,13 @@
 // paperdoll window; DeleteCharacter sends its request and UndoLogin closes both connections.
 #include "InterfaceTestShell.h"
 
+#include "game/handlers/CChangeRaceManager.h"
+#include "game/handlers/ChatPacketHandler.h"
+#include "game/handlers/HandlerServices.h"
 #include "game_ui/interface/HandlerInterface.h"
 #include "game_ui/interface/NamedWindows.h"
 #include "net/core/GameServerConnection.h"
 #include "net/core/LoginServerConnection.h"
-#include "net/handlers/CChangeRaceManager.h"
-#include "net/handlers/ChatPacketHandler.h"
-#include "net/handlers/HandlerServices.h"
 #include "net/login/LoginManager.h"
 #include "tests/net/login/LoginTestHost.h"
 #include "tests/support/net/LoopbackClient.h"

@@ -3,9 +3,9 @@
 // windows.
 #include "InterfaceTestShell.h"
 
+#include "game/systems/PartyList.h"
 #include "game_ui/interface/HandlerInterface.h"
 #include "game_ui/interface/NamedWindows.h"
-#include "net/systems/PartyList.h"
 #include "tests/support/world/PlayerMovementWorld.h"
 #include "tests/ui/core/InterfaceTestSupport.h"
 #include "ui/core/Window.h"

@@ -4,15 +4,15 @@
 
 #include "files/assets/LocalizedStringTableAsset.h"
 #include "files/strings/LanguageSettings.h"
+#include "game/handlers/PartyPacketHandler.h"
+#include "game/systems/BuffDebuffSystem.h"
+#include "game/systems/Entitlements.h"
+#include "game/systems/PartyList.h"
+#include "game/systems/PartySystemServices.h"
 #include "game_ui/minimodels/GameSystemModels.h"
 #include "game_ui/minimodels/GameSystemSources.h"
-#include "net/handlers/PartyPacketHandler.h"
-#include "net/systems/BuffDebuffSystem.h"
-#include "net/systems/Entitlements.h"
-#include "net/systems/PartyList.h"
-#include "net/systems/PartySystemServices.h"
-#include "tests/net/handlers/FakeHandlerServices.h"
-#include "tests/net/handlers/HandlerTestMessages.h"
+#include "tests/game/handlers/FakeHandlerServices.h"
+#include "tests/game/handlers/HandlerTestMessages.h"
 #include "world/objects/StatusAccessors.h"
 
 #include <atomic>

@@ -5,7 +5,7 @@
 #include "game_ui/minimodels/MiniModelFields.h"
 #include "game_ui/minimodels/StandInMiniModelServices.h"
 #include "render/components/HueManager.h"
-#include "ui/script/LuaScriptHost.h"
+#include "script/LuaScriptHost.h"
 
 #include <functional>
 

@@ -3,14 +3,14 @@
 // skill windows, and the player's acknowledged steps move the player location the scripts see.
 #include "tests/game_ui/interface/InputTestNeighbours.h"
 
+#include "game/handlers/MobileStatusPacketHandler.h"
+#include "game/handlers/SkillsMessageHandler.h"
 #include "game_ui/interface/GameInterface.h"
 #include "game_ui/interface/InterfaceInput.h"
 #include "game_ui/minimodels/MiniModelTable.h"
-#include "net/handlers/MobileStatusPacketHandler.h"
-#include "net/handlers/SkillsMessageHandler.h"
+#include "tests/game/handlers/FakeHandlerServices.h"
+#include "tests/game/handlers/HandlerTestMessages.h"
 #include "tests/game_ui/interface/InterfaceWalkFrame.h"
-#include "tests/net/handlers/FakeHandlerServices.h"
-#include "tests/net/handlers/HandlerTestMessages.h"
 #include "tests/net/login/LoginTestHost.h"
 #include "tests/support/RunFrames.h"
 #include "tests/support/net/LoopbackClient.h"

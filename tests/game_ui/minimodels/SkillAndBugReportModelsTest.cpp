@@ -4,9 +4,9 @@
 #include "files/assets/LocalizedStringTableAsset.h"
 #include "files/gamedata/GameData.h"
 #include "files/strings/LanguageSettings.h"
+#include "game/systems/Entitlements.h"
 #include "game_ui/minimodels/BugReportModel.h"
 #include "net/core/QMNetMessage.h"
-#include "net/systems/Entitlements.h"
 #include "world/objects/QMObjectComponentSkill.h"
 
 #include <string>

@@ -173,7 +173,7 @@ TEST_F(LoginConfigTest, UserFileOverridesTitleByTitleAndKeepsAllLogins)
     std::filesystem::remove_all(folder);
 }
 
-#include "ui/script/LuaScriptHost.h"
+#include "script/LuaScriptHost.h"
 
 #include <cstring>
 #include <lua.h>

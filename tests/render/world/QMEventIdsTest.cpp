@@ -1,6 +1,6 @@
 // The named event ids: the table's shape and its publication to the scripts.
 #include "render/world/QMEventIds.h"
-#include "ui/script/LuaScriptHost.h"
+#include "script/LuaScriptHost.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The art source trees and database packages of the data-build tests.
 #include "tests/support/assetdb/ArtTree.h"
 
+#include "assetdb/database/Database.h"
 #include "tests/support/ImageWriter.h"
 #include "tests/support/NifBuilder.h"
 #include "tests/support/assetdb/ZoneTree.h"
-#include "tools/assetdb/database/Database.h"
 #include "tools/datalib/AssetDatabaseWriter.h"
 #include "tools/datalib/QmpWriter.h"
 

@@ -3,7 +3,7 @@
 // position and size, and every design command and preview call recorded in order.
 #pragma once
 
-#include "net/systems/HousingServices.h"
+#include "game/systems/HousingServices.h"
 #include "tests/support/ScopedServices.h"
 
 #include <array>

@@ -2,7 +2,7 @@
 // dispatched; every send does nothing.
 #pragma once
 
-#include "net/systems/PartySystemServices.h"
+#include "game/systems/PartySystemServices.h"
 
 #include <cstdint>
 #include <map>

@@ -3,10 +3,10 @@
 // which name the user's folders and, through the skill table, every skill.
 #include "tools/datalib/WorldDataWriter.h"
 
-#include "app/shell/UserFolderNames.h"
 #include "files/assets/AssetManager.h"
 #include "files/assets/LocalizedStringFactory.h"
 #include "files/gamedata/GameData.h"
+#include "files/strings/FolderNameStrings.h"
 #include "files/strings/LanguageSettings.h"
 #include "tests/support/AssetTestData.h"
 #include "tools/shardlib/PropertyMessageBuilders.h"

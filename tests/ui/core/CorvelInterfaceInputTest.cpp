@@ -3,8 +3,8 @@
 // processed-input events.
 #include "InterfaceTestSupport.h"
 
+#include "script/LuaScriptHost.h"
 #include "ui/core/WindowTypes.h"
-#include "ui/script/LuaScriptHost.h"
 
 #include <lua.hpp>
 

@@ -6,10 +6,10 @@
 #include "WindowTestSupport.h"
 
 #include "core/events/BaseProcessorObj.h"
+#include "script/LuaScriptHost.h"
+#include "script/LuaVariablePath.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/definitions/SmallDefs.h"
-#include "ui/script/LuaScriptHost.h"
-#include "ui/script/LuaVariablePath.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,8 @@
 
 #include "files/fs/CorvInputFile.h"
 #include "files/fs/FileSystem.h"
+#include "script/LuaScriptHost.h"
+#include "script/LuaTextConvert.h"
 #include "tests/support/AssetTestData.h"
 #include "tests/ui/core/InterfaceTestSupport.h"
 #include "ui/core/CorvelInterface.h"
@@ -11,8 +13,6 @@
 #include "ui/definitions/InterfaceResources.h"
 #include "ui/mods/UiModule.h"
 #include "ui/mods/UiModuleManager.h"
-#include "ui/script/LuaScriptHost.h"
-#include "ui/script/LuaTextConvert.h"
 
 #include <gtest/gtest.h>
 

@@ -3,14 +3,14 @@
 // slider bars, status bars).
 #pragma once
 
+#include "script/LuaScriptHost.h"
+#include "script/LuaVariablePath.h"
 #include "tests/support/AssetTestData.h"
 #include "tests/ui/core/InterfaceTestSupport.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/Window.h"
 #include "ui/definitions/DefinitionRegistry.h"
 #include "ui/definitions/InterfaceResources.h"
-#include "ui/script/LuaScriptHost.h"
-#include "ui/script/LuaVariablePath.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 // The client's housing system loads the design into its grid; a piece removed and one placed
 // through the mouse entry points reach the shard as design commands, and a stop request has the
 // shard end the customisation, after which the client rebuilds the house.
+#include "game/handlers/HousingMessageHandlers.h"
+#include "game/handlers/HousingSystemServices.h"
+#include "game/handlers/MultiPreview.h"
+#include "game/systems/HousingSystem.h"
 #include "net/core/GameServerConnection.h"
 #include "net/core/GenericCommandDispatcher.h"
-#include "net/handlers/HousingMessageHandlers.h"
-#include "net/handlers/HousingSystemServices.h"
-#include "net/handlers/MultiPreview.h"
-#include "net/systems/HousingSystem.h"
 #include "tests/net/login/LoginTestHost.h"
 #include "tests/support/ScopedTempFolder.h"
 #include "tests/support/net/LoopbackClient.h"

@@ -1,11 +1,11 @@
 // Art switch records: the XML reader with its fill-in, lookups and byte order.
 #include "tools/assetdb/character/ArtSwitches.h"
 
+#include "assetdb/database/Database.h"
 #include "tools/assetdb/character/CharacterMeshes.h"
 #include "tools/assetdb/character/CharacterNames.h"
 #include "tools/assetdb/character/RecordSwaps.h"
 #include "tools/assetdb/character/XmlReading.h"
-#include "tools/assetdb/database/Database.h"
 
 #include <tinyxml.h>
 

@@ -2,12 +2,12 @@
 // to the table and byte order.
 #include "tools/assetdb/character/CharacterArt.h"
 
+#include "assetdb/database/Database.h"
 #include "core/text/SafeString.h"
 #include "tools/assetdb/character/CharacterNames.h"
 #include "tools/assetdb/character/FigureParts.h"
 #include "tools/assetdb/character/RecordSwaps.h"
 #include "tools/assetdb/character/XmlReading.h"
-#include "tools/assetdb/database/Database.h"
 
 #include <tinyxml.h>
 

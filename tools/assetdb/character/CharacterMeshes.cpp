@@ -1,13 +1,13 @@
 // Character mesh records, their derived files and the skinned geometry block accessors.
 #include "tools/assetdb/character/CharacterMeshes.h"
 
+#include "assetdb/database/Database.h"
 #include "core/text/SafeString.h"
 #include "files/assets/FileLoadJobRequest.h"
 #include "files/fs/CorvInputFile.h"
 #include "tools/assetdb/character/Decals.h"
 #include "tools/assetdb/character/RecordSwaps.h"
 #include "tools/assetdb/character/XmlReading.h"
-#include "tools/assetdb/database/Database.h"
 
 namespace tessmor
 {

@@ -1,11 +1,11 @@
 // Decal records: names and loads of their derived files, byte order.
 #include "tools/assetdb/character/Decals.h"
 
+#include "assetdb/database/Database.h"
 #include "core/text/SafeString.h"
 #include "files/assets/FileLoadJobRequest.h"
 #include "files/fs/CorvInputFile.h"
 #include "tools/assetdb/character/RecordSwaps.h"
-#include "tools/assetdb/database/Database.h"
 
 namespace CorvAssets
 {

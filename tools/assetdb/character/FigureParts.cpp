@@ -2,13 +2,13 @@
 // lookups and byte order.
 #include "tools/assetdb/character/FigureParts.h"
 
+#include "assetdb/database/Database.h"
 #include "core/text/StringCompare.h"
 #include "tools/assetdb/character/ArtSwitches.h"
 #include "tools/assetdb/character/CharacterMeshes.h"
 #include "tools/assetdb/character/CharacterNames.h"
 #include "tools/assetdb/character/RecordSwaps.h"
 #include "tools/assetdb/character/XmlReading.h"
-#include "tools/assetdb/database/Database.h"
 
 #include <tinyxml.h>
 

@@ -7,9 +7,9 @@
 // given; the order of a preparation pass is the caller's.
 #pragma once
 
+#include "assetdb/util/AxisBox.h"
 #include "engine/core/NiAVObject.h"
 #include "engine/core/NiTimeController.h"
-#include "tools/assetdb/util/AxisBox.h"
 
 #include <cstdint>
 #include <vector>

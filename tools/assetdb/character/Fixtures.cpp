@@ -1,12 +1,12 @@
 // Fixture records, their derived files and the streaming of fixture scenes.
 #include "tools/assetdb/character/Fixtures.h"
 
+#include "assetdb/database/Database.h"
 #include "engine/core/NiCamera.h"
 #include "engine/core/NiStream.h"
 #include "engine/core/math/NiTransform.h"
 #include "files/assets/FileLoadJobRequest.h"
 #include "files/fs/CorvMemoryInputFile.h"
-#include "tools/assetdb/database/Database.h"
 
 #include <algorithm>
 #include <bit>

@@ -5,10 +5,10 @@
 // path to its bare file name, so reading a fixture never touches texture files.
 #pragma once
 
+#include "assetdb/util/AxisBox.h"
 #include "engine/core/NiAVObject.h"
 #include "engine/core/NiSearchPath.h"
 #include "engine/core/NiTexturePalette.h"
-#include "tools/assetdb/util/AxisBox.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,12 +3,12 @@
 
 #include "tools/assetdb/character/CharacterNames.h"
 
+#include "assetdb/database/Database.h"
 #include "engine/core/NiNode.h"
 #include "engine/core/NiSkinData.h"
 #include "engine/core/NiSkinInstance.h"
 #include "engine/core/NiTriBasedGeom.h"
 #include "engine/core/NiTriBasedGeomData.h"
-#include "tools/assetdb/database/Database.h"
 #include "tools/assetdb/image/BoxDownsample.h"
 
 #include <algorithm>

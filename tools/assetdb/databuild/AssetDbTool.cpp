@@ -2,8 +2,8 @@
 // five source folders and the data build.
 #include "tools/assetdb/databuild/AssetDbTool.h"
 
+#include "assetdb/database/Database.h"
 #include "files/fs/FileSystem.h"
-#include "tools/assetdb/database/Database.h"
 #include "tools/assetdb/databuild/DataBuild.h"
 
 #include <sys/stat.h>

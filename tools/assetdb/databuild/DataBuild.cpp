@@ -2,6 +2,7 @@
 // with their console texts, the progress bar and the crash guard.
 #include "tools/assetdb/databuild/DataBuild.h"
 
+#include "assetdb/database/Database.h"
 #include "core/text/StringCompare.h"
 #include "core/threads/Clock.h"
 #include "platform/CrashSignals.h"
@@ -11,7 +12,6 @@
 #include "tools/assetdb/character/Decals.h"
 #include "tools/assetdb/character/FigureParts.h"
 #include "tools/assetdb/character/Fixtures.h"
-#include "tools/assetdb/database/Database.h"
 #include "tools/assetdb/zones/LightmapRecords.h"
 #include "tools/assetdb/zones/PatchRecords.h"
 #include "tools/assetdb/zones/RegionBuilds.h"

@@ -4,7 +4,7 @@
 // answers most queries with a vector scan of the whole table that gives the octree's answer.
 #pragma once
 
-#include "tools/assetdb/util/BlockArena.h"
+#include "assetdb/util/BlockArena.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,8 +3,8 @@
 // second one arrives there; nodes left empty go back to a pool over a block arena.
 #pragma once
 
-#include "tools/assetdb/util/AxisBox.h"
-#include "tools/assetdb/util/BlockArena.h"
+#include "assetdb/util/AxisBox.h"
+#include "assetdb/util/BlockArena.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 #include "tools/assetdb/zones/LightmapRecords.h"
 
+#include "assetdb/database/Database.h"
 #include "files/assets/FileLoadJobRequest.h"
 #include "files/fs/CorvInputFile.h"
-#include "tools/assetdb/database/Database.h"
 
 #include <cstdio>
 #include <cstring>

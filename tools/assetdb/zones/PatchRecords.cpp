@@ -1,10 +1,10 @@
 #include "tools/assetdb/zones/PatchRecords.h"
 
+#include "assetdb/database/Database.h"
+#include "assetdb/database/SortedIndex.h"
 #include "core/threads/CriticalSection.h"
 #include "files/assets/FileLoadJobRequest.h"
 #include "files/fs/CorvInputFile.h"
-#include "tools/assetdb/database/Database.h"
-#include "tools/assetdb/database/SortedIndex.h"
 #include "tools/assetdb/zones/RegionLoader.h"
 
 #include <cstdio>

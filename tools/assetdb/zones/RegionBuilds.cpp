@@ -1,6 +1,9 @@
 // Region build records and the distant-scene operations.
 #include "tools/assetdb/zones/RegionBuilds.h"
 
+#include "assetdb/database/Database.h"
+#include "assetdb/database/SortedIndex.h"
+#include "assetdb/database/SourceKinds.h"
 #include "core/threads/CriticalSection.h"
 #include "engine/core/NiFixedString.h"
 #include "engine/core/NiNode.h"
@@ -10,9 +13,6 @@
 #include "files/fs/CorvInputFile.h"
 #include "render/shaderlib/CorvelShaderLibrary.h"
 #include "tools/assetdb/character/FixturePreparation.h"
-#include "tools/assetdb/database/Database.h"
-#include "tools/assetdb/database/SortedIndex.h"
-#include "tools/assetdb/database/SourceKinds.h"
 
 #include <cstdio>
 

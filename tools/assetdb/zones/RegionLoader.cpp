@@ -1,10 +1,10 @@
 #include "tools/assetdb/zones/RegionLoader.h"
 
+#include "assetdb/database/Database.h"
 #include "core/text/SafeString.h"
 #include "files/fs/IniReader.h"
 #include "files/fs/TextBuffer.h"
 #include "files/fs/TextLineReader.h"
-#include "tools/assetdb/database/Database.h"
 #include "tools/assetdb/image/PcxImage.h"
 #include "tools/assetdb/zones/RegionLayout.h"
 #include "tools/assetdb/zones/ZoneMessages.h"

@@ -1,8 +1,8 @@
+#include "assetdb/database/Database.h"
+#include "assetdb/database/SourceKinds.h"
 #include "core/text/SafeString.h"
 #include "files/fs/CorvInputFile.h"
 #include "files/fs/FileSystem.h"
-#include "tools/assetdb/database/Database.h"
-#include "tools/assetdb/database/SourceKinds.h"
 #include "tools/assetdb/image/PcxImage.h"
 #include "tools/assetdb/zones/RegionLoader.h"
 

@@ -4,12 +4,12 @@
 #include "tools/assetdb/zones/SkyDomes.h"
 #include "tools/assetdb/zones/TextureRecords.h"
 
+#include "assetdb/database/Database.h"
+#include "assetdb/database/RecordTable.h"
+#include "assetdb/database/SourceKinds.h"
+#include "assetdb/util/ColorRecords.h"
 #include "tools/assetdb/character/Fixtures.h"
 #include "tools/assetdb/character/XmlReading.h"
-#include "tools/assetdb/database/Database.h"
-#include "tools/assetdb/database/RecordTable.h"
-#include "tools/assetdb/database/SourceKinds.h"
-#include "tools/assetdb/util/ColorRecords.h"
 
 #include <tinyxml.h>
 

@@ -1,12 +1,12 @@
 // Sky lights, posts and schedules, and the readers of light and schedule descriptions.
 #include "tools/assetdb/zones/SkyLights.h"
 
+#include "assetdb/database/Database.h"
+#include "assetdb/database/RecordTable.h"
+#include "assetdb/database/SourceKinds.h"
+#include "assetdb/util/ColorRecords.h"
 #include "core/text/StringCompare.h"
 #include "tools/assetdb/character/XmlReading.h"
-#include "tools/assetdb/database/Database.h"
-#include "tools/assetdb/database/RecordTable.h"
-#include "tools/assetdb/database/SourceKinds.h"
-#include "tools/assetdb/util/ColorRecords.h"
 #include "tools/assetdb/zones/SkyDomes.h"
 
 #include <tinyxml.h>

@@ -1,10 +1,10 @@
 // Texture records, their derived-file names and reads.
 #include "tools/assetdb/zones/TextureRecords.h"
 
+#include "assetdb/database/Database.h"
 #include "core/threads/CriticalSection.h"
 #include "files/assets/FileLoadJobRequest.h"
 #include "files/fs/CorvInputFile.h"
-#include "tools/assetdb/database/Database.h"
 
 #include <cstdio>
 #include <cstring>

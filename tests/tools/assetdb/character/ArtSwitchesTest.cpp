@@ -3,10 +3,10 @@
 #include "tools/assetdb/character/ArtSwitches.h"
 #include "tools/assetdb/character/CharacterMeshes.h"
 
+#include "assetdb/database/Database.h"
 #include "files/assets/FileLoadJobRequest.h"
 #include "tests/tools/assetdb/character/CharacterArchive.h"
 #include "tools/assetdb/character/XmlReading.h"
-#include "tools/assetdb/database/Database.h"
 
 #include <gtest/gtest.h>
 

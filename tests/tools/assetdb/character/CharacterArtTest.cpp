@@ -2,8 +2,8 @@
 // adding records to the table and byte order.
 #include "tools/assetdb/character/CharacterArt.h"
 
+#include "assetdb/database/Database.h"
 #include "tools/assetdb/character/XmlReading.h"
-#include "tools/assetdb/database/Database.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // that never select a decal.
 #include "tools/assetdb/character/Decals.h"
 
+#include "assetdb/database/Database.h"
 #include "files/assets/FileLoadJobRequest.h"
 #include "tests/tools/assetdb/character/CharacterArchive.h"
-#include "tools/assetdb/database/Database.h"
 
 #include <gtest/gtest.h>
 

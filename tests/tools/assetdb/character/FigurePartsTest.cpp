@@ -2,9 +2,9 @@
 // component rules and the record's layout and byte order.
 #include "tools/assetdb/character/FigureParts.h"
 
+#include "assetdb/database/Database.h"
 #include "tools/assetdb/character/CharacterMeshes.h"
 #include "tools/assetdb/character/XmlReading.h"
-#include "tools/assetdb/database/Database.h"
 
 #include <tinyxml.h>
 

@@ -1,5 +1,6 @@
 #include "tools/assetdb/character/Fixtures.h"
 
+#include "assetdb/database/Database.h"
 #include "core/threads/ThreadManager.h"
 #include "engine/core/NiCamera.h"
 #include "engine/core/NiMemory.h"
@@ -13,7 +14,6 @@
 #include "tests/support/AssetTestData.h"
 #include "tests/support/GeometryBuilder.h"
 #include "tests/support/NifBuilder.h"
-#include "tools/assetdb/database/Database.h"
 #include "tools/datalib/QmpWriter.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 #include "tools/assetdb/character/SkinnedGeometryBlock.h"
 
+#include "assetdb/database/Database.h"
 #include "engine/core/NiNode.h"
 #include "engine/core/NiSkinInstance.h"
 #include "engine/core/NiTriShape.h"
 #include "tests/support/GeometryBuilder.h"
 #include "tests/support/SkinBuilder.h"
-#include "tools/assetdb/database/Database.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -2,10 +2,10 @@
 // art trees and database packages, compared with the transcript an operator reads on stderr.
 #include "tools/assetdb/databuild/AssetDbTool.h"
 
+#include "assetdb/database/Database.h"
 #include "tests/support/AssetTestData.h"
 #include "tests/support/ScopedTempFolder.h"
 #include "tests/support/assetdb/ArtTree.h"
-#include "tools/assetdb/database/Database.h"
 #include "tools/assetdb/databuild/DataBuild.h"
 
 #include <gtest/gtest.h>

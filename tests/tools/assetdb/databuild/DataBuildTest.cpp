@@ -3,13 +3,13 @@
 // and the crash lines of every guarded stage.
 #include "tools/assetdb/databuild/DataBuild.h"
 
+#include "assetdb/database/Database.h"
 #include "files/fs/FileSystem.h"
 #include "tests/support/ManualClock.h"
 #include "tools/assetdb/character/ArtSwitches.h"
 #include "tools/assetdb/character/CharacterArt.h"
 #include "tools/assetdb/character/FigureParts.h"
 #include "tools/assetdb/character/Fixtures.h"
-#include "tools/assetdb/database/Database.h"
 #include "tools/assetdb/zones/PatchRecords.h"
 #include "tools/datalib/AssetDatabaseWriter.h"
 

@@ -3,12 +3,12 @@
 // the process-wide instance.
 #include "tools/assetdb/zones/LightmapDatabase.h"
 
+#include "assetdb/util/Md5.h"
 #include "files/fs/CorvInputFile.h"
 #include "files/fs/FileSystem.h"
 #include "tests/support/AssetTestData.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/assetdb/LightmapImage.h"
-#include "tools/assetdb/util/Md5.h"
 #include "tools/datalib/QmpWriter.h"
 
 #include <gtest/gtest.h>

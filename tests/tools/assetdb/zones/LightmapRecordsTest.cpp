@@ -1,12 +1,12 @@
 #include "tools/assetdb/zones/LightmapRecords.h"
 
+#include "assetdb/database/Database.h"
 #include "core/threads/JobRequest.h"
 #include "core/threads/ThreadManager.h"
 #include "files/assets/FileLoadJobRequest.h"
 #include "files/fs/CorvInputFile.h"
 #include "files/fs/FileSystem.h"
 #include "tests/support/AssetTestData.h"
-#include "tools/assetdb/database/Database.h"
 #include "tools/datalib/QmpWriter.h"
 
 #include <gtest/gtest.h>

@@ -2,12 +2,12 @@
 // floor query and the region's height sample agree on it, and the bridge and cell codes built into
 // it answer as the floor rules say.
 #include "tests/support/assetdb/PatchImage.h"
+#include "assetdb/database/Database.h"
 #include "core/threads/ThreadManager.h"
 #include "files/fs/CorvInputFile.h"
 #include "files/fs/FileSystem.h"
 #include "tests/support/AssetTestData.h"
 #include "tests/support/assetdb/ZoneTree.h"
-#include "tools/assetdb/database/Database.h"
 #include "tools/assetdb/zones/PatchRecords.h"
 #include "tools/assetdb/zones/PatchTerrain.h"
 #include "tools/assetdb/zones/RegionLoader.h"

@@ -1,9 +1,9 @@
 #include "tools/assetdb/zones/PatchRecords.h"
 
+#include "assetdb/database/Database.h"
 #include "core/threads/JobRequest.h"
 #include "files/assets/FileLoadJobRequest.h"
 #include "files/fs/CorvInputFile.h"
-#include "tools/assetdb/database/Database.h"
 #include "tools/assetdb/zones/RegionLoader.h"
 
 #include <gtest/gtest.h>

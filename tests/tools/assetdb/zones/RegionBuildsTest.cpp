@@ -2,6 +2,8 @@
 // distant scene files, and the two distant-scene operations.
 #include "tools/assetdb/zones/RegionBuilds.h"
 
+#include "assetdb/database/Database.h"
+#include "assetdb/database/SourceKinds.h"
 #include "core/threads/JobRequest.h"
 #include "core/threads/ThreadManager.h"
 #include "engine/core/NiMaterialProperty.h"
@@ -14,8 +16,6 @@
 #include "tests/support/AssetTestData.h"
 #include "tests/support/GeometryBuilder.h"
 #include "tests/support/TestShaderFactory.h"
-#include "tools/assetdb/database/Database.h"
-#include "tools/assetdb/database/SourceKinds.h"
 #include "tools/datalib/QmpWriter.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "tools/assetdb/zones/RegionLoader.h"
 
+#include "assetdb/database/Database.h"
 #include "tests/support/AssetTestData.h"
 #include "tests/support/assetdb/ZoneTree.h"
-#include "tools/assetdb/database/Database.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include "tools/assetdb/zones/SkyDomes.h"
 #include "tools/assetdb/zones/TextureRecords.h"
 
+#include "assetdb/database/Database.h"
+#include "assetdb/database/SourceKinds.h"
 #include "tools/assetdb/character/Fixtures.h"
 #include "tools/assetdb/character/XmlReading.h"
-#include "tools/assetdb/database/Database.h"
-#include "tools/assetdb/database/SourceKinds.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>

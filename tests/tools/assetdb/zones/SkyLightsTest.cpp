@@ -2,9 +2,9 @@
 // times of day and the schedule's sorted entries.
 #include "tools/assetdb/zones/SkyLights.h"
 
+#include "assetdb/database/Database.h"
+#include "assetdb/database/SourceKinds.h"
 #include "tools/assetdb/character/XmlReading.h"
-#include "tools/assetdb/database/Database.h"
-#include "tools/assetdb/database/SourceKinds.h"
 #include "tools/assetdb/zones/SkyDomes.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "tools/assetdb/zones/TextureRecords.h"
 
+#include "assetdb/database/Database.h"
 #include "core/image/DxtBlockCodec.h"
 #include "core/threads/CriticalSection.h"
 #include "core/threads/JobRequest.h"
@@ -7,9 +8,8 @@
 #include "files/assets/FileLoadJobRequest.h"
 #include "files/fs/CorvInputFile.h"
 #include "files/fs/FileSystem.h"
+#include "tests/assetdb/database/DatabaseBytes.h"
 #include "tests/tools/assetdb/character/CharacterArchive.h"
-#include "tests/tools/assetdb/database/DatabaseBytes.h"
-#include "tools/assetdb/database/Database.h"
 #include "tools/datalib/AssetDatabaseWriter.h"
 
 #include <gtest/gtest.h>

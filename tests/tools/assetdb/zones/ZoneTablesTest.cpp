@@ -1,12 +1,12 @@
 #include "tools/assetdb/zones/ZoneTables.h"
 
+#include "assetdb/database/Database.h"
+#include "assetdb/database/RecordTable.h"
+#include "assetdb/database/SourceKinds.h"
 #include "engine/core/math/NiMatrix3.h"
 #include "engine/core/math/NiPoint3.h"
 #include "tests/support/AssetTestData.h"
 #include "tools/assetdb/character/Fixtures.h"
-#include "tools/assetdb/database/Database.h"
-#include "tools/assetdb/database/RecordTable.h"
-#include "tools/assetdb/database/SourceKinds.h"
 #include "tools/assetdb/zones/RegionLoader.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,152 @@
+// RFC 1321's rounds, constants and padding; the digest is the four state words little-endian.
+#include "assetdb/util/Md5.h"
+
+#include <cstring>
+
+namespace tessmor
+{
+
+namespace
+{
+
+constexpr uint32_t kMd5Sines[64] = {
+    0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
+    0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
+    0xf61e2562, 0xc040b340, 0x265e5a51, 0xe9b6c7aa, 0xd62f105d, 0x02441453, 0xd8a1e681, 0xe7d3fbc8,
+    0x21e1cde6, 0xc33707d6, 0xf4d50d87, 0x455a14ed, 0xa9e3e905, 0xfcefa3f8, 0x676f02d9, 0x8d2a4c8a,
+    0xfffa3942, 0x8771f681, 0x6d9d6122, 0xfde5380c, 0xa4beea44, 0x4bdecfa9, 0xf6bb4b60, 0xbebfbc70,
+    0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
+    0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
+    0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
+constexpr int kMd5Shifts[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
+
+uint32_t RotateLeft(uint32_t x, int n)
+{
+    return (x << n) | (x >> (32 - n));
+}
+
+void Md5Transform(uint32_t (&state)[4], const uint8_t* block)
+{
+    uint32_t x[16];
+    for (int i = 0; i < 16; ++i)
+    {
+        x[i] = block[4 * i] | (block[4 * i + 1] << 8) | (block[4 * i + 2] << 16) |
+               (static_cast<uint32_t>(block[4 * i + 3]) << 24);
+    }
+    uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
+    for (int i = 0; i < 64; ++i)
+    {
+        const int round = i / 16;
+        uint32_t f = 0;
+        int g = 0;
+        switch (round)
+        {
+        case 0:
+            f = (b & c) | (~b & d);
+            g = i;
+            break;
+        case 1:
+            f = (d & b) | (~d & c);
+            g = (5 * i + 1) % 16;
+            break;
+        case 2:
+            f = b ^ c ^ d;
+            g = (3 * i + 5) % 16;
+            break;
+        default:
+            f = c ^ (b | ~d);
+            g = (7 * i) % 16;
+            break;
+        }
+        const uint32_t next = b + RotateLeft(a + f + kMd5Sines[i] + x[g], kMd5Shifts[round][i % 4]);
+        a = d;
+        d = c;
+        c = b;
+        b = next;
+    }
+    state[0] += a;
+    state[1] += b;
+    state[2] += c;
+    state[3] += d;
+}
+
+} // namespace
+
+void Md5Init(Md5Context* context)
+{
+    context->bits[0] = 0;
+    context->bits[1] = 0;
+    context->state[0] = 0x67452301;
+    context->state[1] = 0xefcdab89;
+    context->state[2] = 0x98badcfe;
+    context->state[3] = 0x10325476;
+}
+
+void Md5Update(Md5Context* context, const void* data, size_t length)
+{
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    size_t used = (context->bits[0] >> 3) & 63;
+    const uint64_t total = ((static_cast<uint64_t>(context->bits[1]) << 32) | context->bits[0]) +
+                           (static_cast<uint64_t>(length) << 3);
+    context->bits[0] = static_cast<uint32_t>(total);
+    context->bits[1] = static_cast<uint32_t>(total >> 32);
+    if (used != 0)
+    {
+        const size_t room = 64 - used;
+        if (length < room)
+        {
+            std::memcpy(context->buffer + used, bytes, length);
+            return;
+        }
+        std::memcpy(context->buffer + used, bytes, room);
+        Md5Transform(context->state, context->buffer);
+        bytes += room;
+        length -= room;
+    }
+    while (length >= 64)
+    {
+        Md5Transform(context->state, bytes);
+        bytes += 64;
+        length -= 64;
+    }
+    if (length > 0)
+    {
+        std::memcpy(context->buffer, bytes, length);
+    }
+}
+
+int Md5Final(Md5Context* context, uint8_t* digest)
+{
+    uint8_t length[8];
+    for (int i = 0; i < 4; ++i)
+    {
+        length[i] = static_cast<uint8_t>(context->bits[0] >> (8 * i));
+        length[4 + i] = static_cast<uint8_t>(context->bits[1] >> (8 * i));
+    }
+    const size_t used = (context->bits[0] >> 3) & 63;
+    static const uint8_t padding[64] = {0x80};
+    Md5Update(context, padding, used < 56 ? 56 - used : 120 - used);
+    Md5Update(context, length, 8);
+    for (int i = 0; i < 4; ++i)
+    {
+        for (int k = 0; k < 4; ++k)
+        {
+            digest[4 * i + k] = static_cast<uint8_t>(context->state[i] >> (8 * k));
+        }
+    }
+    return 16;
+}
+
+int Md5Digest(const void* data, size_t length, uint8_t* digest)
+{
+    if (data == nullptr || digest == nullptr)
+    {
+        return 0;
+    }
+    Md5Context context;
+    Md5Init(&context);
+    Md5Update(&context, data, length);
+    return Md5Final(&context, digest);
+}
+
+} // namespace tessmor
