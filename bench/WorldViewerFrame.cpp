@@ -6,6 +6,15 @@
 // draw steps left out. Goal: the viewer's frame within 1.5x of the straight submission. The
 // "Finished" variants wait for llvmpipe (glFinish) to give the frame time. Each runs on the full
 // frame and on a viewport of a few pixels, where llvmpipe's fill no longer hides the CPU's part.
+// BM_FirstViewerFrameFinished draws the full frame with no program built yet, as the first frame
+// that shows the world meets the device; its "programs built" counter is the world's programs.
+// On one core of a loaded machine (medians of three runs of 5): 7 programs and 95 ms before stage
+// arguments that their operation does not read were taken out of the fixed-function program key,
+// 5 programs and 88 ms after, against 70 to 95 ms for the warm frame: the world's programs cost
+// about 10 ms of the first frame. Entering the world in the whole client on one core (5 runs
+// each, the demonstration shard, 800 x 600): the first play frames built 9 programs (4 in the
+// second frame, 5 in the third; 14 in the session) with frames of 103 to 133 ms, and now build
+// 5 (9 in the session) with frames of 91 to 120 ms, the steady frame being 55 to 88 ms.
 // Time is wall time and CPU the whole process's, the software rasteriser's threads included
 // (they do the pixel work outside the timed thread); rates follow wall time.
 #include "engine/core/NiCamera.h"
@@ -13,7 +22,9 @@
 #include "engine/core/NiRTTI.h"
 #include "engine/core/NiTriShape.h"
 #include "engine/core/NiVisibleArray.h"
+#include "engine/dx9/NiDX9Renderer.h"
 #include "net/core/Connection.h"
+#include "platform/d3d9/GlDevice.h"
 #include "platform/d3d9/GlHeaders.h"
 #include "render/components/MobAnimTexture.h"
 #include "render/world/QMSceneGraph.h"
@@ -112,6 +123,19 @@ public:
         renderer->DisplayFrame();
     }
 
+    // The device's programs, as the first frame of a session finds them: none built yet.
+    void ForgetPrograms()
+    {
+        if (plat::d3d9::GlDevice* const device = GetGlDevice())
+            device->ClearProgramCache();
+    }
+
+    uint32_t GetProgramsLinked() const
+    {
+        const plat::d3d9::GlDevice* const device = GetGlDevice();
+        return device != nullptr ? device->GetStats().programsLinked : 0;
+    }
+
     void UseTinyViewport(bool tiny)
     {
         NiCamera* const camera = m_viewer->GetCamera();
@@ -130,6 +154,12 @@ public:
     size_t GetCellsInView() const { return m_cellsInView; }
 
 private:
+    plat::d3d9::GlDevice* GetGlDevice() const
+    {
+        NiDX9Renderer* const renderer = m_spRenderer;
+        return renderer != nullptr ? dynamic_cast<plat::d3d9::GlDevice*>(renderer->GetD3DDevice()) : nullptr;
+    }
+
     // Fifty mobiles on a 10 x 5 grid around the player, each riding its mount and wearing a hued
     // shirt, facing every direction in turn.
     void FeedMobiles()
@@ -283,6 +313,34 @@ void BM_DirectSubmissionFinished(benchmark::State& state)
 {
     Frames<false, true>(state);
 }
+// The full frame drawn with no program built yet, as the first frame that shows the world finds
+// the device: every program the world's draws select is generated, compiled and linked in it.
+void BM_FirstViewerFrameFinished(benchmark::State& state)
+{
+    ViewerFrameScene* const scene = GetScene();
+    if (scene == nullptr)
+    {
+        state.SkipWithError("the world frame could not be built");
+        return;
+    }
+    uint32_t linked = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        scene->ForgetPrograms();
+        const uint32_t before = scene->GetProgramsLinked();
+        state.ResumeTiming();
+        scene->ViewerFrame();
+        glFinish();
+        linked = scene->GetProgramsLinked() - before;
+    }
+    Report(state, *scene);
+    state.counters["programs built"] = static_cast<double>(linked);
+}
+BENCHMARK(BM_FirstViewerFrameFinished)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Apply(glbench::WallAndProcessTime);
 BENCHMARK(BM_ViewerFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(glbench::WallAndProcessTime);
 BENCHMARK(BM_DirectSubmission)
     ->Arg(0)

@@ -2,12 +2,14 @@
 #include "app/memory/MemoryMonitor.h"
 
 #include "core/heap/GeneralAllocatorDebug.h"
+#include "core/text/WideFormat.h"
 #include "core/threads/Clock.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 #include <mutex>
+#include <string>
 
 namespace
 {
@@ -19,173 +21,19 @@ constexpr size_t kLineUnits = 1024;
 GeneralAllocatorDebug::Metrics g_snapshots[kMemoryReportSlots];
 std::mutex g_snapshotLock;
 
-struct Output
-{
-    char16_t* buffer;
-    size_t capacity;
-    size_t used = 0;
-
-    void Put(char16_t c)
-    {
-        if (used + 1 < capacity)
-        {
-            buffer[used++] = c;
-        }
-    }
-    void PutNarrow(const char* text)
-    {
-        while (*text)
-        {
-            Put(static_cast<char16_t>(static_cast<unsigned char>(*text++)));
-        }
-    }
-};
-
+// Cut to fit and always terminated; a bad format keeps the text written before it.
 size_t FormatWideList(char16_t* buffer, size_t capacity, const char16_t* format, va_list args)
 {
     if (!buffer || capacity == 0)
     {
         return 0;
     }
-    Output out{buffer, capacity};
-    for (const char16_t* f = format; f && *f; ++f)
+    const int length = VFormatUtf16(buffer, capacity, format, args);
+    if (length < 0)
     {
-        if (*f != u'%')
-        {
-            out.Put(*f);
-            continue;
-        }
-        // Collect flags, width and precision as narrow text for the number conversions.
-        std::string conversion = "%";
-        ++f;
-        while (*f && *f < 128 && std::strchr("-+ #0", static_cast<char>(*f)))
-        {
-            conversion += static_cast<char>(*f++);
-        }
-        while (*f >= u'0' && *f <= u'9')
-        {
-            conversion += static_cast<char>(*f++);
-        }
-        if (*f == u'*')
-        {
-            conversion += std::to_string(va_arg(args, int));
-            ++f;
-        }
-        int precision = -1;
-        if (*f == u'.')
-        {
-            conversion += '.';
-            ++f;
-            precision = 0;
-            if (*f == u'*')
-            {
-                precision = va_arg(args, int);
-                conversion += std::to_string(precision);
-                ++f;
-            }
-            while (*f >= u'0' && *f <= u'9')
-            {
-                precision = precision * 10 + (*f - u'0');
-                conversion += static_cast<char>(*f++);
-            }
-        }
-        enum class Size
-        {
-            Normal,
-            Short,
-            Long,
-            LongLong
-        } size = Size::Normal;
-        if (*f == u'h')
-        {
-            size = Size::Short;
-            ++f;
-        }
-        else if (*f == u'l')
-        {
-            size = Size::Long;
-            ++f;
-            if (*f == u'l')
-            {
-                size = Size::LongLong;
-                ++f;
-            }
-        }
-        else if (*f == u'I' && f[1] == u'6' && f[2] == u'4')
-        {
-            size = Size::LongLong;
-            f += 3;
-        }
-        if (!*f)
-        {
-            break;
-        }
-        char number[128];
-        switch (*f)
-        {
-        case u'%':
-            out.Put(u'%');
-            break;
-        case u'c':
-            out.Put(static_cast<char16_t>(va_arg(args, int)));
-            break;
-        case u's':
-        {
-            if (size == Size::Short)
-            {
-                const char* text = va_arg(args, const char*);
-                const char* t = text ? text : "(null)";
-                for (int n = 0; *t && (precision < 0 || n < precision); ++n)
-                {
-                    out.Put(static_cast<char16_t>(static_cast<unsigned char>(*t++)));
-                }
-            }
-            else
-            {
-                const char16_t* text = va_arg(args, const char16_t*);
-                const char16_t* t = text ? text : u"(null)";
-                for (int n = 0; *t && (precision < 0 || n < precision); ++n)
-                {
-                    out.Put(*t++);
-                }
-            }
-            break;
-        }
-        case u'd':
-        case u'i':
-            conversion += "lld";
-            std::snprintf(number, sizeof number, conversion.c_str(),
-                          size == Size::LongLong ? va_arg(args, long long)
-                          : size == Size::Long   ? static_cast<long long>(va_arg(args, long))
-                                                 : static_cast<long long>(va_arg(args, int)));
-            out.PutNarrow(number);
-            break;
-        case u'u':
-        case u'x':
-        case u'X':
-            conversion += "ll";
-            conversion += static_cast<char>(*f);
-            std::snprintf(number, sizeof number, conversion.c_str(),
-                          size == Size::LongLong ? va_arg(args, unsigned long long)
-                          : size == Size::Long ? static_cast<unsigned long long>(va_arg(args, unsigned long))
-                                               : static_cast<unsigned long long>(va_arg(args, unsigned int)));
-            out.PutNarrow(number);
-            break;
-        case u'f':
-        case u'g':
-        case u'e':
-            conversion += static_cast<char>(*f);
-            std::snprintf(number, sizeof number, conversion.c_str(), va_arg(args, double));
-            out.PutNarrow(number);
-            break;
-        default:
-            out.Put(u'%');
-            out.Put(*f);
-            break;
-        }
+        return std::char_traits<char16_t>::length(buffer);
     }
-    buffer[out.used] = u'\0';
-    return out.used;
+    return std::min(static_cast<size_t>(length), capacity - 1);
 }
 
 void AppendLine(std::u16string& text, const char16_t* format, ...)

@@ -1,3 +1,4 @@
+// The UI host's event calls passed on to the application's event processor.
 #include "app/shell/AppUiEventBus.h"
 
 #include "app/shell/EventProcessor.h"

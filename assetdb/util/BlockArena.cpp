@@ -1,3 +1,4 @@
+// The arena's chunk chain: bump allocation, growth by half again, and rewinding or freeing all at once.
 #include "assetdb/util/BlockArena.h"
 
 #include <cstring>

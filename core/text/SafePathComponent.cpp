@@ -1,3 +1,5 @@
+// Outside names made into one safe path component: control and separator characters replaced, the length
+// bounded.
 #include "core/text/SafePathComponent.h"
 
 #include <algorithm>

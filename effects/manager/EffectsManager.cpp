@@ -36,11 +36,20 @@ bool EffectsManager::LoadEffectResource(int32_t /*kind*/, const char* /*name*/, 
     return false;
 }
 
-Effect* EffectsManager::CreateEffect(int32_t /*kind*/, const char* /*name*/, int32_t& /*status*/)
+Effect* EffectsManager::CreateEffect(int32_t kind, const char* /*name*/, int32_t& status)
 {
-    // Emitters (kind 0), trails (kind 2) and the post-process kinds 3-6 come from managers and
-    // effects not built yet; kind 1 names no effect.
-    return nullptr;
+    switch (kind)
+    {
+    case kBloomEffect:
+    case kHDRBloomEffect:
+    case kColorEffect:
+    case kMotionBlurEffect:
+        return m_postProcess != nullptr ? m_postProcess->CreateEffect(kind, status) : nullptr;
+    default:
+        // Emitters (kind 0) and trails (kind 2) come from managers not built yet; kind 1 names no
+        // effect.
+        return nullptr;
+    }
 }
 
 bool EffectsManager::UnloadEffectResource(int32_t kind, const char* /*name*/)

@@ -124,11 +124,13 @@ void PostProcessEffect::SetTweak(uint32_t index, float value)
         return;
     }
     m_tweaks[index] = value;
-    if (m_output.quad == nullptr)
-    {
-        return;
-    }
-    auto* const tweaks = NiDynamicCast(NiFloatsExtraData, m_output.quad->GetExtraData("Tweaks"));
+    SetQuadTweak(m_output.quad, index, value);
+}
+
+void PostProcessEffect::SetQuadTweak(NiScreenElements* quad, uint32_t index, float value)
+{
+    auto* const tweaks =
+        quad != nullptr ? NiDynamicCast(NiFloatsExtraData, quad->GetExtraData("Tweaks")) : nullptr;
     if (tweaks != nullptr && tweaks->GetSize() > index)
     {
         tweaks->SetValue(index, value);
@@ -213,18 +215,29 @@ void PostProcessEffect::ReleaseRenderTarget(RenderTargetRecord& record)
     record.quad = nullptr;
 }
 
-void PostProcessEffect::AddDebugQuad(float left, float top, float width, float height, NiTexture* texture)
+NiScreenElementsPtr PostProcessEffect::MakeScreenQuad(float left, float top, float width, float height,
+                                                      const NiColorA* colour)
 {
-    auto* const data = new NiScreenElementsData(true, 1, 1, 1);
+    auto* const data = new NiScreenElementsData(colour != nullptr, 1, 1, 1);
     NiScreenElementsPtr quad = new NiScreenElements(data);
     const int32_t handle = data->Insert();
     data->SetRectangle(handle, left, top, width, height);
-    data->SetTextures(handle, 0.0f, 0.0f, 1.0f, 1.0f);
-    data->SetColors(handle, NiColorA(1.0f, 1.0f, 1.0f, 1.0f));
     data->UpdateBound();
-    auto* const vertexColours = new NiVertexColorProperty;
-    vertexColours->SetFlags(kEmissiveVertexColours);
-    quad->AttachProperty(vertexColours);
+    data->SetTextures(handle, 0.0f, 0.0f, 1.0f, 1.0f);
+    if (colour != nullptr)
+    {
+        data->SetColors(handle, *colour);
+        auto* const vertexColours = new NiVertexColorProperty;
+        vertexColours->SetFlags(kEmissiveVertexColours);
+        quad->AttachProperty(vertexColours);
+    }
+    return quad;
+}
+
+void PostProcessEffect::AddDebugQuad(float left, float top, float width, float height, NiTexture* texture)
+{
+    const NiColorA white(1.0f, 1.0f, 1.0f, 1.0f);
+    NiScreenElementsPtr quad = MakeScreenQuad(left, top, width, height, &white);
     if (texture != nullptr)
     {
         auto* const texturing = new NiTexturingProperty;
@@ -239,6 +252,10 @@ void PostProcessEffect::AddDebugQuad(float left, float top, float width, float h
 
 void PostProcessEffect::DrawDebugQuads()
 {
+    if (!m_showDebug)
+    {
+        return;
+    }
     for (uint32_t i = 0; i < m_debugQuads.GetSize(); ++i)
     {
         DrawScreenQuad(m_debugQuads.GetAt(i));

@@ -15,9 +15,12 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 
 class NiCamera;
+class NiColorA;
 class NiRenderer;
+class NiShader;
 
 class PostProcessEffect : public Effect
 {
@@ -82,12 +85,53 @@ public:
     NiVisibleArray& GetVisibleSet() { return m_visibleSet; }
     NiCullingProcess& GetCullingProcess() { return *m_culler; }
 
+    // The shader the screen passes draw with, from the shader factory's libraries; none when no
+    // library supplies it. Implementation 0 for the passes, -1 for the motion blur.
+    static constexpr const char* kPostProcessShaderName = "CorvelPostProcess";
+    static NiShader* FindPostProcessShader(int32_t implementation);
+    // The six values of a pass quad's "Technique" list: the technique, then the effect's own.
+    using TechniqueList = std::array<int32_t, 6>;
+
 protected:
     // A screen rectangle (fractions of the target) showing the texture, appended to the debug list.
     void AddDebugQuad(float left, float top, float width, float height, NiTexture* texture);
+    // Draws every debug quad into the group in use while show-debug is set.
     void DrawDebugQuads();
     // Draws a screen quad into the group in use.
     static void DrawScreenQuad(NiScreenElements* quad);
+    // One polygon over the rectangle (fractions of the target, top left first) with texture
+    // coordinates (0, 0) to (1, 1); when a colour is given, that colour at the four corners as the
+    // emissive colour.
+    static NiScreenElementsPtr MakeScreenQuad(float left, float top, float width, float height,
+                                              const NiColorA* colour = nullptr);
+    // The quad over the whole target in one emissive colour.
+    static NiScreenElementsPtr MakeFullScreenQuad(const NiColorA& colour)
+    {
+        return MakeScreenQuad(0.0f, 0.0f, 1.0f, 1.0f, &colour);
+    }
+
+    // Entry `index` of the quad's "Tweaks" list, when the quad carries one that long.
+    static void SetQuadTweak(NiScreenElements* quad, uint32_t index, float value);
+    // Points the quad's base map at the texture (none: the map keeps no texture).
+    static void SetQuadBaseTexture(NiScreenElements* quad, NiTexture* texture);
+
+    // The screen passes (PostProcessScreenPasses.cpp). The pass quad of the destination record:
+    // over the whole target, sampling texture 0 of the source (and the extra texture as shader map
+    // 0) through the shader with the technique list (entry 0 becomes the technique) and the
+    // effect's tweaks. The destination's scissor rectangle is dropped.
+    void CreatePassQuad(const RenderTargetRecord& source, RenderTargetRecord& destination, NiShader* shader,
+                        int32_t technique, NiTexture* extraTexture, TechniqueList list);
+    // Clears the record's group to the background colour and draws its quad there (clipped to its
+    // scissor rectangle, the scissor test off afterwards); the group ends unless it is the output
+    // group. A record whose target or quad was not made draws nothing.
+    void RenderPass(RenderTargetRecord& record);
+    // Draws the output quad into the output group without clearing it; the group stays in use.
+    void DrawFinalPass();
+    // A quad an eighth of the screen wide and high at the place, showing texture 0 of the record.
+    void CreateDebugQuad(const RenderTargetRecord& record, float left, float top);
+    // Debug quads of the records in rows of eight from left 0, the first row at the top given and
+    // each further one an eighth of the screen higher.
+    void CreateDebugQuadRows(std::initializer_list<const RenderTargetRecord*> records, float top);
 
     NiRenderer* m_renderer = nullptr;
     uint32_t m_width = 0;

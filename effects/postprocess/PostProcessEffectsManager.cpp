@@ -1,6 +1,11 @@
 // The post-process chain and its device-reset callback.
 #include "effects/postprocess/PostProcessEffectsManager.h"
 
+#include "effects/framework/EffectKind.h"
+#include "effects/postprocess/BloomPostProcessEffect.h"
+#include "effects/postprocess/ColorPostProcessEffect.h"
+#include "effects/postprocess/HDRBloomPostProcessEffect.h"
+#include "effects/postprocess/MotionBlurPostProcessEffect.h"
 #include "engine/core/NiRenderer.h"
 #include "engine/dx9/NiDX9Renderer.h"
 
@@ -39,6 +44,41 @@ void PostProcessEffectsManager::AddEffect(PostProcessEffect* effect)
     {
         m_effects.Add(effect);
     }
+}
+
+PostProcessEffect* PostProcessEffectsManager::CreateEffect(int32_t kind, int32_t& status)
+{
+    status = -1;
+    PostProcessEffectPtr effect;
+    switch (kind)
+    {
+    case kBloomEffect:
+        effect = new BloomPostProcessEffect;
+        break;
+    case kHDRBloomEffect:
+        effect = new HDRBloomPostProcessEffect;
+        break;
+    case kColorEffect:
+        effect = new ColorPostProcessEffect;
+        break;
+    case kMotionBlurEffect:
+        effect = new MotionBlurPostProcessEffect;
+        break;
+    default:
+        status = 1;
+        return nullptr;
+    }
+    if (!effect->Initialize())
+    {
+        if (kind != kColorEffect)
+        {
+            status = 2;
+        }
+        return nullptr;
+    }
+    AddEffect(effect);
+    status = 0;
+    return effect;
 }
 
 PostProcessEffect* PostProcessEffectsManager::GetEffect(uint32_t index) const

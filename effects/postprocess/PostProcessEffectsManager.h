@@ -24,6 +24,10 @@ public:
 
     // Appends the effect at the end of the chain, which takes a reference to it.
     void AddEffect(PostProcessEffect* effect);
+    // A new effect of kind 3 (bloom), 4 (HDR bloom), 5 (colour) or 6 (motion blur), initialised
+    // and appended but not started; status 0. Null with status 1 for any other kind, and with
+    // status 2 (-1 for the colour kind) when the effect does not initialise.
+    PostProcessEffect* CreateEffect(int32_t kind, int32_t& status);
     // Updates every active effect; an effect inactive afterwards leaves the chain, and its place
     // takes the last effect's, unless something besides the chain still holds it.
     void Update(uint32_t elapsedMs);

@@ -22,3 +22,21 @@ struct RenderTargetRecord
     // Left, top, right, bottom in pixels; drawing the quad is clipped to it when present.
     std::unique_ptr<std::array<int32_t, 4>> scissor;
 };
+
+// The size of texture 0 and of buffer 0 of the group; 0 for what was not made.
+inline uint32_t TextureWidth(const RenderTargetRecord& record)
+{
+    return record.textures[0] != nullptr ? record.textures[0]->GetWidth() : 0;
+}
+inline uint32_t TextureHeight(const RenderTargetRecord& record)
+{
+    return record.textures[0] != nullptr ? record.textures[0]->GetHeight() : 0;
+}
+inline uint32_t GroupWidth(const RenderTargetRecord& record)
+{
+    return record.group != nullptr ? record.group->GetWidth(0) : 0;
+}
+inline uint32_t GroupHeight(const RenderTargetRecord& record)
+{
+    return record.group != nullptr ? record.group->GetHeight(0) : 0;
+}

@@ -13,6 +13,14 @@ bool NiImageReader::ExtensionIs(const char* extension, const char* wanted)
     return extension != nullptr && strcasecmp(extension, wanted) == 0;
 }
 
+bool NiImageReader::ReadFileHeader(NiBinaryStream& stream, uint32_t& width, uint32_t& height)
+{
+    NiPixelFormat format;
+    bool mipmapped = false;
+    uint32_t faces = 0;
+    return ReadHeader(stream, width, height, format, mipmapped, faces);
+}
+
 uint64_t NiImageReader::GetRemainingBytes(const NiBinaryStream& stream)
 {
     const uint32_t position = stream.GetPosition();

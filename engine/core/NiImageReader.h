@@ -15,6 +15,11 @@ class NiImageReader : public NiMemObject
 public:
     // Longest side a reader accepts.
     static constexpr uint32_t kMaxDimension = 32768;
+    // The size limit every image file is held to: no side 0, none longer than kMaxDimension.
+    static constexpr bool IsUsableSize(uint32_t width, uint32_t height)
+    {
+        return width != 0 && height != 0 && width <= kMaxDimension && height <= kMaxDimension;
+    }
 
     NiImageReader() = default;
     virtual ~NiImageReader() = default;
@@ -30,6 +35,9 @@ public:
 
 protected:
     static bool ExtensionIs(const char* extension, const char* wanted);
+    // The start of ReadFile: the header through the reader's own ReadHeader, giving its size;
+    // false for a malformed one. The caller holds the read lock for the whole read.
+    bool ReadFileHeader(NiBinaryStream& stream, uint32_t& width, uint32_t& height);
     // Bytes left in the stream when its kind tells; a very large number otherwise.
     static uint64_t GetRemainingBytes(const NiBinaryStream& stream);
     static bool ReadBytes(NiBinaryStream& stream, void* buffer, uint64_t bytes);

@@ -1,3 +1,4 @@
+// The constant map base, whose add operations are not implemented until a renderer's map overrides them.
 #include "engine/core/NiShaderConstantMap.h"
 
 uint32_t NiShaderConstantMap::AddEntry(const char*, uint32_t, uint32_t, uint32_t, uint32_t, const char*,

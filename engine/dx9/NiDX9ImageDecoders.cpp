@@ -107,8 +107,7 @@ bool ReadDdsHeader(const uint8_t* bytes, size_t size, DdsHeader& header)
     }
     header.caps1 = Word(bytes, 108);
     header.caps2 = Word(bytes, 112);
-    return header.width != 0 && header.height != 0 && header.width <= NiImageReader::kMaxDimension &&
-           header.height <= NiImageReader::kMaxDimension;
+    return NiImageReader::IsUsableSize(header.width, header.height);
 }
 
 // The file's own format, as D3DX names it.

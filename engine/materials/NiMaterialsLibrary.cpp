@@ -1,3 +1,5 @@
+// Start-up and shutdown of the material framework, which installs the standard material's maker and program
+// caches.
 #include "engine/materials/NiMaterialsLibrary.h"
 
 #include "engine/core/NiGPUProgramCache.h"

@@ -70,7 +70,7 @@ bool NiBMPReader::ReadHeader(NiBinaryStream& stream, uint32_t& width, uint32_t& 
     }
     m_bBottomUp = fileHeight > 0;
     const uint32_t rows = static_cast<uint32_t>(fileHeight > 0 ? fileHeight : -fileHeight);
-    if (static_cast<uint32_t>(fileWidth) > kMaxDimension || rows > kMaxDimension)
+    if (!IsUsableSize(static_cast<uint32_t>(fileWidth), rows))
     {
         return false;
     }
@@ -94,10 +94,7 @@ NiPixelDataPtr NiBMPReader::ReadFile(NiBinaryStream& stream, NiPixelData* existi
     NiCriticalSectionGuard guard(m_kReadCriticalSection);
     uint32_t width = 0;
     uint32_t height = 0;
-    NiPixelFormat format;
-    bool mipmapped = false;
-    uint32_t faces = 0;
-    if (!ReadHeader(stream, width, height, format, mipmapped, faces))
+    if (!ReadFileHeader(stream, width, height))
     {
         return nullptr;
     }

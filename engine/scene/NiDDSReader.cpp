@@ -105,7 +105,7 @@ bool NiDDSReader::ReadHeader(NiBinaryStream& stream, uint32_t& width, uint32_t& 
     {
         return false;
     }
-    if (w == 0 || h == 0 || w > kMaxDimension || h > kMaxDimension)
+    if (!IsUsableSize(w, h))
     {
         return false;
     }
@@ -320,10 +320,7 @@ NiPixelDataPtr NiDDSReader::ReadFile(NiBinaryStream& stream, NiPixelData* existi
     NiCriticalSectionGuard guard(m_kReadCriticalSection);
     uint32_t width = 0;
     uint32_t height = 0;
-    NiPixelFormat format;
-    bool mipmapped = false;
-    uint32_t faces = 0;
-    if (!ReadHeader(stream, width, height, format, mipmapped, faces))
+    if (!ReadFileHeader(stream, width, height))
     {
         return nullptr;
     }

@@ -62,10 +62,7 @@ NiPixelDataPtr NiSGIReader::ReadFile(NiBinaryStream& stream, NiPixelData* existi
     NiCriticalSectionGuard guard(m_kReadCriticalSection);
     uint32_t width = 0;
     uint32_t height = 0;
-    NiPixelFormat format;
-    bool mipmapped = false;
-    uint32_t faces = 0;
-    if (!ReadHeader(stream, width, height, format, mipmapped, faces))
+    if (!ReadFileHeader(stream, width, height))
     {
         return nullptr;
     }

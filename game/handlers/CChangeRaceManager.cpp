@@ -1,3 +1,5 @@
+// The race-change window's messages (opening and closing it, and the window's answer) and the open-paperdoll
+// message.
 #include "game/handlers/CChangeRaceManager.h"
 
 #include "game/handlers/HandlerInstance.h"

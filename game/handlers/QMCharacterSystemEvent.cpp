@@ -1,3 +1,5 @@
+// The character system's UI events: the screens' choices copied into the creation record, the creation
+// picture kept current and the character asked for.
 #include "game/handlers/QMCharacterSystemEvent.h"
 
 #include "core/events/Event.h"

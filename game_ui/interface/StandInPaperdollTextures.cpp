@@ -1,3 +1,4 @@
+// The paperdoll texture cache that draws nothing, installed until the paperdoll pictures exist.
 #include "game_ui/interface/StandInPaperdollTextures.h"
 
 namespace qm_interface

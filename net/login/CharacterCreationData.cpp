@@ -1,3 +1,4 @@
+// The run's one character-creation record.
 #include "net/login/CharacterCreationData.h"
 
 CharacterCreationData& GetCharacterCreationData()

@@ -1005,6 +1005,66 @@ bool UsesTexture(const FixedStageKey& stage)
 
 } // namespace
 
+namespace
+{
+// The arguments an operation reads, bit n for argument n; it follows OpText.
+uint32_t ReadArguments(uint8_t op, bool alpha)
+{
+    switch (op)
+    {
+    case kOpSelectArg1:
+        return 0b010;
+    case kOpSelectArg2:
+        return 0b100;
+    case kOpModulateAlphaAddColor:
+    case kOpModulateColorAddAlpha:
+    case kOpModulateInvAlphaAddColor:
+    case kOpModulateInvColorAddAlpha:
+        return alpha ? 0b010 : 0b110;
+    case kOpMultiplyAdd:
+    case kOpLerp:
+        return 0b111;
+    case kOpModulate:
+    case kOpPremodulate:
+    case kOpModulate2x:
+    case kOpModulate4x:
+    case kOpAdd:
+    case kOpAddSigned:
+    case kOpAddSigned2x:
+    case kOpSubtract:
+    case kOpAddSmooth:
+    case kOpBlendDiffuseAlpha:
+    case kOpBlendTextureAlpha:
+    case kOpBlendFactorAlpha:
+    case kOpBlendTextureAlphaPm:
+    case kOpBlendCurrentAlpha:
+    case kOpDotProduct3:
+        return 0b110;
+    default:
+        return 0;
+    }
+}
+} // namespace
+
+void ClearUnreadArguments(FixedStageKey& stage)
+{
+    // A bump-mapping stage passes the colour on and has no alpha operation of its own.
+    const bool bump = stage.colorOp == kOpBumpEnvMap || stage.colorOp == kOpBumpEnvMapLuminance;
+    const uint32_t colour = ReadArguments(stage.colorOp, false);
+    const uint32_t alpha = bump ? 0 : ReadArguments(stage.alphaOp, true);
+    for (uint32_t arg = 0; arg < 3; ++arg)
+    {
+        if ((colour >> arg & 1u) == 0)
+        {
+            stage.colorArg[arg] = 0;
+        }
+        if ((alpha >> arg & 1u) == 0)
+        {
+            stage.alphaArg[arg] = 0;
+        }
+    }
+}
+
 std::string GenerateFixedPixelShader(const FixedPixelKey& key, const VaryingNamer& namer)
 {
     // Stages run until the first disabled colour operation.

@@ -199,6 +199,9 @@ struct WrapVarying
 };
 std::string GenerateWrapGeometryShader(const std::vector<WrapVarying>& varyings, bool lines = false);
 std::string GenerateFixedPixelShader(const FixedPixelKey& key, const VaryingNamer& namer);
+// Sets the arguments that the stage's colour and alpha operations do not read to 0, so that a
+// value left over from an earlier draw neither splits a program nor samples a texture for nothing.
+void ClearUnreadArguments(FixedStageKey& stage);
 
 // The fog that the device applies after a pixel program below shader model 3 (and the sRGB
 // encoding of its outputs), as text appended to

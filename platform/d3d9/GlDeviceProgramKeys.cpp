@@ -277,6 +277,7 @@ void GlDevice::FillFixedPixelKey(ProgramRecipe& recipe) const
         sk.alphaArg[1] = static_cast<uint8_t>(ts[TSS_ALPHAARG1]);
         sk.alphaArg[2] = static_cast<uint8_t>(ts[TSS_ALPHAARG2]);
         sk.resultArg = static_cast<uint8_t>(ts[TSS_RESULTARG]);
+        ClearUnreadArguments(sk);
         sk.texture = static_cast<uint8_t>(KindOf(m_textureStores[stage]));
         sk.srgbRead = m_samplerStates[stage][SAMP_SRGBTEXTURE] != 0;
         const uint32_t flags = ts[TSS_TEXTURETRANSFORMFLAGS];

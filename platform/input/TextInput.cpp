@@ -1,3 +1,4 @@
+// Text input over SDL: switching it on and off, the input method's window and the open composition.
 #include "platform/input/TextInput.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// The animated graphics components' alpha, hue and colour.
 #include "render/components/QMObjectComponentAnimation.h"
 
 #include "render/components/HueManager.h"

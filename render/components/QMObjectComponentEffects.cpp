@@ -1,3 +1,5 @@
+// The effects playing on a world object: kept alive, hidden together and moved with the object's effect
+// anchor.
 #include "render/components/QMObjectComponentEffects.h"
 
 #include "render/components/QMObjectComponentSprite.h"

@@ -1,3 +1,5 @@
+// Foliage graphics: the foliage node of each bush or tree, its fade while it covers the player, and its pick
+// node and hit test.
 #include "render/components/QMObjectComponentFoliage.h"
 
 #include "core/static/ServiceSlot.h"

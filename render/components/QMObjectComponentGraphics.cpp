@@ -1,3 +1,5 @@
+// The graphics component base: alpha clamping and the pixel-accurate hit test over the sprite's texture,
+// compressed or not.
 #include "render/components/QMObjectComponentGraphics.h"
 
 #include "engine/core/NiPalette.h"

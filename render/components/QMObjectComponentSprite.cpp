@@ -1,3 +1,5 @@
+// Still sprites: their art description, draw list, placement, hue and colour, pick node and freeform
+// container views.
 #include "render/components/QMObjectComponentSprite.h"
 
 #include "engine/core/NiNode.h"

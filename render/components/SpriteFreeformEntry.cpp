@@ -1,3 +1,4 @@
+// A sprite's picture in a container's freeform view and its rebuild request.
 #include "render/components/SpriteFreeformEntry.h"
 
 #include "engine/core/NiNode.h"

@@ -1,3 +1,4 @@
+// The game terrain patch's texturing property, with its layer set and colour space.
 #include "render/shaderlib/GameTerrainTexturingProperty.h"
 
 #include "render/shaderlib/CorvelShaderLibrary.h"

@@ -1,3 +1,4 @@
+// The terrain-shader factory, which makes each kind of terrain shader and counts those alive.
 #include "render/shaders/TerrainShaderFactory.h"
 
 #include "engine/core/NiFixedString.h"

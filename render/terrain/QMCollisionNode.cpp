@@ -1,3 +1,4 @@
+// The pick nodes of objects, terrain and stencils, and the quads they are made of.
 #include "render/terrain/QMCollisionNode.h"
 
 #include "engine/core/NiMemory.h"

@@ -1,3 +1,5 @@
+// Building a world chunk's ground: the cell corners, the pick mesh and the drawn mesh with its terrain
+// layers.
 #include "render/terrain/TerrainChunkBuilder.h"
 
 #include "engine/core/NiAlphaProperty.h"

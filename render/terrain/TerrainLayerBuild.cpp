@@ -1,3 +1,4 @@
+// A chunk's terrain layers: their class and order, their blend masks from the cells and their texture maps.
 #include "render/terrain/TerrainLayerBuild.h"
 
 #include "engine/core/NiPixelData.h"

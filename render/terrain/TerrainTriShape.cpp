@@ -1,3 +1,4 @@
+// The drawn terrain shape of a chunk and the count of those alive.
 #include "render/terrain/TerrainTriShape.h"
 
 #include "engine/core/NiTriShapeData.h"

@@ -1,3 +1,4 @@
+// A layer's drawing pass, with the inputs its draws share and the steady stamp of consecutive passes.
 #include "render/world/QMDrawPass.h"
 
 #include "render/world/QMRoofCutoff.h"

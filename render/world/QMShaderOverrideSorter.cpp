@@ -1,3 +1,4 @@
+// The sorter that draws every visible geometry with one shader in place of its own.
 #include "render/world/QMShaderOverrideSorter.h"
 
 #include "engine/core/NiGeometry.h"

@@ -1,3 +1,4 @@
+// The objects and terrain cells under the mouse, nearest first.
 #include "render/world/QMTarget.h"
 
 #include "render/world/QMRoofCutoff.h"

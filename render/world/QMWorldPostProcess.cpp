@@ -7,14 +7,12 @@
 #include "engine/core/NiCullingProcess.h"
 #include "engine/core/NiNode.h"
 #include "engine/core/NiRenderer.h"
-#include "engine/core/NiScreenElementsData.h"
 #include "engine/core/NiShader.h"
 #include "engine/core/NiShaderFactory.h"
 #include "engine/core/NiSingleShaderMaterial.h"
 #include "engine/core/NiSourceTexture.h"
 #include "engine/core/NiTextureTransform.h"
 #include "engine/core/NiTexturingProperty.h"
-#include "engine/core/NiVertexColorProperty.h"
 #include "engine/core/NiVisibleArray.h"
 #include "engine/scene/NiFloatsExtraData.h"
 #include "engine/scene/NiIntegersExtraData.h"
@@ -28,7 +26,6 @@
 
 namespace
 {
-constexpr uint16_t kEmissiveVertexColours = 0x10;
 constexpr uint32_t kLightMapVisibleSize = 256;
 constexpr uint32_t kShadowMapVisibleSize = 1024;
 constexpr int32_t kTechniqueValueCount = 3;
@@ -88,23 +85,6 @@ NiTexturingProperty::ShaderMap* MakeShaderMap(uint32_t id, NiTexture* texture, b
         map->SetTextureTransform(MakeMapTransform());
     }
     return map;
-}
-
-// A quad over the whole target with one colour at its four corners and vertex colours as the
-// emissive colour.
-NiScreenElementsPtr MakeScreenQuad(const NiColorA& colour)
-{
-    auto* const data = new NiScreenElementsData(true, 1, 1, 1);
-    NiScreenElementsPtr quad = new NiScreenElements(data);
-    const int32_t handle = data->Insert();
-    data->SetRectangle(handle, 0.0f, 0.0f, 1.0f, 1.0f);
-    data->SetTextures(handle, 0.0f, 0.0f, 1.0f, 1.0f);
-    data->SetColors(handle, colour);
-    data->UpdateBound();
-    auto* const vertexColours = new NiVertexColorProperty;
-    vertexColours->SetFlags(kEmissiveVertexColours);
-    quad->AttachProperty(vertexColours);
-    return quad;
 }
 
 void ApplyShader(NiScreenElements& quad, const char* name)
@@ -320,7 +300,7 @@ NiScreenElements* QMLightingPostProcessEffect::EnsureNightMapQuad()
         return m_second.quad;
     }
     NiTexture* const night = LoadMapTexture(m_nightSightLevel != 0.0f ? kNightSightMapPath : kNightMapPath);
-    NiScreenElementsPtr quad = MakeScreenQuad(NiColorA(1.0f, 1.0f, 1.0f, 1.0f));
+    NiScreenElementsPtr quad = MakeFullScreenQuad(NiColorA(1.0f, 1.0f, 1.0f, 1.0f));
     auto* const texturing = new NiTexturingProperty;
     texturing->SetShaderMap(0, MakeShaderMap(0, night, true, true));
     quad->AttachProperty(texturing);
@@ -339,7 +319,7 @@ NiScreenElements* QMLightingPostProcessEffect::EnsureCombineQuad(NiRenderTargetG
     m_output.group = output;
     NiTexture* const day = LoadMapTexture(kDayMapPath);
     const float grey = (m_gammaLevel - 0.5f) * 0.2f + 0.25f;
-    NiScreenElementsPtr quad = MakeScreenQuad(NiColorA(grey, grey, grey, m_lightLevel));
+    NiScreenElementsPtr quad = MakeFullScreenQuad(NiColorA(grey, grey, grey, m_lightLevel));
     auto* const texturing = new NiTexturingProperty;
     texturing->SetMap(
         NiTexturingProperty::BASE_INDEX,
@@ -410,7 +390,7 @@ NiScreenElements* QMShadowPostProcessEffect::EnsureCombineQuad(NiRenderTargetGro
     }
     m_output.group = output;
     const float s = 1.0f - m_shadowLevel;
-    NiScreenElementsPtr quad = MakeScreenQuad(NiColorA(s, s, s, 1.0f));
+    NiScreenElementsPtr quad = MakeFullScreenQuad(NiColorA(s, s, s, 1.0f));
     auto* const texturing = new NiTexturingProperty;
     texturing->SetMap(
         NiTexturingProperty::BASE_INDEX,

@@ -148,8 +148,14 @@ const NiPixelFormat* TestRenderer::FindClosestDepthStencilFormat(const NiPixelFo
 bool TestRenderer::FastCopy(const Ni2DBuffer* source, Ni2DBuffer* destination,
                             const NiRect<uint32_t>* sourceRect, uint32_t destinationX, uint32_t destinationY)
 {
+    m_fastCopies.emplace_back(source, destination);
     const auto* from = static_cast<SurfaceData*>(source->GetRendererData());
     const auto* to = static_cast<SurfaceData*>(destination->GetRendererData());
+    // Rendered textures get no device surface here: their copies are only recorded.
+    if (from == nullptr || to == nullptr)
+    {
+        return false;
+    }
     d3d::Rect sourcePixels{0, 0, static_cast<int32_t>(source->GetWidth()),
                            static_cast<int32_t>(source->GetHeight())};
     if (sourceRect != nullptr)

@@ -58,6 +58,11 @@ public:
     const std::vector<CameraRecord>& GetCameraRecords() const { return m_cameras; }
     const std::vector<std::optional<NiRect<float>>>& GetScreenSpaceViewports() const { return m_screenSpace; }
     const std::vector<std::pair<uint32_t, NiColorA>>& GetClears() const { return m_clears; }
+    // Source and destination of every FastCopy, in order.
+    const std::vector<std::pair<const Ni2DBuffer*, const Ni2DBuffer*>>& GetFastCopies() const
+    {
+        return m_fastCopies;
+    }
     uint32_t GetLockRendererCalls() const { return m_lockCalls; }
     uint32_t GetUnlockRendererCalls() const { return m_unlockCalls; }
     std::vector<std::string>& GetEvents() { return m_events; }
@@ -239,6 +244,7 @@ private:
     std::vector<std::optional<NiRect<float>>> m_screenSpace;
     std::vector<std::pair<uint32_t, NiColorA>> m_clears;
     std::vector<std::string> m_events;
+    std::vector<std::pair<const Ni2DBuffer*, const Ni2DBuffer*>> m_fastCopies;
     CameraRecord m_lastCamera;
     std::string m_programCacheDirectory;
 };

@@ -2,6 +2,7 @@
 #include "tools/datalib/DemoArtData.h"
 
 #include "tools/datalib/AssetFileWriter.h"
+#include "tools/datalib/BlurMaskWriter.h"
 #include "tools/datalib/HueTextureWriter.h"
 #include "tools/datalib/ProceduralArt.h"
 #include "tools/datalib/WorldDataWriter.h"
@@ -106,6 +107,7 @@ void AddDemoArt(WorldDataSet& data)
     }
     data.SetFile(demo_art::kHueList, TextBytes(MakeHueListCsv(hues)));
     data.SetFile(kHueTexturePath, WriteHueTexture(HueTextureRamps(hues)));
+    data.SetFile(kBlurMaskPath, WriteBlurMask());
     for (const DemoSpriteArt& art : DemoSpriteArtList())
     {
         const ArtImage image = art.bush   ? MakeBushArt(art.width, art.height)

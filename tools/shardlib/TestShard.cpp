@@ -2,6 +2,7 @@
 #include "tools/shardlib/TestShard.h"
 #include "tools/shardlib/MapMessageBuilders.h"
 
+#include "core/geometry/DirectionSteps.h"
 #include "net/core/MessageDefinitionTable.h"
 #include "tools/shardlib/HuffmanEncoder.h"
 #include "tools/shardlib/PropertyMessageBuilders.h"
@@ -803,8 +804,6 @@ void TestShard::ResetPlayerState()
 
 void TestShard::AnswerStep(GameLink& link, uint8_t directionByte, uint8_t sequence)
 {
-    static constexpr int kStepX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
-    static constexpr int kStepY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
     // The run bit changes the pace, not where the step ends.
     const uint8_t direction = directionByte & 0x7F;
     MessageBytes answer;
@@ -813,8 +812,8 @@ void TestShard::AnswerStep(GameLink& link, uint8_t directionByte, uint8_t sequen
         bool accepted = direction < 8 && m_rejectsLeft == 0;
         if (accepted && direction == m_player.direction)
         {
-            const int x = m_player.x + kStepX[direction];
-            const int y = m_player.y + kStepY[direction];
+            const int x = m_player.x + kDirectionSteps[direction].dx;
+            const int y = m_player.y + kDirectionSteps[direction].dy;
             accepted = x >= 0 && x <= 0xFFFF && y >= 0 && y <= 0xFFFF;
             if (accepted)
             {

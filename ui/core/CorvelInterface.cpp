@@ -1,3 +1,5 @@
+// The UI host: start and shutdown, loading the interface, making and destroying windows, focus, alpha
+// animations, events and logs.
 #include "ui/core/CorvelInterface.h"
 
 #include "script/LuaScriptEvent.h"

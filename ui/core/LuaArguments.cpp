@@ -1,3 +1,4 @@
+// Reading a script function's arguments by kind, reporting a mismatch through the script host.
 #include "ui/core/LuaArguments.h"
 
 #include <lua.hpp>

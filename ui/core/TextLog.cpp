@@ -1,3 +1,4 @@
+// Text logs: entries kept in memory, filter prefixes, and the dated lines written to the log's file.
 #include "ui/core/TextLog.h"
 
 #include "script/LuaTextConvert.h"

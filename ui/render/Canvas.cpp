@@ -1,3 +1,4 @@
+// The canvas and the engine image it holds.
 #include "ui/render/Canvas.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Copying a rectangle between canvases, cut to both images, byte for byte or from alpha to colour.
 #include "ui/render/CopyCanvasRect.h"
 
 #include "engine/core/NiPixelData.h"

@@ -1,3 +1,4 @@
+// Taking a pixel view of a canvas's first level.
 #include "ui/render/PixelView.h"
 
 #include "engine/core/NiPixelData.h"

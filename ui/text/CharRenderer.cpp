@@ -1,3 +1,4 @@
+// Rendering one character with FreeType, with its outline and shadow, and drawing it into a canvas.
 #include "ui/text/CharRenderer.h"
 
 #include "ui/render/CopyCanvasRect.h"

@@ -1,3 +1,4 @@
+// The UI's FreeType library and its cache of opened faces.
 #include "ui/text/FreeTypeLibrary.h"
 
 #include "ui/text/FreeTypeFace.h"

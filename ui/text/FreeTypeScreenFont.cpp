@@ -1,3 +1,5 @@
+// Screen fonts: opening the face from the game's or the system's fonts, and the glyphs rendered on demand
+// into glyph pages.
 #include "ui/text/FreeTypeScreenFont.h"
 
 #include "files/fs/CorvInputFile.h"

@@ -1,3 +1,4 @@
+// Labels: marked-up text laid out, fitted to the window by scaling or cutting, and drawn.
 #include "ui/text/Label.h"
 
 #include "script/LuaData.h"

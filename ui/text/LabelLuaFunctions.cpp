@@ -1,3 +1,4 @@
+// The `Label` script functions.
 #include "ui/text/LabelLuaFunctions.h"
 
 #include "script/LuaScriptHost.h"

@@ -1,3 +1,4 @@
+// The text alignments' names and their horizontal and vertical placement.
 #include "ui/text/TextAlign.h"
 
 #include <iterator>

@@ -1,3 +1,4 @@
+// Plain text blocks: lines wrapped at the font's pixel size, caret positions, hit testing and drawing.
 #include "ui/text/TextBlock.h"
 
 #include "ui/render/Canvas.h"

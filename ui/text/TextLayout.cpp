@@ -1,3 +1,4 @@
+// Laying marked-up text out in wrapped lines with one font.
 #include "ui/text/TextLayout.h"
 
 #include "ui/text/FreeTypeScreenFont.h"

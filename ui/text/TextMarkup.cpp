@@ -1,3 +1,4 @@
+// Reading the UI's text markup into characters, breaks and links.
 #include "ui/text/TextMarkup.h"
 
 #include "core/static/ConstantTables.h"

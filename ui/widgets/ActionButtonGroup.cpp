@@ -1,3 +1,4 @@
+// The action button group: its grid of buttons with their icon, text, timer and cooldown parts.
 #include "ui/widgets/ActionButtonGroup.h"
 
 #include "engine/core/NiSourceTexture.h"

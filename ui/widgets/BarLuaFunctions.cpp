@@ -1,3 +1,4 @@
+// The script functions of the status bar, the slider bar and the scroll window.
 #include "ui/widgets/BarLuaFunctions.h"
 
 #include "script/LuaScriptHost.h"

@@ -1,3 +1,4 @@
+// The push button: its pictures and label per state, its mouse handling and its toggle state.
 #include "ui/widgets/Button.h"
 
 #include "core/text/HashString.h"

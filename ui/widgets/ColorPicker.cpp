@@ -1,3 +1,4 @@
+// The colour picker: its grid of colour cells, their selection and drawing.
 #include "ui/widgets/ColorPicker.h"
 
 #include "script/LuaData.h"

@@ -1,3 +1,4 @@
+// The combo box: its entries, the selected button and the drop-down menu.
 #include "ui/widgets/ComboBox.h"
 
 #include "script/LuaData.h"

@@ -1,3 +1,4 @@
+// The dockable window with its tab, and the mask window that clips its descendants.
 #include "ui/widgets/ContainerWindows.h"
 
 #include "ui/definitions/DefinitionRegistry.h"

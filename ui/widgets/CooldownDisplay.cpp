@@ -1,3 +1,4 @@
+// The cooldown display's dark sweep, run down with the UI's time.
 #include "ui/widgets/CooldownDisplay.h"
 
 #include "ui/core/UiRect.h"

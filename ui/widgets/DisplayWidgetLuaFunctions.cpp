@@ -1,3 +1,4 @@
+// The script functions of the cooldown display, the colour picker and the map display.
 #include "ui/widgets/DisplayWidgetLuaFunctions.h"
 
 #include "script/LuaScriptHost.h"

@@ -1,3 +1,4 @@
+// The dynamic image: its texture, slice or area, scale and drawing.
 #include "ui/widgets/DynamicImage.h"
 
 #include "core/text/HashString.h"

@@ -1,3 +1,4 @@
+// The animated image's frames and playback, the circle image's sector and the rendered image's target.
 #include "ui/widgets/ImageWidgets.h"
 
 #include "core/text/HashString.h"

@@ -1,3 +1,4 @@
+// The main window hook that hands an input method's composition to the focused edit box.
 #include "ui/widgets/InputMethod.h"
 
 #include "platform/input/TextInput.h"

@@ -1,3 +1,5 @@
+// The list box: its rows from the template, the script table they show, the display order, the columns and
+// the scrollbar.
 #include "ui/widgets/ListBox.h"
 
 #include "core/text/StringCompare.h"

@@ -1,3 +1,4 @@
+// The script functions of the list box, the combo box, the page window and the action button group.
 #include "ui/widgets/ListLuaFunctions.h"
 
 #include "script/LuaScriptHost.h"

@@ -1,3 +1,4 @@
+// The map display: its texture and loading animation, its icons and pins, and map-to-screen placement.
 #include "ui/widgets/MapDisplay.h"
 
 #include "core/text/StringCompare.h"

@@ -1,3 +1,4 @@
+// The model display: the model asked of the resource factory under its own scene, camera and light.
 #include "ui/widgets/NifDisplay.h"
 
 #include "engine/core/NiAVObject.h"

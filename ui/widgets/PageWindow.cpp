@@ -1,3 +1,4 @@
+// The page window: the pages cut from its content window and the children handed to each page.
 #include "ui/widgets/PageWindow.h"
 
 #include "ui/definitions/ButtonDef.h"

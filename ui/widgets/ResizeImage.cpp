@@ -1,3 +1,4 @@
+// The nine-piece and three-piece resize images, their pieces and how each stretches.
 #include "ui/widgets/ResizeImage.h"
 
 #include "core/text/HashString.h"

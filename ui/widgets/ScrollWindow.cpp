@@ -1,3 +1,5 @@
+// The vertical and horizontal scroll windows: the offset of their child, the content's extent and the
+// scrollbar.
 #include "ui/widgets/ScrollWindow.h"
 
 #include "script/LuaData.h"

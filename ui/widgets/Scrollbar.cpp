@@ -1,3 +1,4 @@
+// The vertical and horizontal scrollbars: arrows, gutter and thumb, and the position they drive.
 #include "ui/widgets/Scrollbar.h"
 
 #include "script/LuaData.h"

@@ -1,3 +1,4 @@
+// The slider bar: its track, ticks and knob and the position the knob gives.
 #include "ui/widgets/SliderBar.h"
 
 #include "script/LuaData.h"

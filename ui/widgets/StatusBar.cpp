@@ -1,3 +1,4 @@
+// The status bar: its empty and filled bars and the shown value moving toward the current one.
 #include "ui/widgets/StatusBar.h"
 
 #include "ui/definitions/ResizeImageDefs.h"

@@ -1,3 +1,5 @@
+// The edit box: text, caret and selection, the keys and the clipboard, the history and the input method's
+// composition.
 #include "ui/widgets/TextEditBox.h"
 
 #include "core/text/ClipboardText.h"

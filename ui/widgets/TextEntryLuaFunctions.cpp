@@ -1,3 +1,4 @@
+// The script functions of the edit box and the log display.
 #include "ui/widgets/TextEntryLuaFunctions.h"
 
 #include "script/LuaScriptHost.h"

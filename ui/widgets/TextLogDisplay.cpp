@@ -1,3 +1,4 @@
+// The log display: entries read from its text logs, filtered, wrapped and scrolled.
 #include "ui/widgets/TextLogDisplay.h"
 
 #include "ui/core/CorvelInterface.h"

@@ -1,3 +1,4 @@
+// The font, colours, background and text area shared by the edit box and the log display.
 #include "ui/widgets/TextWidgetSupport.h"
 
 #include "ui/definitions/ResourceFactory.h"

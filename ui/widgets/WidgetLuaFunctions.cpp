@@ -1,3 +1,4 @@
+// The script functions of the button, the dynamic image and the image widgets.
 #include "ui/widgets/WidgetLuaFunctions.h"
 
 #include "script/LuaScriptHost.h"

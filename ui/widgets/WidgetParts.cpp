@@ -1,3 +1,4 @@
+// Building a widget's parts from templates, finding windows near it and placing its parts.
 #include "ui/widgets/WidgetParts.h"
 
 #include "ui/core/Window.h"

@@ -3,6 +3,7 @@
 // component whose queue owns it alive.
 #pragma once
 
+#include "core/geometry/DirectionSteps.h"
 #include "engine/core/math/NiPoint3.h"
 #include "world/objects/ObjectTypes.h"
 
@@ -11,20 +12,6 @@
 
 class IQMObject;
 class QMObjectComponentMovement;
-
-// Step of each direction 0..7 (0 north, clockwise) and of 8, "none".
-struct DirectionStep
-{
-    int32_t dx;
-    int32_t dy;
-};
-constexpr DirectionStep kDirectionSteps[9] = {{0, -1}, {1, -1}, {1, 0},   {1, 1}, {0, 1},
-                                              {-1, 1}, {-1, 0}, {-1, -1}, {0, 0}};
-
-constexpr DirectionStep GetDirectionStep(int32_t direction)
-{
-    return direction >= 0 && direction <= 8 ? kDirectionSteps[direction] : kDirectionSteps[8];
-}
 
 // The direction whose step has the signs of (dx, dy); 8 when both are 0.
 int32_t DirectionFromVector(float dx, float dy);

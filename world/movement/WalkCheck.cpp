@@ -1,6 +1,7 @@
 // The walk check and its live world over the world manager and the object manager.
 #include "world/movement/WalkCheck.h"
 
+#include "core/geometry/DirectionSteps.h"
 #include "world/data/QMWorldManager.h"
 #include "world/data/WorldCoordinates.h"
 #include "world/definitions/IQMObjectDefinition.h"
@@ -34,9 +35,6 @@ constexpr uint32_t kGhostWeightLimit = 90;
 
 constexpr int32_t kCeiling = 128;
 constexpr int32_t kFarAway = 1000000;
-
-constexpr int32_t kStepX[9] = {0, 1, 1, 1, 0, -1, -1, -1, 0};
-constexpr int32_t kStepY[9] = {-1, -1, 0, 1, 1, 1, 0, -1, 0};
 
 HouseCustomizationQuery g_houseQuery = nullptr;
 
@@ -405,8 +403,8 @@ bool WalkCheck::GetNewZ(int32_t x, int32_t y, int32_t z, int32_t tx, int32_t ty,
 
 bool WalkCheck::TryStep(int32_t direction, int32_t x, int32_t y, int32_t z, WalkStep& step)
 {
-    const int32_t tx = x + kStepX[direction];
-    const int32_t ty = y + kStepY[direction];
+    const int32_t tx = x + kDirectionSteps[direction].dx;
+    const int32_t ty = y + kDirectionSteps[direction].dy;
     if (tx < 0 || ty < 0)
     {
         return false;

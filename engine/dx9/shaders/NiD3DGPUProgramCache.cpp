@@ -1,3 +1,5 @@
+// Compiling a generated material's HLSL by profile, with the compiled programs kept in and loaded from the
+// material's cache file.
 #include "engine/dx9/shaders/NiD3DGPUProgramCache.h"
 
 #include "core/text/SafePathComponent.h"

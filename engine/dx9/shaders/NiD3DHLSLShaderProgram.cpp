@@ -1,3 +1,4 @@
+// HLSL programs: entry point, target and constant table, and the register look-up of a constant by name.
 #include "engine/dx9/shaders/NiD3DHLSLShaderProgram.h"
 
 #include "engine/core/NiMemory.h"

@@ -1,3 +1,4 @@
+// The program factory: creators by file extension, the program directories and the made programs by name.
 #include "engine/dx9/shaders/NiD3DProgramFactory.h"
 
 #include "engine/core/NiFile.h"

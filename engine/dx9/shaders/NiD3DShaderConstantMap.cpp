@@ -1,3 +1,5 @@
+// The per-pass constant map: its entries, where each value comes from, and the computing and sending of every
+// value before a draw.
 #include "engine/dx9/shaders/NiD3DShaderConstantMap.h"
 
 #include "engine/core/NiGeometry.h"

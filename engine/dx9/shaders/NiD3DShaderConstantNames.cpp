@@ -1,3 +1,4 @@
+// The constant maps' name look-ups over the engine's shader-constant name tables.
 #include "engine/dx9/shaders/NiD3DShaderConstantNames.h"
 
 #include "engine/core/NiDynamicEffect.h"

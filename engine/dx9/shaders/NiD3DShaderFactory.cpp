@@ -1,3 +1,5 @@
+// The renderer's shader factory: the registered libraries, the cache of made shaders and the binding of each
+// new shader to the renderer.
 #include "engine/dx9/shaders/NiD3DShaderFactory.h"
 
 #include "engine/core/NiShader.h"

@@ -1,3 +1,4 @@
+// The base of the renderer's shader libraries and the description it offers to tools.
 #include "engine/dx9/shaders/NiD3DShaderLibrary.h"
 
 #include "engine/core/NiShaderLibraryInfo.h"

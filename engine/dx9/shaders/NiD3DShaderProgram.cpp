@@ -1,3 +1,5 @@
+// Compiled vertex and pixel programs: their code and names, constant writes through the register caches, and
+// the device object remade after a reset.
 #include "engine/dx9/shaders/NiD3DShaderProgram.h"
 
 #include "engine/core/NiMemory.h"

@@ -1,3 +1,5 @@
+// The program creators for HLSL, assembly and compiled object code, each making programs from its kind of
+// file.
 #include "engine/dx9/shaders/NiD3DShaderProgramCreator.h"
 
 #include "engine/core/NiFile.h"

@@ -1,3 +1,4 @@
+// The error shader: a flashing flat colour at a shaking position for geometry without a usable shader.
 #include "engine/dx9/shaders/NiDX9ErrorShader.h"
 
 #include "core/threads/Rand15.h"

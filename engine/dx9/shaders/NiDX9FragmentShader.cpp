@@ -1,3 +1,5 @@
+// The shader of a generated material: its passes and programs, and the samplers that find their textures at
+// draw time.
 #include "engine/dx9/shaders/NiDX9FragmentShader.h"
 
 #include "engine/core/NiDynamicEffect.h"

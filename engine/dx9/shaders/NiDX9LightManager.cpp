@@ -1,3 +1,5 @@
+// Fixed-function lighting of a draw: device lights from the engine's lights, the ambient sum and the material
+// colour sources.
 #include "engine/dx9/shaders/NiDX9LightManager.h"
 
 #include "engine/core/NiDirectionalLight.h"

@@ -1,3 +1,4 @@
+// The device copy of a material property's colours, rebuilt when the property changes.
 #include "engine/dx9/shaders/NiDX9MaterialRecord.h"
 
 #include "engine/core/NiMaterialProperty.h"

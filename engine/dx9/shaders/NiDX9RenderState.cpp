@@ -1,3 +1,5 @@
+// The renderer's cache of device states, the properties turned into states, and the saved copy a pass
+// restores from.
 #include "engine/dx9/shaders/NiDX9RenderState.h"
 
 #include "engine/core/NiAlphaProperty.h"

@@ -1,3 +1,5 @@
+// The staging copy of the shader constant registers, with each bank's written range sent in one call before a
+// draw.
 #include "engine/dx9/shaders/NiDX9ShaderConstantCache.h"
 
 #include "engine/core/NiMemory.h"

@@ -1,3 +1,4 @@
+// The shadow-write shader's cull modes, which keep the back faces of shadow casters.
 #include "engine/dx9/shaders/NiDX9ShadowWriteShader.h"
 
 #include "engine/core/NiPropertyState.h"

@@ -1,3 +1,4 @@
+// One constant map entry: its names, its registers and the value it may own.
 #include "engine/dx9/shaders/NiShaderConstantMapEntry.h"
 
 #include "engine/core/NiMemory.h"

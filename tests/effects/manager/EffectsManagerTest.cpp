@@ -81,19 +81,30 @@ TEST_F(EffectsManagerTest, UnloadingAnswersForTheBloomHdrAndColourKindsOnly)
     }
 }
 
-TEST_F(EffectsManagerTest, NoKindCreatesAnEffectWithoutItsManager)
+TEST_F(EffectsManagerTest, OnlyThePostProcessKindsCreateAnEffect)
 {
     EffectsManager manager;
+    int32_t status = 42;
+    EXPECT_EQ(manager.CreateEffect(kColorEffect, "tint", status), nullptr);
     ASSERT_TRUE(manager.Initialize());
     std::string message;
     for (int32_t kind = -1; kind <= 7; ++kind)
     {
         SCOPED_TRACE(kind);
-        int32_t status = 42;
-        EXPECT_EQ(manager.CreateEffect(kind, "fire", status), nullptr);
+        status = 42;
+        const bool postProcess = kind >= kBloomEffect && kind <= kMotionBlurEffect;
+        Effect* effect = manager.CreateEffect(kind, "fire", status);
+        EXPECT_EQ(effect != nullptr, postProcess);
+        if (postProcess)
+        {
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(manager.GetPostProcessEffectsManager()->GetEffect(
+                          manager.GetPostProcessEffectsManager()->GetEffectCount() - 1),
+                      effect);
+        }
         EXPECT_FALSE(manager.LoadEffectResource(kind, "Data/Effects/fire.ems", message));
     }
-    EXPECT_EQ(manager.GetPostProcessEffectsManager()->GetEffectCount(), 0u);
+    EXPECT_EQ(manager.GetPostProcessEffectsManager()->GetEffectCount(), 4u);
 }
 
 TEST_F(EffectsManagerTest, TheUpdateTheVisibilityAndTheResetReachTheChain)

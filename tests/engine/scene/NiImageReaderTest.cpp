@@ -736,4 +736,23 @@ TEST_F(ImageReaderTest, MalformedDdsFilesAreRefused)
         EXPECT_EQ(Read(reader, bad[i]), nullptr);
     }
 }
+
+struct UsableSizeCase
+{
+    uint32_t width;
+    uint32_t height;
+    bool usable;
+};
+
+TEST(ImageSizeLimitTest, NoSideZeroOrLongerThanTheLimit)
+{
+    constexpr uint32_t kMax = NiImageReader::kMaxDimension;
+    const UsableSizeCase cases[] = {{1, 1, true},         {kMax, kMax, true},   {kMax, 1, true},
+                                    {0, 1, false},        {1, 0, false},        {0, 0, false},
+                                    {kMax + 1, 1, false}, {1, kMax + 1, false}, {UINT32_MAX, 1, false}};
+    for (const UsableSizeCase& c : cases)
+    {
+        EXPECT_EQ(NiImageReader::IsUsableSize(c.width, c.height), c.usable) << c.width << " x " << c.height;
+    }
+}
 } // namespace

@@ -41,6 +41,7 @@ constexpr uint32_t TSS_COLORARG2 = 3;
 constexpr uint32_t TSS_ALPHAOP = 4;
 constexpr uint32_t TSS_ALPHAARG1 = 5;
 constexpr uint32_t TSS_ALPHAARG2 = 6;
+constexpr uint32_t TSS_COLORARG0 = 26;
 constexpr uint32_t TSS_TEXTURETRANSFORMFLAGS = 24;
 
 uint32_t Bits(float value)
@@ -187,6 +188,60 @@ TEST_F(GlFixedFunctionTest, StageOperationsMatchTheirFormulas)
         for (int channel = 0; channel < 3; ++channel)
         {
             EXPECT_NEAR(pixel[channel], expected[channel] * 255.0f, 2.0f) << c.name << " channel " << channel;
+        }
+    }
+    m_device->EndScene();
+    m_device->SetTexture(0, nullptr);
+}
+
+// A stage argument that its operation does not read is left over from some earlier draw: it
+// must neither change the picture nor cost a program of its own, while one that is read does.
+TEST_F(GlFixedFunctionTest, OnlyArgumentsAnOperationReadsChooseItsProgram)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t colorOp;
+        uint32_t alphaOp;
+        uint32_t changedState;
+        bool read;
+    };
+    const Case cases[] = {
+        {"SELECTARG1, arg2", 2, 2, TSS_COLORARG2, false},
+        {"SELECTARG1, arg0", 2, 2, TSS_COLORARG0, false},
+        {"SELECTARG2, arg1", 3, 2, TSS_COLORARG1, false},
+        {"MODULATE, arg2", 4, 2, TSS_COLORARG2, true},
+        {"MULTIPLYADD, arg0", 25, 2, TSS_COLORARG0, true},
+        {"alpha SELECTARG1, arg2", 4, 2, TSS_ALPHAARG2, false},
+        {"alpha MODULATEALPHA_ADDCOLOR, arg2", 4, 18, TSS_ALPHAARG2, false},
+        {"alpha MODULATE, arg2", 4, 4, TSS_ALPHAARG2, true},
+    };
+    d3d::Texture* texture = SolidTexture(0x80C04020);
+    m_device->SetTexture(0, texture);
+    m_device->SetRenderState(RS_TEXTUREFACTOR, 0xC0406080);
+    m_device->BeginScene();
+    for (const Case& c : cases)
+    {
+        m_device->ClearProgramCache();
+        m_device->SetTextureStageState(0, TSS_COLOROP, c.colorOp);
+        m_device->SetTextureStageState(0, TSS_COLORARG0, 1); // CURRENT
+        m_device->SetTextureStageState(0, TSS_COLORARG1, 2); // TEXTURE
+        m_device->SetTextureStageState(0, TSS_COLORARG2, 0); // DIFFUSE
+        m_device->SetTextureStageState(0, TSS_ALPHAOP, c.alphaOp);
+        m_device->SetTextureStageState(0, TSS_ALPHAARG1, 2);
+        m_device->SetTextureStageState(0, TSS_ALPHAARG2, 0);
+        m_device->Clear(0, nullptr, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0, 1.0f, 0);
+        ScreenQuad(0x40208060);
+        const Image before = ReadBackBuffer();
+        const uint32_t linked = m_device->GetStats().programsLinked;
+
+        m_device->SetTextureStageState(0, c.changedState, 3); // TFACTOR
+        m_device->Clear(0, nullptr, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0, 1.0f, 0);
+        ScreenQuad(0x40208060);
+        EXPECT_EQ(m_device->GetStats().programsLinked, linked + (c.read ? 1u : 0u)) << c.name;
+        if (!c.read)
+        {
+            EXPECT_TRUE(qm::test::ImagesMatch(before, ReadBackBuffer(), {0, 0.0})) << c.name;
         }
     }
     m_device->EndScene();

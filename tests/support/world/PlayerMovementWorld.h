@@ -4,6 +4,7 @@
 // whose send queue holds what the movement sent.
 #pragma once
 
+#include "core/geometry/DirectionSteps.h"
 #include "net/core/GameServerConnection.h"
 #include "net/core/MessageDefinitionTable.h"
 #include "net/login/LoginHost.h"
@@ -45,10 +46,10 @@ public:
                        NiPoint3& end) override
     {
         calls.push_back("diagonal " + std::to_string(direction));
-        static constexpr int32_t kDx[8] = {0, 1, 1, 1, 0, -1, -1, -1};
-        static constexpr int32_t kDy[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
-        const auto open = [&](int32_t d) {
-            return blocked.count({static_cast<int32_t>(fx) + kDx[d], static_cast<int32_t>(fy) + kDy[d]}) == 0;
+        const auto open = [&](int32_t d)
+        {
+            return blocked.count({static_cast<int32_t>(fx) + kDirectionSteps[d].dx,
+                                  static_cast<int32_t>(fy) + kDirectionSteps[d].dy}) == 0;
         };
         taken = direction;
         if ((direction & 1) == 0)
@@ -75,7 +76,8 @@ public:
             return false;
         }
         taken = chosen;
-        end = NiPoint3(fx + static_cast<float>(kDx[chosen]), fy + static_cast<float>(kDy[chosen]), fz);
+        end = NiPoint3(fx + static_cast<float>(kDirectionSteps[chosen].dx),
+                       fy + static_cast<float>(kDirectionSteps[chosen].dy), fz);
         return true;
     }
 

@@ -1,3 +1,4 @@
+// The table of fixed surface directions, its octree and the nearest-direction queries.
 #include "tools/assetdb/zones/DirectionQuantiser.h"
 #include "tools/assetdb/zones/IntrusiveRing.h"
 #include "tools/assetdb/zones/LooseOctree.h"

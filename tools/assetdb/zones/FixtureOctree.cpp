@@ -1,3 +1,4 @@
+// The loose octree of a region's placed fixtures: insertion, growth, removal and box queries.
 #include "tools/assetdb/zones/FixtureOctree.h"
 #include "tools/assetdb/zones/IntrusiveRing.h"
 #include "tools/assetdb/zones/LooseOctree.h"

@@ -1,3 +1,4 @@
+// The database's lightmap records and the helpers of lightmap pages.
 #include "tools/assetdb/zones/LightmapRecords.h"
 
 #include "assetdb/database/Database.h"

@@ -1,3 +1,4 @@
+// The database's terrain patch records and their sorted index.
 #include "tools/assetdb/zones/PatchRecords.h"
 
 #include "assetdb/database/Database.h"

@@ -1,3 +1,5 @@
+// Terrain patch data without a database: floor heights and the per-patch quadtree of heights and surface
+// directions.
 #include "tools/assetdb/zones/PatchTerrain.h"
 
 #include <cmath>

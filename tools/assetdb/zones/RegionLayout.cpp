@@ -1,3 +1,4 @@
+// Reading a region's layout file into the table of where its zones lie.
 #include "tools/assetdb/zones/RegionLayout.h"
 
 #include "tools/assetdb/zones/RegionLoader.h"

@@ -1,3 +1,5 @@
+// Loading a region from its zone source files: the zones, the terrain patches made from the zone maps, the
+// fixtures and the grass.
 #include "tools/assetdb/zones/RegionLoader.h"
 
 #include "assetdb/database/Database.h"

@@ -1,3 +1,4 @@
+// The region's patch grid and its height queries, and the opening and reading of zone files.
 #include "assetdb/database/Database.h"
 #include "assetdb/database/SourceKinds.h"
 #include "core/text/SafeString.h"

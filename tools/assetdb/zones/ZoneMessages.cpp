@@ -1,3 +1,4 @@
+// The zone readers' messages, written to stderr and flushed one by one.
 #include "tools/assetdb/zones/ZoneMessages.h"
 
 #include <cstdarg>

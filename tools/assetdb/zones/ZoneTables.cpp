@@ -1,3 +1,4 @@
+// Reading a zone folder's tables: grass, texture layers, the nif table and the placed fixtures.
 #include "tools/assetdb/zones/ZoneTables.h"
 
 #include "assetdb/database/Database.h"
