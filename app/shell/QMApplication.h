@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/shell/Application.h"
-#include "app/shell/CSingleton.h"
+#include "core/static/CSingleton.h"
 
 #include <cstddef>
 #include <cstdint>

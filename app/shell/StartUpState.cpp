@@ -17,6 +17,7 @@
 #include "app/shell/MouseCursor.h"
 #include "app/shell/ProcessServices.h"
 #include "app/shell/QMApplication.h"
+#include "audio/system/AudioSingletons.h"
 #include "core/system/SystemProbe.h"
 #include "core/threads/Timer.h"
 #include "files/assets/AssetKey.h"
@@ -211,7 +212,9 @@ void StartUpState::Enter(AppState* /*previous*/)
     HandlerInstance<CChangeRaceManager>::Create()->RegisterHandlers(
         interfaceHost); // and "SendRaceChangeResponse"
     HandlerInstance<QMChatSpamHandler>::Create();
-    // Audio: InitAudio, ApplySoundSettings, music track 8 when music is enabled.
+    // Audio: the sound system, the filter manager and the sound-region manager (the settings and
+    // music track 8 come with the game's audio events).
+    CorvAudio::CreateAudioSingletons();
     HueManager::Load(m_hueOption != 0); // hue tables; the result is not looked at
     InstallSpriteArtSources();          // frame art and the UI sprite shader's object masks
     RegisterEffectFactories();

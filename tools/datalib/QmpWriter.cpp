@@ -242,7 +242,7 @@ std::vector<uint8_t> QmpWriter::Build(QmpLayout* layout) const
             sink.U64Le(entry.time);
         }
         r.metadataSize = static_cast<uint32_t>(sink.out.size() - metadataStart);
-        const std::vector<uint8_t> stored = Pack(entry.bytes, entry.mode);
+        const std::vector<uint8_t> stored = entry.bytesPacked ? entry.bytes : Pack(entry.bytes, entry.mode);
         where.dataOffsets.push_back(sink.out.size());
         sink.Bytes(stored);
         r.storedSize = entry.storedSizeOverride.value_or(static_cast<uint32_t>(stored.size()));

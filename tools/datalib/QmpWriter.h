@@ -26,6 +26,9 @@ struct QmpEntrySpec
     std::optional<uint32_t> unpackedSizeOverride;
     // Hash written instead of the name's own (e.g. to make two names collide).
     std::optional<uint64_t> hashOverride;
+    // The bytes are already in the stored form of the mode (for entries too large to pack here);
+    // the unpacked size then comes from unpackedSizeOverride.
+    bool bytesPacked = false;
 };
 
 struct QmpWriterOptions
