@@ -1,25 +1,25 @@
-// The set-or-bind setters over the script-variable host's bound variables.
+// The set-or-bind, by-name and member setters over the script-variable host's bound variables.
 #include "script/ScriptVarSetters.h"
 
 #include "script/LuaScriptHost.h"
+
+#include <cstdint>
+#include <string_view>
 
 namespace
 {
 LuaScriptHost* g_scriptVarHost = nullptr;
 
-// Binds the variable when nothing is bound at the path, sets it otherwise.
+// Sets a bound variable first (the common case, one look-up) and binds only an unbound path: a
+// path bound to another kind refuses both.
 template <typename Register, typename Set>
 bool CreateOrSet(const LuaVariablePath& path, Register registerValue, Set setValue)
 {
     if (g_scriptVarHost == nullptr || path.count == 0)
-    {
         return false;
-    }
-    if (g_scriptVarHost->FindVariable(path) == nullptr)
-    {
-        return registerValue(*g_scriptVarHost);
-    }
-    return setValue(*g_scriptVarHost);
+    if (setValue(*g_scriptVarHost))
+        return true;
+    return g_scriptVarHost->FindVariable(path) == nullptr && registerValue(*g_scriptVarHost);
 }
 
 bool SetNumberOrBind(const LuaVariablePath& path, double value)
@@ -29,22 +29,16 @@ bool SetNumberOrBind(const LuaVariablePath& path, double value)
         [&](LuaScriptHost& host) { return host.SetNumber(path, value); });
 }
 
-template <typename T, typename Setter>
-bool SetPathField(LuaVariablePath& path, const char* field, Setter setter, T value)
+// A path of its own made from the dotted name on the given host.
+bool NamedPath(LuaScriptHost* host, const char* dottedName, LuaVariablePath& path)
 {
-    if (g_scriptVarHost == nullptr || field == nullptr)
-    {
-        return false;
-    }
-    const LuaVariablePath saved = path;
-    if (!g_scriptVarHost->MakeVariablePath(-1, path, field))
-    {
-        path = saved;
-        return false;
-    }
-    const bool set = setter(path, value);
-    path = saved;
-    return set;
+    return host != nullptr && dottedName != nullptr && host->MakeVariablePath(0, path, dottedName);
+}
+
+template <typename Setter, typename T>
+void SetMember(LuaVariablePath& path, const char* member, Setter setter, const T& value)
+{
+    WriteLuaMember(path, member, [&](const LuaVariablePath& at) { return setter(at, value); });
 }
 } // namespace
 
@@ -57,6 +51,8 @@ LuaScriptHost* GetScriptVarHost()
 {
     return g_scriptVarHost;
 }
+
+// ---- Set or bind -------------------------------------------------------------------------------
 
 bool ScriptVarSetBoolean(const LuaVariablePath& path, bool value)
 {
@@ -128,47 +124,216 @@ bool ScriptVarSetBooleanTable(const LuaVariablePath& path, const std::vector<boo
         [&](LuaScriptHost& host) { return host.SetBooleanTable(path, values); });
 }
 
+void ScriptVarRemove(const LuaVariablePath& path)
+{
+    LuaScriptHost* host = g_scriptVarHost;
+    if (host == nullptr || path.count == 0)
+        return;
+    const LuaVariable* variable = host->FindVariable(path);
+    if (variable == nullptr)
+    {
+        if (host->FindPathNode(path) != nullptr)
+        {
+            host->DeletePathNode(path);
+            host->PrunePathNodes(path);
+        }
+        host->ClearPath(path);
+        return;
+    }
+    const LuaData::Type type = variable->type;
+    if (type == LuaData::kNumberTable || type == LuaData::kWStringTable || type == LuaData::kStringTable)
+        host->RemoveTableVariable(host->PathToString(path).c_str());
+    else
+        host->UnregisterVariable(path);
+}
+
+bool SetLuaVariableInt(const LuaVariablePath& path, int32_t value)
+{
+    return ScriptVarSetInt(path, value);
+}
+
+bool SetLuaVariableShort(const LuaVariablePath& path, int32_t value)
+{
+    return SetNumberOrBind(path, static_cast<double>(static_cast<int16_t>(value)));
+}
+
 bool SetLuaVariableUShort(const LuaVariablePath& path, uint32_t value)
 {
     return SetNumberOrBind(path, static_cast<double>(static_cast<uint16_t>(value)));
 }
 
+bool SetLuaVariableBool(const LuaVariablePath& path, uint32_t value)
+{
+    return SetNumberOrBind(path, static_cast<double>(static_cast<uint8_t>(value)));
+}
+
+bool SetLuaVariableWString(const LuaVariablePath& path, const char16_t* value)
+{
+    return ScriptVarSetWString(path, value);
+}
+
+bool SetLuaVariableBoolTable(const LuaVariablePath& path, const std::vector<bool>& values)
+{
+    return ScriptVarSetBooleanTable(path, values);
+}
+
+// ---- By dotted name ----------------------------------------------------------------------------
+
+bool RegisterLuaNumberByName(LuaScriptHost* host, const char* dottedName, uint32_t changeEventId,
+                             int32_t initialValue)
+{
+    LuaVariablePath path;
+    return NamedPath(host, dottedName, path) &&
+           host->RegisterNumber(path, changeEventId, static_cast<double>(initialValue));
+}
+
+bool RegisterLuaWStringByName(LuaScriptHost* host, const char* dottedName, uint32_t changeEventId)
+{
+    LuaVariablePath path;
+    return NamedPath(host, dottedName, path) && host->RegisterWString(path, changeEventId, u"");
+}
+
+bool SetLuaVariableNumberByName(LuaScriptHost* host, const char* dottedName, double value)
+{
+    LuaVariablePath path;
+    return NamedPath(host, dottedName, path) && host->SetNumber(path, value);
+}
+
+bool SetLuaVariableIntByName(LuaScriptHost* host, const char* dottedName, int32_t value)
+{
+    LuaVariablePath path;
+    return NamedPath(host, dottedName, path) && host->SetInt(path, value);
+}
+
 bool SetLuaVariableUIntByName(LuaScriptHost* host, const char* dottedName, uint32_t value)
 {
-    if (host == nullptr || dottedName == nullptr)
-    {
-        return false;
-    }
+    return SetLuaVariableNumberByName(host, dottedName, static_cast<double>(value));
+}
+
+bool SetLuaVariableStringByName(LuaScriptHost* host, const char* dottedName, const char* value)
+{
     LuaVariablePath path;
-    if (!host->MakeVariablePath(0, path, dottedName))
+    return NamedPath(host, dottedName, path) &&
+           host->SetString(path, value != nullptr ? std::string_view(value) : std::string_view());
+}
+
+// ---- Members -----------------------------------------------------------------------------------
+
+uint32_t InternLuaMemberName(LuaScriptHost& host, std::string_view name)
+{
+    // Publishers name their members with literals: a small cache by the text's address spares the
+    // pool's hashing of the same few names on every write. An entry is used only while the pool
+    // still gives that handle the same name.
+    struct CachedName
     {
-        return false;
+        const LuaScriptHost* host = nullptr;
+        const char* text = nullptr;
+        size_t size = 0;
+        uint32_t handle = 0;
+    };
+    static CachedName s_cache[256];
+    CachedName& slot = s_cache[(reinterpret_cast<uintptr_t>(name.data()) >> 3) & 255u];
+    if (slot.host != &host || slot.text != name.data() || slot.size != name.size() ||
+        host.GetNamePool().GetName(slot.handle) != name)
+    {
+        slot.host = &host;
+        slot.text = name.data();
+        slot.size = name.size();
+        slot.handle = host.GetNamePool().Intern(name);
     }
-    // SetNumber changes only a variable bound as a number.
-    return host->SetNumber(path, static_cast<double>(value));
+    return slot.handle;
 }
 
-bool SetLuaFieldInt(LuaVariablePath& path, const char* field, int32_t value)
+bool AppendLuaMember(LuaVariablePath& path, const char* member)
 {
-    return SetPathField(path, field, &ScriptVarSetInt, value);
+    if (g_scriptVarHost == nullptr || member == nullptr || path.count >= LuaVariablePath::kMaxParts)
+        return false;
+    // The common member is one name or one index: appended without the dotted-name parse.
+    const std::string_view name(member);
+    bool digits = !name.empty();
+    for (const char c : name)
+    {
+        if (c == '.' || c == '[' || c == ']')
+        {
+            // Several parts: the host's parse, which refuses a part past the 16th and leaves the
+            // path as it was.
+            const uint16_t count = path.count;
+            return g_scriptVarHost->MakeVariablePath(-1, path, member) && path.count > count;
+        }
+        digits = digits && c >= '0' && c <= '9';
+    }
+    // An empty member would write over the table itself.
+    if (name.empty() || name.size() > LuaScriptHost::kMaxPartLength)
+        return false;
+    if (!digits)
+        return path.AppendName(InternLuaMemberName(*g_scriptVarHost, name));
+    int64_t index = 0;
+    for (const char c : name)
+    {
+        index = index * 10 + (c - '0');
+        if (index > INT32_MAX)
+            return false;
+    }
+    return path.AppendIndex(static_cast<int32_t>(index));
 }
 
-bool SetLuaFieldUShort(LuaVariablePath& path, const char* field, uint32_t value)
+void SetLuaMemberInt(LuaVariablePath& path, const char* member, int32_t value)
 {
-    return SetPathField(path, field, &SetLuaVariableUShort, value);
+    SetMember(path, member, &ScriptVarSetInt, value);
 }
 
-bool SetLuaFieldUInt(LuaVariablePath& path, const char* field, uint32_t value)
+void SetLuaMemberUInt(LuaVariablePath& path, const char* member, uint32_t value)
 {
-    return SetPathField(path, field, &ScriptVarSetUInt, value);
+    SetMember(path, member, &ScriptVarSetUInt, value);
 }
 
-bool SetLuaFieldString(LuaVariablePath& path, const char* field, const std::string& value)
+void SetLuaMemberUShort(LuaVariablePath& path, const char* member, uint32_t value)
 {
-    return SetPathField<const std::string&>(path, field, &ScriptVarSetStringObject, value);
+    SetMember(path, member, &SetLuaVariableUShort, value);
 }
 
-bool SetLuaFieldFloat(LuaVariablePath& path, const char* field, float value)
+void SetLuaMemberShort(LuaVariablePath& path, const char* member, int32_t value)
 {
-    return SetPathField(path, field, &ScriptVarSetFloat, value);
+    SetMember(path, member, &SetLuaVariableShort, value);
+}
+
+void SetLuaMemberString(LuaVariablePath& path, const char* member, const char* value)
+{
+    SetMember(path, member, &ScriptVarSetString, value);
+}
+
+void SetLuaMemberWString(LuaVariablePath& path, const char* member, const char16_t* value)
+{
+    SetMember(path, member, &SetLuaVariableWString, value);
+}
+
+void SetLuaMemberNumberTable(LuaVariablePath& path, const char* member, const std::vector<double>& values)
+{
+    SetMember(path, member, &ScriptVarSetNumberTable, values);
+}
+
+void SetLuaMemberWStringTable(LuaVariablePath& path, const char* member,
+                              const std::vector<std::u16string>& values)
+{
+    SetMember(path, member, &ScriptVarSetWStringTable, values);
+}
+
+void SetLuaMemberBoolTable(LuaVariablePath& path, const char* member, const std::vector<bool>& values)
+{
+    SetMember(path, member, &SetLuaVariableBoolTable, values);
+}
+
+void SetLuaMemberZero(LuaVariablePath& path, const char* member)
+{
+    SetMember(path, member, &ScriptVarSetInt, 0);
+}
+
+void RemoveLuaMember(LuaVariablePath& path, const char* member)
+{
+    WriteLuaMember(path, member,
+                   [](const LuaVariablePath& at)
+                   {
+                       ScriptVarRemove(at);
+                       return true;
+                   });
 }

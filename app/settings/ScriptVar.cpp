@@ -39,14 +39,7 @@ bool NamePath(const char* name, LuaVariablePath& path)
 template <typename T>
 bool SetChild(LuaVariablePath& path, const char* child, bool (*setter)(const LuaVariablePath&, T), T value)
 {
-    const LuaVariablePath saved = path;
-    if (!ScriptVarPathAppend(path, child))
-    {
-        return false;
-    }
-    const bool set = setter(path, value);
-    path = saved;
-    return set;
+    return WriteLuaMember(path, child, [&](const LuaVariablePath& at) { return setter(at, value); });
 }
 } // namespace
 
@@ -71,34 +64,6 @@ void ScriptVarPathPop(LuaVariablePath& path)
 std::string ScriptVarPathToString(const LuaVariablePath& path)
 {
     return VarHost() != nullptr ? VarHost()->PathToString(path) : std::string();
-}
-
-void ScriptVarRemove(const LuaVariablePath& path)
-{
-    if (VarHost() == nullptr || path.count == 0)
-    {
-        return;
-    }
-    const LuaVariable* variable = VarHost()->FindVariable(path);
-    if (variable == nullptr)
-    {
-        if (VarHost()->FindPathNode(path) != nullptr)
-        {
-            VarHost()->DeletePathNode(path);
-            VarHost()->PrunePathNodes(path);
-        }
-        VarHost()->ClearPath(path);
-        return;
-    }
-    const LuaData::Type type = variable->type;
-    if (type == LuaData::kNumberTable || type == LuaData::kWStringTable || type == LuaData::kStringTable)
-    {
-        VarHost()->RemoveTableVariable(VarHost()->PathToString(path).c_str());
-    }
-    else
-    {
-        VarHost()->UnregisterVariable(path);
-    }
 }
 
 // Getters by path -------------------------------------------------------------------------------

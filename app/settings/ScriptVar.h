@@ -14,15 +14,15 @@
 
 class LuaScriptHost;
 
-// The host the accessors work on (SetScriptVarHost, the UI's one host) and the set-or-bind
-// setters by path (ScriptVarSetInt and the rest) are script's, declared in ScriptVarSetters.h.
+// The host the accessors work on (SetScriptVarHost, the UI's one host), the set-or-bind setters
+// by path (ScriptVarSetInt and the rest), ScriptVarRemove and the member setters are script's,
+// declared in ScriptVarSetters.h.
 
 // Paths.
 bool ScriptVarPathFromName(LuaVariablePath& path, const char* name);
 bool ScriptVarPathAppend(LuaVariablePath& path, const char* name);
 void ScriptVarPathPop(LuaVariablePath& path);
 std::string ScriptVarPathToString(const LuaVariablePath& path);
-void ScriptVarRemove(const LuaVariablePath& path);
 
 // Reads by path. The value is left untouched when nothing of the type is bound there, except
 // where noted: the float and integer getters then store 0.

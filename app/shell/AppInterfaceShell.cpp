@@ -23,8 +23,10 @@
 #include "game_ui/interface/InterfaceInput.h"
 #include "game_ui/interface/InterfaceNeighbours.h"
 #include "game_ui/interface/NamedWindows.h"
+#include "game_ui/interface/StandInNeighbours.h"
 #include "game_ui/items/DragSlotInterfaceParts.h"
 #include "game_ui/minimodels/MiniModelTable.h"
+#include "game_ui/scenes/ManagedTextures.h"
 #include "render/world/QMWorldViewer.h"
 #include "script/LuaScriptHost.h"
 #include "ui/core/CorvelInterface.h"
@@ -88,6 +90,24 @@ public:
 
 private:
     qm_skill_system::SkillSystemEventProcessor m_skills;
+};
+
+// The gumps and UI scenes' side of the interface start: the managed textures and the portrait
+// are the UI art textures'; the radar, the paperdoll textures and the generic gumps go to the
+// counting stand-in.
+class AppInterfaceGumps final : public qm_interface::IInterfaceGumps
+{
+public:
+    void RegisterRadarFunctions(LuaScriptHost& host) override { StandIn().RegisterRadarFunctions(host); }
+    void CreateRadarTexture() override { StandIn().CreateRadarTexture(); }
+    void DestroyRadarTexture() override { StandIn().DestroyRadarTexture(); }
+    void RebuildRadarIfDirty() override { StandIn().RebuildRadarIfDirty(); }
+    void LoadManagedTextures() override { qm_scenes::InitializeManagedTextures(); }
+    void ClearPaperdollTextures() override { StandIn().ClearPaperdollTextures(); }
+    void ResendGenericGumps() override { StandIn().ResendGenericGumps(); }
+
+private:
+    static qm_interface::IInterfaceGumps& StandIn() { return qm_interface::GetStandInNeighbours(); }
 };
 
 class RawDeviceAdapter final : public input::DeviceProcessorObj
@@ -226,6 +246,7 @@ AppGameInterfaceInput s_gameInterfaceInput;
 AppSettingsInterface s_settingsInterface;
 AppSettingsUiHost s_settingsUiHost;
 AppInterfaceGameSystems s_gameSystems;
+AppInterfaceGumps s_gumps;
 } // namespace
 
 void InstallAppInterfaceShell()
@@ -233,6 +254,7 @@ void InstallAppInterfaceShell()
     qm_interface::InterfaceNeighbours neighbours;
     neighbours.userActions = &qm_actions::GetUserActionInterfaceParts();
     neighbours.gameSystems = &s_gameSystems;
+    neighbours.gumps = &s_gumps;
     neighbours.world = &s_interfaceWorld;
     neighbours.parts = &qm_items::GetDragSlotInterfaceParts();
     qm_interface::SetInterfaceNeighbours(neighbours);

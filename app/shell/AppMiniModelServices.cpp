@@ -1,8 +1,8 @@
 // The object model's and the object manager's pushes go to the mini-model table, their numbered
 // windows, paperdolls, windows by name and freeform container views to the game interface, the
-// hover, list queries, requests and per-frame upkeep to the item-properties manager; the rest of
-// the game interface they could reach (script numbers) answers as absent until its owners install
-// it.
+// hover, list queries, requests and per-frame upkeep to the item-properties manager, the models'
+// icons to the UI art textures; the rest of the game interface they could reach (script numbers)
+// answers as absent until its owners install it.
 #include "app/shell/AppMiniModelServices.h"
 
 #include "game/handlers/QMCharacterSystemEvent.h"
@@ -13,6 +13,7 @@
 #include "game_ui/items/QMItemPropertiesManager.h"
 #include "game_ui/minimodels/MiniModelServices.h"
 #include "game_ui/minimodels/MiniModelTable.h"
+#include "game_ui/scenes/UITextureIcons.h"
 #include "net/login/CharacterCreationData.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/Window.h"
@@ -170,6 +171,8 @@ void InstallAppMiniModelServices()
         services.characterSystem = &s_characterSystem;
     if (services.freeformViews == nullptr)
         services.freeformViews = &qm_items::GetFreeformViewService();
+    if (services.icons == nullptr)
+        services.icons = &qm_scenes::GetUITextureIcons();
     qm_minimodels::SetMiniModelServices(services);
     if (ServiceSlot<IGameInterfaceAccess>::GetInstalled() == nullptr)
         ServiceSlot<IGameInterfaceAccess>::Install(&s_gameInterface);
@@ -184,6 +187,8 @@ void RemoveAppMiniModelServices()
         services.characterSystem = nullptr;
     if (services.freeformViews == &qm_items::GetFreeformViewService())
         services.freeformViews = nullptr;
+    if (services.icons == &qm_scenes::GetUITextureIcons())
+        services.icons = nullptr;
     qm_minimodels::SetMiniModelServices(services);
     if (ServiceSlot<IObjectManagerInterface>::GetInstalled() == &s_objectManagerInterface)
         ServiceSlot<IObjectManagerInterface>::Install(nullptr);

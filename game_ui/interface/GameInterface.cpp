@@ -19,6 +19,7 @@
 #include "game_ui/items/QMItemPropertiesManager.h"
 #include "game_ui/minimodels/BugReportModel.h"
 #include "game_ui/minimodels/MiniModelTable.h"
+#include "game_ui/scenes/ManagedTextures.h"
 #include "net/core/MessageFieldWriters.h"
 #include "platform/window/Cursor.h"
 #include "script/LuaScriptEvent.h"
@@ -448,6 +449,8 @@ void ShutdownInterface()
     // After the host, which no longer asks for windows; its windows held their textures counted.
     SetInterfaceTextureLookup({});
     State().resources.reset();
+    // The portrait's blank texture is an engine object: it goes with the UI that showed it.
+    qm_scenes::ReleasePortraitTexture();
     ClearOpenPaperdolls();
     qm_minimodels::DestroyMiniModels();
     GetInterfaceGumps().ClearPaperdollTextures();

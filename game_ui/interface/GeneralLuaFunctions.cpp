@@ -24,6 +24,7 @@
 #include "game_ui/maps/CourseMap.h"
 #include "game_ui/minimodels/BugReportModel.h"
 #include "game_ui/minimodels/MiniModelTable.h"
+#include "game_ui/scenes/UITextureScriptFunctions.h"
 #include "render/components/HueManager.h"
 #include "script/LuaScriptHost.h"
 #include "ui/core/CorvelInterface.h"
@@ -514,17 +515,13 @@ int ReplaceTokensFunction(lua_State* state)
     return 1;
 }
 
-// The UI textures and the generic gumps belong to the gumps and scenes, not built yet: their
-// names exist for the scripts and do nothing (STANDINS.md).
+// The generic gumps belong to the gumps, not built yet: their names exist for the scripts and do
+// nothing (STANDINS.md).
 int LaterWaveScriptFunction(lua_State* /*state*/)
 {
     return 0;
 }
 
-constexpr const char* kLaterWaveTextureFunctions[] = {
-    "UpdatePortrait", "RequestTileArt", "ReleaseTileArt", "RequestLegacyTileArt", "ReleaseLegacyTileArt",
-    "RequestTexture", "ReleaseTexture", "RequestGumpArt", "ReleaseGumpArt",
-};
 constexpr const char* kLaterWaveGumpFunctions[] = {
     "GenericGumpOnClicked",           "GenericGumpOnDoubleClicked", "GenericGumpGetToolTipText",
     "GenericGumpGetItemPropertiesId", "GenericGumpOnRClicked",
@@ -646,8 +643,7 @@ void RegisterInterfaceLuaFunctions(LuaScriptHost& host)
     host.RegisterFunction("IsPartyRequestPending", &IsPartyRequestPendingFunction);
     host.RegisterFunction("ClosePaperdoll", &ClosePaperdollFunction);
     host.RegisterFunction("IsValidObject", &IsValidObjectFunction);
-    for (const char* name : kLaterWaveTextureFunctions)
-        host.RegisterFunction(name, &LaterWaveScriptFunction);
+    qm_scenes::RegisterUITextureScriptFunctions(host);
     host.RegisterFunction("GetStringFromTid", &GetStringFromTidFunction);
     host.RegisterFunction("ReplaceTokens", &ReplaceTokensFunction);
     host.RegisterFunction("GetStringUpppercaseFromTid", &GetStringUppercaseFromTidFunction);

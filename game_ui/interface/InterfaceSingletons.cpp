@@ -1,4 +1,4 @@
-// The UI host's slot and the grouped script-variable setters.
+// The UI host's slot and the binding types' script constants.
 #include "game_ui/interface/InterfaceSingletons.h"
 
 #include "script/LuaScriptHost.h"
@@ -21,17 +21,6 @@ struct BindTypeConstant
 };
 constexpr BindTypeConstant kBindTypes[] = {
     {"BINDTYPE_NONE", 0}, {"BINDTYPE_SETTINGS", 1}, {"BINDTYPE_HOTBAR", 2}, {"BINDTYPE_MACRO", 3}};
-
-template <typename Setter> bool WithField(LuaVariablePath& path, const char* field, Setter setter)
-{
-    LuaScriptHost* host = GetScriptVarHost();
-    if (host == nullptr)
-        return false;
-    const LuaVariablePath saved = path;
-    const bool set = host->MakeVariablePath(-1, path, field) && setter(path);
-    path = saved;
-    return set;
-}
 } // namespace
 
 bool CreateInterfaceHost(const std::filesystem::path& logFolder)
@@ -68,18 +57,7 @@ void WriteBindTypeConstants()
     if (!host->MakeVariablePath(0, path, "SystemData.BindType"))
         return;
     for (const BindTypeConstant& constant : kBindTypes)
-        SetLuaFieldInt(path, constant.name, constant.value);
+        SetLuaMemberInt(path, constant.name, constant.value);
 }
 
-bool SetNumberTableField(LuaVariablePath& path, const char* field, const std::vector<double>& values)
-{
-    return WithField(path, field,
-                     [&](const LuaVariablePath& at) { return ScriptVarSetNumberTable(at, values); });
-}
-
-bool SetNameField(LuaVariablePath& path, const std::u16string& name)
-{
-    return WithField(path, "Name",
-                     [&](const LuaVariablePath& at) { return ScriptVarSetWString(at, name.c_str()); });
-}
 } // namespace qm_interface

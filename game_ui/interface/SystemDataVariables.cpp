@@ -170,8 +170,8 @@ void CreateSystemDataVariables(LuaScriptHost& host)
     LuaVariablePath resolutions;
     if (host.MakeVariablePath(0, resolutions, "SystemData.AvailableResolutions"))
     {
-        SetNumberTableField(resolutions, "widths", widths);
-        SetNumberTableField(resolutions, "heights", heights);
+        SetLuaMemberNumberTable(resolutions, "widths", widths);
+        SetLuaMemberNumberTable(resolutions, "heights", heights);
     }
 
     for (const BoundVariable& variable : kBoundVariables)

@@ -1,5 +1,5 @@
 // The drag slot's neighbours as they answer until another is installed: the interface shell,
-// the input's Shift, the world managers and the item-properties cache.
+// the input's Shift, the world managers, the item-properties cache and the UI art textures.
 #include "game_ui/items/DragSlotServices.h"
 
 #include "game_ui/interface/InterfaceInput.h"
@@ -7,9 +7,12 @@
 #include "game_ui/items/DragSlot.h"
 #include "game_ui/items/QMItemPropertiesManager.h"
 #include "game_ui/minimodels/MiniModelTable.h"
+#include "game_ui/scenes/UITextureRequests.h"
 #include "render/world/QMTarget.h"
 #include "render/world/QMWorldViewer.h"
+#include "render/world/SpriteArtInfo.h"
 #include "world/data/QMWorldManager.h"
+#include "world/definitions/QMObjectDefinition.h"
 #include "world/objects/IQMObject.h"
 #include "world/objects/ObjectTypes.h"
 #include "world/objects/QMContainerManager.h"
@@ -138,5 +141,31 @@ void IDragSlotItemProperties::SetItemPropertiesHover(uint64_t objectId)
     QMItemPropertiesManager* manager = GetItemPropertiesManager();
     if (manager != nullptr)
         manager->SetHoverId(objectId);
+}
+bool IDragSlotArt::GetLegacyTileArtIcon(uint32_t artId, DragArtIcon& icon)
+{
+    qm_scenes::UITextureArt art;
+    if (!qm_scenes::LoadLegacyTileArtTexture(artId, 0, 0, art))
+        return false;
+    icon.name = art.name;
+    icon.width = static_cast<uint32_t>(art.width);
+    icon.height = static_cast<uint32_t>(art.height);
+    return true;
+}
+
+void IDragSlotArt::ReleaseTileArtIcon(uint32_t artId)
+{
+    qm_scenes::ReleaseTileArtTexture(artId);
+}
+
+bool IDragSlotArt::GetArtSize(uint32_t type, int32_t& width, int32_t& height)
+{
+    const std::shared_ptr<IQMObjectDefinition> definition = LoadObjectDefinitionNow(type);
+    const SpriteArtInfo* art = definition != nullptr ? AcquireCachedSpriteArt(false, *definition) : nullptr;
+    if (art == nullptr)
+        return false;
+    width = art->extents.right - art->extents.left;
+    height = art->extents.bottom - art->extents.top;
+    return true;
 }
 } // namespace qm_items

@@ -1,9 +1,9 @@
 // What drag and drop reads and calls around it, one interface per owner: the shell's clock, cursor
 // and settings with the random draws, the world (pick, sight, terrain, the restore of a refused
 // item), the item-properties cache, the UI textures, the user actions, the hotbar with the macros,
-// and targeting. Each is installed on its own (ServiceSlot); until then the first three answer
-// from the interface shell and the world managers and the others as absent (STANDINS.md). Main
-// thread only.
+// and targeting. Each is installed on its own (ServiceSlot); until then the first four answer
+// from the interface shell, the world managers and the UI art textures, and the others as absent
+// (STANDINS.md). Main thread only.
 #pragma once
 
 #include "core/static/ServiceSlot.h"
@@ -84,17 +84,17 @@ public:
     virtual void SetItemPropertiesHover(uint64_t objectId);
 };
 
-// The UI textures: the legacy tile-art icons and the art sizes; none yet.
+// The UI art textures and the object definitions' art.
 class IDragSlotArt
 {
 public:
     virtual ~IDragSlotArt() = default;
-    // "%08d_LegacyTileArt" of the art id; every success holds one reference, given back with
-    // ReleaseTileArtIcon.
-    virtual bool GetLegacyTileArtIcon(uint32_t /*artId*/, DragArtIcon& /*icon*/) { return false; }
-    virtual void ReleaseTileArtIcon(uint32_t /*artId*/) {}
+    // The legacy tile-art texture of the art id at its natural size; every success holds one
+    // reference, given back with ReleaseTileArtIcon.
+    virtual bool GetLegacyTileArtIcon(uint32_t artId, DragArtIcon& icon);
+    virtual void ReleaseTileArtIcon(uint32_t artId);
     // The width and height of the art rectangle of a type's definition; false when unknown.
-    virtual bool GetArtSize(uint32_t /*type*/, int32_t& /*width*/, int32_t& /*height*/) { return false; }
+    virtual bool GetArtSize(uint32_t type, int32_t& width, int32_t& height);
 };
 
 // The user-action registry and the UI-action service; the UI action requests not yet.

@@ -171,7 +171,7 @@ bool FreeformContainerTexture::WindowExists() const
     return FindFreeformWindow(m_windowName) != nullptr;
 }
 
-void FreeformContainerTexture::Create()
+void FreeformContainerTexture::Initialize()
 {
     char name[256];
     std::snprintf(name, sizeof(name), "ContainerWindow_%uFreeformView", ObjectIdLow(m_containerId));
@@ -207,6 +207,12 @@ void FreeformContainerTexture::Create()
     m_pick.SetWantTexCoord(true);
     m_pick.SetFrontFacesOnly(false);
     UpdatePicture();
+    m_dirty = true;
+}
+
+void FreeformContainerTexture::Refresh()
+{
+    RenderedTextureScene::Refresh();
     m_dirty = true;
 }
 
@@ -306,7 +312,7 @@ std::shared_ptr<IFreeformViewEntry> FreeformContainerTexture::GetItemEntry(uint6
 
 void FreeformContainerTexture::Update()
 {
-    if (!WindowExists())
+    if (!m_drawingEnabled || !WindowExists())
         return;
     for (auto& [id, entry] : m_items)
     {
@@ -484,7 +490,7 @@ void CreateFreeformContainerTexture(uint64_t containerId)
     auto view = std::make_unique<FreeformContainerTexture>(containerId);
     FreeformContainerTexture& made = *view;
     FreeformViews()[containerId] = std::move(view);
-    made.Create();
+    made.Initialize();
 }
 
 void ReleaseFreeformContainerTexture(uint64_t containerId)
@@ -514,10 +520,7 @@ void ReleaseAllFreeformContainerTextures()
 void UpdateFreeformContainerTextures()
 {
     for (auto& [id, view] : FreeformViews())
-    {
-        if (view->IsDrawingEnabled() && FindFreeformWindow(view->GetWindowName()) != nullptr)
-            view->Update();
-    }
+        view->Update();
 }
 
 void RegisterFreeformInventoryScale()

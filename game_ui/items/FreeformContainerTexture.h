@@ -46,15 +46,20 @@ public:
     explicit FreeformContainerTexture(uint64_t containerId);
     ~FreeformContainerTexture() override;
 
-    void Create() override;
-    void Render() override;
+    // The camera, the target "freeformcontainer_texture<id>" and the container's items.
+    void Initialize() override;
+    // A rebuilt target starts empty: the next update draws the scene again.
+    void Refresh() override;
+    // The frame's redraw while drawing is enabled and the window exists: rebuilt pictures, then a
+    // render when something changed.
+    void Update() override;
+    // Renders the scene root into the texture.
+    void Render();
     void HandleEvent(Event& event) override;
     void OnEvent(uint32_t eventId);
 
     void OnItemChanged(uint64_t itemId);
     std::shared_ptr<IFreeformViewEntry> GetItemEntry(uint64_t itemId) const;
-    // The frame's redraw: rebuilt pictures, then a render when something changed.
-    void Update();
 
     // The item under a screen point of the window; 0 when none.
     uint64_t PickObject(const CorvUi::Window& window, float screenX, float screenY);

@@ -67,27 +67,7 @@ bool AppendFieldName(LuaVariablePath& path, std::string_view key)
     LuaScriptHost* host = GetScriptVarHost();
     if (host == nullptr || key.empty() || key.size() > LuaScriptHost::kMaxPartLength)
         return false;
-    // The models name their fields with literals: a small cache by the text's address spares the
-    // pool's hashing of the same few keys on every write of a flush. An entry is used only when
-    // the pool still gives that handle the same name.
-    struct CachedName
-    {
-        const LuaScriptHost* host = nullptr;
-        const char* text = nullptr;
-        size_t size = 0;
-        uint32_t handle = 0;
-    };
-    static CachedName s_cache[256];
-    CachedName& slot = s_cache[(reinterpret_cast<uintptr_t>(key.data()) >> 3) & 255u];
-    if (slot.host != host || slot.text != key.data() || slot.size != key.size() ||
-        host->GetNamePool().GetName(slot.handle) != key)
-    {
-        slot.host = host;
-        slot.text = key.data();
-        slot.size = key.size();
-        slot.handle = host->GetNamePool().Intern(key);
-    }
-    return path.AppendName(slot.handle);
+    return path.AppendName(InternLuaMemberName(*host, key));
 }
 
 bool WriteUnsignedField(LuaVariablePath& path, std::string_view key, uint32_t value)

@@ -1,11 +1,18 @@
-// Rendered texture scenes: the target, its publication and the off-screen draw.
+// Rendered texture scenes: the target and its registration as a UI texture, the rebuild on
+// activation and the off-screen draw.
 #include "game_ui/scenes/RenderedTextureScene.h"
 
+#include "core/events/BaseProcessorObj.h"
+#include "core/events/Event.h"
 #include "engine/core/NiAVObject.h"
 #include "engine/core/NiAccumulator.h"
 #include "engine/core/NiCullingProcess.h"
 #include "engine/core/NiRenderer.h"
 #include "engine/core/NiVisibleArray.h"
+#include "game_ui/interface/InterfaceShell.h"
+#include "game_ui/scenes/UiTexturePublisher.h"
+#include "ui/core/InterfaceServices.h"
+#include "ui/render/UiRenderer.h"
 
 namespace qm_scenes
 {
@@ -13,18 +20,71 @@ namespace
 {
 constexpr uint32_t kSceneMultisample = 256;
 constexpr uint32_t kVisibleArraySize = 128;
+// Colour and depth.
+constexpr uint32_t kSceneClearMode = NiRenderer::CLEAR_BACKBUFFER | NiRenderer::CLEAR_ZBUFFER;
+
+CorvUi::IUiEventBus* ApplicationEvents()
+{
+    return GetService<qm_interface::IInterfaceApplication>().GetEventBus();
+}
+
+NiTexture::FormatPrefs TargetFormat()
+{
+    NiTexture::FormatPrefs prefs;
+    prefs.m_ePixelLayout = NiTexture::FormatPrefs::TRUE_COLOR_32;
+    prefs.m_eAlphaFmt = NiTexture::FormatPrefs::SMOOTH;
+    prefs.m_eMipMapped = NiTexture::FormatPrefs::NO;
+    return prefs;
+}
 } // namespace
 
-RenderedTextureScene::RenderedTextureScene() : m_camera(new NiCamera()) {}
+// Hears the application-activated event for its scene.
+class RenderedTextureProcObject final : public BaseProcessorObj
+{
+public:
+    explicit RenderedTextureProcObject(RenderedTextureScene& scene) : m_scene(scene) {}
+    void HandleEvent(Event& event) override
+    {
+        if (event.GetId() != kApplicationActivatedEvent)
+            return;
+        m_scene.Refresh();
+        m_scene.Update();
+    }
+
+private:
+    RenderedTextureScene& m_scene;
+};
+
+RenderedTextureScene::RenderedTextureScene()
+    : m_camera(new NiCamera()), m_uiRenderer(std::make_unique<CorvUi::Renderer>()),
+      m_activationHandler(std::make_unique<RenderedTextureProcObject>(*this))
+{
+    // A second subscription of this scene for the id is refused by the processor.
+    if (CorvUi::IUiEventBus* events = ApplicationEvents())
+        m_subscribed = events->AddHandler(this, kApplicationActivatedEvent, m_activationHandler.get());
+}
 
 RenderedTextureScene::~RenderedTextureScene()
 {
     m_targetGroup = nullptr;
     m_texture = nullptr;
     m_camera = nullptr;
-    IUiTexturePublisher* const publisher = ServiceSlot<IUiTexturePublisher>::GetInstalled();
-    if (m_published && publisher != nullptr)
-        publisher->RemoveTexture(m_name);
+    if (m_registered)
+        GetUiTexturePublisher().RemoveTexture(m_name);
+    if (m_subscribed)
+    {
+        if (CorvUi::IUiEventBus* events = ApplicationEvents())
+            events->RemoveHandler(kApplicationActivatedEvent, this);
+    }
+    m_activationHandler.reset();
+    m_uiRenderer.reset();
+}
+
+bool RenderedTextureScene::MakeTargetGroup(NiRenderer& renderer)
+{
+    // The renderer's default depth buffer where it fits the texture, else a compatible one.
+    m_targetGroup = NiRenderTargetGroup::Create(&renderer, m_texture->GetBuffer(), true, true);
+    return m_targetGroup != nullptr;
 }
 
 bool RenderedTextureScene::CreateRenderTarget(const std::string& name, uint32_t width, uint32_t height)
@@ -35,18 +95,35 @@ bool RenderedTextureScene::CreateRenderTarget(const std::string& name, uint32_t 
     NiRenderer* renderer = NiRenderer::GetRenderer();
     if (renderer == nullptr)
         return false;
-    m_texture = NiRenderedTexture::Create(renderer, width, height, kSceneMultisample);
-    if (m_texture == nullptr)
+    m_texture = NiRenderedTexture::Create(renderer, width, height, TargetFormat(), kSceneMultisample);
+    if (m_texture == nullptr || !MakeTargetGroup(*renderer))
         return false;
-    m_targetGroup = NiRenderTargetGroup::Create(renderer, m_texture->GetBuffer(), true, true);
-    if (m_targetGroup == nullptr)
-        return false;
-    if (IUiTexturePublisher* const publisher = ServiceSlot<IUiTexturePublisher>::GetInstalled())
+    if (!m_registered)
     {
-        publisher->AddTexture(m_name, m_texture);
-        m_published = true;
+        GetUiTexturePublisher().AddTexture(m_name, m_texture);
+        m_registered = true;
+    }
+    else
+    {
+        GetUiTexturePublisher().SetTexture(m_name, m_texture);
     }
     return true;
+}
+
+void RenderedTextureScene::Refresh()
+{
+    if (!m_registered)
+        return;
+    m_targetGroup = nullptr;
+    m_texture = nullptr;
+    NiRenderer* renderer = NiRenderer::GetRenderer();
+    if (renderer == nullptr)
+        return;
+    m_texture = NiRenderedTexture::Create(renderer, m_width, m_height, kSceneMultisample);
+    if (m_texture == nullptr)
+        return;
+    MakeTargetGroup(*renderer);
+    GetUiTexturePublisher().SetTexture(m_name, m_texture);
 }
 
 void RenderedTextureScene::RenderScene(NiAVObject* node)
@@ -54,12 +131,11 @@ void RenderedTextureScene::RenderScene(NiAVObject* node)
     NiRenderer* renderer = NiRenderer::GetRenderer();
     if (renderer == nullptr || m_texture == nullptr || m_targetGroup == nullptr)
         return;
-    NiColorA saved;
-    renderer->GetBackgroundColor(saved);
+    renderer->GetBackgroundColor(m_savedBackground);
     renderer->SetBackgroundColor(m_clearColor);
     const bool opened =
         renderer->GetFrameState() == NiRenderer::FRAMESTATE_OUTSIDE_FRAME && renderer->BeginOffScreenFrame();
-    if (renderer->BeginUsingRenderTargetGroup(m_targetGroup, NiRenderer::CLEAR_ALL))
+    if (renderer->BeginUsingRenderTargetGroup(m_targetGroup, kSceneClearMode))
     {
         if (node != nullptr && m_camera != nullptr)
         {
@@ -73,6 +149,6 @@ void RenderedTextureScene::RenderScene(NiAVObject* node)
     }
     if (opened)
         renderer->EndOffScreenFrame();
-    renderer->SetBackgroundColor(saved);
+    renderer->SetBackgroundColor(m_savedBackground);
 }
 } // namespace qm_scenes

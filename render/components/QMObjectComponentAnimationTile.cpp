@@ -48,27 +48,14 @@ constexpr float kTileSortOffsetBias = -0.00001f;
 // not load.
 std::shared_ptr<QMTextureData> LoadTileSheet(const SpriteArtInfo& art)
 {
-    const IQMShaderDefinition* const shader = art.shaderDefinition.get();
-    if (shader == nullptr)
+    const std::shared_ptr<QMShaderTexture> entry = GetSpriteShaderTexture(art.shaderDefinition.get());
+    if (entry == nullptr)
     {
         return nullptr;
     }
-    const std::shared_ptr<QMShaderTexture> entry =
-        shader->GetTexture(shader->GetShaderName() == kWaterShaderName ? 1 : 0);
-    if (entry == nullptr || !IsConfinedTexturePath(entry->path))
-    {
-        return nullptr;
-    }
-    TextureManager fallback;
-    TextureManager* manager = GetCurrentTextureManager();
-    if (manager == nullptr)
-    {
-        manager = &fallback;
-    }
-    bool success = false;
-    std::shared_ptr<QMTextureData> texture;
-    manager->Load(success, SpriteTextureFileLocation(*entry), texture, 0, 4);
-    if (!success || texture == nullptr || texture->GetTexture() == nullptr)
+    std::shared_ptr<QMTextureData> texture =
+        LoadWithCurrentTextureManager(SpriteTextureFileLocation(*entry), 0, 4);
+    if (texture == nullptr || texture->GetTexture() == nullptr)
     {
         return nullptr;
     }

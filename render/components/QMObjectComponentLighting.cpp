@@ -27,16 +27,8 @@ constexpr uint32_t kLightListState = 3;
 // The width and height of the location's texture; false when it does not load.
 bool LoadLightTextureSize(const TextureFileLocation& location, int32_t& width, int32_t& height)
 {
-    TextureManager fallback;
-    TextureManager* manager = GetCurrentTextureManager();
-    if (manager == nullptr)
-    {
-        manager = &fallback;
-    }
-    bool success = false;
-    std::shared_ptr<QMTextureData> texture;
-    manager->Load(success, location, texture, 0, 4);
-    NiSourceTexture* const source = success && texture != nullptr ? texture->GetTexture() : nullptr;
+    const std::shared_ptr<QMTextureData> texture = LoadWithCurrentTextureManager(location, 0, 4);
+    NiSourceTexture* const source = texture != nullptr ? texture->GetTexture() : nullptr;
     if (source == nullptr)
     {
         return false;

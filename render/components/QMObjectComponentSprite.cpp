@@ -76,16 +76,9 @@ NiPointer<NiSourceTexture> LoadSpriteHitTexture(const QMShaderTexture& entry)
     {
         return nullptr;
     }
-    TextureManager fallback;
-    TextureManager* manager = GetCurrentTextureManager();
-    if (manager == nullptr)
-    {
-        manager = &fallback;
-    }
-    bool success = false;
-    std::shared_ptr<QMTextureData> texture;
-    manager->Load(success, SpriteTextureFileLocation(entry), texture, 0, 4);
-    return success && texture != nullptr ? NiPointer<NiSourceTexture>(texture->GetTexture()) : nullptr;
+    const std::shared_ptr<QMTextureData> texture =
+        LoadWithCurrentTextureManager(SpriteTextureFileLocation(entry), 0, 4);
+    return texture != nullptr ? NiPointer<NiSourceTexture>(texture->GetTexture()) : nullptr;
 }
 
 QMObjectCollisionNode* AsObjectPickNode(NiAVObject* node)

@@ -83,18 +83,8 @@ const SpriteQuad& QuadAt(const SpriteArtInfo& record, uint32_t quad)
 // load. The reference is taken before the loaded asset may go.
 NiPointer<NiSourceTexture> LoadBatchTextureFromManager(const TextureFileLocation& location)
 {
-    bool success = false;
-    std::shared_ptr<QMTextureData> texture;
-    if (TextureManager* const manager = GetCurrentTextureManager())
-    {
-        manager->Load(success, location, texture, 0, 4);
-    }
-    else
-    {
-        TextureManager fallback;
-        fallback.Load(success, location, texture, 0, 4);
-    }
-    return success && texture != nullptr ? NiPointer<NiSourceTexture>(texture->GetTexture()) : nullptr;
+    const std::shared_ptr<QMTextureData> texture = LoadWithCurrentTextureManager(location, 0, 4);
+    return texture != nullptr ? NiPointer<NiSourceTexture>(texture->GetTexture()) : nullptr;
 }
 
 NiPointer<NiSourceTexture> LoadBatchTexture(const TextureFileLocation& location,

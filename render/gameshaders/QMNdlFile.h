@@ -51,3 +51,16 @@ namespace UseLooseFilesFirst
 void Set(bool on);
 bool Get();
 } // namespace UseLooseFilesFirst
+
+// The switch turned on for a scope and put back as it was.
+class ScopedLooseFilesFirst
+{
+public:
+    ScopedLooseFilesFirst() : m_previous(UseLooseFilesFirst::Get()) { UseLooseFilesFirst::Set(true); }
+    ~ScopedLooseFilesFirst() { UseLooseFilesFirst::Set(m_previous); }
+    ScopedLooseFilesFirst(const ScopedLooseFilesFirst&) = delete;
+    ScopedLooseFilesFirst& operator=(const ScopedLooseFilesFirst&) = delete;
+
+private:
+    bool m_previous;
+};

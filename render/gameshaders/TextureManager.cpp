@@ -7,6 +7,7 @@
 #include "files/assets/IAsset.h"
 #include "files/assets/QMResourceRequest.h"
 #include "files/fs/FileSystem.h"
+#include "render/gameshaders/QMNdlFile.h"
 #include "render/gameshaders/TextureFileLocation.h"
 #include "world/definitions/QMTextureFactory.h"
 
@@ -27,6 +28,21 @@ TextureManager* GetCurrentTextureManager()
 void SetCurrentTextureManager(TextureManager* manager)
 {
     s_current = manager;
+}
+
+std::shared_ptr<QMTextureData> LoadWithCurrentTextureManager(const TextureFileLocation& location,
+                                                             int modeWord0, int modeWord1)
+{
+    TextureManager fallback;
+    TextureManager* manager = GetCurrentTextureManager();
+    if (manager == nullptr)
+    {
+        manager = &fallback;
+    }
+    bool success = false;
+    std::shared_ptr<QMTextureData> texture;
+    manager->Load(success, location, texture, modeWord0, modeWord1);
+    return success ? texture : nullptr;
 }
 
 TextureManager::~TextureManager() = default;
@@ -77,7 +93,11 @@ bool TextureManager::LoadFromPath(const TextureFileLocation& location,
         }
     }
     const char* path = location.GetPath();
-    if (path == nullptr || path[0] == '\0' || !FileSystem::FileExists(path, FileSystem::kLookupDefault))
+    // The archives, unless a UI load asked for loose files first (the engine file it opens then
+    // follows the same switch).
+    const int lookup =
+        UseLooseFilesFirst::Get() ? FileSystem::kLookupLooseThenArchives : FileSystem::kLookupDefault;
+    if (path == nullptr || path[0] == '\0' || !FileSystem::FileExists(path, lookup))
     {
         return false;
     }

@@ -32,3 +32,7 @@ public:
 // installed.
 TextureManager* GetCurrentTextureManager();
 void SetCurrentTextureManager(TextureManager* manager);
+// The texture at the location through the current texture manager (a manager of its own while
+// none is installed); null when it does not load.
+std::shared_ptr<QMTextureData> LoadWithCurrentTextureManager(const TextureFileLocation& location,
+                                                             int modeWord0, int modeWord1);

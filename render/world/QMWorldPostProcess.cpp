@@ -49,16 +49,9 @@ NiTexture::FormatPrefs TargetFormat()
 // A map texture through the world's texture manager; null when it does not load.
 NiTexture* LoadMapTexture(const char* path)
 {
-    TextureManager fallback;
-    TextureManager* manager = GetCurrentTextureManager();
-    if (manager == nullptr)
-    {
-        manager = &fallback;
-    }
-    bool success = false;
-    std::shared_ptr<QMTextureData> texture;
-    manager->Load(success, SimpleTextureFileLocation(path), texture, 0, 4);
-    return success && texture != nullptr ? texture->GetTexture() : nullptr;
+    const std::shared_ptr<QMTextureData> texture =
+        LoadWithCurrentTextureManager(SimpleTextureFileLocation(path), 0, 4);
+    return texture != nullptr ? texture->GetTexture() : nullptr;
 }
 
 NiShader* FindShader(const char* name)

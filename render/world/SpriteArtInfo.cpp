@@ -99,30 +99,19 @@ SpriteArtExtents SpriteExtentsOfBlock(const IQMObjectDefinition::Block& block)
 // The texture of a sprite and its size; false when neither it nor the missing texture loads.
 bool LoadSpriteTexture(const IQMShaderDefinition* shader, float& width, float& height)
 {
-    TextureManager fallback;
-    TextureManager* manager = GetCurrentTextureManager();
-    if (manager == nullptr)
-        manager = &fallback;
     const auto load = [&](const TextureFileLocation& location)
     {
-        bool success = false;
-        std::shared_ptr<QMTextureData> texture;
-        manager->Load(success, location, texture, 0, 4);
-        NiSourceTexture* source = success && texture != nullptr ? texture->GetTexture() : nullptr;
+        const std::shared_ptr<QMTextureData> texture = LoadWithCurrentTextureManager(location, 0, 4);
+        NiSourceTexture* source = texture != nullptr ? texture->GetTexture() : nullptr;
         if (source == nullptr || source->GetWidth() == 0 || source->GetHeight() == 0)
             return false;
         width = static_cast<float>(source->GetWidth());
         height = static_cast<float>(source->GetHeight());
         return true;
     };
-    if (shader != nullptr)
-    {
-        const std::shared_ptr<QMShaderTexture> entry =
-            shader->GetTexture(shader->GetShaderName() == kSpriteWaterShaderName ? 1 : 0);
-        // Paths come from data: only names inside the game's data may be asked for.
-        if (entry != nullptr && IsConfinedTexturePath(entry->path) && load(SpriteTextureFileLocation(*entry)))
-            return true;
-    }
+    const std::shared_ptr<QMShaderTexture> entry = GetSpriteShaderTexture(shader);
+    if (entry != nullptr && load(SpriteTextureFileLocation(*entry)))
+        return true;
     return load(GetMissingTextureLocation());
 }
 
@@ -318,6 +307,16 @@ void SpriteArtInfo::BuildQuads()
             corner = corner + shift;
         extraQuads.push_back(alternate);
     }
+}
+
+std::shared_ptr<QMShaderTexture> GetSpriteShaderTexture(const IQMShaderDefinition* shader)
+{
+    if (shader == nullptr)
+        return nullptr;
+    std::shared_ptr<QMShaderTexture> entry =
+        shader->GetTexture(shader->GetShaderName() == kSpriteWaterShaderName ? 1 : 0);
+    // Paths come from data: only names inside the game's data may be asked for.
+    return entry != nullptr && IsConfinedTexturePath(entry->path) ? entry : nullptr;
 }
 
 SpriteArtDefinitionValues ReadSpriteArtDefinition(const IQMObjectDefinition& definition)

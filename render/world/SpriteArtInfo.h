@@ -19,6 +19,7 @@ class IQMShaderDefinition;
 class NiAlphaProperty;
 class NiStencilProperty;
 class NiVertexColorProperty;
+struct QMShaderTexture;
 
 // Texture pixels: left, top, right, bottom, anchor x, anchor y.
 struct SpriteArtExtents
@@ -152,6 +153,10 @@ SpriteArtDefinitionValues ReadSpriteArtDefinition(const IQMObjectDefinition& def
 // Fills a constructed record (art id, flags, kind, extents, scale, shader, alternate extents)
 // and builds its quads.
 void FillSpriteArtInfo(SpriteArtInfo& record, bool forcePlain, const SpriteArtDefinitionValues& values);
+
+// The texture entry a sprite of that shader definition is drawn from (the water shader's second,
+// every other shader's first); null without one or for a path outside the game's data.
+std::shared_ptr<QMShaderTexture> GetSpriteShaderTexture(const IQMShaderDefinition* shader);
 
 // A new copy of the art id's cached description (built on the first request, whatever the
 // force-plain flag of later requests); null only when no record can be made.

@@ -28,6 +28,8 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
+        // The client starts the engine before the interface, whose start makes engine textures.
+        StartEngine();
         InstallProcessServices();
         InstallAppInterfaceShell();
         qm_interface::InitializeInterface();

@@ -2,6 +2,7 @@
 #include "tools/datalib/InterfaceSkin.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <system_error>
 
@@ -128,6 +129,65 @@ ArtImage SkinBars()
     }
     return image;
 }
+
+// A portrait of 64 x 64: a head over shoulders in the colour, lit from above, on a dark ground.
+ArtImage SkinPortrait(uint32_t colour)
+{
+    ArtImage image = SkinFilled(64, 64, 0xFF14181Eu);
+    for (uint32_t y = 0; y < image.height; ++y)
+    {
+        for (uint32_t x = 0; x < image.width; ++x)
+        {
+            const float dx = static_cast<float>(x) + 0.5f - 32.0f;
+            const float head =
+                (dx * dx) / 144.0f +
+                ((static_cast<float>(y) + 0.5f - 24.0f) * (static_cast<float>(y) + 0.5f - 24.0f)) / 196.0f;
+            const float shoulders =
+                (dx * dx) / 676.0f +
+                ((static_cast<float>(y) + 0.5f - 70.0f) * (static_cast<float>(y) + 0.5f - 70.0f)) / 676.0f;
+            if (head <= 1.0f || shoulders <= 1.0f)
+                SkinPut(image, x, y, SkinMix(colour, 0xFF000000u, static_cast<float>(y) / 128.0f));
+        }
+    }
+    SkinOutline(image, 0, 0, 63, 63, 0xFFC8A050u);
+    return image;
+}
+
+// The emblem of 32 x 32: a gold diamond on a dark slate.
+ArtImage SkinEmblem()
+{
+    ArtImage image = SkinFilled(32, 32, 0xFF1C232Bu);
+    for (uint32_t y = 0; y < image.height; ++y)
+    {
+        for (uint32_t x = 0; x < image.width; ++x)
+        {
+            const int32_t dx = static_cast<int32_t>(x) * 2 - 31;
+            const int32_t dy = static_cast<int32_t>(y) * 2 - 31;
+            if (std::abs(dx) + std::abs(dy) <= 26)
+                SkinPut(image, x, y, std::abs(dx) + std::abs(dy) <= 20 ? 0xFFC8A050u : 0xFF6E5630u);
+        }
+    }
+    return image;
+}
+
+bool WriteSkinFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes, std::string& error)
+{
+    std::error_code code;
+    std::filesystem::create_directories(path.parent_path(), code);
+    if (code)
+    {
+        error = "cannot make " + path.parent_path().string() + ": " + code.message();
+        return false;
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+    {
+        error = "cannot write " + path.string();
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 std::vector<SkinTexture> MakeInterfaceSkin()
@@ -143,24 +203,50 @@ std::vector<SkinTexture> MakeInterfaceSkin()
 
 bool WriteInterfaceSkin(const std::filesystem::path& folder, std::string& error)
 {
-    std::error_code code;
-    std::filesystem::create_directories(folder, code);
-    if (code)
-    {
-        error = "cannot make " + folder.string() + ": " + code.message();
-        return false;
-    }
     for (const SkinTexture& texture : MakeInterfaceSkin())
     {
-        const std::vector<uint8_t> bytes = WriteTga32(texture.image);
-        const std::filesystem::path path = folder / texture.file;
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out)
-        {
-            error = "cannot write " + path.string();
+        if (!WriteSkinFile(folder / texture.file, WriteTga32(texture.image), error))
             return false;
-        }
+    }
+    return true;
+}
+
+std::vector<InterfaceDataFile> MakeInterfaceData()
+{
+    const std::string managed = "Interface/InterfaceCore/Textures/";
+    std::vector<InterfaceDataFile> files;
+    files.push_back(
+        {"SystemTextures/missing.tga", WriteTga32(MakeCheckerArt(64, 64, 8, 0xFFFF00FFu, 0xFF000000u))});
+    // Two head-and-shoulders portraits for the human bodies and the interface's emblem.
+    files.push_back({managed + "Portraits/Male.tga", WriteTga32(SkinPortrait(0xFF5A78A0u))});
+    files.push_back({managed + "Portraits/Female.tga", WriteTga32(SkinPortrait(0xFFA05A78u))});
+    files.push_back({managed + "Emblem.tga", WriteTga32(SkinEmblem())});
+    const std::string list = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                             "<ManagedTextures>\n"
+                             "  <Textures>\n"
+                             "    <Texture id=\"" +
+                             std::to_string(kManagedPortraitMale) +
+                             "\" file=\"Portraits/Male.tga\"/>\n"
+                             "    <Texture id=\"" +
+                             std::to_string(kManagedPortraitFemale) +
+                             "\" file=\"Portraits/Female.tga\"/>\n"
+                             "    <Texture id=\"" +
+                             std::to_string(kManagedEmblem) +
+                             "\" file=\"Emblem.tga\"/>\n"
+                             "  </Textures>\n"
+                             "</ManagedTextures>\n";
+    files.push_back({managed + "ManagedTextures.xml", std::vector<uint8_t>(list.begin(), list.end())});
+    return files;
+}
+
+bool WriteInterfaceData(const std::filesystem::path& dataFolder, std::string& error)
+{
+    if (!WriteInterfaceSkin(dataFolder / "Interface" / "Default" / "Textures", error))
+        return false;
+    for (const InterfaceDataFile& file : MakeInterfaceData())
+    {
+        if (!WriteSkinFile(dataFolder / file.file, file.bytes, error))
+            return false;
     }
     return true;
 }

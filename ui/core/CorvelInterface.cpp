@@ -6,6 +6,7 @@
 #include "script/LuaScriptHost.h"
 #include "script/LuaTextConvert.h"
 #include "script/LuaVariablePath.h"
+#include "script/ScriptVarSetters.h"
 #include "ui/core/Window.h"
 #include "ui/core/WindowTree.h"
 #include "ui/definitions/WindowDef.h"
@@ -214,24 +215,20 @@ bool CorvelInterface::Initialize(const InterfaceServices& services)
 
 void CorvelInterface::RegisterConstants()
 {
-    LuaVariablePath path;
     for (const ConstantTable& table : kConstantTables)
     {
         for (const NamedId& entry : table.entries)
         {
             const std::string name = std::string(table.table) + "." + entry.name;
-            if (m_lua->MakeVariablePath(0, path, name.c_str()))
-                m_lua->RegisterNumber(path, 0, static_cast<double>(entry.id));
+            RegisterLuaNumberByName(m_lua.get(), name.c_str(), 0, static_cast<int32_t>(entry.id));
         }
     }
+    LuaVariablePath path;
     if (m_lua->MakeVariablePath(0, path, kActiveWindowName))
         m_lua->RegisterString(path, 0, "");
-    if (m_lua->MakeVariablePath(0, path, kInterfaceModeName))
-        m_lua->RegisterNumber(path, 0, static_cast<double>(m_mode));
-    if (m_lua->MakeVariablePath(0, path, kScreenWidthName))
-        m_lua->RegisterNumber(path, 0, static_cast<double>(m_screenWidth));
-    if (m_lua->MakeVariablePath(0, path, kScreenHeightName))
-        m_lua->RegisterNumber(path, 0, static_cast<double>(m_screenHeight));
+    RegisterLuaNumberByName(m_lua.get(), kInterfaceModeName, 0, m_mode);
+    RegisterLuaNumberByName(m_lua.get(), kScreenWidthName, 0, static_cast<int32_t>(m_screenWidth));
+    RegisterLuaNumberByName(m_lua.get(), kScreenHeightName, 0, static_cast<int32_t>(m_screenHeight));
 }
 
 void CorvelInterface::PublishInterfaceEvents()
@@ -615,11 +612,8 @@ void CorvelInterface::SetScreenSize(float width, float height)
         SetRootScreenSize(*m_root, width, height);
     if (!m_lua)
         return;
-    LuaVariablePath path;
-    if (m_lua->MakeVariablePath(0, path, kScreenWidthName))
-        m_lua->SetNumber(path, static_cast<double>(width));
-    if (m_lua->MakeVariablePath(0, path, kScreenHeightName))
-        m_lua->SetNumber(path, static_cast<double>(height));
+    SetLuaVariableIntByName(m_lua.get(), kScreenWidthName, static_cast<int32_t>(width));
+    SetLuaVariableIntByName(m_lua.get(), kScreenHeightName, static_cast<int32_t>(height));
 }
 
 void CorvelInterface::SetErrorText(std::string_view text)

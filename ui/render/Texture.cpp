@@ -26,20 +26,6 @@ public:
 private:
     bool m_previous;
 };
-
-// UI images are looked up on disk before the package archives while they load, so an interface
-// folder can replace packed art.
-class LooseFilesFirst
-{
-public:
-    LooseFilesFirst() : m_previous(UseLooseFilesFirst::Get()) { UseLooseFilesFirst::Set(true); }
-    ~LooseFilesFirst() { UseLooseFilesFirst::Set(m_previous); }
-    LooseFilesFirst(const LooseFilesFirst&) = delete;
-    LooseFilesFirst& operator=(const LooseFilesFirst&) = delete;
-
-private:
-    bool m_previous;
-};
 } // namespace
 
 NiPointer<Texture> Texture::Create(const char* path)
@@ -49,7 +35,9 @@ NiPointer<Texture> Texture::Create(const char* path)
     NiPointer<NiSourceTexture> source;
     {
         PreloadOff preloadOff;
-        LooseFilesFirst looseFirst;
+        // UI images are looked up on disk before the package archives, so an interface folder
+        // can replace packed art.
+        ScopedLooseFilesFirst looseFirst;
         source = NiSourceTexture::Create(path);
     }
     if (source == nullptr)
@@ -93,7 +81,7 @@ void Texture::EnsureLoaded()
         return;
     if (source->GetSourcePixelData() == nullptr && source->GetPersistentSourceRendererData() == nullptr)
     {
-        LooseFilesFirst looseFirst;
+        ScopedLooseFilesFirst looseFirst;
         source->LoadPixelDataFromFile();
     }
     if (source->GetSourcePixelData() == nullptr && source->GetPersistentSourceRendererData() == nullptr)

@@ -1,13 +1,16 @@
 -- The backpack window. The backpack is the item the player wears on layer 21, which the
--- Paperdoll model publishes as backpackId.
+-- Paperdoll model publishes as backpackId. Each item shows its tile art, fitted into its icon's
+-- box and held until the item leaves the window.
 Backpack = {}
 Backpack.IsOpen = false
 Backpack.PlayerId = 0
 Backpack.Id = 0
 Backpack.Items = {}
+Backpack.Pictures = {}
 Backpack.Labels = 0
 Backpack.Columns = 2
 Backpack.Rows = 11
+Backpack.IconSize = 18
 
 function Backpack.Initialize()
     Backpack.IsOpen = true
@@ -74,6 +77,43 @@ function Backpack.ForgetItems()
         UnregisterWindowData(WindowData.ObjectInfo.Type, item)
     end
     Backpack.Items = {}
+    for _, picture in pairs(Backpack.Pictures) do
+        ReleaseTileArt(picture.type)
+    end
+    Backpack.Pictures = {}
+end
+
+-- The item's picture: its type's tile art, asked for once per type the item shows; nil while
+-- the type is not known or has no art.
+function Backpack.Picture(id)
+    local info = WindowData.ObjectInfo[id]
+    local type = info ~= nil and info.objectType or nil
+    local picture = Backpack.Pictures[id]
+    if picture ~= nil and picture.type ~= type then
+        ReleaseTileArt(picture.type)
+        Backpack.Pictures[id] = nil
+        picture = nil
+    end
+    if picture == nil and type ~= nil then
+        local name, x, y, scale, width, height = RequestTileArt(type, Backpack.IconSize, Backpack.IconSize)
+        if name ~= "" then
+            picture = { type = type, name = name, x = x, y = y, scale = scale, width = width, height = height }
+            Backpack.Pictures[id] = picture
+        end
+    end
+    return picture
+end
+
+-- Shows the picture in the icon at its fitted size; no picture hides the icon.
+function Backpack.ShowPicture(icon, picture)
+    if picture == nil then
+        WindowSetShowing(icon, false)
+        return
+    end
+    WindowSetDimensions(icon, picture.width, picture.height)
+    DynamicImageSetTexture(icon, picture.name, picture.x, picture.y)
+    DynamicImageSetTextureDimensions(icon, picture.width / picture.scale, picture.height / picture.scale)
+    WindowSetShowing(icon, true)
 end
 
 function Backpack.OnContainer()
@@ -105,13 +145,17 @@ function Backpack.ItemText(id)
     return text
 end
 
+-- The label and the icon of a row, made the first time they are needed.
 function Backpack.Label(index)
     local name = "BackpackWindowItem" .. index
     if index > Backpack.Labels then
+        local icon = "BackpackWindowIcon" .. index
+        CreateWindowFromTemplate(icon, "BackpackIconTemplate", "BackpackWindow", true)
         CreateWindowFromTemplate(name, "BackpackItemTemplate", "BackpackWindow", true)
         local column = (index - 1) % Backpack.Columns
         local row = math.floor((index - 1) / Backpack.Columns)
-        Skin.PlaceAt(name, 18 + column * 156, 44 + row * 20)
+        Skin.PlaceAt(icon, 18 + column * 156, 44 + row * 20)
+        Skin.PlaceAt(name, 40 + column * 156, 44 + row * 20)
         Backpack.Labels = index
     end
     return name
@@ -134,9 +178,11 @@ function Backpack.Refresh()
         local label = Backpack.Label(index)
         LabelSetText(label, Backpack.ItemText(item.objectId))
         WindowSetShowing(label, true)
+        Backpack.ShowPicture("BackpackWindowIcon" .. index, Backpack.Picture(item.objectId))
     end
     for index = count + 1, Backpack.Labels do
         WindowSetShowing("BackpackWindowItem" .. index, false)
+        WindowSetShowing("BackpackWindowIcon" .. index, false)
     end
     if count == 0 then
         LabelSetText("BackpackWindowEmpty", Skin.W("The backpack is empty."))

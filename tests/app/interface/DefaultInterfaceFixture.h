@@ -49,6 +49,23 @@ namespace defaultui
 constexpr uint8_t kKeyTab = 15;
 constexpr uint8_t kKeyEnter = 28;
 
+// The part of a frame under a window.
+inline qm::test::Image CropTo(const qm::test::Image& frame, const CorvUi::UiRect& rect)
+{
+    qm::test::Image part;
+    const auto left = static_cast<uint32_t>(std::max(rect.left, 0.0f));
+    const auto top = static_cast<uint32_t>(std::max(rect.top, 0.0f));
+    const auto right = std::min(static_cast<uint32_t>(std::max(rect.right, 0.0f)), frame.width);
+    const auto bottom = std::min(static_cast<uint32_t>(std::max(rect.bottom, 0.0f)), frame.height);
+    if (right <= left || bottom <= top)
+        return part;
+    part.width = right - left;
+    part.height = bottom - top;
+    for (uint32_t y = top; y < bottom; ++y)
+        part.rgba.insert(part.rgba.end(), frame.At(left, y), frame.At(left, y) + part.width * 4);
+    return part;
+}
+
 struct Step
 {
     std::string what;
@@ -267,23 +284,6 @@ protected:
         if (back != nullptr)
             back->Release();
         return read;
-    }
-
-    // The part of a frame inside a rectangle of the screen.
-    static qm::test::Image CropTo(const qm::test::Image& frame, const CorvUi::UiRect& rect)
-    {
-        qm::test::Image part;
-        const auto left = static_cast<uint32_t>(std::max(rect.left, 0.0f));
-        const auto top = static_cast<uint32_t>(std::max(rect.top, 0.0f));
-        const auto right = std::min(static_cast<uint32_t>(std::max(rect.right, 0.0f)), frame.width);
-        const auto bottom = std::min(static_cast<uint32_t>(std::max(rect.bottom, 0.0f)), frame.height);
-        if (right <= left || bottom <= top)
-            return part;
-        part.width = right - left;
-        part.height = bottom - top;
-        for (uint32_t y = top; y < bottom; ++y)
-            part.rgba.insert(part.rgba.end(), frame.At(left, y), frame.At(left, y) + part.width * 4);
-        return part;
     }
 
     // The lines of the UI log written so far that report an error.

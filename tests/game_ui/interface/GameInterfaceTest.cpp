@@ -4,6 +4,7 @@
 #include "game_ui/interface/InterfaceEventIds.h"
 #include "game_ui/interface/InterfaceSingletons.h"
 #include "game_ui/minimodels/MiniModelTable.h"
+#include "script/ScriptVarSetters.h"
 #include "ui/UiRenderHost.h"
 #include "ui/core/Window.h"
 #include "ui/mods/UiModuleManager.h"
@@ -364,14 +365,14 @@ TEST_F(InterfaceLife, TheVariablesStartAtTheirInitialValuesWithTheirChangeEvents
     EXPECT_EQ(Host().FindVariable(history)->type, LuaData::kWStringTable);
 }
 
-TEST_F(InterfaceLife, TheGroupSettersGiveThePathBack)
+TEST_F(InterfaceLife, TheMemberSettersWriteOnTheInterfacesHostAndGiveThePathBack)
 {
     qm_interface::InitializeInterface();
     LuaVariablePath path;
     ASSERT_TRUE(Host().MakeVariablePath(0, path, "WindowData.WaypointDisplay"));
     const LuaVariablePath before = path;
-    ASSERT_TRUE(qm_interface::SetNumberTableField(path, "typeIds", {4.0, 9.0}));
-    ASSERT_TRUE(qm_interface::SetNameField(path, u"Fennmarsh"));
+    SetLuaMemberNumberTable(path, "typeIds", {4.0, 9.0});
+    SetLuaMemberWString(path, "Name", u"Fennmarsh");
     EXPECT_TRUE(path == before);
     ASSERT_TRUE(Run("N, T2 = #WindowData.WaypointDisplay.typeIds, WindowData.WaypointDisplay.typeIds[2]"));
     EXPECT_EQ(Read("N", LuaData::kNumber).GetNumber(), 2.0);

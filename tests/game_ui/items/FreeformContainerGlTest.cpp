@@ -3,6 +3,7 @@
 // its 512 x 512 target once, and again only after an item's colour changed; picks find the item
 // drawn under the point. The target is read back and compared with its reviewed reference.
 #include "../minimodels/MiniModelTestSupport.h"
+#include "FreeformPicturedItems.h"
 
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiInit.h"
@@ -28,6 +29,7 @@
 #include "tests/support/render/GlDeviceFixture.h"
 #include "tests/support/render/GoldenImage.h"
 #include "tests/support/render/HueTextureFiles.h"
+#include "tests/support/render/RenderedTextureImage.h"
 #include "tools/datalib/HueTextureWriter.h"
 #include "ui/core/Window.h"
 #include "world/definitions/QMObjectDefinition.h"
@@ -44,16 +46,9 @@ using namespace qm_items;
 constexpr uint32_t kChest = 0x4020;
 // Drawn whatever the legacy-containers setting says.
 constexpr uint32_t kLegacyGump = 2330;
-constexpr uint32_t kArtSize = 32;
+constexpr uint32_t kArtSize = FreeformTest::kPicturedArtSize;
 
-struct Pictured
-{
-    uint32_t id;
-    uint32_t art;
-    const char* texture;
-    int32_t x;
-    int32_t y;
-};
+using FreeformTest::Pictured;
 // A red and white checker, a green square with a clear middle and blue and yellow stripes.
 constexpr Pictured kItems[] = {
     {0x5101, 3001, "Build\\FreeformTest\\checker.dds", 20, 30},
@@ -178,34 +173,15 @@ protected:
 
     void AddItem(const Pictured& pictured, QMObjectComponentContainer& chest)
     {
-        auto item = AddObject(pictured.id, pictured.art, nullptr);
-        item->SetDisplayGraphic(pictured.art);
-        item->SetContainerId(kChest);
-        item->SetPosition(QMCellPosition{pictured.x, pictured.y, 0});
-        auto definition = std::make_shared<QMObjectDefinition>();
-        definition->SetArtId(pictured.art);
-        definition->SetBlockA({0, 0, kArtSize, kArtSize, 0, 0});
-        definition->SetShader0(MakeQMShaderFilename(pictured.texture));
-        auto sprite = std::make_shared<QMObjectComponentSprite>();
-        ASSERT_TRUE(sprite->Attach(item, definition));
-        ASSERT_TRUE(sprite->HasArt());
-        item->AddComponent(kComponentGraphics, sprite);
+        auto sprite =
+            FreeformTest::PutPictured(AddObject(pictured.id, pictured.art, nullptr), pictured, kChest, chest);
+        ASSERT_NE(sprite, nullptr);
         m_sprites.push_back(sprite);
-        chest.AddItem(pictured.id);
     }
 
-    qm::test::Image ReadTarget(const FreeformContainerTexture& view)
+    static qm::test::Image ReadTarget(const FreeformContainerTexture& view)
     {
-        qm::test::Image image;
-        NiDX9TextureData* data = NiDX9TextureData::GetFrom(view.GetTexture());
-        auto* texture = data != nullptr ? static_cast<plat::d3d9::Texture*>(data->GetD3DTexture()) : nullptr;
-        plat::d3d9::Surface* surface = nullptr;
-        if (texture != nullptr && texture->GetSurfaceLevel(0, &surface) == plat::d3d9::kOk)
-        {
-            EXPECT_TRUE(qm::test::ReadSurface(surface, image));
-            surface->Release();
-        }
-        return image;
+        return qm::test::ReadRenderedTexture(view.GetTexture());
     }
 
     NiDX9RendererPtr m_renderer;

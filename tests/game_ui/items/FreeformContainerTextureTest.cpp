@@ -195,7 +195,7 @@ TEST_F(FreeformViews, RegisteringTwiceMakesOneViewAndTheLastUnregistrationReleas
     CreateFreeformContainerTexture(kChest);
     EXPECT_EQ(FindFreeformContainerTexture(kChest), view);
     // No renderer here: the target stays unmade, nothing is published.
-    EXPECT_FALSE(view->IsPublished());
+    EXPECT_FALSE(view->IsRegistered());
 
     ReleaseFreeformContainerTexture(0x9999);
     EXPECT_NE(FindFreeformContainerTexture(kChest), nullptr);

@@ -11,6 +11,7 @@
 #include "files/fs/FileSystem.h"
 #include "render/gameshaders/QMNdlFile.h"
 #include "render/gameshaders/TextureManager.h"
+#include "tests/support/AssetTestData.h"
 #include "tests/support/ScopedTempFolder.h"
 #include "tests/support/render/HueTextureFiles.h"
 #include "tools/datalib/ProceduralArt.h"
@@ -195,5 +196,26 @@ TEST_F(TextureManagerTest, AnArchiveImageTheEngineCannotOpenFails)
     EXPECT_FALSE(success);
     EXPECT_EQ(meadow, nullptr);
     EXPECT_EQ(GetAssetManager()->GetCache().GetEntryCount(), 0u);
+}
+// A loose file is found only while a UI load asks for loose files first.
+TEST_F(TextureManagerTest, ALooseImageLoadsOnlyWithLooseFilesFirst)
+{
+    ScopedWorkingFolder working;
+    ASSERT_TRUE(working.Folder().WriteFile("Data/Interface/Crest.tga",
+                                           WriteTga32(MakeCheckerArt(8, 4, 2, 0xFFFFFFFFu, 0xFF000000u))));
+    TextureManager manager;
+    bool success = true;
+    std::shared_ptr<QMTextureData> crest;
+    EXPECT_FALSE(manager.Load(success, SimpleTextureFileLocation("Data\\Interface\\Crest.tga"), crest));
+    EXPECT_EQ(crest, nullptr);
+    {
+        ScopedLooseFilesFirst looseFirst;
+        ASSERT_TRUE(manager.Load(success, SimpleTextureFileLocation("Data\\Interface\\Crest.tga"), crest));
+    }
+    EXPECT_FALSE(UseLooseFilesFirst::Get());
+    ASSERT_NE(crest, nullptr);
+    ASSERT_NE(crest->GetTexture(), nullptr);
+    EXPECT_EQ(crest->GetTexture()->GetWidth(), 8u);
+    EXPECT_EQ(crest->GetTexture()->GetHeight(), 4u);
 }
 } // namespace

@@ -15,6 +15,7 @@
 #include "tools/datalib/DemoArtData.h"
 #include "tools/datalib/ProceduralArt.h"
 #include "tools/shardlib/ScriptedWorld.h"
+#include "tools/shardlib/ScriptedWorldState.h"
 #include "world/definitions/IQMShaderDefinition.h"
 #include "world/definitions/QMAnimationDefinition.h"
 #include "world/definitions/QMAnimationDefinitionBinaryFactory.h"
@@ -128,7 +129,8 @@ TEST_F(DemoArtTest, EveryScriptedItemHasItsSpriteAndTexture)
     using namespace scripted_world;
     for (const uint32_t graphic :
          {uint32_t{kGroundItemGraphic}, uint32_t{kStackGraphic}, uint32_t{kRecordItemGraphic},
-          uint32_t{kBackpackGraphic}, uint32_t{kBackpackContentGraphic}})
+          uint32_t{kBackpackGraphic}, uint32_t{kBackpackContentGraphic}, uint32_t{kPouchGraphic},
+          uint32_t{kBackpackContentNewGraphic}})
     {
         SCOPED_TRACE(graphic);
         const std::vector<DemoItemArt> list = DemoItemArtList();

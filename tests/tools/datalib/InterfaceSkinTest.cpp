@@ -73,6 +73,33 @@ TEST(InterfaceSkinTest, TheBuilderWritesEveryTextureAsATopDownTargaOfItsSize)
     }
 }
 
+TEST(InterfaceSkinTest, TheDataFolderGetsTheSkinTheMissingImageAndTheManagedTextures)
+{
+    ScopedTempFolder folder;
+    std::string error;
+    ASSERT_TRUE(WriteInterfaceData(folder / "Data", error)) << error;
+    const std::filesystem::path data = std::filesystem::path(folder / "Data");
+    for (const SkinTexture& texture : MakeInterfaceSkin())
+        EXPECT_TRUE(std::filesystem::is_regular_file(data / "Interface/Default/Textures" / texture.file))
+            << texture.file;
+    TgaFile missing;
+    ASSERT_TRUE(ReadSkinTga(data / "SystemTextures/missing.tga", missing));
+    EXPECT_EQ(missing.width, 64u);
+    const std::string list = ReadText(data / "Interface/InterfaceCore/Textures/ManagedTextures.xml");
+    // Every image the list names is written beside it.
+    const std::regex entry(R"re(<Texture id="(\d+)" file="([\w/.]+)"/>)re");
+    int images = 0;
+    for (auto it = std::sregex_iterator(list.begin(), list.end(), entry); it != std::sregex_iterator(); ++it)
+    {
+        ++images;
+        TgaFile image;
+        EXPECT_TRUE(ReadSkinTga(data / "Interface/InterfaceCore/Textures" / std::string((*it)[2]), image))
+            << (*it)[2];
+        EXPECT_GT(image.width, 0u) << (*it)[2];
+    }
+    EXPECT_EQ(images, 3);
+}
+
 TEST(InterfaceSkinTest, TheFrameHasAGoldRimAroundAnOpaqueDarkMiddle)
 {
     const std::vector<SkinTexture> skin = MakeInterfaceSkin();
