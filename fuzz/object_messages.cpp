@@ -3,9 +3,17 @@
 // a sequence of messages, each a selector byte, a 1-byte body length and the body; they run in
 // order against one object manager and its player, so later messages update, move and delete
 // what earlier ones made. One selector plays a frame of the movement and the boats instead of a
-// message. The object a boat message names is made a multi first, so that it gets a mover.
+// message. The object a boat message names is made a multi first, so that it gets a mover. The
+// effect messages reach the game's effects, whose definitions record what they make; the user's
+// particle filter changes with every message.
+#include "effects/game/ActiveEffects.h"
+#include "effects/game/GameEffectsServices.h"
+#include "effects/game/GameEffectsWiring.h"
 #include "net/buffers/BasicNetBuffer.h"
+#include "tests/support/world/BareEffect.h"
 #include "tests/support/world/QuietComponents.h"
+#include "world/definitions/BinaryQMEffectDefinitionCollection.h"
+#include "world/definitions/IQMEffectDefinition.h"
 #include "world/definitions/QMObjectDefinitionBase.h"
 #include "world/movement/MultiMover.h"
 #include "world/movement/QMMovementManager.h"
@@ -82,6 +90,64 @@ class FuzzMultiMarker final : public QuietComponent<IQMObjectComponent>
 {
 public:
     FuzzMultiMarker() : QuietComponent(kComponentMulti) {}
+};
+
+// An effect that ends after a few updates.
+class FuzzEffect final : public BareEffect
+{
+public:
+    explicit FuzzEffect(int updates) : m_left(updates) {}
+    bool Update(float) override
+    {
+        m_left = m_left > 0 ? m_left - 1 : 0;
+        return true;
+    }
+    bool IsFinished() const override { return m_left == 0; }
+
+private:
+    int m_left;
+};
+
+// Makes an effect lasting as many updates as its id's low bits say; ids with bit 3 set fail.
+class FuzzEffectDefinition final : public IQMEffectDefinition
+{
+public:
+    explicit FuzzEffectDefinition(uint32_t id) : m_id(id) {}
+    bool Apply(IQMObject*) override { return false; }
+    bool CreateInstance(IQMObject*, std::shared_ptr<IQMEffect>& effect) override
+    {
+        effect = std::make_shared<FuzzEffect>(static_cast<int>(m_id & 7));
+        return (m_id & 8) == 0;
+    }
+    int32_t GetType() const override { return 100; }
+
+private:
+    uint32_t m_id;
+};
+
+// Every effect id but those of 5 modulo 16 has a collection of one to three recording definitions;
+// the objects, the player and the party come from the object manager and the party list.
+class FuzzEffectsWorld final : public IGameEffectsWorld
+{
+public:
+    std::shared_ptr<IQMEffectDefinitionCollection> GetEffectCollection(uint32_t id) override
+    {
+        if (id % 16 == 5)
+        {
+            return nullptr;
+        }
+        auto collection = std::make_shared<BinaryQMEffectDefinitionCollection>();
+        for (uint32_t entry = 0; entry <= id % 3; ++entry)
+            collection->Append(std::make_shared<FuzzEffectDefinition>(id + entry));
+        return collection;
+    }
+};
+
+class FuzzEffectsSettings final : public IGameEffectsSettings
+{
+public:
+    uint32_t GetParticleFilter() override { return filter; }
+    uint32_t filter = 3;
 };
 
 struct Handler
@@ -215,6 +281,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ServiceSlot<IGameInterfaceAccess>::Install(&gameInterface);
     ServiceSlot<IObjectManagerDefinitions>::Install(&services);
     ServiceSlot<ObjectMessageServices>::Install(&messageServices);
+    static FuzzEffectsWorld effectsWorld;
+    static FuzzEffectsSettings effectsSettings;
+    InstallGameEffects();
+    ServiceSlot<IGameEffectsWorld>::Install(&effectsWorld);
+    ServiceSlot<IGameEffectsSettings>::Install(&effectsSettings);
     QMObjectManager* const objects = CreateObjectManager();
     QMMovementManager* const movement = CreateMovementManager();
     QMEquipmentManager* const equipment = CreateEquipmentManager();
@@ -239,10 +310,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             // The body's length is the frame time in hundredths of a second.
             movement->Update(static_cast<float>(length) * 0.01f);
             boats->Update(static_cast<float>(length) * 0.01f);
+            TickActiveEffects(static_cast<float>(length) * 0.01f);
             offset += length;
             continue;
         }
         const Handler& handler = kHandlers[which];
+        effectsSettings.filter = (effectsSettings.filter + 1) % 6;
         if (handler.id == 0xF6 && length >= 4)
         {
             const uint8_t* serial = data + offset;
@@ -298,6 +371,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         offset += length;
     }
 
+    ClearActiveEffects();
+    ServiceSlot<IGameEffectsSettings>::Install(nullptr);
+    ServiceSlot<IGameEffectsWorld>::Install(nullptr);
+    RemoveGameEffects();
     DestroyObjectManager();
     DestroyMultiMoverRegistry();
     DestroyContainerManager();

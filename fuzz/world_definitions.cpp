@@ -53,7 +53,7 @@ void Walk(const std::shared_ptr<IQMEffectDefinition>& definition, uint64_t& sum)
 {
     if (!definition)
         return;
-    sum += definition->GetTypeId();
+    sum += static_cast<uint64_t>(definition->GetType());
     if (auto robin = std::dynamic_pointer_cast<QMRoundRobinEffectCollection>(definition))
     {
         for (size_t i = 0; i < robin->GetChildren().size(); ++i)

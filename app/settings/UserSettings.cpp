@@ -1,4 +1,4 @@
-// The settings record itself, the effect filter and the cache budgets.
+// The settings record itself and the cache budgets.
 #include "app/settings/UserSettings.h"
 
 #include "app/settings/SettingsServices.h"
@@ -14,30 +14,6 @@ UserSettings& GetUserSettings()
 GraphicsSettings& GetGraphicsSettings()
 {
     return GetUserSettings().graphics;
-}
-
-bool IsEffectFiltered(uint32_t sourceId, bool fixedAtLocation)
-{
-    const auto ownOrTargeted = [&]
-    {
-        return sourceId == GetService<ISettingsWorldObjects>().GetPlayerObjectId() || fixedAtLocation ||
-               sourceId == GetService<ISettingsUserActions>().GetCurrentTargetId();
-    };
-    switch (GetGraphicsSettings().particleFilter)
-    {
-    case 0:
-        return true;
-    case 1:
-        return !ownOrTargeted();
-    case 2:
-        return !(GetService<ISettingsGameSystems>().IsInPartyOrPets(sourceId) || ownOrTargeted());
-    case 3:
-        return false;
-    case 4:
-        return !fixedAtLocation;
-    default:
-        return true;
-    }
 }
 
 uint32_t ClampCacheSize(uint32_t megabytes)

@@ -230,9 +230,6 @@ struct UserSettings
 UserSettings& GetUserSettings();
 GraphicsSettings& GetGraphicsSettings();
 
-// True: the server effect from this source is not played, by particleFilter.
-bool IsEffectFiltered(uint32_t sourceId, bool fixedAtLocation);
-
 struct CacheBudgets
 {
     uint32_t assetCacheBytes = 0;

@@ -3,6 +3,7 @@
 
 #include "app/shell/AppCacheSettings.h"
 #include "app/shell/AppContainerServices.h"
+#include "app/shell/AppEffectsSettings.h"
 #include "app/shell/AppGameSystemsServices.h"
 #include "app/shell/AppHandlerServices.h"
 #include "app/shell/AppInterfaceApplication.h"
@@ -19,8 +20,8 @@
 #include "app/shell/AppWorldDataServices.h"
 #include "app/shell/AppWorldViewerServices.h"
 #include "app/shell/ShellSettingsServices.h"
+#include "effects/game/GameEffectsWiring.h"
 #include "effects/game/StandInEffectShaders.h"
-#include "effects/game/StandInWorldEffects.h"
 #include "game/handlers/HousingSystemServices.h"
 #include "game_ui/actions/UserActionServices.h"
 #include "game_ui/gumps/StandInGenericGumps.h"
@@ -48,7 +49,9 @@ const ProcessServiceInstaller kInstallers[] = {
     {"world data: the shell's side", &InstallAppWorldDataServices, &RemoveAppWorldDataServices},
     {"world viewer: the shell's side", &InstallAppWorldViewerServices, &RemoveAppWorldViewerServices},
     {"world viewer: the key actions' services", &InstallAppKeyActionServices, &RemoveAppKeyActionServices},
-    {"world viewer: the effects' stand-in", &InstallStandInWorldEffects, &RemoveStandInWorldEffects},
+    {"visual effects: the user settings' side", &InstallAppEffectsSettings, &RemoveAppEffectsSettings},
+    {"visual effects: the world viewer's, the object manager's and the server's effects", &InstallGameEffects,
+     &RemoveGameEffects},
     {"game shaders: the effects' death and fade shaders", &InstallStandInEffectShaders,
      &RemoveStandInEffectShaders},
     {"game interface: the application's side", &InstallAppInterfaceApplication,

@@ -230,7 +230,7 @@ void ReadMobRiderPlace(const std::shared_ptr<IQMEffectDefinitionCollection>& eff
     for (uint32_t i = 0; i < effects->GetDefinitionCount(); ++i)
     {
         const std::shared_ptr<IQMEffectDefinition> effect = effects->GetDefinition(i);
-        if (effect == nullptr || effect->GetTypeId() != kEffectKindPositionOffset)
+        if (effect == nullptr || effect->GetType() != kEffectKindPositionOffset)
             continue;
         if (const auto* place = dynamic_cast<const QMPositionOffsetDefinition*>(effect.get()))
         {

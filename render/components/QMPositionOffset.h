@@ -15,26 +15,20 @@ class QMPositionOffsetDefinition;
 class QMPositionOffset final : public IQMEffect
 {
 public:
-    static constexpr int32_t kEffectType = 19;
     static constexpr uint32_t kEntryCount = 8;
 
-    bool Start(float, bool) override { return true; }
+    bool Start() override { return true; }
     bool Stop() override { return true; }
-    bool IsStopped() const override { return true; }
-    void Initialise(const std::shared_ptr<IQMObject>& owner,
-                    const std::shared_ptr<IQMEffectDefinition>& definition) override;
     void SetHidden(bool) override {}
-    bool IsHidden() const { return false; }
+    bool IsHidden() const override { return false; }
     bool IsFinished() const override { return true; }
-    bool Update(float) { return true; }
-    bool Release() { return true; }
-    const NiPoint3& GetPosition() const { return m_position; }
+    bool Update(float) override { return true; }
+    bool Shutdown() override { return true; }
+    NiPoint3 GetPosition() const override { return m_position; }
     void SetPosition(const NiPoint3& point) override { m_position = point; }
-    void SetCellPosition(const QMCellPosition&) override {}
-    int32_t GetType() const { return kEffectType; }
 
     // Copies the definition's two tables; true.
-    bool Init(const QMPositionOffsetDefinition& definition);
+    bool Initialize(const QMPositionOffsetDefinition& definition);
     const std::array<int32_t, kEntryCount>& GetFirst() const { return m_first; }
     const std::array<int32_t, kEntryCount>& GetSecond() const { return m_second; }
 

@@ -1,38 +1,25 @@
-// The player's three effects that no definition file describes: the circle of transparency,
-// the death effect and the fade-to-death effect. Each definition makes its instance through the
-// visual effects and hands it its owner and itself before anyone else sees it.
+// The player's three effects that no definition file describes: the circle of transparency, the
+// death effect and the fade-to-death effect. The world viewer makes them in code; their instances
+// come from the visual effects, as every definition's do.
 #pragma once
 
 #include "world/definitions/QMEffectDefinitions.h"
 
-#include <memory>
-
-class QMPlayerEffectDefinition : public QMEffectDefinitionBase,
-                                 public std::enable_shared_from_this<QMPlayerEffectDefinition>
+class QMStencilEffectDefinition final : public QMGenericEffectDefinition
 {
 public:
-    // The instance of this definition's kind, initialised with the owner (which may be absent)
-    // and the definition; null when the effects cannot make it. The definition must be held by
-    // a shared pointer.
-    std::shared_ptr<IQMEffect> CreateInstanceFor(const std::shared_ptr<IQMObject>& owner);
-    std::shared_ptr<IQMEffect> CreateInstance() override { return CreateInstanceFor(nullptr); }
+    int32_t GetType() const override { return kEffectKindStencil; }
 };
 
-class QMStencilEffectDefinition final : public QMPlayerEffectDefinition
+class QMDeathEffectDefinition final : public QMGenericEffectDefinition
 {
 public:
-    uint32_t GetTypeId() const override { return kEffectKindStencil; }
+    int32_t GetType() const override { return kEffectKindDeath; }
 };
 
-class QMDeathEffectDefinition final : public QMPlayerEffectDefinition
+// Its instance is a fade effect that also receives events; it shares the fade's kind.
+class QMFadeToDeathEffectDefinition final : public QMGenericEffectDefinition
 {
 public:
-    uint32_t GetTypeId() const override { return kEffectKindDeath; }
-};
-
-// Its instance is a fade effect that also receives events.
-class QMFadeToDeathEffectDefinition final : public QMPlayerEffectDefinition
-{
-public:
-    uint32_t GetTypeId() const override { return kEffectKindFade; }
+    int32_t GetType() const override { return kEffectKindFade; }
 };

@@ -20,14 +20,14 @@ constexpr uint32_t kLayerChildCapacity = 5000;
 
 enum Layer : int32_t
 {
-    kLayerTerrain = 0,   // terrain, NIF particle effects, rain and snow
+    kLayerTerrain = 0,   // terrain
     kLayerDrawKind0 = 1, // normal sprite batches, parts of animated tiles
     kLayerDrawKind1 = 2, // sprites kept out of the normal list
     kLayerDrawKind2 = 3,
     kLayerPick = 4,   // pick nodes; never drawn
     kLayerLights = 5, // light sprites
     kLayerMobiles = 6,
-    kLayerDrawKind5 = 7, // also scripted particle systems and hued particle effects
+    kLayerDrawKind5 = 7, // also the effects: particle effects and systems, rain and snow
     kLayerShadows = 8,   // draw kind 3, shadow geometry
     kLayerFoliage = 9,
     kLayerStencil = 10, // circle-of-transparency geometry

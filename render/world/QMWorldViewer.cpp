@@ -135,7 +135,7 @@ std::shared_ptr<IQMObjectEffects> GetEffectsComponent(const IQMObject& object)
 }
 
 // Makes and starts one of the player's effects into the field; nothing without a player.
-void StartPlayerEffect(const std::shared_ptr<QMPlayerEffectDefinition>& definition,
+void StartPlayerEffect(const std::shared_ptr<IQMEffectDefinition>& definition,
                        std::shared_ptr<IQMEffect>& field)
 {
     const std::shared_ptr<IQMObject> player = GetService<IWorldViewerWorld>().GetPlayer();
@@ -143,10 +143,9 @@ void StartPlayerEffect(const std::shared_ptr<QMPlayerEffectDefinition>& definiti
     {
         return;
     }
-    Effects().CreateEffectFromDefinition(player, definition, field);
-    if (field != nullptr)
+    if (Effects().CreateEffectFromDefinition(player, definition, field) && field != nullptr)
     {
-        field->Start(0.0f, false);
+        field->Start();
     }
 }
 } // namespace
@@ -369,7 +368,7 @@ void QMWorldViewer::CreatePlayerStencilEffect(const std::shared_ptr<IQMObject>& 
         return;
     }
     effects->AddEffect(effect);
-    effect->Start(0.0f, false);
+    effect->Start();
     m_stencilEffect = effect;
 }
 
@@ -394,8 +393,8 @@ void QMWorldViewer::StartDeathEffect()
 
 void QMWorldViewer::StopDeathEffects()
 {
-    // A fade that already stopped stays held.
-    if (m_fadeToDeathEffect != nullptr && !m_fadeToDeathEffect->IsStopped())
+    // A fade that already finished stays held.
+    if (m_fadeToDeathEffect != nullptr && !m_fadeToDeathEffect->IsFinished())
     {
         m_fadeToDeathEffect->Stop();
         m_fadeToDeathEffect = nullptr;

@@ -121,7 +121,9 @@ public:
     }
 };
 
-// The visual effects: their manager, the list of active effects and the factory.
+// The visual effects: the effects framework set up and torn down with the viewer, the frame's
+// update of the active effects and of the framework's managers, and effects made and entered in
+// the active list.
 class IWorldViewerEffects
 {
 public:
@@ -129,13 +131,17 @@ public:
 
     virtual void SetUpEffectsManager() {}
     virtual void TearDownEffectsManager() {}
+    // The framework's managers, with the frame's elapsed milliseconds.
     virtual void UpdateEffectsManager(float /*elapsedSeconds*/) {}
+    // Every active effect's update; finished effects are shut down and dropped.
     virtual void TickActiveEffects(float /*elapsedSeconds*/) {}
+    // Shuts every active effect down and empties the list.
     virtual void ClearActiveEffects() {}
     // The effects manager, whose post-process chain the world is drawn through and takes the
     // lighting and shadow effects; null while there is none.
     virtual EffectsManager* GetEffectsManager() { return nullptr; }
-    // A new effect for the object made from the definition; false and null when none is made.
+    // An effect for the object made from the definition and entered in the active list; false
+    // (and null) when it could not be made. Success may still give no effect.
     virtual bool CreateEffectFromDefinition(const std::shared_ptr<IQMObject>& /*object*/,
                                             const std::shared_ptr<IQMEffectDefinition>& /*definition*/,
                                             std::shared_ptr<IQMEffect>& effect)
@@ -143,9 +149,6 @@ public:
         effect = nullptr;
         return false;
     }
-    // The bare instance of an effect kind (stencil 8, death 3, fade 18): no owner, no node,
-    // flags clear; null when the kind cannot be made.
-    virtual std::shared_ptr<IQMEffect> MakeEffectInstance(uint32_t /*kind*/) { return nullptr; }
     // The cell lies in one of the world art modes' art-substitution regions while the client is
     // connected to a TQ server. Any thread.
     virtual bool IsSeasonRegionCell(int32_t /*x*/, int32_t /*y*/) { return false; }

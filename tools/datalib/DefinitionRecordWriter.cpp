@@ -79,7 +79,7 @@ RecordBytes WriteParticleEffect(const ParticleEffectFields& fields)
 {
     RecordWriter out = StartEffect(0);
     out.U32(fields.nameId).F32(fields.offsetX).F32(fields.offsetY).F32(fields.offsetZ).F32(fields.scale);
-    out.U8(fields.e).F32(fields.f).U8(fields.g).U8(fields.clientSelector).U8(fields.useHue);
+    out.U8(fields.reserved).F32(fields.duration).U8(fields.loop).U8(fields.mode).U8(fields.useObjectHue);
     return out.Take();
 }
 

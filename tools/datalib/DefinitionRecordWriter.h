@@ -46,11 +46,11 @@ struct ParticleEffectFields
     float offsetY = 0.0f;
     float offsetZ = 0.0f;
     float scale = 1.0f;
-    uint8_t e = 0;
-    float f = 0.0f;
-    uint8_t g = 0;
-    uint8_t clientSelector = 0;
-    uint8_t useHue = 0;
+    uint8_t reserved = 0;
+    float duration = 0.0f;
+    uint8_t loop = 0;
+    uint8_t mode = 0;
+    uint8_t useObjectHue = 0;
 };
 
 using EffectList = std::vector<RecordBytes>;

@@ -180,6 +180,7 @@ void AddDemoAnimatedItem(WorldDataSet& data)
     using namespace demo_art;
     ObjectDefinitionRecord brazier = BrazierArtRecord(data.Strings(), "brazier", kBrazierType);
     brazier.tileFlags = kAnimatedItemFlag;
+    brazier.effects = {WriteSoundEffect(kBrazierCrackleSound)};
     data.AddObject(kBrazierType, brazier);
     const char* const names[3] = {"brazier flame low", "brazier flame middle", "brazier flame high"};
     for (uint32_t i = 0; i < 3; ++i)

@@ -49,6 +49,9 @@ constexpr uint32_t kFlameHeight = 40;
 constexpr uint32_t kBrazierSheetWidth = 128;
 constexpr uint32_t kBrazierSheetHeight = 64;
 constexpr uint64_t kAnimatedItemFlag = 0x1000000;
+// The brazier's definition lists a crackle sound effect, played when a brazier appears; it also
+// gives every brazier an effects component, on which the server's effects for it play.
+constexpr uint32_t kBrazierCrackleSound = 0x0345;
 
 // The lighting post-process's maps, and a lamp static beside the test shard's start cell whose
 // light sprite (a white glow fading to its edge) stands above the lamp's head.

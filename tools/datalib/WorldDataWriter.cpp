@@ -17,6 +17,7 @@ constexpr const char* kAssetMap = R"(<assetmap>
   <patternmap resourcetype="9" fileFormat="packed" directory="world/sectors/" prefix="s" suffix=".sec"/>
   <patternmap resourcetype="11" fileFormat="packed" directory="world/animations/" prefix="a" suffix=".def"/>
   <patternmap resourcetype="12" fileFormat="packed" directory="world/sequences/" prefix="q" suffix=".seq"/>
+  <patternmap resourcetype="13" fileFormat="packed" directory="world/effects/" prefix="e" suffix=".eff"/>
   <patternmap resourcetype="16" fileFormat="packed" directory="world/framesets/" prefix="r" suffix=".fs"/>
   <patternmap resourcetype="19" fileFormat="packed" directory="world/multis/" prefix="m" suffix=".mul"/>
   <patternmap resourcetype="20" fileFormat="packed" directory="world/housing/" prefix="h" suffix=".def"/>
@@ -142,6 +143,7 @@ bool WorldDataSet::WriteArchive(const std::string& path) const
     AddAll(writer, m_animations, "world/animations/a", ".def");
     AddAll(writer, m_sequences, "world/sequences/q", ".seq");
     AddAll(writer, m_frameTables, "world/framesets/r", ".fs");
+    AddAll(writer, m_effects, "world/effects/e", ".eff");
     if (!m_housing.empty())
         writer.Add("world/housing/h0.def", m_housing, 1);
     if (!m_waypoints.empty())
@@ -198,6 +200,7 @@ WorldDataSet MakeDemoWorldData()
     AddDemoLighting(data);
     AddDemoItemArt(data);
     AddDemoMobileAppearance(data);
+    AddDemoEffects(data);
 
     // Sectors 15 and 16 of columns 15 and 16: cells 960..1087 on both axes.
     for (int32_t column = 15; column <= 16; ++column)

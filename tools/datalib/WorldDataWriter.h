@@ -116,6 +116,13 @@ public:
     {
         m_sequences[id] = AnimationRecordWriter::AnimationSequence(record);
     }
+    // An effect definition collection (asset type 13) under its effect id.
+    void AddEffectCollection(uint32_t id, RecordBytes bytes) { m_effects[id] = std::move(bytes); }
+    // A file under "Data/Effects/" (the scenes and scripts the effect definitions name).
+    void SetEffectFile(const std::string& name, std::vector<uint8_t> bytes)
+    {
+        SetFile("Data/Effects/" + name, std::move(bytes));
+    }
     // A mobile frame table (asset type 16) under its number, animation id x 256 + frame key.
     void AddFrameTable(uint32_t number, RecordBytes bytes) { m_frameTables[number] = std::move(bytes); }
     // The one housing catalogue and waypoint table (asset id 0 of types 20 and 21).
@@ -163,6 +170,7 @@ private:
     std::map<uint32_t, RecordBytes> m_animations;
     std::map<uint32_t, RecordBytes> m_sequences;
     std::map<uint32_t, RecordBytes> m_frameTables;
+    std::map<uint32_t, RecordBytes> m_effects;
     RecordBytes m_housing;
     RecordBytes m_waypoints;
     std::vector<std::tuple<uint32_t, uint32_t, uint32_t>> m_legacy;
@@ -170,6 +178,28 @@ private:
     std::map<std::string, std::vector<uint8_t>> m_files;
     std::map<std::pair<uint8_t, uint32_t>, std::string> m_numbered;
 };
+
+// The demonstration world's effects: three scenes of the engine's particle systems under
+// "Data/Effects/" and their effect definition collections: a burst (collection 0, what a missing
+// effect id plays), the lightning flash (666) and a looping sparkle (demo_effects::kSparkle);
+// part of MakeDemoWorldData.
+void AddDemoEffects(WorldDataSet& data);
+
+namespace demo_effects
+{
+constexpr uint32_t kBurst = 0;
+constexpr uint32_t kLightning = 666;
+constexpr uint32_t kSparkle = 3001;
+constexpr const char* kBurstScene = "demo_burst.nif";
+constexpr const char* kLightningScene = "demo_lightning.nif";
+constexpr const char* kSparkleScene = "demo_sparkle.nif";
+constexpr float kBurstSeconds = 1.2f;
+constexpr float kLightningSeconds = 0.6f;
+// The sparkle's loop.
+constexpr float kSparkleSeconds = 2.0f;
+// The sparkle stands this many height units above its object's anchor.
+constexpr float kSparkleRise = 8.0f;
+} // namespace demo_effects
 
 // The small demonstration world: facet 0's definition and the four sectors around cell
 // (1000, 1000) with rolling terrain of two terrain types and a few statics, the definition of the

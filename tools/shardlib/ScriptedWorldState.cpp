@@ -67,7 +67,24 @@ std::vector<ServerEffectRequest> ScriptedEffects(const ShardConfig& config)
     particle.effect = kParticleEffect;
     particle.explodeEffect = 0x2B;
     particle.explodeSound = 0x1E3;
-    return {moving, hued, particle};
+    ServerEffectRequest sparkle;
+    sparkle.type = 3;
+    sparkle.sourceSerial = kAnimatedItem;
+    sparkle.targetSerial = kAnimatedItem;
+    sparkle.sourceX = static_cast<uint16_t>(config.playerX - 2);
+    sparkle.sourceY = static_cast<uint16_t>(config.playerY - 2);
+    sparkle.sourceZ = static_cast<int8_t>(config.playerZ);
+    sparkle.targetX = sparkle.sourceX;
+    sparkle.targetY = sparkle.sourceY;
+    sparkle.targetZ = sparkle.sourceZ;
+    sparkle.effect = kSparkleEffect;
+    ServerEffectRequest lightning;
+    lightning.type = 1;
+    lightning.sourceSerial = config.playerSerial;
+    lightning.sourceX = static_cast<uint16_t>(config.playerX + 1);
+    lightning.sourceY = config.playerY;
+    lightning.sourceZ = static_cast<int8_t>(config.playerZ);
+    return {moving, hued, particle, sparkle, lightning};
 }
 
 void AppendWorldStateSteps(const ShardConfig& config, std::vector<ScriptedWorldStep>& steps)
@@ -102,7 +119,8 @@ void AppendWorldStateSteps(const ShardConfig& config, std::vector<ScriptedWorldS
     const std::vector<ServerEffectRequest> effects = ScriptedEffects(config);
     steps.push_back({"effects",
                      {BuildGraphicalEffectMessage(effects[0]), BuildHuedEffectMessage(effects[1]),
-                      BuildParticleEffectMessage(effects[2])}});
+                      BuildParticleEffectMessage(effects[2]), BuildParticleEffectMessage(effects[3]),
+                      BuildGraphicalEffectMessage(effects[4])}});
 
     MessageBytes corpse = FrameMessage(0x1A,
                                        BigEndianWriter()

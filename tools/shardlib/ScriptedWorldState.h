@@ -1,6 +1,7 @@
 // The container and world-state part of the test shard's scripted world: a chest with contents
 // beside the player, the backpack's contents listed again with one changed graphic and a pouch,
-// a mobile that is animated by the server, server effects, the mobile's death and corpse, the
+// a mobile that is animated by the server, server effects (among them a sparkle that stays on the
+// animated brazier and a lightning flash beside the player), the mobile's death and corpse, the
 // light, night sight, and rain that stops. The player's own death (0x2C) is never scripted: only
 // tests send it. A use request (0x06) for one of these containers is answered with its contents.
 #pragma once
@@ -33,6 +34,8 @@ constexpr uint16_t kEffectGraphic = 0x36D4;
 constexpr uint32_t kEffectHue = 0x0481;
 constexpr uint32_t kEffectRenderMode = 3;
 constexpr uint16_t kParticleEffect = 0x0BB8;
+// The demo data's looping sparkle (effect id 3001) plus one: played on the animated brazier.
+constexpr uint16_t kSparkleEffect = 3002;
 constexpr uint8_t kLightLevel = 12;
 constexpr uint8_t kNightSightLevel = 1;
 constexpr int8_t kRain = 0;
@@ -40,7 +43,9 @@ constexpr int8_t kRain = 0;
 
 // The steps, placed around the configured player.
 void AppendWorldStateSteps(const ShardConfig& config, std::vector<ScriptedWorldStep>& steps);
-// The three effect requests of the effects step, as the client reads them.
+// The effect requests of the effects step, as the client reads them: a moving effect (0x70), a
+// hued one on an object (0xC0), a particle effect at a location (0xC7), the sparkle on the
+// animated brazier (0xC7) and lightning beside the player (0x70).
 std::vector<ServerEffectRequest> ScriptedEffects(const ShardConfig& config);
 // The contents message (0x3C) of a scripted container; empty for any other serial.
 MessageBytes ScriptedContainerContents(uint32_t serial);

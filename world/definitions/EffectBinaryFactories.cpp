@@ -34,23 +34,24 @@ void QMParticleEffectBinaryBaseFactory::Read(std::shared_ptr<IQMEffectDefinition
     float offsetY = 0.0f;
     float offsetZ = 0.0f;
     float scale = 1.0f;
-    uint8_t e = 0;
-    float f = 0.0f;
-    uint8_t g = 0;
-    uint8_t clientSelector = 0;
-    uint8_t useHue = 0;
+    uint8_t reserved = 0;
+    float duration = 0.0f;
+    uint8_t loop = 0;
+    uint8_t mode = 0;
+    uint8_t useObjectHue = 0;
     ReadRecordString(blob, cursor, name, ok);
     ReadBlobValue(blob, cursor, offsetX, ok);
     ReadBlobValue(blob, cursor, offsetY, ok);
     ReadBlobValue(blob, cursor, offsetZ, ok);
     ReadBlobValue(blob, cursor, scale, ok);
-    ReadBlobValue(blob, cursor, e, ok);
-    ReadBlobValue(blob, cursor, f, ok);
-    ReadBlobValue(blob, cursor, g, ok);
-    ReadBlobValue(blob, cursor, clientSelector, ok);
-    ReadBlobValue(blob, cursor, useHue, ok);
+    ReadBlobValue(blob, cursor, reserved, ok);
+    ReadBlobValue(blob, cursor, duration, ok);
+    ReadBlobValue(blob, cursor, loop, ok);
+    ReadBlobValue(blob, cursor, mode, ok);
+    ReadBlobValue(blob, cursor, useObjectHue, ok);
     std::shared_ptr<QMParticleEffectDefinition> definition = CreateDefinition(name);
-    SetParameters(definition, offsetX, offsetY, offsetZ, scale, e, f, g != 0, clientSelector, useHue);
+    SetParameters(definition, offsetX, offsetY, offsetZ, scale, reserved, duration, loop != 0, mode,
+                  useObjectHue != 0);
     out = definition;
 }
 
@@ -62,7 +63,7 @@ QMParticleEffectBinaryBaseFactory::CreateDefinition(const std::string&)
 
 void QMParticleEffectBinaryBaseFactory::SetParameters(const std::shared_ptr<QMParticleEffectDefinition>&,
                                                       float, float, float, float, uint32_t, float, bool,
-                                                      uint32_t, uint8_t)
+                                                      uint32_t, bool)
 {
 }
 
@@ -74,10 +75,11 @@ QMParticleEffectBinaryFactory::CreateDefinition(const std::string& name)
 
 void QMParticleEffectBinaryFactory::SetParameters(
     const std::shared_ptr<QMParticleEffectDefinition>& definition, float offsetX, float offsetY,
-    float offsetZ, float scale, uint32_t e, float f, bool g, uint32_t clientSelector, uint8_t useHue)
+    float offsetZ, float scale, uint32_t reserved, float duration, bool loop, uint32_t mode,
+    bool useObjectHue)
 {
     if (definition)
-        definition->SetValues(offsetX, offsetY, offsetZ, scale, e, f, g, clientSelector, useHue);
+        definition->SetValues(offsetX, offsetY, offsetZ, scale, reserved, duration, loop, mode, useObjectHue);
 }
 
 // Sound.

@@ -13,8 +13,8 @@ public:
               bool& ok) override;
     virtual std::shared_ptr<QMParticleEffectDefinition> CreateDefinition(const std::string& name);
     virtual void SetParameters(const std::shared_ptr<QMParticleEffectDefinition>& definition, float offsetX,
-                               float offsetY, float offsetZ, float scale, uint32_t e, float f, bool g,
-                               uint32_t clientSelector, uint8_t useHue);
+                               float offsetY, float offsetZ, float scale, uint32_t reserved, float duration,
+                               bool loop, uint32_t mode, bool useObjectHue);
 };
 
 class QMParticleEffectBinaryFactory final : public QMParticleEffectBinaryBaseFactory
@@ -22,8 +22,8 @@ class QMParticleEffectBinaryFactory final : public QMParticleEffectBinaryBaseFac
 public:
     std::shared_ptr<QMParticleEffectDefinition> CreateDefinition(const std::string& name) override;
     void SetParameters(const std::shared_ptr<QMParticleEffectDefinition>& definition, float offsetX,
-                       float offsetY, float offsetZ, float scale, uint32_t e, float f, bool g,
-                       uint32_t clientSelector, uint8_t useHue) override;
+                       float offsetY, float offsetZ, float scale, uint32_t reserved, float duration,
+                       bool loop, uint32_t mode, bool useObjectHue) override;
 };
 
 class QMSoundEffectBinaryBaseFactory : public QMGenericEffectFactory

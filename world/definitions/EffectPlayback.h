@@ -1,6 +1,6 @@
-// The visual effects' side of playing a definition: making an instance of it and starting it on
-// an object's effects component. The effects subsystem installs its implementation at start-up;
-// until then nothing plays.
+// The visual effects' side of playing a definition: making an instance of it for an object, and
+// playing it on an object's effects component. The effects install their implementation
+// (ServiceSlot); until then nothing is made and nothing plays.
 #pragma once
 
 #include "core/static/ServiceSlot.h"
@@ -15,10 +15,14 @@ class IQMEffectPlayback
 {
 public:
     virtual ~IQMEffectPlayback() = default;
-    virtual std::shared_ptr<IQMEffect> CreateInstance(IQMEffectDefinition& definition) = 0;
-    // Creates an instance for the object and starts it through the object's effects component.
-    virtual bool Apply(IQMEffectDefinition& definition, IQMObject* object) = 0;
+    // The instance of the definition for the object (which may be null); false when none could
+    // be made. The effect may be empty on success.
+    virtual bool CreateInstance(IQMEffectDefinition& /*definition*/, IQMObject* /*object*/,
+                                std::shared_ptr<IQMEffect>& effect)
+    {
+        effect.reset();
+        return false;
+    }
+    // Makes and registers an instance, links it to the object's effects component and starts it.
+    virtual bool Apply(IQMEffectDefinition& /*definition*/, IQMObject* /*object*/) { return false; }
 };
-
-// The installed playback is `ServiceSlot<IQMEffectPlayback>::GetInstalled()`; null until the
-// effects install theirs.

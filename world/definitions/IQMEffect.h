@@ -1,36 +1,46 @@
-// What a running effect instance is to the code that starts, stops and places it: the world
-// viewer's player effects, the effects component of an object and the effect factory. The
-// visual effects implement it.
+// What a running effect instance is to the code that starts, updates, stops and places it: the
+// active-effect list, effect containers, the effects component of an object and the world
+// viewer's player effects. The visual effects implement it; instances are held by shared pointers.
 #pragma once
 
-#include <cstdint>
-#include <memory>
+#include "engine/core/math/NiPoint3.h"
 
-class IQMEffectDefinition;
-class IQMObject;
+#include <cstdint>
+
 class NiAVObject;
-class NiPoint3;
 struct QMCellPosition;
 
 class IQMEffect
 {
 public:
+    // What GetType answers for every instance that does not say otherwise.
+    static constexpr int32_t kDefaultType = 19;
+
     virtual ~IQMEffect() = default;
 
-    // Starts the effect at a time; false when it cannot run.
-    virtual bool Start(float time, bool flag) = 0;
+    // Begins or restarts playing; false when it cannot run.
+    virtual bool Start() = 0;
+    // Stops playing; the effect may still need time to end.
     virtual bool Stop() = 0;
-    virtual bool IsStopped() const = 0;
-    // Gives a new instance its owner and its definition; the owner may be absent.
-    virtual void Initialise(const std::shared_ptr<IQMObject>& owner,
-                            const std::shared_ptr<IQMEffectDefinition>& definition) = 0;
+    // True hides the effect's scene node, false shows it again.
+    virtual void SetHidden(bool hidden) = 0;
+    virtual bool IsHidden() const = 0;
+    // The owner of the effect shuts it down and lets it go once this is true.
+    virtual bool IsFinished() const = 0;
+    // The frame's update, elapsed time in seconds.
+    virtual bool Update(float elapsedSeconds) = 0;
+    // The final stop: the effect's nodes leave the scene and are released.
+    virtual bool Shutdown() = 0;
+    virtual NiPoint3 GetPosition() const = 0;
+    // A world (render-space) point.
+    virtual void SetPosition(const NiPoint3& point) = 0;
+    // The cell the effect belongs to, for culling.
+    virtual void SetCellPosition(const QMCellPosition& /*cell*/) {}
+    // The tie-break among objects of one cell for an effect drawn as a world object.
+    virtual void SetDrawSequence(int32_t /*sequence*/) {}
+    virtual int32_t GetType() const { return kDefaultType; }
+    // The effect counts as finished after this many further updates.
+    virtual void SetUpdateLimit(int32_t /*updates*/) {}
     // The node the pick scene holds for the effect (the circle of transparency has one).
     virtual NiAVObject* GetPickNode() const { return nullptr; }
-    // True hides the effect, false shows it again.
-    virtual void SetHidden(bool hidden) = 0;
-    // The effect has played out and may be let go.
-    virtual bool IsFinished() const = 0;
-    // Where an effect that plays on an object stands: a render-space point and the object's cell.
-    virtual void SetPosition(const NiPoint3& point) = 0;
-    virtual void SetCellPosition(const QMCellPosition& cell) = 0;
 };

@@ -1,5 +1,6 @@
 // What every effect definition is to the readers that build it and the effects that play it:
-// a kind number and the ability to make an instance of itself for an object.
+// a kind number and the ability to make an instance of itself for an object, or to play itself on
+// an object.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +11,8 @@
 class IQMObject;
 class IQMEffect;
 
-// The kind every stored definition starts with, also what GetTypeId reports.
-enum EffectKind : uint32_t
+// The kind every stored definition starts with, also what GetType reports.
+enum EffectDefinitionKind : int32_t
 {
     kEffectKindParticle = 0,
     kEffectKindSound = 1,
@@ -38,11 +39,14 @@ class IQMEffectDefinition
 {
 public:
     virtual ~IQMEffectDefinition() = default;
-    // Plays the definition on the object through its effects component; ok is false when the
-    // object has none or the instance could not be made or started.
-    virtual void Apply(bool& ok, IQMObject* object) = 0;
-    virtual std::shared_ptr<IQMEffect> CreateInstance() = 0;
-    virtual uint32_t GetTypeId() const = 0;
+    // Makes an instance for the object, links it to the object's effects component and starts
+    // it; false when the object has no such component or the instance could not be made or
+    // linked.
+    virtual bool Apply(IQMObject* object) = 0;
+    // Makes an instance for the object (which may be null); false when it could not be made.
+    // The effect may be empty even on success (a choice that chose nothing).
+    virtual bool CreateInstance(IQMObject* object, std::shared_ptr<IQMEffect>& effect) = 0;
+    virtual int32_t GetType() const = 0;
 };
 
 // A definition list as the records store it, and a map of such lists keyed by a u32.

@@ -147,9 +147,7 @@ void QMAnimationFrameSet::PlayFrameEffects(uint32_t index, IQMObject* object, bo
         std::shared_ptr<IQMEffectDefinition> definition = effects.GetDefinition(i);
         if (!definition)
             continue;
-        bool played = true;
-        definition->Apply(played, object);
-        if (!played)
+        if (!definition->Apply(object))
             ok = false;
     }
 }

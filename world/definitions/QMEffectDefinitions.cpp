@@ -2,35 +2,33 @@
 // choices of the level-of-detail, property-flag and random definitions.
 #include "world/definitions/QMEffectDefinitions.h"
 
-#include "core/threads/Rand15.h"
+#include "core/threads/MersenneTwister.h"
 #include "core/threads/Timer.h"
 #include "world/definitions/EffectPlayback.h"
 
-void QMEffectDefinitionBase::Apply(bool& ok, IQMObject* object)
+bool QMGenericEffectDefinition::Apply(IQMObject* object)
 {
-    IQMEffectPlayback* playback = ServiceSlot<IQMEffectPlayback>::GetInstalled();
-    ok = playback != nullptr && object != nullptr && playback->Apply(*this, object);
+    return GetService<IQMEffectPlayback>().Apply(*this, object);
 }
 
-std::shared_ptr<IQMEffect> QMEffectDefinitionBase::CreateInstance()
+bool QMGenericEffectDefinition::CreateInstance(IQMObject* object, std::shared_ptr<IQMEffect>& effect)
 {
-    IQMEffectPlayback* playback = ServiceSlot<IQMEffectPlayback>::GetInstalled();
-    return playback != nullptr ? playback->CreateInstance(*this) : nullptr;
+    return GetService<IQMEffectPlayback>().CreateInstance(*this, object, effect);
 }
 
 void QMParticleEffectDefinition::SetValues(float offsetX, float offsetY, float offsetZ, float scale,
-                                           uint32_t e, float f, bool g, uint32_t clientSelector,
-                                           uint8_t useHue)
+                                           uint32_t reserved, float duration, bool loop, uint32_t mode,
+                                           bool useObjectHue)
 {
     m_offsetX = offsetX;
     m_offsetY = offsetY;
     m_offsetZ = offsetZ;
     m_scale = scale;
-    m_e = e;
-    m_f = f;
-    m_g = g;
-    m_clientSelector = clientSelector;
-    m_useHue = useHue;
+    m_reserved = reserved;
+    m_duration = duration;
+    m_loop = loop;
+    m_mode = mode;
+    m_useObjectHue = useObjectHue;
 }
 
 std::shared_ptr<IQMEffectDefinition> QMRoundRobinEffectCollection::TakeNextChild()
@@ -70,8 +68,7 @@ void QMWaitCollectionDefinition::ComputeNextDueTime()
     if (m_aligned && m_minimum != 0)
         due = (now / m_minimum + 1) * m_minimum;
     if (m_maximum > m_minimum)
-        due += static_cast<uint32_t>(uint64_t{m_maximum - m_minimum} * static_cast<uint64_t>(Rand15()) /
-                                     kRand15Max);
+        due += GetRandom().RandIntMax(m_maximum - m_minimum);
     m_nextDueTime.store(due);
 }
 

@@ -1,6 +1,6 @@
-// The effect definitions that the stored records build, one class per record kind. They hold
-// what the records say; making and running instances belongs to the visual effects, reached
-// through the installed playback.
+// The effect definitions that the stored records and the game's code build, one class per kind.
+// They hold what the records say; making and running instances belongs to the visual effects,
+// reached through the installed playback (EffectPlayback.h).
 #pragma once
 
 #include "world/definitions/IQMEffectDefinition.h"
@@ -10,23 +10,25 @@
 #include <cstdint>
 #include <string>
 
-// Shared by every kind: playing goes through the installed effect playback.
-class QMEffectDefinitionBase : public IQMEffectDefinition
+// Shared by every kind: making an instance and playing on an object go through the installed
+// effect playback.
+class QMGenericEffectDefinition : public IQMEffectDefinition
 {
 public:
-    void Apply(bool& ok, IQMObject* object) override;
-    std::shared_ptr<IQMEffect> CreateInstance() override;
+    bool Apply(IQMObject* object) override;
+    bool CreateInstance(IQMObject* object, std::shared_ptr<IQMEffect>& effect) override;
 };
 
-class QMParticleEffectDefinition final : public QMEffectDefinitionBase
+class QMParticleEffectDefinition final : public QMGenericEffectDefinition
 {
 public:
     explicit QMParticleEffectDefinition(std::string name) : m_name(std::move(name)) {}
-    uint32_t GetTypeId() const override { return kEffectKindParticle; }
+    int32_t GetType() const override { return kEffectKindParticle; }
 
-    void SetValues(float offsetX, float offsetY, float offsetZ, float scale, uint32_t e, float f, bool g,
-                   uint32_t clientSelector, uint8_t useHue);
+    void SetValues(float offsetX, float offsetY, float offsetZ, float scale, uint32_t reserved,
+                   float duration, bool loop, uint32_t mode, bool useObjectHue);
 
+    // The scene or script file under "Data/Effects/".
     const std::string& GetName() const { return m_name; }
     // A name holding ".ems" anywhere is a particle script; any other a scene file.
     bool IsParticleScript() const { return m_name.find(".ems") != std::string::npos; }
@@ -34,11 +36,15 @@ public:
     float GetOffsetY() const { return m_offsetY; }
     float GetOffsetZ() const { return m_offsetZ; }
     float GetScale() const { return m_scale; }
-    uint32_t GetE() const { return m_e; }
-    float GetF() const { return m_f; }
-    bool GetG() const { return m_g; }
-    uint32_t GetClientSelector() const { return m_clientSelector; }
-    uint8_t GetUseHue() const { return m_useHue; }
+    // Read by no effect; the object manager skips an object's particle definition whose value
+    // is 2.
+    uint32_t GetReserved() const { return m_reserved; }
+    // Seconds; the loop period when looping.
+    float GetDuration() const { return m_duration; }
+    bool GetLoop() const { return m_loop; }
+    // Mode 1 makes no instance.
+    uint32_t GetMode() const { return m_mode; }
+    bool GetUseObjectHue() const { return m_useObjectHue; }
 
 private:
     std::string m_name;
@@ -46,17 +52,17 @@ private:
     float m_offsetY = 0.0f;
     float m_offsetZ = 0.0f;
     float m_scale = 1.0f;
-    uint32_t m_e = 0;
-    float m_f = 0.0f;
-    bool m_g = false;
-    uint32_t m_clientSelector = 0;
-    uint8_t m_useHue = 0;
+    uint32_t m_reserved = 0;
+    float m_duration = 0.0f;
+    bool m_loop = false;
+    uint32_t m_mode = 0;
+    bool m_useObjectHue = false;
 };
 
-class QMSoundEffectDefinition final : public QMEffectDefinitionBase
+class QMSoundEffectDefinition final : public QMGenericEffectDefinition
 {
 public:
-    uint32_t GetTypeId() const override { return kEffectKindSound; }
+    int32_t GetType() const override { return kEffectKindSound; }
     void SetValues(uint32_t soundId, float value)
     {
         m_soundId = soundId;
@@ -70,10 +76,10 @@ private:
     float m_value = 1.0f;
 };
 
-class QMRoundRobinEffectCollection final : public QMEffectDefinitionBase
+class QMRoundRobinEffectCollection final : public QMGenericEffectDefinition
 {
 public:
-    uint32_t GetTypeId() const override { return kEffectKindRoundRobin; }
+    int32_t GetType() const override { return kEffectKindRoundRobin; }
     // Empty children are kept: they hold the place of a kind that could not be read.
     void AppendChild(std::shared_ptr<IQMEffectDefinition> child) { m_children.push_back(std::move(child)); }
     const QMEffectDefinitionList& GetChildren() const { return m_children; }
@@ -87,11 +93,11 @@ private:
     std::atomic<uint32_t> m_nextIndex{0};
 };
 
-class QMPositionOffsetDefinition final : public QMEffectDefinitionBase
+class QMPositionOffsetDefinition final : public QMGenericEffectDefinition
 {
 public:
     static constexpr uint32_t kEntryCount = 8;
-    uint32_t GetTypeId() const override { return kEffectKindPositionOffset; }
+    int32_t GetType() const override { return kEffectKindPositionOffset; }
     // An index of 8 or more is ignored.
     void SetEntry(uint32_t index, int32_t first, int32_t second);
     const std::array<int32_t, kEntryCount>& GetFirst() const { return m_first; }
@@ -102,21 +108,23 @@ private:
     std::array<int32_t, kEntryCount> m_second{};
 };
 
-class QMWaitCollectionDefinition final : public QMEffectDefinitionBase
+class QMWaitCollectionDefinition final : public QMGenericEffectDefinition
 {
 public:
     QMWaitCollectionDefinition() { ComputeNextDueTime(); }
-    uint32_t GetTypeId() const override { return kEffectKindWait; }
+    int32_t GetType() const override { return kEffectKindWait; }
     // Replaces the list and the bounds, then schedules the next due time.
     void SetValues(QMEffectDefinitionList list, uint32_t minimum, uint32_t maximum, bool aligned);
-    // Now plus the minimum (the next multiple of the minimum when aligned), plus a uniform random
-    // amount up to maximum minus minimum.
+    // Now plus the minimum (the next multiple of the minimum when aligned; now itself for a
+    // minimum of 0), plus a uniform random amount from 0 to maximum minus minimum when the maximum
+    // is the larger, drawn from the shared generator.
     void ComputeNextDueTime();
 
     const QMEffectDefinitionList& GetList() const { return m_list; }
     uint32_t GetMinimum() const { return m_minimum; }
     uint32_t GetMaximum() const { return m_maximum; }
     bool IsAligned() const { return m_aligned; }
+    // Milliseconds of GetTimeMs before which the wait yields nothing.
     uint32_t GetNextDueTime() const { return m_nextDueTime.load(); }
 
 private:
@@ -127,10 +135,10 @@ private:
     std::atomic<uint32_t> m_nextDueTime{0};
 };
 
-class QMEffectLODDefinition final : public QMEffectDefinitionBase
+class QMEffectLODDefinition final : public QMGenericEffectDefinition
 {
 public:
-    uint32_t GetTypeId() const override { return kEffectKindLevelOfDetail; }
+    int32_t GetType() const override { return kEffectKindLevelOfDetail; }
     void SetMap(QMEffectDefinitionMap map) { m_map = std::move(map); }
     const QMEffectDefinitionMap& GetMap() const { return m_map; }
     // The list of the level, or of the highest level below it that the map holds; null if none.
@@ -140,10 +148,10 @@ private:
     QMEffectDefinitionMap m_map;
 };
 
-class QMEffectPropertyFlagDefinition final : public QMEffectDefinitionBase
+class QMEffectPropertyFlagDefinition final : public QMGenericEffectDefinition
 {
 public:
-    uint32_t GetTypeId() const override { return kEffectKindPropertyFlag; }
+    int32_t GetType() const override { return kEffectKindPropertyFlag; }
     void SetValues(bool mode, uint32_t maskLow, uint32_t maskHigh, uint32_t selector,
                    QMEffectDefinitionList list, QMEffectDefinitionMap map);
     // Mode 1: the map's list for the property value, else the default list. Mode 0: the map's
@@ -164,10 +172,10 @@ private:
     QMEffectDefinitionMap m_map;
 };
 
-class QMUserPrefEffectFilterDefinition final : public QMEffectDefinitionBase
+class QMUserPrefEffectFilterDefinition final : public QMGenericEffectDefinition
 {
 public:
-    uint32_t GetTypeId() const override { return kEffectKindUserPreferenceFilter; }
+    int32_t GetType() const override { return kEffectKindUserPreferenceFilter; }
     void SetValues(uint32_t mask, QMEffectDefinitionList list)
     {
         m_mask = mask;
@@ -187,10 +195,10 @@ struct QMRandomEffectEntry
     QMEffectDefinitionList list;
 };
 
-class QMRandomEffectCollectionDefinition final : public QMEffectDefinitionBase
+class QMRandomEffectCollectionDefinition final : public QMGenericEffectDefinition
 {
 public:
-    uint32_t GetTypeId() const override { return kEffectKindRandomCollection; }
+    int32_t GetType() const override { return kEffectKindRandomCollection; }
     void SetEntries(std::vector<QMRandomEffectEntry> entries) { m_entries = std::move(entries); }
     const std::vector<QMRandomEffectEntry>& GetEntries() const { return m_entries; }
     // The entry chosen by r in [0, 100): walk the entries subtracting each weight until r lies
@@ -201,10 +209,10 @@ private:
     std::vector<QMRandomEffectEntry> m_entries;
 };
 
-class QMEarthquakeEffectDefinition final : public QMEffectDefinitionBase
+class QMEarthquakeEffectDefinition final : public QMGenericEffectDefinition
 {
 public:
-    uint32_t GetTypeId() const override { return kEffectKindEarthquake; }
+    int32_t GetType() const override { return kEffectKindEarthquake; }
     void SetValues(double amplitude, double duration, double frequency)
     {
         m_amplitude = amplitude;
@@ -219,4 +227,24 @@ private:
     double m_amplitude = 0.0;
     double m_duration = 0.0;
     double m_frequency = 0.0;
+};
+
+// The definition of an empty container (kind 6): what the collection kinds and multi-definition
+// collections fill with the instances of their children.
+class QMEffectContainerDefinition final : public QMGenericEffectDefinition
+{
+public:
+    int32_t GetType() const override { return kEffectKindContainer; }
+};
+
+// A plain list of definitions that play together in one container (kind 9); made by code.
+class QMEffectCollectionDefinition final : public QMGenericEffectDefinition
+{
+public:
+    int32_t GetType() const override { return kEffectKindCollection; }
+    void AppendChild(std::shared_ptr<IQMEffectDefinition> child) { m_children.push_back(std::move(child)); }
+    const QMEffectDefinitionList& GetChildren() const { return m_children; }
+
+private:
+    QMEffectDefinitionList m_children;
 };

@@ -24,7 +24,7 @@ constexpr uint64_t kFlagAnimation = 0x1000000ull;
 constexpr uint64_t kFlagUseNewArt = 0x80000ull;
 constexpr uint64_t kFlagFoliage = 0x20000ull;
 constexpr int32_t kRenderingGargoyleRace = 3;
-constexpr uint32_t kSoundEffectKind = 1;
+constexpr int32_t kSoundEffectKind = 1;
 constexpr int32_t kSkippedParticleValueE = 2;
 
 template <typename Component>
@@ -206,7 +206,7 @@ void QMObjectManager::AddEffects(const QMObjectPtr& object, const PreparedRender
         {
             continue;
         }
-        if (effect->GetTypeId() != kSoundEffectKind &&
+        if (effect->GetType() != kSoundEffectKind &&
             GetService<IObjectManagerEffects>().GetEffectValueE(*effect) == kSkippedParticleValueE)
         {
             continue;

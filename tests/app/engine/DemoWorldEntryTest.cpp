@@ -14,6 +14,9 @@
 #include "app/shell/ShutdownState.h"
 #include "app/shell/StateManager.h"
 #include "app/shell/TitleState.h"
+#include "effects/game/ActiveEffects.h"
+#include "effects/game/EffectPlacement.h"
+#include "effects/game/QMParticleEffectNif.h"
 #include "engine/dx9/NiDX9Renderer.h"
 #include "net/core/NetworkService.h"
 #include "net/login/LoginManager.h"
@@ -26,6 +29,7 @@
 #include "tests/support/render/GoldenImage.h"
 #include "tools/datalib/WorldDataWriter.h"
 #include "tools/shardlib/ScriptedWorld.h"
+#include "tools/shardlib/ScriptedWorldState.h"
 #include "tools/shardlib/TestShard.h"
 #include "ui/UiRenderHost.h"
 #include "world/data/QMWorldManager.h"
@@ -322,5 +326,67 @@ TEST_F(DemoWorldEntryTest, AnItemFloodIsCommittedInBatchesWithoutStallingAPass)
 
     EXPECT_TRUE(watcher.reached) << pickChildren << " nodes in the pick layer";
     EXPECT_LE(largestCommit, QMObjectManager::kSpriteCommitBatch);
+    app.Shutdown();
+}
+
+// The shard's effects step over loopback: the sparkle it plays on the animated brazier and the
+// lightning beside the player play in the world's effect layer at their cells; the sparkle loops on
+// while the lightning retires once it has played out.
+TEST_F(DemoWorldEntryTest, TheShardsSparklePlaysOnTheBrazierAndItsLightningRetires)
+{
+    QMApplication app;
+    ASSERT_NO_FATAL_FAILURE(StartAndLogIn(app));
+    // The first run's choice by hardware turns the server's effects off for an adapter that
+    // reports no video memory (llvmpipe does not): the user turns them on again.
+    GetGraphicsSettings().particleFilter = 3;
+
+    const auto inEffectLayer = [](const QMParticleEffectNif& effect)
+    {
+        const NiPointer<NiNode> layer = QMSceneGraph::GetLayer(QMSceneGraph::kLayerDrawKind5);
+        return effect.GetNode() != nullptr && layer != nullptr && effect.GetNode()->GetParent() == layer;
+    };
+    // The active particle effect placed at the cell (the brazier's effects arrive with it, before
+    // its components: the sparkle plays from the active list at the brazier's cell).
+    const auto effectAt = [](int32_t x, int32_t y)
+    {
+        for (const std::shared_ptr<IQMEffect>& effect : GetActiveEffects())
+        {
+            const QMCellPosition cell = EffectWorldToCell(effect->GetPosition());
+            auto nif = std::dynamic_pointer_cast<QMParticleEffectNif>(effect);
+            if (nif != nullptr && cell.x == x && cell.y == y)
+                return nif;
+        }
+        return std::shared_ptr<QMParticleEffectNif>();
+    };
+    std::shared_ptr<QMParticleEffectNif> sparkle;
+    std::shared_ptr<QMParticleEffectNif> lightning;
+    bool lightningPlayed = false;
+    float sparkleStart = -1.0f;
+    PassWatcher watcher(
+        [&]
+        {
+            if (!app.IsInPlayState())
+                return false;
+            sparkle = sparkle != nullptr ? sparkle : effectAt(998, 998);
+            lightning = lightning != nullptr ? lightning : effectAt(1001, 1000);
+            lightningPlayed = lightningPlayed || (lightning != nullptr && inEffectLayer(*lightning) &&
+                                                  lightning->GetSceneTime() > 0.0f);
+            if (sparkle == nullptr || !inEffectLayer(*sparkle) || sparkle->IsFinished())
+                return false;
+            if (sparkleStart < 0.0f)
+                sparkleStart = sparkle->GetSceneTime();
+            const bool lightningRetired =
+                lightningPlayed && lightning->GetNode() == nullptr && !IsActiveEffect(lightning.get());
+            return lightningRetired && sparkle->GetSceneTime() != sparkleStart;
+        });
+    ServiceSlot<IUiRenderHost>::Install(&watcher);
+    EXPECT_EQ(app.Run(), 1);
+    ServiceSlot<IUiRenderHost>::Install(nullptr);
+
+    EXPECT_NE(sparkle, nullptr) << "the sparkle played at the brazier's cell";
+    EXPECT_TRUE(lightningPlayed) << "the lightning played in the effect layer";
+    EXPECT_TRUE(watcher.reached) << "the lightning retired while the sparkle kept playing";
+    sparkle = nullptr;
+    lightning = nullptr;
     app.Shutdown();
 }

@@ -1,4 +1,4 @@
-// The record's operations: cache budgets, the effect filter and the value notations of its files.
+// The record's operations: cache budgets and the value notations of its files.
 #include "app/settings/UserSettings.h"
 
 #include "app/settings/SettingsValueText.h"
@@ -53,34 +53,6 @@ TEST_F(UserSettingsTest, ApplyCacheSizeClampsTheFieldAndSetsTheBudgets)
     ASSERT_EQ(services.budgets.size(), 2u);
     EXPECT_EQ(services.budgets[1].assetCacheBytes, 241591904u);
     EXPECT_EQ(services.budgets[1].textureCacheBytes, 25 * kMiB);
-}
-
-TEST_F(UserSettingsTest, EffectFilterByParticleFilter)
-{
-    const uint32_t player = services.playerId;
-    const uint32_t target = services.targetId;
-    const uint32_t partyMember = services.partyMemberId;
-    const uint32_t stranger = 999;
-    const struct
-    {
-        uint32_t filter;
-        uint32_t source;
-        bool fixed;
-        bool filtered;
-    } cases[] = {
-        {0, player, true, true},          {0, stranger, false, true},     {1, player, false, false},
-        {1, target, false, false},        {1, stranger, true, false},     {1, stranger, false, true},
-        {1, partyMember, false, true},    {2, partyMember, false, false}, {2, player, false, false},
-        {2, stranger, true, false},       {2, stranger, false, true},     {3, stranger, false, false},
-        {4, stranger, true, false},       {4, player, false, true},       {5, player, true, true},
-        {0xFFFFFFFF, player, true, true},
-    };
-    for (const auto& item : cases)
-    {
-        GetGraphicsSettings().particleFilter = item.filter;
-        EXPECT_EQ(IsEffectFiltered(item.source, item.fixed), item.filtered)
-            << "filter " << item.filter << " source " << item.source << " fixed " << item.fixed;
-    }
 }
 
 TEST_F(UserSettingsTest, FootstepsAreBitZeroOfTheEffectsFilterInverted)

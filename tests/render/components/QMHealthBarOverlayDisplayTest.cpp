@@ -100,14 +100,14 @@ TEST(PositionOffsetTest, ItCarriesItsTablesAndIsFinishedAtOnce)
     definition->SetEntry(0, 3, -4);
     definition->SetEntry(7, -9, 12);
     QMPositionOffset offset;
-    offset.Initialise(nullptr, definition);
+    EXPECT_TRUE(offset.Initialize(*definition));
     EXPECT_EQ(3, offset.GetFirst()[0]);
     EXPECT_EQ(-4, offset.GetSecond()[0]);
     EXPECT_EQ(-9, offset.GetFirst()[7]);
     EXPECT_EQ(12, offset.GetSecond()[7]);
     EXPECT_EQ(19, offset.GetType());
     EXPECT_TRUE(offset.IsFinished());
-    EXPECT_TRUE(offset.Start(0.0f, false));
+    EXPECT_TRUE(offset.Start());
     EXPECT_TRUE(offset.Stop());
     offset.SetHidden(true);
     EXPECT_FALSE(offset.IsHidden());

@@ -391,13 +391,17 @@ TEST_F(AnimationTileTest, ATinyDurationCannotHoldUpAnUpdate)
 class CountingEffect final : public IQMEffectDefinition
 {
 public:
-    void Apply(bool& ok, IQMObject*) override
+    bool Apply(IQMObject*) override
     {
         ++plays;
-        ok = succeed;
+        return succeed;
     }
-    std::shared_ptr<IQMEffect> CreateInstance() override { return nullptr; }
-    uint32_t GetTypeId() const override { return 0; }
+    bool CreateInstance(IQMObject*, std::shared_ptr<IQMEffect>& effect) override
+    {
+        effect.reset();
+        return false;
+    }
+    int32_t GetType() const override { return 0; }
 
     int plays = 0;
     bool succeed = true;

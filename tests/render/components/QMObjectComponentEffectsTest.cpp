@@ -5,6 +5,7 @@
 
 #include "render/components/QMObjectComponentSprite.h"
 #include "render/world/SpriteArtInfo.h"
+#include "tests/support/world/BareEffect.h"
 #include "tests/support/world/FakeObjectWorld.h"
 #include "world/definitions/IQMEffect.h"
 #include "world/objects/ObjectTypes.h"
@@ -19,23 +20,18 @@
 namespace effectscomponent
 {
 // An effect instance that records what the component asks of it.
-class RecordingEffect final : public IQMEffect
+class RecordingEffect final : public BareEffect
 {
 public:
     explicit RecordingEffect(std::vector<std::string>& journal, std::string name)
         : m_journal(journal), m_name(std::move(name))
     {
     }
-    bool Start(float, bool) override { return true; }
     bool Stop() override
     {
         ++stops;
         m_journal.push_back("stop " + m_name);
         return true;
-    }
-    bool IsStopped() const override { return stops != 0; }
-    void Initialise(const std::shared_ptr<IQMObject>&, const std::shared_ptr<IQMEffectDefinition>&) override
-    {
     }
     void SetHidden(bool value) override
     {

@@ -17,6 +17,7 @@
 #include "render/world/QMSceneUpkeep.h"
 #include "render/world/WorldViewerServices.h"
 #include "tests/support/net/NetTestHelpers.h"
+#include "tests/support/world/BareEffect.h"
 #include "tests/support/world/BareGraphics.h"
 #include "world/data/FacetChangeEvent.h"
 #include "world/definitions/IQMEffect.h"
@@ -109,11 +110,11 @@ public:
     std::vector<std::vector<int32_t>> played;
 };
 
-class FakeEffect final : public IQMEffect
+class FakeEffect final : public BareEffect
 {
 public:
-    explicit FakeEffect(uint32_t kind) : kind(kind) {}
-    bool Start(float, bool) override
+    explicit FakeEffect(int32_t kind) : kind(kind) {}
+    bool Start() override
     {
         ++starts;
         return true;
@@ -123,20 +124,10 @@ public:
         stopped = true;
         return true;
     }
-    bool IsStopped() const override { return stopped; }
-    void Initialise(const std::shared_ptr<IQMObject>& newOwner,
-                    const std::shared_ptr<IQMEffectDefinition>& newDefinition) override
-    {
-        owner = newOwner;
-        definition = newDefinition;
-    }
     NiAVObject* GetPickNode() const override { return pickNode; }
-    void SetHidden(bool) override {}
     bool IsFinished() const override { return stopped; }
-    void SetPosition(const NiPoint3&) override {}
-    void SetCellPosition(const QMCellPosition&) override {}
 
-    uint32_t kind;
+    int32_t kind;
     int starts = 0;
     bool stopped = false;
     // Weak, as a real instance holds it: the owner's effects component keeps the instance.
@@ -157,19 +148,16 @@ public:
                                     const std::shared_ptr<IQMEffectDefinition>& definition,
                                     std::shared_ptr<IQMEffect>& effect) override
     {
-        auto* const player = dynamic_cast<QMPlayerEffectDefinition*>(definition.get());
-        effect = player != nullptr ? player->CreateInstanceFor(object) : nullptr;
-        return effect != nullptr;
-    }
-    std::shared_ptr<IQMEffect> MakeEffectInstance(uint32_t kind) override
-    {
-        auto effect = std::make_shared<FakeEffect>(kind);
-        if (kind == kEffectKindStencil)
+        auto made = std::make_shared<FakeEffect>(definition->GetType());
+        if (made->kind == kEffectKindStencil)
         {
-            effect->pickNode = new NiNode;
+            made->pickNode = new NiNode;
         }
-        made.push_back(effect);
-        return effect;
+        made->owner = object;
+        made->definition = definition;
+        this->made.push_back(made);
+        effect = made;
+        return true;
     }
 
     std::vector<std::string> calls;
@@ -545,6 +533,7 @@ TEST_F(WorldViewerTest, DeathEffectsStartOnceAndStopTogether)
     EXPECT_EQ(effects.made[0]->kind, kEffectKindDeath);
     EXPECT_EQ(effects.made[0]->starts, 1);
     EXPECT_EQ(effects.made[0]->owner.lock(), player);
+    EXPECT_NE(std::dynamic_pointer_cast<QMDeathEffectDefinition>(effects.made[0]->definition), nullptr);
 
     viewer.StartFadeToDeathEffect();
     ASSERT_NE(viewer.GetFadeToDeathEffect(), nullptr);
@@ -555,7 +544,7 @@ TEST_F(WorldViewerTest, DeathEffectsStartOnceAndStopTogether)
     EXPECT_TRUE(effects.made[0]->stopped);
     EXPECT_TRUE(effects.made[1]->stopped);
 
-    // A fade that stopped by itself stays held.
+    // A fade that finished by itself stays held.
     viewer.StartFadeToDeathEffect();
     effects.made.back()->stopped = true;
     viewer.StopDeathEffects();
@@ -573,32 +562,20 @@ TEST_F(WorldViewerTest, TheStencilEffectNeedsAnEffectsComponent)
     EXPECT_EQ(effects.made.back()->starts, 1);
 }
 
-TEST(PlayerEffectDefinitionTest, TypeIdsAndInitialisedInstances)
+TEST(PlayerEffectDefinitionTest, KindsAndInstancesThroughThePlayback)
 {
-    NiInit(nullptr);
-    FakeEffects effects;
-    ScopedService<IWorldViewerEffects> slot(&effects);
-    const std::shared_ptr<QMPlayerEffectDefinition> definitions[] = {
+    const std::shared_ptr<IQMEffectDefinition> definitions[] = {
         std::make_shared<QMStencilEffectDefinition>(), std::make_shared<QMDeathEffectDefinition>(),
         std::make_shared<QMFadeToDeathEffectDefinition>()};
-    const uint32_t ids[] = {8, 3, 18};
-    const auto owner = std::make_shared<QMObject>();
+    const int32_t kinds[] = {8, 3, 18};
     for (size_t i = 0; i < 3; ++i)
     {
-        EXPECT_EQ(definitions[i]->GetTypeId(), ids[i]);
-        const std::shared_ptr<IQMEffect> instance = definitions[i]->CreateInstanceFor(owner);
-        ASSERT_NE(instance, nullptr);
-        const auto* const fake = static_cast<const FakeEffect*>(instance.get());
-        EXPECT_EQ(fake->kind, ids[i]);
-        EXPECT_EQ(fake->owner.lock(), owner);
-        EXPECT_EQ(fake->definition, definitions[i]);
+        EXPECT_EQ(definitions[i]->GetType(), kinds[i]);
+        // Without the effects' playback no instance is made.
+        std::shared_ptr<IQMEffect> instance = std::make_shared<FakeEffect>(0);
+        EXPECT_FALSE(definitions[i]->CreateInstance(nullptr, instance));
+        EXPECT_EQ(instance, nullptr);
     }
-    {
-        ScopedService<IWorldViewerEffects> none(nullptr);
-        EXPECT_EQ(definitions[0]->CreateInstance(), nullptr);
-    }
-    effects.made.clear();
-    NiShutdown();
 }
 } // namespace
 

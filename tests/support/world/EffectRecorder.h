@@ -15,14 +15,17 @@ public:
         : m_log(std::move(log)), m_tag(std::move(tag)), m_refuses(refuses)
     {
     }
-    void Apply(bool& ok, IQMObject* /*object*/) override
+    bool Apply(IQMObject* /*object*/) override
     {
         m_log->push_back(m_tag);
-        if (m_refuses)
-            ok = false;
+        return !m_refuses;
     }
-    std::shared_ptr<IQMEffect> CreateInstance() override { return {}; }
-    uint32_t GetTypeId() const override { return 1; }
+    bool CreateInstance(IQMObject* /*object*/, std::shared_ptr<IQMEffect>& effect) override
+    {
+        effect.reset();
+        return false;
+    }
+    int32_t GetType() const override { return 1; }
 
 private:
     std::shared_ptr<std::vector<std::string>> m_log;

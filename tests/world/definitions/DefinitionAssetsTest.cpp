@@ -109,7 +109,7 @@ TEST_F(DefinitionAssetsTest, TerrainAndEffectAssetsAreBuiltByTheirFactories)
         manager.AcquireAsset(AssetKey::Make(10, kResourceEffectDefinition), false));
     ASSERT_NE(effects, nullptr);
     ASSERT_EQ(effects->GetDefinitionCount(), 2u);
-    EXPECT_EQ(effects->GetDefinition(0)->GetTypeId(), kEffectKindSound);
+    EXPECT_EQ(effects->GetDefinition(0)->GetType(), kEffectKindSound);
     EXPECT_EQ(effects->GetDefinition(1), nullptr); // rain has no stored form
 }
 } // namespace

@@ -64,11 +64,11 @@ TEST_F(EffectDefinitionReaderTest, ParticleRecordIsReadFieldByField)
     fields.offsetY = -2.0f;
     fields.offsetZ = 8.0f;
     fields.scale = -3.0f;
-    fields.e = 2;
-    fields.f = 0.25f;
-    fields.g = 7;
-    fields.clientSelector = 1;
-    fields.useHue = 9;
+    fields.reserved = 2;
+    fields.duration = 0.25f;
+    fields.loop = 7;
+    fields.mode = 1;
+    fields.useObjectHue = 9;
     const RecordBytes bytes = WriteParticleEffect(fields);
     ASSERT_EQ(bytes.size(), 4u + 28u);
     bool ok = false;
@@ -77,18 +77,18 @@ TEST_F(EffectDefinitionReaderTest, ParticleRecordIsReadFieldByField)
     ASSERT_NE(particle, nullptr);
     EXPECT_TRUE(ok);
     EXPECT_EQ(cursor, bytes.size());
-    EXPECT_EQ(particle->GetTypeId(), kEffectKindParticle);
+    EXPECT_EQ(particle->GetType(), kEffectKindParticle);
     EXPECT_EQ(particle->GetName(), "smoke.nif");
     EXPECT_FALSE(particle->IsParticleScript());
     EXPECT_FLOAT_EQ(particle->GetOffsetX(), 1.5f);
     EXPECT_FLOAT_EQ(particle->GetOffsetY(), -2.0f);
     EXPECT_FLOAT_EQ(particle->GetOffsetZ(), 8.0f);
     EXPECT_FLOAT_EQ(particle->GetScale(), -3.0f);
-    EXPECT_EQ(particle->GetE(), 2u);
-    EXPECT_FLOAT_EQ(particle->GetF(), 0.25f);
-    EXPECT_TRUE(particle->GetG());
-    EXPECT_EQ(particle->GetClientSelector(), 1u);
-    EXPECT_EQ(particle->GetUseHue(), 9u);
+    EXPECT_EQ(particle->GetReserved(), 2u);
+    EXPECT_FLOAT_EQ(particle->GetDuration(), 0.25f);
+    EXPECT_TRUE(particle->GetLoop());
+    EXPECT_EQ(particle->GetMode(), 1u);
+    EXPECT_TRUE(particle->GetUseObjectHue());
 }
 
 TEST_F(EffectDefinitionReaderTest, EmsAnywhereInTheNameMakesAParticleScript)
@@ -385,9 +385,9 @@ TEST_F(EffectDefinitionReaderTest, PlayingWithoutInstalledEffectsFails)
     bool ok = false;
     auto sound = Read(WriteSoundEffect(1), ok);
     ASSERT_NE(sound, nullptr);
-    bool played = true;
-    sound->Apply(played, nullptr);
-    EXPECT_FALSE(played);
-    EXPECT_EQ(sound->CreateInstance(), nullptr);
+    EXPECT_FALSE(sound->Apply(nullptr));
+    std::shared_ptr<IQMEffect> effect;
+    EXPECT_FALSE(sound->CreateInstance(nullptr, effect));
+    EXPECT_EQ(effect, nullptr);
 }
 } // namespace

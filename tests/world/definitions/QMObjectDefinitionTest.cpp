@@ -146,7 +146,7 @@ TEST_F(QMObjectDefinitionTest, EveryFieldOfAFullRecordIsReadBack)
     auto sound = std::dynamic_pointer_cast<QMSoundEffectDefinition>(d->GetEffect(0));
     ASSERT_NE(sound, nullptr);
     EXPECT_EQ(sound->GetSoundId(), 5u);
-    EXPECT_EQ(d->GetEffect(1)->GetTypeId(), kEffectKindEarthquake);
+    EXPECT_EQ(d->GetEffect(1)->GetType(), kEffectKindEarthquake);
     EXPECT_EQ(d->GetEffect(2), nullptr);
 
     // The water shader's sprite texture is its second one.

@@ -170,8 +170,9 @@ TEST_F(WorldStateLoopbackTest, TheScriptedWorldsContainersEffectsDeathLightAndWe
     EXPECT_TRUE(Logged("action 16")); // spell action 205 mapped
 
     NextStep(); // effects
-    ASSERT_TRUE(PollUntil([&] { return recorders.state.Effects().size() == 3; }));
-    EXPECT_EQ(recorders.state.Effects(), ScriptedEffects(config));
+    const std::vector<ServerEffectRequest> scripted = ScriptedEffects(config);
+    ASSERT_TRUE(PollUntil([&] { return recorders.state.Effects().size() == scripted.size(); }));
+    EXPECT_EQ(recorders.state.Effects(), scripted);
 
     NextStep(); // the mobile dies, leaves a corpse and goes
     ASSERT_TRUE(PollUntil([&] { return Find(kDyingMobile) == nullptr; }));

@@ -1,0 +1,136 @@
+// The active-effect list, the effects manager's life with the world viewer and the effects lock.
+#include "effects/game/ActiveEffects.h"
+
+#include "core/threads/ReadWriteLock.h"
+#include "effects/game/EffectNifCache.h"
+#include "effects/manager/EffectsManager.h"
+#include "world/definitions/IQMEffect.h"
+#include "world/definitions/IQMEffectDefinition.h"
+
+#include <algorithm>
+#include <list>
+
+namespace
+{
+std::list<std::shared_ptr<IQMEffect>> g_activeEffects;
+std::unique_ptr<EffectsManager> g_effectsManager;
+
+ReadWriteLock& EffectsLock()
+{
+    static ReadWriteLock lock;
+    return lock;
+}
+} // namespace
+
+bool CreateAndRegisterEffect(IQMEffectDefinition& definition, IQMObject* object,
+                             std::shared_ptr<IQMEffect>& effect)
+{
+    if (!definition.CreateInstance(object, effect))
+    {
+        effect.reset();
+        return false;
+    }
+    if (effect != nullptr)
+    {
+        g_activeEffects.push_back(effect);
+    }
+    return true;
+}
+
+void UpdateActiveEffects(float elapsedSeconds)
+{
+    TickActiveEffects(elapsedSeconds);
+    UpdateEffectManagers(elapsedSeconds);
+}
+
+void TickActiveEffects(float elapsedSeconds)
+{
+    auto entry = g_activeEffects.begin();
+    while (entry != g_activeEffects.end())
+    {
+        // Held for its turn: its update may drop other references to it.
+        const std::shared_ptr<IQMEffect> effect = *entry;
+        effect->Update(elapsedSeconds);
+        if (effect->IsFinished())
+        {
+            effect->Shutdown();
+            entry = g_activeEffects.erase(entry);
+        }
+        else
+        {
+            ++entry;
+        }
+    }
+}
+
+void UpdateEffectManagers(float elapsedSeconds)
+{
+    if (g_effectsManager == nullptr)
+    {
+        return;
+    }
+    const auto milliseconds = elapsedSeconds > 0.0f ? static_cast<uint32_t>(elapsedSeconds * 1000.0f) : 0u;
+    LockEffectsExclusive();
+    g_effectsManager->Update(milliseconds);
+    UnlockEffects();
+}
+
+bool InitializeEffects()
+{
+    if (g_effectsManager == nullptr)
+    {
+        g_effectsManager = std::make_unique<EffectsManager>();
+    }
+    g_effectsManager->Initialize();
+    return true;
+}
+
+void ClearActiveEffects()
+{
+    // Taken out first: a shutdown may reach back into the list.
+    std::list<std::shared_ptr<IQMEffect>> effects;
+    effects.swap(g_activeEffects);
+    for (const std::shared_ptr<IQMEffect>& effect : effects)
+    {
+        effect->Shutdown();
+    }
+}
+
+bool ShutdownEffects()
+{
+    ClearActiveEffects();
+    ClearEffectNifCache();
+    g_effectsManager.reset();
+    return true;
+}
+
+EffectsManager* GetGameEffectsManager()
+{
+    return g_effectsManager.get();
+}
+
+size_t GetActiveEffectCount()
+{
+    return g_activeEffects.size();
+}
+
+bool IsActiveEffect(const IQMEffect* effect)
+{
+    return std::any_of(g_activeEffects.begin(), g_activeEffects.end(),
+                       [effect](const std::shared_ptr<IQMEffect>& entry) { return entry.get() == effect; });
+}
+
+std::vector<std::shared_ptr<IQMEffect>> GetActiveEffects()
+{
+    return {g_activeEffects.begin(), g_activeEffects.end()};
+}
+
+void LockEffectsExclusive()
+{
+    EffectsLock().LockWrite();
+}
+
+void UnlockEffects()
+{
+    EffectsLock().Unlock();
+}

@@ -1,0 +1,130 @@
+// The implementations of the lower subsystems' effect interfaces over the active-effect list and
+// the effect requests.
+#include "effects/game/GameEffectsWiring.h"
+
+#include "effects/game/ActiveEffects.h"
+#include "effects/game/EffectRequests.h"
+#include "effects/game/QMEffectPlayback.h"
+#include "effects/game/QMEffectRequest.h"
+#include "render/world/WorldViewerServices.h"
+#include "world/definitions/IQMEffect.h"
+#include "world/definitions/QMEffectDefinitions.h"
+#include "world/objects/ObjectManagerServices.h"
+#include "world/objects/WorldStateServices.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace
+{
+class GameWorldViewerEffects final : public IWorldViewerEffects
+{
+public:
+    void SetUpEffectsManager() override { InitializeEffects(); }
+    void TearDownEffectsManager() override { ShutdownEffects(); }
+    void UpdateEffectsManager(float elapsedSeconds) override { UpdateEffectManagers(elapsedSeconds); }
+    void TickActiveEffects(float elapsedSeconds) override { ::TickActiveEffects(elapsedSeconds); }
+    void ClearActiveEffects() override { ::ClearActiveEffects(); }
+    EffectsManager* GetEffectsManager() override { return GetGameEffectsManager(); }
+    bool CreateEffectFromDefinition(const std::shared_ptr<IQMObject>& object,
+                                    const std::shared_ptr<IQMEffectDefinition>& definition,
+                                    std::shared_ptr<IQMEffect>& effect) override
+    {
+        effect.reset();
+        return definition != nullptr && CreateAndRegisterEffect(*definition, object.get(), effect);
+    }
+};
+
+class GameObjectManagerEffects final : public IObjectManagerEffects
+{
+public:
+    // The particle definition's reserved value; the object manager skips the effect at 2.
+    int32_t GetEffectValueE(const IQMEffectDefinition& definition) override
+    {
+        const auto* particle = dynamic_cast<const QMParticleEffectDefinition*>(&definition);
+        return particle != nullptr ? static_cast<int32_t>(particle->GetReserved()) : 0;
+    }
+    std::shared_ptr<IQMEffect> CreateEffectInstance(const std::shared_ptr<IQMEffectDefinition>& definition,
+                                                    const std::shared_ptr<IQMObject>& object) override
+    {
+        std::shared_ptr<IQMEffect> effect;
+        if (definition == nullptr || !CreateAndRegisterEffect(*definition, object.get(), effect))
+        {
+            return nullptr;
+        }
+        return effect;
+    }
+    void StartEffect(const std::shared_ptr<IQMEffect>& effect) override
+    {
+        if (effect != nullptr)
+        {
+            effect->Start();
+        }
+    }
+};
+
+class GameWorldStateEffects final : public IWorldStateEffects
+{
+public:
+    bool PlayServerEffect(const ServerEffectRequest& request) override
+    {
+        return ::PlayServerEffect(ToEffectRequest(request));
+    }
+};
+
+GameWorldViewerEffects g_worldViewer;
+GameObjectManagerEffects g_objectManager;
+GameWorldStateEffects g_worldState;
+
+template <typename Interface> void RemoveIfOurs(Interface* ours)
+{
+    if (ServiceSlot<Interface>::GetInstalled() == ours)
+    {
+        ServiceSlot<Interface>::Install(nullptr);
+    }
+}
+} // namespace
+
+QMEffectRequest ToEffectRequest(const ServerEffectRequest& request)
+{
+    QMEffectRequest effect;
+    effect.type = request.type;
+    effect.sourceId = request.sourceSerial;
+    effect.targetId = request.targetSerial;
+    effect.graphic = request.graphic;
+    effect.sourceX = request.sourceX;
+    effect.sourceY = request.sourceY;
+    effect.sourceZ = request.sourceZ;
+    effect.targetX = request.targetX;
+    effect.targetY = request.targetY;
+    effect.targetZ = request.targetZ;
+    effect.speed = request.speed;
+    effect.duration = request.duration;
+    std::copy(std::begin(request.unused), std::end(request.unused), std::begin(effect.unused));
+    effect.flags = request.flags;
+    effect.hue = request.hue;
+    effect.renderMode = request.renderMode;
+    effect.effectNumber = request.effect;
+    effect.explosionEffect = request.explodeEffect;
+    effect.explosionSound = request.explodeSound;
+    effect.trailingValue = request.value;
+    std::copy(std::begin(request.trailing), std::end(request.trailing), std::begin(effect.trailing));
+    return effect;
+}
+
+void InstallGameEffects()
+{
+    InstallEffectPlayback();
+    ServiceSlot<IWorldViewerEffects>::Install(&g_worldViewer);
+    ServiceSlot<IObjectManagerEffects>::Install(&g_objectManager);
+    ServiceSlot<IWorldStateEffects>::Install(&g_worldState);
+}
+
+void RemoveGameEffects()
+{
+    ShutdownEffects();
+    RemoveIfOurs<IWorldStateEffects>(&g_worldState);
+    RemoveIfOurs<IObjectManagerEffects>(&g_objectManager);
+    RemoveIfOurs<IWorldViewerEffects>(&g_worldViewer);
+    RemoveEffectPlayback();
+}

@@ -1,0 +1,15 @@
+// The game's effects as the subsystems below reach them: the world viewer's set-up, frame and
+// tear-down of the effects (IWorldViewerEffects), the object manager's effects of object
+// definitions (IObjectManagerEffects), the server's effect requests (IWorldStateEffects) and the
+// playback of every definition. Installed together (ServiceSlot) at start-up.
+#pragma once
+
+struct ServerEffectRequest;
+struct QMEffectRequest;
+
+void InstallGameEffects();
+// Tears the effects down and uninstalls what is still ours.
+void RemoveGameEffects();
+
+// The request record of the world-state messages as the effects read it.
+QMEffectRequest ToEffectRequest(const ServerEffectRequest& request);

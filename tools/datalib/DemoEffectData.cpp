@@ -1,0 +1,83 @@
+// The demonstration data's effects: a burst, a lightning flash and a looping sparkle, each a
+// particle scene and a one-definition collection that names it. The scenes scatter their particles
+// in every direction: the sprite orientation the effects take turns a scene's axes to the screen's
+// diagonals.
+#include "tools/datalib/DefinitionRecordWriter.h"
+#include "tools/datalib/EffectSceneWriter.h"
+#include "tools/datalib/WorldDataWriter.h"
+
+namespace
+{
+EffectSceneRecipe BurstRecipe()
+{
+    EffectSceneRecipe recipe;
+    recipe.capacity = 48;
+    recipe.birthRate = 240.0f;
+    recipe.emitSeconds = 0.15f;
+    recipe.speed = 4.0f;
+    recipe.speedVariation = 1.0f;
+    recipe.lifeSeconds = 0.8f;
+    recipe.particleRadius = 0.5f;
+    recipe.red = 1.0f;
+    recipe.green = 0.6f;
+    recipe.blue = 0.2f;
+    return recipe;
+}
+
+// A short, bright flash.
+EffectSceneRecipe LightningRecipe()
+{
+    EffectSceneRecipe recipe;
+    recipe.capacity = 64;
+    recipe.birthRate = 400.0f;
+    recipe.emitSeconds = 0.1f;
+    recipe.emitterRadius = 0.3f;
+    recipe.speed = 1.5f;
+    recipe.speedVariation = 0.5f;
+    recipe.lifeSeconds = 0.4f;
+    recipe.particleRadius = 0.6f;
+    recipe.red = 0.75f;
+    recipe.green = 0.85f;
+    recipe.blue = 1.0f;
+    return recipe;
+}
+
+EffectSceneRecipe SparkleRecipe()
+{
+    EffectSceneRecipe recipe;
+    recipe.capacity = 48;
+    recipe.birthRate = 20.0f;
+    recipe.loopSeconds = demo_effects::kSparkleSeconds;
+    recipe.emitterRadius = 0.3f;
+    recipe.speed = 0.5f;
+    recipe.speedVariation = 0.3f;
+    recipe.lifeSeconds = 1.2f;
+    recipe.particleRadius = 0.2f;
+    recipe.red = 1.0f;
+    recipe.green = 0.9f;
+    recipe.blue = 0.4f;
+    return recipe;
+}
+
+void AddParticleCollection(WorldDataSet& data, uint32_t id, const char* scene, float seconds, bool loop,
+                           float rise)
+{
+    ParticleEffectFields fields;
+    fields.nameId = data.Strings().Id(scene);
+    fields.offsetZ = rise;
+    fields.duration = seconds;
+    fields.loop = loop ? 1 : 0;
+    data.AddEffectCollection(id, WriteEffectCollection({WriteParticleEffect(fields)}));
+}
+} // namespace
+
+void AddDemoEffects(WorldDataSet& data)
+{
+    using namespace demo_effects;
+    data.SetEffectFile(kBurstScene, WriteEffectScene(BurstRecipe()));
+    data.SetEffectFile(kLightningScene, WriteEffectScene(LightningRecipe()));
+    data.SetEffectFile(kSparkleScene, WriteEffectScene(SparkleRecipe()));
+    AddParticleCollection(data, kBurst, kBurstScene, kBurstSeconds, false, 0.0f);
+    AddParticleCollection(data, kLightning, kLightningScene, kLightningSeconds, false, 0.0f);
+    AddParticleCollection(data, kSparkle, kSparkleScene, kSparkleSeconds, true, kSparkleRise);
+}
