@@ -108,6 +108,8 @@ LuaScriptHost::LuaScriptHost() : m_pathPolicy(std::make_unique<ScriptPathPolicy>
 
 LuaScriptHost::~LuaScriptHost()
 {
+    // Whoever set the sink may already be gone; the last error summaries go to stderr.
+    m_messageSink = nullptr;
     CloseState();
 }
 

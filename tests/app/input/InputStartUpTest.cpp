@@ -10,6 +10,7 @@
 #include "app/shell/EventProcessor.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/QMApplication.h"
+#include "app/shell/ShutdownState.h"
 #include "app/shell/StateManager.h"
 #include "core/events/BaseProcessorObj.h"
 #include "platform/input/KeyCodes.h"
@@ -93,6 +94,8 @@ TEST_F(InputStartUpTest, StartUpCreatesInputAndTheMainLoopUpdatesIt)
     states->Add(std::make_unique<ClientStartUpState>());
     auto login = std::make_unique<KeyPressingLoginState>();
     states->Add(std::move(login));
+    // The start-up's process-wide objects go with the application, so later tests start afresh.
+    states->Add(std::make_unique<ShutdownState>());
     states->Change(kClientStartUpStateId);
 
     ASSERT_NE(GetInputEventProcessor(), nullptr);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace CourseMapTest
 {
@@ -233,6 +234,9 @@ TEST_F(CourseMaps, ReleasingErasesTheChartAndAnUnknownIdIsAnError)
     EXPECT_EQ(FindCourseMap(kChart), nullptr);
     std::vector<std::string> messages;
     Host().SetMessageSink([&](int, std::string_view text) { messages.emplace_back(text); });
+    // The interface's host outlives this test's messages: the sink goes before them.
+    const auto dropSink = [](LuaScriptHost* host) { host->SetMessageSink(nullptr); };
+    const std::unique_ptr<LuaScriptHost, decltype(dropSink)> sinkGuard(&Host(), dropSink);
     Run("ReleaseCourseMap(77)");
     ASSERT_FALSE(messages.empty());
     EXPECT_NE(
