@@ -80,10 +80,14 @@ TEST_F(DefaultInterfaceTest, TheBackpackWindowListsTheShardsBackpackItemsWithThe
     ASSERT_TRUE(read);
     // Only the pictures: the labels' glyphs are drawn from an atlas filled in the order texts
     // first appear, which the chat window's timing changes, and may differ by a texel's blur.
+    // The pictures' quads are placed by float arithmetic that the clang sanitizer build rounds a
+    // sub-texel apart from gcc's; filtering then moves a few edge pixels by up to 3 levels.
+    qm::test::GoldenOptions filtering;
+    filtering.tolerance = 3;
     EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/app/interface/golden"),
-                                        "backpack_scroll", CropTo(frame, pictures[0])));
+                                        "backpack_scroll", CropTo(frame, pictures[0]), filtering));
     EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/app/interface/golden"),
-                                        "backpack_pouch", CropTo(frame, pictures[1])));
+                                        "backpack_pouch", CropTo(frame, pictures[1]), filtering));
     EXPECT_EQ(UiLogErrors(), std::vector<std::string>{});
 }
 } // namespace
