@@ -261,13 +261,13 @@ void InstallAppInterfaceShell()
     input::SetGameInterfaceInput(&s_gameInterfaceInput);
     ServiceSlot<ISettingsInterface>::Install(&s_settingsInterface);
     ServiceSlot<ISettingsUiHost>::Install(&s_settingsUiHost);
-    GetHandlerServices().gameInterface = &qm_interface::GetInterfaceHandlerServices();
+    ServiceSlot<IHandlerInterface>::Install(&qm_interface::GetInterfaceHandlerServices());
 }
 
 void RemoveAppInterfaceShell()
 {
-    if (GetHandlerServices().gameInterface == &qm_interface::GetInterfaceHandlerServices())
-        GetHandlerServices().gameInterface = nullptr;
+    if (ServiceSlot<IHandlerInterface>::GetInstalled() == &qm_interface::GetInterfaceHandlerServices())
+        ServiceSlot<IHandlerInterface>::Install(nullptr);
     if (ServiceSlot<ISettingsUiHost>::GetInstalled() == &s_settingsUiHost)
         ServiceSlot<ISettingsUiHost>::Install(nullptr);
     if (ServiceSlot<ISettingsInterface>::GetInstalled() == &s_settingsInterface)
