@@ -114,9 +114,7 @@ protected:
         // The sprites face the world's camera, as in the client.
         ASSERT_NE(CreateWorldViewer(), nullptr);
 
-        qm_minimodels::MiniModelServices services = qm_minimodels::GetMiniModelServices();
-        services.freeformViews = &GetFreeformViewService();
-        qm_minimodels::SetMiniModelServices(services);
+        ServiceSlot<qm_minimodels::IMiniModelFreeformViews>::Install(&GetFreeformViewService());
     }
     void TearDown() override
     {
