@@ -111,3 +111,16 @@ void SetEffectsFrameMilliseconds(uint32_t milliseconds)
 {
     Globals().frameMilliseconds = milliseconds;
 }
+
+bool IsSafeEffectFileName(const std::string& name)
+{
+    if (name.empty() || name.find("..") != std::string::npos)
+    {
+        return false;
+    }
+    if (name.front() == '/' || name.front() == '\\')
+    {
+        return false;
+    }
+    return name.size() < 2 || name[1] != ':';
+}

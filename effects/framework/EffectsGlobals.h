@@ -29,6 +29,8 @@ const char* GetEffectsModelFolder();
 void SetEffectsModelFolder(const char* folder);
 // "%s/%s" of the folder and the name, cut to 259 characters; the name alone without a folder.
 std::string MakeEffectsPath(const char* folder, const char* name);
+// False for a name that could leave the effects folder: empty, with "..", or absolute.
+bool IsSafeEffectFileName(const std::string& name);
 
 uint32_t GetEffectsFrameMilliseconds();
 void SetEffectsFrameMilliseconds(uint32_t milliseconds);

@@ -3,6 +3,7 @@
 #include "effects/particles/Emitter.h"
 
 #include "effects/framework/EffectsGlobals.h"
+#include "effects/particles/EmitterEffect.h"
 #include "effects/particles/ParticleEvent.h"
 #include "effects/particles/ParticleScriptCompiler.h"
 #include "effects/particles/ParticleSystemManager.h"
@@ -213,6 +214,23 @@ void Emitter::Update(float now, float elapsed)
     placement.position = m_previousPosition;
     placement.velocity = m_previousVelocity;
     placement.rotation = m_previousRotation;
+    if (m_effect != nullptr)
+    {
+        placement.position = m_effect->GetWorldTranslate();
+        placement.velocity = m_effect->ComputeVelocity(elapsed);
+        placement.scale = m_effect->GetScale();
+        placement.rotation = m_effect->GetWorldRotate();
+        if (!m_effect->GetUpdatesEnabled())
+        {
+            return;
+        }
+        if (m_effect->GetPauseAfterNextUpdate())
+        {
+            m_effect->SetPauseAfterNextUpdate(false);
+            m_effect->SetUpdatesEnabled(false);
+        }
+        m_previousRotation = placement.rotation;
+    }
     if (m_justStarted)
     {
         m_justStarted = false;

@@ -94,8 +94,9 @@ TEST_F(EmitterTimingTest, OneShotEmitsOneBurstAndStops)
     EXPECT_EQ(Live(), 1u);
     EXPECT_FALSE(m_emitter.IsActive());
     uint32_t emitters = 0;
+    uint32_t running = 0;
     uint32_t live = 0;
-    m_manager.GetCounts(emitters, live);
+    m_manager.GetCounts(emitters, running, live);
     EXPECT_EQ(emitters, 1u);
     // The particle dies at age 0.4; the inactive emitter then leaves the queue.
     for (int i = 0; i < 4; ++i)
@@ -104,7 +105,7 @@ TEST_F(EmitterTimingTest, OneShotEmitsOneBurstAndStops)
     }
     EXPECT_EQ(Live(), 0u);
     EXPECT_FALSE(m_emitter.IsRegistered());
-    m_manager.GetCounts(emitters, live);
+    m_manager.GetCounts(emitters, running, live);
     EXPECT_EQ(emitters, 0u);
 }
 
