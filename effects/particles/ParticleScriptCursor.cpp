@@ -160,24 +160,24 @@ bool ParticleScriptCursor::ReadIntRange(ParticleIntRange& range)
     return true;
 }
 
-bool ParticleScriptCursor::ReadVector(ParticleVectorRange& range)
+bool ParticleScriptCursor::ReadRangeList(const ParticleRangeListForm& form, ParticleRange* parts,
+                                         size_t count)
 {
-    if (!Expect(kTokenXYZ, "Expecting XYZ(...)!"))
+    if (!Expect(form.keyword, form.keywordMessage))
     {
         return false;
     }
     Advance();
-    if (!Expect(kTokenOpenParen, "Expecting ( after XYZ!"))
+    if (!Expect(kTokenOpenParen, form.openMessage))
     {
         return false;
     }
     Advance();
-    std::array<ParticleRange, 3> parts;
-    for (size_t i = 0; i < parts.size(); ++i)
+    for (size_t i = 0; i < count; ++i)
     {
         if (i > 0)
         {
-            if (!Expect(kTokenComma, "Vector components must be separated by a comma."))
+            if (!Expect(kTokenComma, form.commaMessage))
             {
                 return false;
             }
@@ -188,11 +188,24 @@ bool ParticleScriptCursor::ReadVector(ParticleVectorRange& range)
             return false;
         }
     }
-    if (!Expect(kTokenCloseParen, "Expecting ) to close vector."))
+    if (!Expect(kTokenCloseParen, form.closeMessage))
     {
         return false;
     }
     Advance();
+    return true;
+}
+
+bool ParticleScriptCursor::ReadVector(ParticleVectorRange& range)
+{
+    static constexpr ParticleRangeListForm kForm{kTokenXYZ, "Expecting XYZ(...)!", "Expecting ( after XYZ!",
+                                                 "Vector components must be separated by a comma.",
+                                                 "Expecting ) to close vector."};
+    std::array<ParticleRange, 3> parts;
+    if (!ReadRangeList(kForm, parts.data(), parts.size()))
+    {
+        return false;
+    }
     range.minimum = {parts[0].minimum, parts[1].minimum, parts[2].minimum};
     range.maximum = {parts[0].maximum, parts[1].maximum, parts[2].maximum};
     return true;
@@ -200,37 +213,14 @@ bool ParticleScriptCursor::ReadVector(ParticleVectorRange& range)
 
 bool ParticleScriptCursor::ReadColor(ParticleColorRange& range)
 {
-    if (!Expect(kTokenRGBA, "Expecting RGBA(...)!"))
-    {
-        return false;
-    }
-    Advance();
-    if (!Expect(kTokenOpenParen, "Expecting ( after RGBA!"))
-    {
-        return false;
-    }
-    Advance();
+    static constexpr ParticleRangeListForm kForm{
+        kTokenRGBA, "Expecting RGBA(...)!", "Expecting ( after RGBA!",
+        "Color components must be separated by a comma.", "Expecting ) to close vector."};
     std::array<ParticleRange, 4> parts;
-    for (size_t i = 0; i < parts.size(); ++i)
-    {
-        if (i > 0)
-        {
-            if (!Expect(kTokenComma, "Color components must be separated by a comma."))
-            {
-                return false;
-            }
-            Advance();
-        }
-        if (!ReadNumberRange(parts[i]))
-        {
-            return false;
-        }
-    }
-    if (!Expect(kTokenCloseParen, "Expecting ) to close vector."))
+    if (!ReadRangeList(kForm, parts.data(), parts.size()))
     {
         return false;
     }
-    Advance();
     range.minimum = {parts[0].minimum, parts[1].minimum, parts[2].minimum, parts[3].minimum};
     range.maximum = {parts[0].maximum, parts[1].maximum, parts[2].maximum, parts[3].maximum};
     return true;
@@ -238,37 +228,14 @@ bool ParticleScriptCursor::ReadColor(ParticleColorRange& range)
 
 bool ParticleScriptCursor::ReadCelSetup(ParticleCelSetup& setup)
 {
-    if (!Expect(kTokenCelSetup, "Expecting CELSETUP(...)!"))
-    {
-        return false;
-    }
-    Advance();
-    if (!Expect(kTokenOpenParen, "Expecting ( after CELSETUP!"))
-    {
-        return false;
-    }
-    Advance();
+    static constexpr ParticleRangeListForm kForm{
+        kTokenCelSetup, "Expecting CELSETUP(...)!", "Expecting ( after CELSETUP!",
+        "cel components must be separated by a comma.", "Expecting ) to close cel setup."};
     std::array<ParticleRange, 7> parts;
-    for (size_t i = 0; i < parts.size(); ++i)
-    {
-        if (i > 0)
-        {
-            if (!Expect(kTokenComma, "cel components must be separated by a comma."))
-            {
-                return false;
-            }
-            Advance();
-        }
-        if (!ReadNumberRange(parts[i]))
-        {
-            return false;
-        }
-    }
-    if (!Expect(kTokenCloseParen, "Expecting ) to close cel setup."))
+    if (!ReadRangeList(kForm, parts.data(), parts.size()))
     {
         return false;
     }
-    Advance();
     setup.celCount = static_cast<uint16_t>(TruncateScriptNumber(parts[0].minimum));
     setup.celWidth = parts[1].minimum;
     setup.celHeight = parts[2].minimum;

@@ -23,6 +23,16 @@ inline constexpr const char* kBlendModeMessage = "Expecting alpha blend mode (AL
 inline constexpr const char* kParticleTypeMessage =
     "Expecting particle type (point, mesh, axial, emitter, etc..).";
 
+// The keyword, the parenthesis and the messages of a parenthesised list of number ranges.
+struct ParticleRangeListForm
+{
+    int32_t keyword;
+    const char* keywordMessage;
+    const char* openMessage;
+    const char* commaMessage;
+    const char* closeMessage;
+};
+
 class ParticleScriptCursor
 {
 public:
@@ -68,6 +78,8 @@ public:
 private:
     // Reads the two bound tokens of a range: a number, or Random(number, number).
     bool ReadRangeTokens(const ParticleToken*& first, const ParticleToken*& second);
+    // KEYWORD ( range , range ... ) with `count` ranges.
+    bool ReadRangeList(const ParticleRangeListForm& form, ParticleRange* parts, size_t count);
 
     const std::vector<ParticleToken>& m_tokens;
     size_t m_at = 0;

@@ -60,18 +60,21 @@ ParticleSystemManager::~ParticleSystemManager()
 {
     m_root = nullptr;
     CorvScopeThreadLock lock(&m_lock);
+    // The queue first: releasing the scripts may destroy the emitters it lists. Their particles
+    // go back to the pool, whose memory goes with the manager.
+    for (Emitter* emitter : m_activeEmitters)
+    {
+        emitter->Kill(&m_pool, false, true);
+        emitter->SetRegistered(false);
+        emitter->SetOwner(nullptr);
+    }
+    m_activeEmitters.clear();
     // Groups still held by effects outlive the manager: they must no longer reach it.
     for (auto& [name, group] : m_scripts)
     {
         group->SetOwner(nullptr);
     }
     m_scripts.clear();
-    for (Emitter* emitter : m_activeEmitters)
-    {
-        emitter->SetRegistered(false);
-        emitter->SetOwner(nullptr);
-    }
-    m_activeEmitters.clear();
     m_meshes.clear();
     m_textures.clear();
     if (GetEffectsParticleManager() == this)

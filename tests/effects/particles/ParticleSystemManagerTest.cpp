@@ -221,3 +221,64 @@ TEST_F(ParticleSystemManagerTest, OneShotEffectLeavesItsFlameLiving)
     EXPECT_EQ(live, 1u);
     EXPECT_EQ(running, 0u);
 }
+
+TEST_F(ParticleSystemManagerTest, ParticlesFollowTheEffectAndItsUpdateFlags)
+{
+    Archive({{"Data/Effects/Fire.ems", kFireScript}});
+    std::string message;
+    ASSERT_TRUE(m_manager->LoadScript("Data/Effects/Fire.ems", message)) << message;
+    int32_t notFound = 0;
+    EmitterEffectPtr effect = m_manager->CreateEmitterEffect("fire", notFound);
+    NiAVObject& node = *effect;
+    node.SetTranslate({1.0f, 2.0f, 3.0f});
+    node.Update(0.0f, false);
+    ASSERT_TRUE(effect->Start(0.0f, false));
+    m_manager->Update(100);
+    m_manager->Update(100);
+    const Emitter& emitter = *effect->GetEmitterGroup()->GetEmitter(0);
+    ASSERT_EQ(emitter.GetParticles(1).size(), 1u);
+    const Particle& glow = *emitter.GetParticles(1).front();
+    EXPECT_EQ(glow.position.x, 1.0f);
+    EXPECT_EQ(glow.position.z, 3.0f);
+
+    node.SetTranslate({5.0f, 2.0f, 3.0f});
+    node.Update(0.0f, false);
+    m_manager->Update(100);
+    EXPECT_EQ(glow.position.x, 5.0f);
+
+    // Paused after the next update: that one still runs, the following ones change nothing.
+    effect->SetPauseAfterNextUpdate(true);
+    node.SetTranslate({6.0f, 2.0f, 3.0f});
+    node.Update(0.0f, false);
+    m_manager->Update(100);
+    EXPECT_EQ(glow.position.x, 6.0f);
+    EXPECT_FALSE(effect->GetUpdatesEnabled());
+    node.SetTranslate({9.0f, 2.0f, 3.0f});
+    node.Update(0.0f, false);
+    m_manager->Update(100);
+    EXPECT_EQ(glow.position.x, 6.0f);
+    uint32_t emitters = 0;
+    uint32_t running = 0;
+    uint32_t live = 0;
+    m_manager->GetCounts(emitters, running, live);
+    EXPECT_EQ(running, 0u);
+}
+
+TEST_F(ParticleSystemManagerTest, AnEffectMayOutliveTheManager)
+{
+    Archive({{"Data/Effects/Fire.ems", kFireScript}});
+    std::string message;
+    ASSERT_TRUE(m_manager->LoadScript("Data/Effects/Fire.ems", message)) << message;
+    int32_t notFound = 0;
+    EmitterEffectPtr effect = m_manager->CreateEmitterEffect("fire", notFound);
+    ASSERT_TRUE(effect->Start(0.0f, false));
+    m_manager->Update(100);
+    m_manager->Update(100);
+    m_manager = nullptr;
+    EmitterGroupPtr group = effect->GetEmitterGroup();
+    EXPECT_EQ(group->GetOwner(), nullptr);
+    EXPECT_EQ(group->GetEmitter(0)->CountLiveParticles(), 0u);
+    EXPECT_TRUE(effect->Stop());
+    effect = nullptr;
+    EXPECT_EQ(GetEffectsParticleManager(), nullptr);
+}
