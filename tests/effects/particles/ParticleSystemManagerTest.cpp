@@ -182,6 +182,8 @@ TEST_F(ParticleSystemManagerTest, EffectVelocityAndDefaultDurations)
     ASSERT_TRUE(m_manager->LoadScript("Data/Effects/Timed.ems", message)) << message;
     int32_t notFound = 0;
     EmitterEffectPtr effect = m_manager->CreateEmitterEffect("fire", notFound);
+    EXPECT_STREQ(effect->GetRTTI()->GetName(), "EmitterEffect");
+    EXPECT_STREQ(effect->GetRTTI()->GetBaseRTTI()->GetName(), "Effect");
     EXPECT_EQ(effect->GetDefaultDuration(), 1.0f);
     EmitterEffectPtr timed = m_manager->CreateEmitterEffect("timed", notFound);
     EXPECT_EQ(timed->GetDefaultDuration(), 2.5f);
