@@ -63,6 +63,20 @@ protected:
         ASSERT_TRUE(FileSystem::MountArchive("effects.qmp"));
     }
 
+    // The fire script loaded from an archive, and a node running it; null when it did not load.
+    EmitterEffectPtr LoadFire()
+    {
+        Archive({{"Data/Effects/Fire.ems", kFireScript}});
+        std::string message;
+        if (!m_manager->LoadScript("Data/Effects/Fire.ems", message))
+        {
+            ADD_FAILURE() << message;
+            return nullptr;
+        }
+        int32_t notFound = 0;
+        return m_manager->CreateEmitterEffect("fire", notFound);
+    }
+
     ScopedWorkingFolder m_working;
     ParticleSystemManagerPtr m_manager;
 };
@@ -138,11 +152,9 @@ TEST_F(ParticleSystemManagerTest, UnloadKeepsAGroupAnEffectHolds)
 
 TEST_F(ParticleSystemManagerTest, EffectsStartEmittersAndStopThem)
 {
-    Archive({{"Data/Effects/Fire.ems", kFireScript}});
-    std::string message;
-    ASSERT_TRUE(m_manager->LoadScript("Data/Effects/Fire.ems", message)) << message;
+    EmitterEffectPtr first = LoadFire();
+    ASSERT_NE(first, nullptr);
     int32_t notFound = 0;
-    EmitterEffectPtr first = m_manager->CreateEmitterEffect("fire", notFound);
     EmitterEffectPtr second = m_manager->CreateEmitterEffect("fire", notFound);
     ASSERT_TRUE(first->Start(0.0f, false));
     EXPECT_EQ(first->GetItemIndex(), 0);
@@ -204,11 +216,8 @@ TEST_F(ParticleSystemManagerTest, EffectVelocityAndDefaultDurations)
 
 TEST_F(ParticleSystemManagerTest, OneShotEffectLeavesItsFlameLiving)
 {
-    Archive({{"Data/Effects/Fire.ems", kFireScript}});
-    std::string message;
-    ASSERT_TRUE(m_manager->LoadScript("Data/Effects/Fire.ems", message)) << message;
-    int32_t notFound = 0;
-    EmitterEffectPtr effect = m_manager->CreateEmitterEffect("fire", notFound);
+    EmitterEffectPtr effect = LoadFire();
+    ASSERT_NE(effect, nullptr);
     ASSERT_TRUE(effect->Start(0.0f, true));
     for (int i = 0; i < 3; ++i)
     {
@@ -226,11 +235,8 @@ TEST_F(ParticleSystemManagerTest, OneShotEffectLeavesItsFlameLiving)
 
 TEST_F(ParticleSystemManagerTest, ParticlesFollowTheEffectAndItsUpdateFlags)
 {
-    Archive({{"Data/Effects/Fire.ems", kFireScript}});
-    std::string message;
-    ASSERT_TRUE(m_manager->LoadScript("Data/Effects/Fire.ems", message)) << message;
-    int32_t notFound = 0;
-    EmitterEffectPtr effect = m_manager->CreateEmitterEffect("fire", notFound);
+    EmitterEffectPtr effect = LoadFire();
+    ASSERT_NE(effect, nullptr);
     NiAVObject& node = *effect;
     node.SetTranslate({1.0f, 2.0f, 3.0f});
     node.Update(0.0f, false);
@@ -268,11 +274,8 @@ TEST_F(ParticleSystemManagerTest, ParticlesFollowTheEffectAndItsUpdateFlags)
 
 TEST_F(ParticleSystemManagerTest, AnEffectMayOutliveTheManager)
 {
-    Archive({{"Data/Effects/Fire.ems", kFireScript}});
-    std::string message;
-    ASSERT_TRUE(m_manager->LoadScript("Data/Effects/Fire.ems", message)) << message;
-    int32_t notFound = 0;
-    EmitterEffectPtr effect = m_manager->CreateEmitterEffect("fire", notFound);
+    EmitterEffectPtr effect = LoadFire();
+    ASSERT_NE(effect, nullptr);
     ASSERT_TRUE(effect->Start(0.0f, false));
     m_manager->Update(100);
     m_manager->Update(100);
