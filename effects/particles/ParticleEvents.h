@@ -5,20 +5,27 @@
 
 #include "effects/particles/ParticleEvent.h"
 
-// Scale, the colour channels, Alpha, VelocityX/Y/Z, Thrust and Length.
-class ParticleEventScalar : public ParticleEvent
+// An event holding a value of one range form; every kind can be faded.
+template <class Range> class ParticleEventWithValue : public ParticleEvent
 {
 public:
-    explicit ParticleEventScalar(int32_t kind) : ParticleEvent(kind) {}
+    explicit ParticleEventWithValue(int32_t kind) : ParticleEvent(kind) {}
+
+    bool CanFade() const override { return true; }
+    const Range& GetValue() const { return m_value; }
+
+protected:
+    Range m_value;
+};
+
+// Scale, the colour channels, Alpha, VelocityX/Y/Z, Thrust and Length.
+class ParticleEventScalar : public ParticleEventWithValue<ParticleRange>
+{
+public:
+    explicit ParticleEventScalar(int32_t kind) : ParticleEventWithValue(kind) {}
 
     void Apply(Particle& particle) const override;
-    bool CanFade() const override { return true; }
     bool Parse(ParticleScriptCursor& cursor, const ParticleEventSequence& sequence) override;
-
-    const ParticleRange& GetValue() const { return m_value; }
-
-private:
-    ParticleRange m_value;
 };
 
 class ParticleEventScale final : public ParticleEventScalar
@@ -81,50 +88,32 @@ public:
     ParticleEventLength() : ParticleEventScalar(kParticleEventLength) {}
 };
 
-class ParticleEventEventTimer final : public ParticleEvent
+class ParticleEventEventTimer final : public ParticleEventWithValue<ParticleRange>
 {
 public:
-    ParticleEventEventTimer() : ParticleEvent(kParticleEventEventTimer) {}
+    ParticleEventEventTimer() : ParticleEventWithValue(kParticleEventEventTimer) {}
 
     void Apply(Particle& particle) const override;
-    bool CanFade() const override { return true; }
     bool Parse(ParticleScriptCursor& cursor, const ParticleEventSequence& sequence) override;
-
-    const ParticleRange& GetValue() const { return m_value; }
-
-private:
-    ParticleRange m_value;
 };
 
-class ParticleEventColor final : public ParticleEvent
+class ParticleEventColor final : public ParticleEventWithValue<ParticleColorRange>
 {
 public:
-    ParticleEventColor() : ParticleEvent(kParticleEventColor) {}
+    ParticleEventColor() : ParticleEventWithValue(kParticleEventColor) {}
 
     void Apply(Particle& particle) const override;
-    bool CanFade() const override { return true; }
     bool Parse(ParticleScriptCursor& cursor, const ParticleEventSequence& sequence) override;
-
-    const ParticleColorRange& GetValue() const { return m_value; }
-
-private:
-    ParticleColorRange m_value;
 };
 
 // Velocity and Rotation.
-class ParticleEventVector : public ParticleEvent
+class ParticleEventVector : public ParticleEventWithValue<ParticleVectorRange>
 {
 public:
-    explicit ParticleEventVector(int32_t kind) : ParticleEvent(kind) {}
+    explicit ParticleEventVector(int32_t kind) : ParticleEventWithValue(kind) {}
 
     void Apply(Particle& particle) const override;
-    bool CanFade() const override { return true; }
     bool Parse(ParticleScriptCursor& cursor, const ParticleEventSequence& sequence) override;
-
-    const ParticleVectorRange& GetValue() const { return m_value; }
-
-private:
-    ParticleVectorRange m_value;
 };
 
 class ParticleEventVelocity final : public ParticleEventVector
