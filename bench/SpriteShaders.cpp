@@ -158,6 +158,7 @@
 #include "render/gameshaders/QMShaderLibrary.h"
 #include "render/gameshaders/QMSpriteShaders.h"
 #include "tests/support/render/GoldenImage.h"
+#include "tests/support/render/ShaderFolderHost.h"
 #include "tools/datalib/HueTextureWriter.h"
 
 #include "bench/GlBench.h"
@@ -212,9 +213,7 @@ struct Scene
             return;
         }
         NiDX9Renderer::RecreateWithSize(renderer, 128, 128);
-        QMShaderLibraryServices services;
-        services.shaderDirectory = [] { return qm::test::GoldenFolder("data/shaders"); };
-        SetShaderLibraryServices(services);
+        ServiceSlot<IShaderLibraryHost>::Install(&GoldenShaderFolder());
         InitShaderLibraries();
         hlslShader = NiShaderFactory::GetInstance()->RetrieveShader("QMSpriteShader", 0, false);
         ffpShader = new QMSpriteShaderFFP;

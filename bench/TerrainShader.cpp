@@ -34,6 +34,7 @@
 #include "render/gameshaders/QMShaderLibrary.h"
 #include "render/gameshaders/QMTerrainLayers.h"
 #include "tests/support/render/GoldenImage.h"
+#include "tests/support/render/ShaderFolderHost.h"
 
 #include "bench/GlBench.h"
 #include "bench/GridLayout.h"
@@ -79,9 +80,7 @@ struct Scene
             return;
         }
         NiDX9Renderer::RecreateWithSize(renderer, kTargetSize, kTargetSize);
-        QMShaderLibraryServices services;
-        services.shaderDirectory = [] { return qm::test::GoldenFolder("data/shaders"); };
-        SetShaderLibraryServices(services);
+        ServiceSlot<IShaderLibraryHost>::Install(&GoldenShaderFolder());
         InitShaderLibraries();
         shader = NiShaderFactory::GetInstance()->RetrieveShader("QMTerrainShader", 0, false);
         camera = new NiCamera;

@@ -29,6 +29,7 @@
 #include "render/shaders/CorvelShaderRegistry.h"
 #include "tests/support/render/GlDeviceFixture.h"
 #include "tests/support/render/GoldenImage.h"
+#include "tests/support/render/ShaderFolderHost.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/Window.h"
 #include "ui/core/WindowTree.h"
@@ -148,10 +149,9 @@ struct Scene
         if (renderer == nullptr ||
             NiDX9Renderer::RecreateWithSize(renderer, 800, 600) != NiDX9Renderer::RECREATESTATUS_OK)
             return false;
-        QMShaderLibraryServices services;
-        services.shaderDirectory = [] { return qm::test::GoldenFolder("data/shaders"); };
-        services.createStudioLibrary = &CreateStudioLibrary;
-        SetShaderLibraryServices(services);
+        static StudioLibraryFunction studio(&CreateStudioLibrary);
+        ServiceSlot<IShaderLibraryHost>::Install(&GoldenShaderFolder());
+        ServiceSlot<IStudioShaderLibraryMaker>::Install(&studio);
         CorvelShaderLibrary::SetForceFlag(false);
         RegisterCorvelShaders();
         InitShaderLibraries();
@@ -272,7 +272,8 @@ struct Scene
         bare.clear();
         ui.reset();
         textures.clear();
-        SetShaderLibraryServices({});
+        ServiceSlot<IShaderLibraryHost>::Install(nullptr);
+        ServiceSlot<IStudioShaderLibraryMaker>::Install(nullptr);
         renderer = nullptr;
         NiImageConverterBase::SetImageConverter(nullptr);
         NiShutdown();

@@ -70,8 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static FuzzServices services;
     static ChatPacketHandler* chat = []
     {
-        GetHandlerServices().shell = &services;
-        GetHandlerServices().gameInterface = &services;
+        ServiceSlot<IHandlerShell>::Install(&services);
+        ServiceSlot<IHandlerInterface>::Install(&services);
         auto table = std::make_shared<LocalizedStringTableAsset>();
         table->SetString(1, u"~1_A~ and ~2~ and ~3_C~ ~");
         table->SetString(2, u"plain");

@@ -89,9 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     FuzzGumps gumps;
-    GetHandlerServices().gumps = &gumps;
+    ServiceSlot<IHandlerGumps>::Install(&gumps);
     GenericGump2MessageHandler handler;
     handler.OnCompressedGump(Message(data, size));
-    GetHandlerServices().gumps = nullptr;
+    ServiceSlot<IHandlerGumps>::Install(nullptr);
     return 0;
 }

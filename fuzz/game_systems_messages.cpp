@@ -132,9 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static FuzzTargeting targeting;
     static PartyPacketHandler* handler = []
     {
-        GetHandlerServices().shell = &services;
-        GetHandlerServices().gameInterface = &services;
-        GetHandlerServices().targeting = &targeting;
+        ServiceSlot<IHandlerShell>::Install(&services);
+        ServiceSlot<IHandlerInterface>::Install(&services);
+        ServiceSlot<ITargetingService>::Install(&targeting);
         CreatePartyList();
         CreatePetList();
         CreateBuffDebuffSystem();

@@ -48,10 +48,10 @@ AppHandlerShell s_shell;
 
 void InstallAppHandlerServices()
 {
-    GetHandlerServices().shell = &s_shell;
+    ServiceSlot<IHandlerShell>::Install(&s_shell);
 }
 
 void RemoveAppHandlerServices()
 {
-    GetHandlerServices().shell = nullptr;
+    ServiceSlot<IHandlerShell>::Install(nullptr);
 }

@@ -247,32 +247,41 @@ AppSettingsInterface s_settingsInterface;
 AppSettingsUiHost s_settingsUiHost;
 AppInterfaceGameSystems s_gameSystems;
 AppInterfaceGumps s_gumps;
+
+// Empties the neighbour's slot, unless someone else installed theirs since.
+template <typename Interface> void RemoveInterfaceNeighbour(Interface* installed)
+{
+    if (ServiceSlot<Interface>::GetInstalled() == installed)
+        ServiceSlot<Interface>::Install(nullptr);
+}
 } // namespace
 
 void InstallAppInterfaceShell()
 {
-    qm_interface::InterfaceNeighbours neighbours;
-    neighbours.userActions = &qm_actions::GetUserActionInterfaceParts();
-    neighbours.gameSystems = &s_gameSystems;
-    neighbours.gumps = &s_gumps;
-    neighbours.world = &s_interfaceWorld;
-    neighbours.parts = &qm_items::GetDragSlotInterfaceParts();
-    qm_interface::SetInterfaceNeighbours(neighbours);
+    ServiceSlot<qm_interface::IInterfaceUserActions>::Install(&qm_actions::GetUserActionInterfaceParts());
+    ServiceSlot<qm_interface::IInterfaceGameSystems>::Install(&s_gameSystems);
+    ServiceSlot<qm_interface::IInterfaceGumps>::Install(&s_gumps);
+    ServiceSlot<qm_interface::IInterfaceWorld>::Install(&s_interfaceWorld);
+    ServiceSlot<qm_interface::IInterfaceParts>::Install(&qm_items::GetDragSlotInterfaceParts());
     input::SetGameInterfaceInput(&s_gameInterfaceInput);
     ServiceSlot<ISettingsInterface>::Install(&s_settingsInterface);
     ServiceSlot<ISettingsUiHost>::Install(&s_settingsUiHost);
-    GetHandlerServices().gameInterface = &qm_interface::GetInterfaceHandlerServices();
+    ServiceSlot<IHandlerInterface>::Install(&qm_interface::GetInterfaceHandlerServices());
 }
 
 void RemoveAppInterfaceShell()
 {
-    if (GetHandlerServices().gameInterface == &qm_interface::GetInterfaceHandlerServices())
-        GetHandlerServices().gameInterface = nullptr;
+    if (ServiceSlot<IHandlerInterface>::GetInstalled() == &qm_interface::GetInterfaceHandlerServices())
+        ServiceSlot<IHandlerInterface>::Install(nullptr);
     if (ServiceSlot<ISettingsUiHost>::GetInstalled() == &s_settingsUiHost)
         ServiceSlot<ISettingsUiHost>::Install(nullptr);
     if (ServiceSlot<ISettingsInterface>::GetInstalled() == &s_settingsInterface)
         ServiceSlot<ISettingsInterface>::Install(nullptr);
     if (input::GetGameInterfaceInput() == &s_gameInterfaceInput)
         input::SetGameInterfaceInput(nullptr);
-    qm_interface::SetInterfaceNeighbours({});
+    RemoveInterfaceNeighbour<qm_interface::IInterfaceParts>(&qm_items::GetDragSlotInterfaceParts());
+    RemoveInterfaceNeighbour<qm_interface::IInterfaceWorld>(&s_interfaceWorld);
+    RemoveInterfaceNeighbour<qm_interface::IInterfaceGumps>(&s_gumps);
+    RemoveInterfaceNeighbour<qm_interface::IInterfaceGameSystems>(&s_gameSystems);
+    RemoveInterfaceNeighbour<qm_interface::IInterfaceUserActions>(&qm_actions::GetUserActionInterfaceParts());
 }

@@ -166,14 +166,12 @@ AppObjectManagerInterface s_objectManagerInterface;
 
 void InstallAppMiniModelServices()
 {
-    qm_minimodels::MiniModelServices services = qm_minimodels::GetMiniModelServices();
-    if (services.characterSystem == nullptr)
-        services.characterSystem = &s_characterSystem;
-    if (services.freeformViews == nullptr)
-        services.freeformViews = &qm_items::GetFreeformViewService();
-    if (services.icons == nullptr)
-        services.icons = &qm_scenes::GetUITextureIcons();
-    qm_minimodels::SetMiniModelServices(services);
+    if (ServiceSlot<qm_minimodels::IMiniModelCharacterSystem>::GetInstalled() == nullptr)
+        ServiceSlot<qm_minimodels::IMiniModelCharacterSystem>::Install(&s_characterSystem);
+    if (ServiceSlot<qm_minimodels::IMiniModelFreeformViews>::GetInstalled() == nullptr)
+        ServiceSlot<qm_minimodels::IMiniModelFreeformViews>::Install(&qm_items::GetFreeformViewService());
+    if (ServiceSlot<qm_minimodels::IMiniModelIcons>::GetInstalled() == nullptr)
+        ServiceSlot<qm_minimodels::IMiniModelIcons>::Install(&qm_scenes::GetUITextureIcons());
     if (ServiceSlot<IGameInterfaceAccess>::GetInstalled() == nullptr)
         ServiceSlot<IGameInterfaceAccess>::Install(&s_gameInterface);
     if (ServiceSlot<IObjectManagerInterface>::GetInstalled() == nullptr)
@@ -182,14 +180,13 @@ void InstallAppMiniModelServices()
 
 void RemoveAppMiniModelServices()
 {
-    qm_minimodels::MiniModelServices services = qm_minimodels::GetMiniModelServices();
-    if (services.characterSystem == &s_characterSystem)
-        services.characterSystem = nullptr;
-    if (services.freeformViews == &qm_items::GetFreeformViewService())
-        services.freeformViews = nullptr;
-    if (services.icons == &qm_scenes::GetUITextureIcons())
-        services.icons = nullptr;
-    qm_minimodels::SetMiniModelServices(services);
+    if (ServiceSlot<qm_minimodels::IMiniModelCharacterSystem>::GetInstalled() == &s_characterSystem)
+        ServiceSlot<qm_minimodels::IMiniModelCharacterSystem>::Install(nullptr);
+    if (ServiceSlot<qm_minimodels::IMiniModelFreeformViews>::GetInstalled() ==
+        &qm_items::GetFreeformViewService())
+        ServiceSlot<qm_minimodels::IMiniModelFreeformViews>::Install(nullptr);
+    if (ServiceSlot<qm_minimodels::IMiniModelIcons>::GetInstalled() == &qm_scenes::GetUITextureIcons())
+        ServiceSlot<qm_minimodels::IMiniModelIcons>::Install(nullptr);
     if (ServiceSlot<IObjectManagerInterface>::GetInstalled() == &s_objectManagerInterface)
         ServiceSlot<IObjectManagerInterface>::Install(nullptr);
     if (ServiceSlot<IGameInterfaceAccess>::GetInstalled() == &s_gameInterface)

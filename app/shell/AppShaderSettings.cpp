@@ -4,6 +4,7 @@
 #include "app/engine/SystemReport.h"
 #include "app/settings/SettingsServices.h"
 #include "app/shell/QMApplication.h"
+#include "core/static/ServiceSlot.h"
 #include "engine/dx9/NiDX9Renderer.h"
 #include "render/gameshaders/QMGameShaderServices.h"
 #include "render/gameshaders/QMShaderLibrary.h"
@@ -24,80 +25,83 @@ public:
 
 AppShaderSettings s_shaderSettings;
 
-std::string ShaderFolder()
+// The shader folder, the adapter report and the studio's library, for the libraries' start-up.
+class AppShaderLibraryHost final : public IShaderLibraryHost, public IStudioShaderLibraryMaker
 {
-    QMApplication* app = QMApplication::GetInstance();
-    if (app == nullptr)
+public:
+    std::string ShaderDirectory() override
     {
-        return std::string();
+        QMApplication* app = QMApplication::GetInstance();
+        if (app == nullptr)
+        {
+            return std::string();
+        }
+        app->EnsureUserFolder(kShaderFolder);
+        return app->GetDirectory(kShaderFolder);
     }
-    app->EnsureUserFolder(kShaderFolder);
-    return app->GetDirectory(kShaderFolder);
-}
 
-// The studio's library, made by its own creation function for the game's callback.
-bool CreateStudioLibrary(const char* name, NiRenderer* renderer, int directoryCount,
-                         const char* const* directories, NiShaderLibrary*& library)
-{
-    auto* const dx9 = dynamic_cast<NiDX9Renderer*>(renderer);
-    NiD3DShaderLibrary* made = nullptr;
-    if (dx9 == nullptr || directoryCount < 0 ||
-        !CreateCorvelShaderLibrary(name, dx9, static_cast<uint32_t>(directoryCount), directories, made))
+    int ReportAdapter() override
     {
-        return false;
+        ReportSystemInfo();
+        const SystemReportValues& report = GetSystemReportValues();
+        return report.pixelShaderMajor != 0 ? static_cast<int>(report.pixelShaderMajor) : -1;
     }
-    library = made;
-    return true;
-}
 
-// Water scrolls with the application's running time.
-float RunningTime()
-{
-    const QMApplication* app = QMApplication::GetInstance();
-    return app != nullptr ? app->GetAppTime() : 0.0f;
-}
+    // The game's set-up chooses the studio lighting shader's mode from the adapter.
+    void SetDefaultLightingMode(int mode) override { CorvelShaderLibrary::SetLightingModeDefault(mode); }
 
-// The game's set-up chooses the studio lighting shader's mode from the adapter.
-void SetStudioLightingMode(int mode)
-{
-    CorvelShaderLibrary::SetLightingModeDefault(mode);
-}
+    // The studio's library, made by its own creation function for the game's callback.
+    bool CreateStudioLibrary(const char* name, NiRenderer* renderer, int directoryCount,
+                             const char* const* directories, NiShaderLibrary*& library) override
+    {
+        auto* const dx9 = dynamic_cast<NiDX9Renderer*>(renderer);
+        NiD3DShaderLibrary* made = nullptr;
+        if (dx9 == nullptr || directoryCount < 0 ||
+            !CreateCorvelShaderLibrary(name, dx9, static_cast<uint32_t>(directoryCount), directories, made))
+        {
+            return false;
+        }
+        library = made;
+        return true;
+    }
+};
 
-int ReportAdapter()
+AppShaderLibraryHost s_libraryHost;
+
+// Water scrolls with the application's running time; the player and the zoom keep their defaults.
+class AppShaderClock final : public IGameShaderSources
 {
-    ReportSystemInfo();
-    const SystemReportValues& report = GetSystemReportValues();
-    return report.pixelShaderMajor != 0 ? static_cast<int>(report.pixelShaderMajor) : -1;
+public:
+    float RunningTime() override
+    {
+        const QMApplication* app = QMApplication::GetInstance();
+        return app != nullptr ? app->GetAppTime() : 0.0f;
+    }
+};
+
+AppShaderClock s_shaderClock;
+
+template <typename Interface> void RemoveIfInstalled(Interface* service)
+{
+    if (ServiceSlot<Interface>::GetInstalled() == service)
+    {
+        ServiceSlot<Interface>::Install(nullptr);
+    }
 }
 } // namespace
 
 void InstallAppShaderSettings()
 {
     ServiceSlot<ISettingsShaders>::Install(&s_shaderSettings);
-    QMShaderLibraryServices services = GetShaderLibraryServices();
-    services.shaderDirectory = &ShaderFolder;
-    services.reportAdapter = &ReportAdapter;
-    services.createStudioLibrary = &CreateStudioLibrary;
-    services.setDefaultLightingMode = &SetStudioLightingMode;
-    SetShaderLibraryServices(services);
-    QMGameShaderServices gameServices = GetGameShaderServices();
-    gameServices.runningTime = &RunningTime;
-    SetGameShaderServices(gameServices);
+    ServiceSlot<IShaderLibraryHost>::Install(&s_libraryHost);
+    ServiceSlot<IStudioShaderLibraryMaker>::Install(&s_libraryHost);
+    ServiceSlot<IGameShaderSources>::Install(&s_shaderClock);
 }
 
 void RemoveAppShaderSettings()
 {
-    if (ServiceSlot<ISettingsShaders>::GetInstalled() == &s_shaderSettings)
-    {
-        ServiceSlot<ISettingsShaders>::Install(nullptr);
-    }
-    QMShaderLibraryServices services = GetShaderLibraryServices();
-    services.shaderDirectory = nullptr;
-    services.reportAdapter = nullptr;
-    services.createStudioLibrary = nullptr;
-    services.setDefaultLightingMode = nullptr;
-    SetShaderLibraryServices(services);
-    QMGameShaderServices gameServices = GetGameShaderServices();
-    gameServices.runningTime = nullptr;
-    SetGameShaderServices(gameServices);
+    RemoveIfInstalled<ISettingsShaders>(&s_shaderSettings);
+    RemoveIfInstalled<IShaderLibraryHost>(&s_libraryHost);
+    RemoveIfInstalled<IStudioShaderLibraryMaker>(&s_libraryHost);
+    RemoveIfInstalled<IGameShaderSources>(&s_shaderClock);
 }

@@ -2,8 +2,12 @@
 #include "effects/game/ActiveEffects.h"
 
 #include "core/threads/ReadWriteLock.h"
+#include "effects/framework/EffectsGlobals.h"
 #include "effects/game/EffectNifCache.h"
 #include "effects/manager/EffectsManager.h"
+#include "engine/core/NiNode.h"
+#include "render/world/QMSceneGraph.h"
+#include "render/world/QMWorldViewer.h"
 #include "world/definitions/IQMEffect.h"
 #include "world/definitions/IQMEffectDefinition.h"
 
@@ -14,6 +18,8 @@ namespace
 {
 std::list<std::shared_ptr<IQMEffect>> g_activeEffects;
 std::unique_ptr<EffectsManager> g_effectsManager;
+ParticleSystemManagerPtr g_particleManager;
+constexpr const char* kEffectsDataFolder = "Data/Effects";
 
 ReadWriteLock& EffectsLock()
 {
@@ -77,11 +83,23 @@ void UpdateEffectManagers(float elapsedSeconds)
 
 bool InitializeEffects()
 {
+    if (const QMWorldViewer* viewer = QMWorldViewer::GetInstance())
+    {
+        SetEffectsCamera(viewer->GetCamera());
+        SetEffectsGravityScale(viewer->GetBillboardRotation().GetCol(2));
+    }
+    SetEffectsTextureFolder(kEffectsDataFolder);
+    SetEffectsModelFolder(kEffectsDataFolder);
     if (g_effectsManager == nullptr)
     {
         g_effectsManager = std::make_unique<EffectsManager>();
     }
     g_effectsManager->Initialize();
+    g_particleManager = g_effectsManager->GetParticleSystemManager();
+    if (g_particleManager != nullptr)
+    {
+        QMSceneGraph::AttachToLayer(QMSceneGraph::kLayerDrawKind5, g_particleManager->GetRoot());
+    }
     return true;
 }
 
@@ -100,8 +118,14 @@ bool ShutdownEffects()
 {
     ClearActiveEffects();
     ClearEffectNifCache();
+    g_particleManager = nullptr;
     g_effectsManager.reset();
     return true;
+}
+
+ParticleSystemManager* GetGameParticleManager()
+{
+    return g_particleManager;
 }
 
 EffectsManager* GetGameEffectsManager()

@@ -11,6 +11,7 @@ class EffectsManager;
 class IQMEffect;
 class IQMEffectDefinition;
 class IQMObject;
+class ParticleSystemManager;
 
 // The definition's instance for the object (which may be null), entered in the list when one was
 // made. On failure the effect is emptied and nothing is entered; success may give no effect.
@@ -26,13 +27,18 @@ void TickActiveEffects(float elapsedSeconds);
 // Under the effects lock: the framework's managers with the elapsed milliseconds, truncated.
 void UpdateEffectManagers(float elapsedSeconds);
 
-// Makes the effects manager when there is none and initialises it. True.
+// Points the effects framework at the world viewer's camera and sprite orientation and at
+// "Data/Effects", makes the effects manager when there is none, initialises it and attaches its
+// particle root to the effects layer. True.
 bool InitializeEffects();
 // Shuts every listed effect down in list order and empties the list.
 void ClearActiveEffects();
-// ClearActiveEffects, empties the scene cache of the particle effects and deletes the effects
-// manager. True.
+// ClearActiveEffects, empties the scene cache of the particle effects, drops the particle
+// manager and deletes the effects manager. True.
 bool ShutdownEffects();
+// The effects manager's particle manager, kept for the scripted particle effects; null outside
+// InitializeEffects and ShutdownEffects.
+ParticleSystemManager* GetGameParticleManager();
 // Null outside InitializeEffects and ShutdownEffects.
 EffectsManager* GetGameEffectsManager();
 

@@ -1,6 +1,8 @@
 // The particle effects' scene cache: one load per file, a clone per caller.
 #include "effects/game/EffectNifCache.h"
 
+#include "effects/framework/EffectsGlobals.h"
+
 #include "engine/core/NiAVObject.h"
 #include "engine/core/NiStream.h"
 
@@ -37,19 +39,6 @@ NiPointer<NiAVObject> ReadScene(const std::string& name)
     return scene;
 }
 } // namespace
-
-bool IsSafeEffectFileName(const std::string& name)
-{
-    if (name.empty() || name.find("..") != std::string::npos)
-    {
-        return false;
-    }
-    if (name.front() == '/' || name.front() == '\\')
-    {
-        return false;
-    }
-    return name.size() < 2 || name[1] != ':';
-}
 
 NiPointer<NiAVObject> LoadEffectNif(const std::string& name)
 {

@@ -9,10 +9,6 @@
 
 class NiAVObject;
 
-// A name that may go below the effects folder: not empty, no "..", no leading separator and no
-// drive.
-bool IsSafeEffectFileName(const std::string& name);
-
 // A fresh copy of the first top-level object of "Data/Effects/" + name, updated at time 0; null
 // when the name is refused or the file cannot be read as a scene (nothing is kept then).
 NiPointer<NiAVObject> LoadEffectNif(const std::string& name);

@@ -1,16 +1,19 @@
 // The entry object of the effects framework: it owns the managers that run effects and passes
-// the frame's time and the by-kind requests to them. It holds the post-process manager (the
-// chain the world is drawn through); the particle-system and dynamic-effects managers join it
-// with their effects, and until then every request of their kinds answers as for a missing
-// manager. Main thread only.
+// the frame's time and the by-kind requests to them. It holds the particle-system manager (the
+// scripted particle effects) and the post-process manager (the chain the world is drawn
+// through); the dynamic-effects manager joins it with its effects, and until then every request
+// of its kind answers as for a missing manager. Main thread only.
 #pragma once
 
+#include "effects/particles/ParticleSystemManager.h"
 #include "effects/postprocess/PostProcessEffectsManager.h"
 
 #include <cstdint>
 #include <string>
 
 class Effect;
+class NiCamera;
+class NiNode;
 
 class EffectsManager
 {
@@ -35,13 +38,28 @@ public:
     Effect* CreateEffect(int32_t kind, const char* name, int32_t& status);
     // True for the bloom, HDR bloom and colour kinds while the post-process manager exists.
     bool UnloadEffectResource(int32_t kind, const char* name);
-    // Kind 1: the post-process manager's enabled flag.
+    // Kind 0: the particle manager's enabled flag and its root's visibility; kind 1: the
+    // post-process manager's enabled flag.
     void SetVisible(int32_t kind, bool visible);
     bool IsVisible(int32_t kind) const;
+    // The running emitters, those of them run by an effect whose updates are on, and the live
+    // particles; all 0 without a particle manager.
+    void GetParticleStatistics(uint32_t& emitters, uint32_t& runningEffects, uint32_t& liveParticles) const;
+    // Kind 0 and a camera: the camera particle quads face.
+    void SetCamera(int32_t kind, NiCamera* camera);
+    NiNode* GetParticleRoot() const;
+    // Kind 0: the particle manager's update runs only while the flag is set.
+    void SetParticlesEnabled(int32_t kind, bool enabled);
+    // Kind 0: writes the particle root to a scene file. Always false.
+    bool SaveParticleScene(int32_t kind, const char* path);
+    // The per-axis factors every particle sequence's gravity is multiplied by.
+    void SetGravityScale(float x, float y, float z);
+    ParticleSystemManager* GetParticleSystemManager() const { return m_particles; }
     PostProcessEffectsManager* GetPostProcessEffectsManager() const { return m_postProcess; }
     // Every post-process effect's OnDeviceReset.
     void ReinitializePostProcessEffects();
 
 private:
+    ParticleSystemManagerPtr m_particles;
     PostProcessEffectsManagerPtr m_postProcess;
 };

@@ -120,6 +120,6 @@ void AbilityUpdateMessageHandler::OnBuffUpdate(QMNetMessageReceivePtr message)
 
 void AbilityUpdateMessageHandler::OnAbilityReset(QMNetMessageReceivePtr /*message*/)
 {
-    if (ITargetingService* targeting = GetHandlerServices().targeting)
+    if (ITargetingService* targeting = ServiceSlot<ITargetingService>::GetInstalled())
         targeting->ResetActiveAbility(true);
 }

@@ -83,7 +83,7 @@ void CChangeRaceManager::OnRaceChange(QMNetMessageReceivePtr message)
         return;
     const uint8_t gender = ReadByteOrZero(*message);
     const uint8_t race = ReadByteOrZero(*message);
-    IHandlerInterface* ui = GetHandlerServices().gameInterface;
+    IHandlerInterface* ui = ServiceSlot<IHandlerInterface>::GetInstalled();
     if (race == kRaceChangeClose)
     {
         if (ui != nullptr && ui->FindNumberedWindow(kRaceChangeWindowTemplate, kWindowNumber))
@@ -171,6 +171,6 @@ void OpenPaperdollPacketHandler::HandleOpenPaperdoll(QMNetMessageReceivePtr mess
     while (length < sizeof title && title[length] != '\0')
         ++length;
     const uint8_t flags = ReadByteOrZero(*message);
-    if (IHandlerInterface* ui = GetHandlerServices().gameInterface)
+    if (IHandlerInterface* ui = ServiceSlot<IHandlerInterface>::GetInstalled())
         ui->OpenPaperdollWindow(serial, std::string(title, length), flags);
 }

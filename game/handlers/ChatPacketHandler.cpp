@@ -178,6 +178,13 @@ bool ReadNameArgument(lua_State* state, lua_CFunction function, std::u16string& 
     return true;
 }
 
+// Without the shell nothing is masked.
+bool IsBadWordFilterOn()
+{
+    IHandlerShell* shell = ServiceSlot<IHandlerShell>::GetInstalled();
+    return shell != nullptr && shell->GetChatFilters().badWordFilter;
+}
+
 } // namespace
 
 void ChatPacketHandler::RegisterHandlers(LuaScriptHost* interfaceHost,
@@ -264,7 +271,7 @@ void ChatPacketHandler::OnSpeech(QMNetMessageReceivePtr message)
     {
         return;
     }
-    if (GetHandlerServices().shell != nullptr && GetHandlerServices().shell->GetChatFilters().badWordFilter)
+    if (IsBadWordFilterOn())
     {
         MaskBadWords(text);
     }
@@ -280,7 +287,7 @@ void ChatPacketHandler::OnSpeech(QMNetMessageReceivePtr message)
                                               {2, false},  {9, false},  {6, false},  {10, false}, {11, false},
                                               {13, false}, {13, false}, {12, false}, {4, false}};
     const SpeechStyle style = type < std::size(kStyles) ? kStyles[type] : kStyles[0];
-    IHandlerInterface* gameInterface = GetHandlerServices().gameInterface;
+    IHandlerInterface* gameInterface = ServiceSlot<IHandlerInterface>::GetInstalled();
     if (type == 15)
     {
         if (!m_closedNoticeShown && gameInterface != nullptr)
@@ -363,15 +370,14 @@ void ChatPacketHandler::OnChatCommand(QMNetMessageReceivePtr message)
         {
             break;
         }
-        if (GetHandlerServices().shell != nullptr &&
-            GetHandlerServices().shell->GetChatFilters().badWordFilter)
+        if (IsBadWordFilterOn())
         {
             MaskBadWords(s2);
         }
         const size_t brace = s2.find(u'}');
         const size_t start = brace == std::u16string::npos ? 1 : brace + 2;
         const std::u16string text = start < s2.size() ? s2.substr(start) : std::u16string();
-        if (IHandlerInterface* gameInterface = GetHandlerServices().gameInterface)
+        if (IHandlerInterface* gameInterface = ServiceSlot<IHandlerInterface>::GetInstalled())
         {
             gameInterface->AddChatText(s1.empty() ? s1 : s1.substr(1), -1, kConferenceChannel, 0, false, text,
                                        0);
@@ -397,8 +403,8 @@ void ChatPacketHandler::OnChatCommand(QMNetMessageReceivePtr message)
     }
     case 1005:
     {
-        const std::string channel =
-            GetHandlerServices().shell != nullptr ? GetHandlerServices().shell->GetChatChannel() : "Help";
+        IHandlerShell* shell = ServiceSlot<IHandlerShell>::GetInstalled();
+        const std::string channel = shell != nullptr ? shell->GetChatChannel() : "Help";
         SendJoinChannel(Widen(channel, kMaxChannelSetting));
         break;
     }
@@ -504,12 +510,12 @@ void ChatPacketHandler::HandleMessage(const TiXmlElement& root)
         return;
     }
     std::u16string text = Utf8ToUtf16String(bodyText);
-    if (GetHandlerServices().shell != nullptr && GetHandlerServices().shell->GetChatFilters().badWordFilter)
+    if (IsBadWordFilterOn())
     {
         MaskBadWords(text);
     }
     const std::string& name = gchatNames[static_cast<size_t>(found - gchatJids.begin())];
-    if (IHandlerInterface* gameInterface = GetHandlerServices().gameInterface)
+    if (IHandlerInterface* gameInterface = ServiceSlot<IHandlerInterface>::GetInstalled())
     {
         gameInterface->AddChatText(Widen(name, kMaxWidenedName), -1, kGlobalChatChannel, 0, false, text, 0);
     }
@@ -661,14 +667,14 @@ void ChatPacketHandler::PublishRecentChatPlayers()
 
 bool ChatPacketHandler::IsIgnored(uint64_t id)
 {
-    IHandlerShell* shell = GetHandlerServices().shell;
+    IHandlerShell* shell = ServiceSlot<IHandlerShell>::GetInstalled();
     return shell != nullptr && shell->GetChatFilters().ignoreListFilter && ignoreList.count(id) != 0 &&
            !IsUnfilteredSpeaker(id);
 }
 
 bool ChatPacketHandler::IsConferenceIgnored(uint64_t id)
 {
-    IHandlerShell* shell = GetHandlerServices().shell;
+    IHandlerShell* shell = ServiceSlot<IHandlerShell>::GetInstalled();
     return shell != nullptr && shell->GetChatFilters().ignoreChannelListFilter &&
            confIgnoreList.count(id) != 0 && !IsUnfilteredSpeaker(id);
 }
@@ -945,7 +951,7 @@ int ChatPacketHandler::AddPlayerToIgnoreList(lua_State* state)
         handler->confIgnoreList[id] = std::u16string(arguments[1].GetWString());
     }
     handler->PublishLists();
-    if (IHandlerShell* shell = GetHandlerServices().shell)
+    if (IHandlerShell* shell = ServiceSlot<IHandlerShell>::GetInstalled())
     {
         shell->DispatchEvent(kEventProfanityListUpdated);
     }
@@ -956,7 +962,7 @@ void ChatPacketHandler::SetCurrentChannel(const std::u16string& channel)
 {
     m_currentChannel = channel;
     SetWString("WindowData.CurrentChannel", m_currentChannel);
-    if (IHandlerShell* shell = GetHandlerServices().shell)
+    if (IHandlerShell* shell = ServiceSlot<IHandlerShell>::GetInstalled())
     {
         shell->DispatchEvent(kEventCurrentChannelUpdated);
     }
@@ -965,7 +971,7 @@ void ChatPacketHandler::SetCurrentChannel(const std::u16string& channel)
 void ChatPacketHandler::ShowChatString(int32_t index, const std::u16string& s1, const std::u16string& s2)
 {
     const std::u16string text = FormatChatString(index, s1, s2);
-    IHandlerInterface* gameInterface = GetHandlerServices().gameInterface;
+    IHandlerInterface* gameInterface = ServiceSlot<IHandlerInterface>::GetInstalled();
     if (!text.empty() && gameInterface != nullptr)
     {
         gameInterface->AddChatText(u"", -1, kConferenceChannel, 0, false, text, 0);

@@ -168,7 +168,7 @@ size_t ClampScriptCount(double value, size_t available)
 
 void DispatchGGCoreEvent(uint32_t eventId)
 {
-    if (IHandlerShell* shell = GetHandlerServices().shell)
+    if (IHandlerShell* shell = ServiceSlot<IHandlerShell>::GetInstalled())
     {
         shell->DispatchEvent(eventId);
     }
@@ -232,7 +232,7 @@ void InitializeGGCoreData(LuaScriptHost& host)
     {
         RegisterGGCoreVariable(host, AnswerPath(key.name), key.kind);
     }
-    if (IHandlerShell* shell = GetHandlerServices().shell)
+    if (IHandlerShell* shell = ServiceSlot<IHandlerShell>::GetInstalled())
     {
         auto& processor = qm_generic_gump_system::GetGenericGumpEventProcessor();
         for (const uint32_t event :

@@ -64,7 +64,7 @@ void OpenGenericGumpRecord(const CompressedGumpRecord& record)
     }
     std::vector<std::u16string> lines;
     DecodeGumpTextLines(text, record.lineCount, lines);
-    IHandlerGumps* gumps = GetHandlerServices().gumps;
+    IHandlerGumps* gumps = ServiceSlot<IHandlerGumps>::GetInstalled();
     if (gumps == nullptr)
     {
         return;
@@ -147,13 +147,14 @@ void GenericGump2MessageHandler::OnOpenWebLink(QMNetMessageReceivePtr message)
     }
     std::string url;
     ReadCString(*message, url);
-    HandlerServices& services = GetHandlerServices();
-    if (services.gameInterface == nullptr || services.shell == nullptr || !IsSafeWebLinkText(url) ||
-        !services.gameInterface->IsAllowedWebLink(url))
+    IHandlerInterface* const gameInterface = ServiceSlot<IHandlerInterface>::GetInstalled();
+    IHandlerShell* const shell = ServiceSlot<IHandlerShell>::GetInstalled();
+    if (gameInterface == nullptr || shell == nullptr || !IsSafeWebLinkText(url) ||
+        !gameInterface->IsAllowedWebLink(url))
     {
         return;
     }
-    services.shell->OpenWebLink(url);
+    shell->OpenWebLink(url);
 }
 
 void GenericGump2MessageHandler::OnCloseGump(QMNetMessageReceivePtr message)
@@ -166,24 +167,24 @@ void GenericGump2MessageHandler::OnCloseGump(QMNetMessageReceivePtr message)
     uint32_t buttonId = 0;
     message->ReadUInt32(gumpId);
     message->ReadUInt32(buttonId);
-    HandlerServices& services = GetHandlerServices();
     if (IsGGCoreGumpId(gumpId))
     {
         SetCloseVariable(m_host, kCloseRetId, gumpId);
         SetCloseVariable(m_host, kCloseButtonId, buttonId);
-        if (services.shell != nullptr)
+        if (IHandlerShell* shell = ServiceSlot<IHandlerShell>::GetInstalled())
         {
-            services.shell->DispatchEvent(kEventGGClose);
+            shell->DispatchEvent(kEventGGClose);
         }
         return;
     }
-    if (services.gumps != nullptr)
+    if (IHandlerGumps* gumps = ServiceSlot<IHandlerGumps>::GetInstalled())
     {
-        services.gumps->CloseGenericGumps(gumpId);
+        gumps->CloseGenericGumps(gumpId);
     }
-    if (gumpId == kVendorSearchGumpId && services.gameInterface != nullptr)
+    IHandlerInterface* const gameInterface = ServiceSlot<IHandlerInterface>::GetInstalled();
+    if (gumpId == kVendorSearchGumpId && gameInterface != nullptr)
     {
-        services.gameInterface->DestroyWindowByName(kVendorSearchWindow);
+        gameInterface->DestroyWindowByName(kVendorSearchWindow);
     }
 }
 

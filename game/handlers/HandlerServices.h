@@ -1,9 +1,13 @@
 // The services of neighbouring subsystems that the message handlers call beyond the world
 // objects (which they reach through the object services): the shell's state and cursor, the
-// interface's windows, the world viewer's camera and the user actions' targeting. Each
-// subsystem installs its side when it exists; an absent side answers as not in play, not
-// targeting, and does nothing.
+// interface's windows and generic gumps, the world viewer's camera and the user actions'
+// targeting, one interface per owner. Each subsystem installs its side in the interface's slot
+// when it exists (`ServiceSlot<I>::Install`); an empty slot (`GetInstalled()` null) means that
+// side is absent, which answers as not in play, not targeting, and does nothing. Installed on the
+// main thread at start-up.
 #pragma once
+
+#include "core/static/ServiceSlot.h"
 
 #include <cstdint>
 #include <string>
@@ -89,6 +93,7 @@ public:
 };
 
 // The generic gump windows: the server's gumps that the interface draws from their layout.
+// Absent: server gumps other than the script-drawn ones are dropped.
 class IHandlerGumps
 {
 public:
@@ -104,7 +109,8 @@ public:
 };
 
 // The targeting of the user actions: the cursor of a server's target request, the current
-// target and the attacked mobile's mark, and the special move.
+// target and the attacked mobile's mark, and the special move. Absent until the user actions
+// exist: requests are not opened and attacks not marked.
 class ITargetingService
 {
 public:
@@ -138,20 +144,6 @@ public:
     virtual bool WorldPtToScreenPt(float x, float y, float z, float& screenX, float& screenY) = 0;
     virtual void GetViewport(float& left, float& right, float& top, float& bottom) = 0;
 };
-
-struct HandlerServices
-{
-    IHandlerShell* shell = nullptr;
-    IHandlerInterface* gameInterface = nullptr;
-    IHandlerWorldViewer* worldViewer = nullptr;
-    // Absent until the user actions exist: requests are not opened and attacks not marked.
-    ITargetingService* targeting = nullptr;
-    // Absent: server gumps other than the script-drawn ones are dropped.
-    IHandlerGumps* gumps = nullptr;
-};
-
-// The process-wide set; installed on the main thread at start-up.
-HandlerServices& GetHandlerServices();
 
 constexpr int32_t kTargetingCursorKind = 4;
 

@@ -221,7 +221,7 @@ bool StoreName(QMObjectComponentMobileStatus& status, const std::string& name)
 
 IHandlerInterface* Interface()
 {
-    return GetHandlerServices().gameInterface;
+    return ServiceSlot<IHandlerInterface>::GetInstalled();
 }
 
 } // namespace

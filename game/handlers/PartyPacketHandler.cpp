@@ -79,13 +79,13 @@ void PublishMiniModel(int32_t type)
 void PublishParty()
 {
     PublishMiniModel(kPartyMiniModel);
-    if (IHandlerInterface* gameInterface = GetHandlerServices().gameInterface)
+    if (IHandlerInterface* gameInterface = ServiceSlot<IHandlerInterface>::GetInstalled())
         gameInterface->RefreshPartyHealthBars();
 }
 
 bool FindName(uint64_t id, std::u16string& name)
 {
-    IHandlerInterface* gameInterface = GetHandlerServices().gameInterface;
+    IHandlerInterface* gameInterface = ServiceSlot<IHandlerInterface>::GetInstalled();
     return gameInterface != nullptr && gameInterface->FindItemPropertiesName(id, name);
 }
 
@@ -111,7 +111,7 @@ void HandlePartyChat(QMNetMessageReceive& message, PartyList& party)
     std::u16string name;
     if (!FindName(sender, name))
         name = party.GetMemberName(sender);
-    if (IHandlerInterface* gameInterface = GetHandlerServices().gameInterface)
+    if (IHandlerInterface* gameInterface = ServiceSlot<IHandlerInterface>::GetInstalled())
         gameInterface->AddChatText(TrimPartyChatName(name), -1, kPartyChatChannel, 0, false, text, 0);
 }
 
@@ -120,7 +120,7 @@ void HandleInvitation(QMNetMessageReceive& message, PartyList& party, LuaScriptH
     const uint64_t inviter = ReadPartyId(message);
     party.SetInviterId(inviter);
     party.SetInvitePending(1);
-    IHandlerShell* shell = GetHandlerServices().shell;
+    IHandlerShell* shell = ServiceSlot<IHandlerShell>::GetInstalled();
     if (shell == nullptr || !shell->IsPartyInvitePopUpEnabled())
         return;
     std::u16string name;
@@ -180,17 +180,17 @@ public:
     bool FindItemPropertiesName(uint64_t id, std::u16string& name) override { return FindName(id, name); }
     int32_t GetCursorKind() override
     {
-        IHandlerShell* shell = GetHandlerServices().shell;
+        IHandlerShell* shell = ServiceSlot<IHandlerShell>::GetInstalled();
         return shell != nullptr ? shell->GetCursorKind() : 0;
     }
     void AddChatTextFromTid(uint32_t textId, int32_t channel) override
     {
-        if (IHandlerInterface* gameInterface = GetHandlerServices().gameInterface)
+        if (IHandlerInterface* gameInterface = ServiceSlot<IHandlerInterface>::GetInstalled())
             gameInterface->AddChatTextFromTid(textId, channel);
     }
     void DispatchEvent(uint32_t eventId) override
     {
-        if (IHandlerShell* shell = GetHandlerServices().shell)
+        if (IHandlerShell* shell = ServiceSlot<IHandlerShell>::GetInstalled())
             shell->DispatchEvent(eventId);
     }
     void SendPartyAddMember() override { ::SendPartyAddMember(); }

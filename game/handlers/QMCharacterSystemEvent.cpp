@@ -263,7 +263,7 @@ void RefreshPaperdoll(uint32_t number)
     texture->SetSkinHue(record.GetSkinColor());
     texture->SetEquipment(&record.equipSlots);
     texture->Rebuild();
-    if (IHandlerInterface* ui = GetHandlerServices().gameInterface)
+    if (IHandlerInterface* ui = ServiceSlot<IHandlerInterface>::GetInstalled())
         ui->QueueInterfaceEvent((1u << 16) | number);
 }
 

@@ -44,7 +44,7 @@ void QMChatSpamHandler::SubmitSpeech(const SpeechRequest& speech, int32_t cost)
     if (s_budget >= kThreshold || !m_queue.empty())
     {
         m_queue.push_back({speech, cost});
-        if (IHandlerInterface* gameInterface = GetHandlerServices().gameInterface)
+        if (IHandlerInterface* gameInterface = ServiceSlot<IHandlerInterface>::GetInstalled())
         {
             const std::string notice =
                 "[Spam detected, speech queued for " + std::to_string(QueuedSeconds()) + " seconds]";

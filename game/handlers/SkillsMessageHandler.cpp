@@ -196,7 +196,7 @@ void SkillsMessageHandler::HandleTrackingPointer(QMNetMessageReceivePtr message)
         WriteNumber(*m_host, base + "PointerX", x);
         WriteNumber(*m_host, base + "PointerY", y);
     }
-    IHandlerInterface* gameInterface = GetHandlerServices().gameInterface;
+    IHandlerInterface* gameInterface = ServiceSlot<IHandlerInterface>::GetInstalled();
     if (gameInterface == nullptr)
     {
         return;
@@ -229,7 +229,7 @@ int SkillsMessageHandler::TranslatePointer(lua_State* state)
 
     bool shown = false;
     TrackingArrow arrow;
-    IHandlerWorldViewer* viewer = GetHandlerServices().worldViewer;
+    IHandlerWorldViewer* viewer = ServiceSlot<IHandlerWorldViewer>::GetInstalled();
     if (pointerType != 0 && viewer != nullptr)
     {
         int32_t playerX = 0;
@@ -249,7 +249,7 @@ int SkillsMessageHandler::TranslatePointer(lua_State* state)
                                   targetScreenY);
         TrackingScreen screen;
         viewer->GetViewport(screen.left, screen.right, screen.top, screen.bottom);
-        if (IHandlerInterface* gameInterface = GetHandlerServices().gameInterface)
+        if (IHandlerInterface* gameInterface = ServiceSlot<IHandlerInterface>::GetInstalled())
         {
             gameInterface->GetScreenMetrics(screen.width, screen.height, screen.scale);
         }

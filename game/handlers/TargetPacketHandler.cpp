@@ -76,7 +76,7 @@ uint32_t ReadObjectId(QMNetMessageReceive& message)
 
 ITargetingService* Targeting()
 {
-    return GetHandlerServices().targeting;
+    return ServiceSlot<ITargetingService>::GetInstalled();
 }
 
 } // namespace

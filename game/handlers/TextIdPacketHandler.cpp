@@ -100,7 +100,7 @@ bool IsIgnoredSpeaker(uint32_t serial)
 
 void AddLine(const TextHeader& header, const std::u16string& text, uint32_t textId)
 {
-    IHandlerInterface* gameInterface = GetHandlerServices().gameInterface;
+    IHandlerInterface* gameInterface = ServiceSlot<IHandlerInterface>::GetInstalled();
     if (gameInterface == nullptr)
     {
         return;
@@ -187,7 +187,7 @@ void TextIdPacketHandler::HandleLocalizedText(QMNetMessageReceivePtr message)
         {
             party->SetInvitePending(0);
         }
-        if (IHandlerShell* shell = GetHandlerServices().shell)
+        if (IHandlerShell* shell = ServiceSlot<IHandlerShell>::GetInstalled())
         {
             shell->DispatchEvent(kEventClosePartyInvite);
         }

@@ -19,7 +19,7 @@ constexpr const char* kTargetTypeNames[kTargetTypeCount] = {"None", "Current", "
 // The current target of the targeting of the user actions (0 while there is none).
 uint64_t CurrentTargetId()
 {
-    ITargetingService* targeting = GetHandlerServices().targeting;
+    ITargetingService* targeting = ServiceSlot<ITargetingService>::GetInstalled();
     return targeting != nullptr ? targeting->GetCurrentTarget() : 0;
 }
 } // namespace

@@ -52,14 +52,14 @@ StandInGenericGumps& GetStandInGenericGumps()
 
 void InstallStandInGenericGumps()
 {
-    GetHandlerServices().gumps = &GetStandInGenericGumps();
+    ServiceSlot<IHandlerGumps>::Install(&GetStandInGenericGumps());
 }
 
 void RemoveStandInGenericGumps()
 {
-    if (GetHandlerServices().gumps == &GetStandInGenericGumps())
+    if (ServiceSlot<IHandlerGumps>::GetInstalled() == &GetStandInGenericGumps())
     {
-        GetHandlerServices().gumps = nullptr;
+        ServiceSlot<IHandlerGumps>::Install(nullptr);
     }
     GetStandInGenericGumps().CloseAll();
 }

@@ -164,10 +164,10 @@ void InitializeInterface()
     IInterfaceApplication& application = GetService<IInterfaceApplication>();
     IInterfaceSettings& settings = GetService<IInterfaceSettings>();
     IInterfaceInputDevices& devices = GetService<IInterfaceInputDevices>();
-    IInterfaceUserActions& actions = GetInterfaceUserActions();
-    IInterfaceGumps& gumps = GetInterfaceGumps();
-    IInterfaceGameSystems& systems = GetInterfaceGameSystems();
-    IInterfaceParts& parts = GetInterfaceParts();
+    IInterfaceUserActions& actions = GetService<IInterfaceUserActions>();
+    IInterfaceGumps& gumps = GetService<IInterfaceGumps>();
+    IInterfaceGameSystems& systems = GetService<IInterfaceGameSystems>();
+    IInterfaceParts& parts = GetService<IInterfaceParts>();
 
     // 1. The UI host and the screen size of the settings.
     if (!CreateInterfaceHost(application.GetLogsFolder()))
@@ -296,11 +296,11 @@ void UpdateInterface(float elapsedSeconds)
 {
     IInterfaceApplication& application = GetService<IInterfaceApplication>();
     IInterfaceInputDevices& devices = GetService<IInterfaceInputDevices>();
-    IInterfaceParts& parts = GetInterfaceParts();
+    IInterfaceParts& parts = GetService<IInterfaceParts>();
     RunPendingLogOut();
     if (State().reloadPending)
         ReloadGameInterface();
-    GetInterfaceUserActions().UpdateActiveAction(elapsedSeconds);
+    GetService<IInterfaceUserActions>().UpdateActiveAction(elapsedSeconds);
     parts.RedrawDirtyFreeformViews();
     CorvUi::CorvelInterface* ui = GetInterfaceHost();
     if (ui != nullptr && !ui->IsHidden())
@@ -309,13 +309,13 @@ void UpdateInterface(float elapsedSeconds)
         if (application.IsInPlayState())
         {
             qm_minimodels::FlushMiniModelUpdates(qm_minimodels::FindMiniModelTable());
-            GetInterfaceWorld().PickUnderCursor(IsMouseOverInterface());
+            GetService<IInterfaceWorld>().PickUnderCursor(IsMouseOverInterface());
             UpdateAttachedWindows();
             parts.UpdateDragSlot();
             qm_items::UpdateItemPropertiesHover();
         }
     }
-    GetInterfaceWorld().UpdateContainerManager(elapsedSeconds);
+    GetService<IInterfaceWorld>().UpdateContainerManager(elapsedSeconds);
     InterfaceState& state = State();
     if (state.releaseInput)
     {
@@ -335,12 +335,12 @@ bool UpdatePlayInterface(float elapsedSeconds)
         {
             const uint64_t pending = state.contextMenuObject;
             state.contextMenuObject = 0;
-            if (GetInterfaceWorld().GetFirstClickableObjectUnderCursor() == pending)
+            if (GetService<IInterfaceWorld>().GetFirstClickableObjectUnderCursor() == pending)
                 SendContextMenuRequest(pending);
         }
     }
     UpdateMouseCursor();
-    GetInterfaceGumps().RebuildRadarIfDirty();
+    GetService<IInterfaceGumps>().RebuildRadarIfDirty();
     return true;
 }
 
@@ -417,15 +417,15 @@ void ReloadGameInterface()
     State().reloadPending = running != nullptr && running->IsLuaRunning();
     if (State().reloadPending)
         return;
-    IInterfaceParts& parts = GetInterfaceParts();
+    IInterfaceParts& parts = GetService<IInterfaceParts>();
     parts.CloseFreeformViews();
     ClearAttachedWindows();
-    GetInterfaceUserActions().PublishHotbarIds();
+    GetService<IInterfaceUserActions>().PublishHotbarIds();
     if (CorvUi::CorvelInterface* ui = GetInterfaceHost())
         ui->ReloadInterface();
     GetService<IInterfaceSettings>().SetLanguageAgain();
-    GetInterfaceUserActions().RequestAllNames();
-    GetInterfaceGumps().ResendGenericGumps();
+    GetService<IInterfaceUserActions>().RequestAllNames();
+    GetService<IInterfaceGumps>().ResendGenericGumps();
     LuaScriptEvent ready(kEventGenericGumpDataReady);
     if (CorvUi::IUiEventBus* bus = GetService<IInterfaceApplication>().GetEventBus())
         bus->Dispatch(static_cast<Event&>(ready));
@@ -433,10 +433,10 @@ void ReloadGameInterface()
 
 void ShutdownInterface()
 {
-    IInterfaceUserActions& actions = GetInterfaceUserActions();
-    IInterfaceParts& parts = GetInterfaceParts();
+    IInterfaceUserActions& actions = GetService<IInterfaceUserActions>();
+    IInterfaceParts& parts = GetService<IInterfaceParts>();
     parts.CloseFreeformViews();
-    GetInterfaceGumps().DestroyRadarTexture();
+    GetService<IInterfaceGumps>().DestroyRadarTexture();
     actions.UnregisterHotbarHandlers();
     actions.DestroyHotbarSystem();
     actions.ClearMacroList();
@@ -458,7 +458,7 @@ void ShutdownInterface()
     qm_scenes::ReleasePortraitTexture();
     ClearOpenPaperdolls();
     qm_minimodels::DestroyMiniModels();
-    GetInterfaceGumps().ClearPaperdollTextures();
+    GetService<IInterfaceGumps>().ClearPaperdollTextures();
     parts.ReleaseSharedSourceTexture();
     ClearAttachedWindows();
     State().contextMenuObject = 0;

@@ -469,7 +469,7 @@ bool LeftPressed(const MousePoint& at)
     if (MovementMode() == 1)
         AdvanceMovementMode(kSteerLeftPress);
     state.leftPressed = 0;
-    const uint64_t id = GetInterfaceWorld().GetFirstClickableObjectUnderCursor();
+    const uint64_t id = GetService<IInterfaceWorld>().GetFirstClickableObjectUnderCursor();
     if (id == 0)
         return false;
     const QMObjectPtr object = FindWorldObject(id);
@@ -510,13 +510,13 @@ bool LeftReleased(const MousePoint& at)
     {
         if (MovementMode() == 2)
             AdvanceMovementMode(kSteerLeftRelease);
-        if (GetInterfaceWorld().HasTargetUnderCursor() && dragSlot.GetDragState() == kDragItem)
+        if (GetService<IInterfaceWorld>().HasTargetUnderCursor() && dragSlot.GetDragState() == kDragItem)
         {
             dragSlot.DropOnWorld();
         }
         else if (state.leftPressed != 0)
         {
-            if (GetInterfaceWorld().GetFirstClickableObjectUnderCursor() == state.leftPressed &&
+            if (GetService<IInterfaceWorld>().GetFirstClickableObjectUnderCursor() == state.leftPressed &&
                 !settings.IsShiftRightClickContextMenus() &&
                 cursor.GetCursorState().request != kCursorRequestTarget)
                 ArmContextMenuRequest(state.leftPressed);
@@ -562,7 +562,7 @@ bool RightPressed(const MousePoint& at)
         dragSlot.EndDrag();
     HideContextMenus();
     DropPendingContextMenu();
-    state.rightPressed = GetInterfaceWorld().GetFirstClickableObjectUnderCursor();
+    state.rightPressed = GetService<IInterfaceWorld>().GetFirstClickableObjectUnderCursor();
     const bool onPlayer = state.rightPressed != 0 && state.rightPressed == GetPlayerId();
     if (consumed || !application.IsInPlayState())
         return consumed;
@@ -600,7 +600,7 @@ bool RightReleased(const MousePoint& at)
     if (!consumed && ui != nullptr)
         consumed = ui->RButtonUp(state.modifiers, at.fx(), at.fy());
     if (!consumed && (state.modifiers & kModifierShift) != 0 && state.rightPressed != 0 &&
-        GetInterfaceWorld().GetFirstClickableObjectUnderCursor() == state.rightPressed)
+        GetService<IInterfaceWorld>().GetFirstClickableObjectUnderCursor() == state.rightPressed)
     {
         if (settings.IsShiftRightClickContextMenus())
             SendContextMenuRequest(state.rightPressed);
@@ -634,10 +634,10 @@ void RunWheelAction(int32_t action)
     switch (action)
     {
     case 0:
-        GetInterfaceWorld().ZoomStep(kZoomStepRate);
+        GetService<IInterfaceWorld>().ZoomStep(kZoomStepRate);
         break;
     case 1:
-        GetInterfaceWorld().ZoomStep(-kZoomStepRate);
+        GetService<IInterfaceWorld>().ZoomStep(-kZoomStepRate);
         break;
     case 2:
     case 3:

@@ -1,4 +1,5 @@
-// The installed neighbours of the interface and the counting stand-ins.
+// The counting stand-ins of the interface's neighbours, which answer while no owner installed its
+// own.
 #include "game_ui/interface/InterfaceNeighbours.h"
 
 #include "game_ui/interface/StandInNeighbours.h"
@@ -7,7 +8,6 @@ namespace qm_interface
 {
 namespace
 {
-InterfaceNeighbours g_neighbours;
 // A call log that nobody reads would grow for the whole run.
 constexpr size_t kMaxCallLog = 4096;
 } // namespace
@@ -36,34 +36,29 @@ StandInNeighbours& GetStandInNeighbours()
     static StandInNeighbours standIns;
     return standIns;
 }
-
-void SetInterfaceNeighbours(const InterfaceNeighbours& neighbours)
-{
-    g_neighbours = neighbours;
-}
-
-IInterfaceUserActions& GetInterfaceUserActions()
-{
-    return g_neighbours.userActions ? *g_neighbours.userActions : GetStandInNeighbours();
-}
-
-IInterfaceGumps& GetInterfaceGumps()
-{
-    return g_neighbours.gumps ? *g_neighbours.gumps : GetStandInNeighbours();
-}
-
-IInterfaceGameSystems& GetInterfaceGameSystems()
-{
-    return g_neighbours.gameSystems ? *g_neighbours.gameSystems : GetStandInNeighbours();
-}
-
-IInterfaceWorld& GetInterfaceWorld()
-{
-    return g_neighbours.world ? *g_neighbours.world : GetStandInNeighbours();
-}
-
-IInterfaceParts& GetInterfaceParts()
-{
-    return g_neighbours.parts ? *g_neighbours.parts : GetStandInNeighbours();
-}
 } // namespace qm_interface
+
+template <> qm_interface::IInterfaceUserActions& DefaultService<qm_interface::IInterfaceUserActions>()
+{
+    return qm_interface::GetStandInNeighbours();
+}
+
+template <> qm_interface::IInterfaceGumps& DefaultService<qm_interface::IInterfaceGumps>()
+{
+    return qm_interface::GetStandInNeighbours();
+}
+
+template <> qm_interface::IInterfaceGameSystems& DefaultService<qm_interface::IInterfaceGameSystems>()
+{
+    return qm_interface::GetStandInNeighbours();
+}
+
+template <> qm_interface::IInterfaceWorld& DefaultService<qm_interface::IInterfaceWorld>()
+{
+    return qm_interface::GetStandInNeighbours();
+}
+
+template <> qm_interface::IInterfaceParts& DefaultService<qm_interface::IInterfaceParts>()
+{
+    return qm_interface::GetStandInNeighbours();
+}

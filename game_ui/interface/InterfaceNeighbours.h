@@ -1,9 +1,12 @@
 // The objects the interface's life cycle creates, drives and deletes but does not own: the user
 // actions and hotbar, the gumps and UI scenes, the game systems, the world, and the interface's
-// own parts built by other work (drag slot, Lua functions, freeform container views). Each owner
-// installs its implementation; until then the counting stand-ins of StandInNeighbours.h answer
-// (see STANDINS.md). What the input routing calls is in InterfaceInputNeighbours.h.
+// own parts built by other work (drag slot, Lua functions, freeform container views). Each is
+// installed on its own (ServiceSlot); until its owner installs it, the counting stand-in of
+// StandInNeighbours.h answers (see STANDINS.md). What the input routing calls is in
+// InterfaceInputNeighbours.h.
 #pragma once
+
+#include "core/static/ServiceSlot.h"
 
 #include <cstdint>
 
@@ -113,21 +116,11 @@ public:
     // The shared engine source texture the interface holds, if any.
     virtual void ReleaseSharedSourceTexture() = 0;
 };
-
-// The installed neighbours; a null member means its stand-in.
-struct InterfaceNeighbours
-{
-    IInterfaceUserActions* userActions = nullptr;
-    IInterfaceGumps* gumps = nullptr;
-    IInterfaceGameSystems* gameSystems = nullptr;
-    IInterfaceWorld* world = nullptr;
-    IInterfaceParts* parts = nullptr;
-};
-
-void SetInterfaceNeighbours(const InterfaceNeighbours& neighbours);
-IInterfaceUserActions& GetInterfaceUserActions();
-IInterfaceGumps& GetInterfaceGumps();
-IInterfaceGameSystems& GetInterfaceGameSystems();
-IInterfaceWorld& GetInterfaceWorld();
-IInterfaceParts& GetInterfaceParts();
 } // namespace qm_interface
+
+// Each neighbour is `GetService<I>()`: the counting stand-in until its owner installs it.
+template <> qm_interface::IInterfaceUserActions& DefaultService<qm_interface::IInterfaceUserActions>();
+template <> qm_interface::IInterfaceGumps& DefaultService<qm_interface::IInterfaceGumps>();
+template <> qm_interface::IInterfaceGameSystems& DefaultService<qm_interface::IInterfaceGameSystems>();
+template <> qm_interface::IInterfaceWorld& DefaultService<qm_interface::IInterfaceWorld>();
+template <> qm_interface::IInterfaceParts& DefaultService<qm_interface::IInterfaceParts>();

@@ -179,7 +179,7 @@ void CreateSystemDataVariables(LuaScriptHost& host)
 
     PublishEventIds(host);
     GetService<IInterfaceSettings>().PublishSettings();
-    GetInterfaceGameSystems().BindDamageNumberData();
+    GetService<IInterfaceGameSystems>().BindDamageNumberData();
     qm_items::RegisterFreeformInventoryScale();
 }
 } // namespace qm_interface

@@ -693,9 +693,7 @@ QMItemPropertiesManager* CreateItemPropertiesManager()
     if (!g_manager)
     {
         g_manager = std::make_unique<QMItemPropertiesManager>();
-        qm_minimodels::MiniModelServices services = qm_minimodels::GetMiniModelServices();
-        services.itemProperties = g_manager.get();
-        qm_minimodels::SetMiniModelServices(services);
+        ServiceSlot<qm_minimodels::IMiniModelItemProperties>::Install(g_manager.get());
     }
     return g_manager.get();
 }
@@ -709,12 +707,8 @@ void DestroyItemPropertiesManager()
 {
     if (!g_manager)
         return;
-    qm_minimodels::MiniModelServices services = qm_minimodels::GetMiniModelServices();
-    if (services.itemProperties == g_manager.get())
-    {
-        services.itemProperties = nullptr;
-        qm_minimodels::SetMiniModelServices(services);
-    }
+    if (ServiceSlot<qm_minimodels::IMiniModelItemProperties>::GetInstalled() == g_manager.get())
+        ServiceSlot<qm_minimodels::IMiniModelItemProperties>::Install(nullptr);
     g_manager.reset();
 }
 

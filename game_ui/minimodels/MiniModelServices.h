@@ -1,9 +1,11 @@
 // What the mini-models read and call in the subsystems around them that sit above or beside
 // this folder: the paperdoll textures and tile-art icons of the gumps, the targeting system's
 // current target and health-bar overlays, the item-properties cache's names and the character
-// system's creation state. Each owner installs its side; until then the stand-ins of
-// StandInMiniModelServices answer (STANDINS.md). Main thread only.
+// system's creation state. Each owner installs its side in the interface's slot; until then the
+// stand-ins of StandInMiniModelServices answer (STANDINS.md). Main thread only.
 #pragma once
+
+#include "core/static/ServiceSlot.h"
 
 #include <cstdint>
 #include <map>
@@ -159,23 +161,43 @@ public:
     virtual void ReleaseView(uint64_t containerId) = 0;
 };
 
-struct MiniModelServices
-{
-    IMiniModelPaperdolls* paperdolls = nullptr;
-    IMiniModelIcons* icons = nullptr;
-    IMiniModelTargeting* targeting = nullptr;
-    IMiniModelItemProperties* itemProperties = nullptr;
-    IMiniModelCharacterSystem* characterSystem = nullptr;
-    IMiniModelFreeformViews* freeformViews = nullptr;
-};
+} // namespace qm_minimodels
 
-// A null member falls back to its stand-in.
-void SetMiniModelServices(const MiniModelServices& services);
-const MiniModelServices& GetMiniModelServices();
-IMiniModelPaperdolls& GetMiniModelPaperdolls();
-IMiniModelIcons& GetMiniModelIcons();
-IMiniModelTargeting& GetMiniModelTargeting();
-IMiniModelItemProperties& GetMiniModelItemProperties();
-IMiniModelCharacterSystem& GetMiniModelCharacterSystem();
-IMiniModelFreeformViews& GetMiniModelFreeformViews();
+// Until its owner installs one, each slot answers with the shared stand-in.
+template <> qm_minimodels::IMiniModelPaperdolls& DefaultService<qm_minimodels::IMiniModelPaperdolls>();
+template <> qm_minimodels::IMiniModelIcons& DefaultService<qm_minimodels::IMiniModelIcons>();
+template <> qm_minimodels::IMiniModelTargeting& DefaultService<qm_minimodels::IMiniModelTargeting>();
+template <>
+qm_minimodels::IMiniModelItemProperties& DefaultService<qm_minimodels::IMiniModelItemProperties>();
+template <>
+qm_minimodels::IMiniModelCharacterSystem& DefaultService<qm_minimodels::IMiniModelCharacterSystem>();
+template <> qm_minimodels::IMiniModelFreeformViews& DefaultService<qm_minimodels::IMiniModelFreeformViews>();
+
+namespace qm_minimodels
+{
+// Each neighbour as its slot answers it: the installed one, else its stand-in.
+inline IMiniModelPaperdolls& GetMiniModelPaperdolls()
+{
+    return GetService<IMiniModelPaperdolls>();
+}
+inline IMiniModelIcons& GetMiniModelIcons()
+{
+    return GetService<IMiniModelIcons>();
+}
+inline IMiniModelTargeting& GetMiniModelTargeting()
+{
+    return GetService<IMiniModelTargeting>();
+}
+inline IMiniModelItemProperties& GetMiniModelItemProperties()
+{
+    return GetService<IMiniModelItemProperties>();
+}
+inline IMiniModelCharacterSystem& GetMiniModelCharacterSystem()
+{
+    return GetService<IMiniModelCharacterSystem>();
+}
+inline IMiniModelFreeformViews& GetMiniModelFreeformViews()
+{
+    return GetService<IMiniModelFreeformViews>();
+}
 } // namespace qm_minimodels

@@ -1,13 +1,8 @@
-// The installed neighbours of the mini-models and their stand-ins.
+// The stand-ins of the mini-models' neighbours, which their slots answer with until an owner installs one.
 #include "game_ui/minimodels/StandInMiniModelServices.h"
 
 namespace qm_minimodels
 {
-namespace
-{
-MiniModelServices g_services;
-} // namespace
-
 std::shared_ptr<IPaperdollTexture> StandInMiniModelServices::GetTexture(uint64_t characterId)
 {
     ++m_textureRequests[characterId];
@@ -60,44 +55,35 @@ StandInMiniModelServices& GetStandInMiniModelServices()
     static StandInMiniModelServices standIn;
     return standIn;
 }
-
-void SetMiniModelServices(const MiniModelServices& services)
-{
-    g_services = services;
-}
-
-const MiniModelServices& GetMiniModelServices()
-{
-    return g_services;
-}
-
-IMiniModelPaperdolls& GetMiniModelPaperdolls()
-{
-    return g_services.paperdolls ? *g_services.paperdolls : GetStandInMiniModelServices();
-}
-
-IMiniModelIcons& GetMiniModelIcons()
-{
-    return g_services.icons ? *g_services.icons : GetStandInMiniModelServices();
-}
-
-IMiniModelTargeting& GetMiniModelTargeting()
-{
-    return g_services.targeting ? *g_services.targeting : GetStandInMiniModelServices();
-}
-
-IMiniModelItemProperties& GetMiniModelItemProperties()
-{
-    return g_services.itemProperties ? *g_services.itemProperties : GetStandInMiniModelServices();
-}
-
-IMiniModelCharacterSystem& GetMiniModelCharacterSystem()
-{
-    return g_services.characterSystem ? *g_services.characterSystem : GetStandInMiniModelServices();
-}
-
-IMiniModelFreeformViews& GetMiniModelFreeformViews()
-{
-    return g_services.freeformViews ? *g_services.freeformViews : GetStandInMiniModelServices();
-}
 } // namespace qm_minimodels
+
+template <> qm_minimodels::IMiniModelPaperdolls& DefaultService<qm_minimodels::IMiniModelPaperdolls>()
+{
+    return qm_minimodels::GetStandInMiniModelServices();
+}
+
+template <> qm_minimodels::IMiniModelIcons& DefaultService<qm_minimodels::IMiniModelIcons>()
+{
+    return qm_minimodels::GetStandInMiniModelServices();
+}
+
+template <> qm_minimodels::IMiniModelTargeting& DefaultService<qm_minimodels::IMiniModelTargeting>()
+{
+    return qm_minimodels::GetStandInMiniModelServices();
+}
+
+template <> qm_minimodels::IMiniModelItemProperties& DefaultService<qm_minimodels::IMiniModelItemProperties>()
+{
+    return qm_minimodels::GetStandInMiniModelServices();
+}
+
+template <>
+qm_minimodels::IMiniModelCharacterSystem& DefaultService<qm_minimodels::IMiniModelCharacterSystem>()
+{
+    return qm_minimodels::GetStandInMiniModelServices();
+}
+
+template <> qm_minimodels::IMiniModelFreeformViews& DefaultService<qm_minimodels::IMiniModelFreeformViews>()
+{
+    return qm_minimodels::GetStandInMiniModelServices();
+}

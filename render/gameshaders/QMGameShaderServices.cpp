@@ -1,36 +1,13 @@
 // Sources of time, player position and zoom for the game's shaders.
 #include "render/gameshaders/QMGameShaderServices.h"
 
+#include "core/static/ServiceSlot.h"
 #include "engine/core/math/NiPoint3.h"
 #include "render/world/QMWorldViewer.h"
 #include "world/objects/QMObjectManager.h"
 
-namespace
+bool IGameShaderSources::PlayerPosition(NiPoint3& position)
 {
-QMGameShaderServices g_services;
-} // namespace
-
-void SetGameShaderServices(const QMGameShaderServices& services)
-{
-    g_services = services;
-}
-
-const QMGameShaderServices& GetGameShaderServices()
-{
-    return g_services;
-}
-
-float GetGameShaderRunningTime()
-{
-    return g_services.runningTime != nullptr ? g_services.runningTime() : 0.0f;
-}
-
-bool GetGameShaderPlayerPosition(NiPoint3& position)
-{
-    if (g_services.playerPosition != nullptr)
-    {
-        return g_services.playerPosition(position);
-    }
     QMObjectManager* manager = GetObjectManager();
     if (manager == nullptr)
     {
@@ -45,12 +22,8 @@ bool GetGameShaderPlayerPosition(NiPoint3& position)
     return true;
 }
 
-bool GetGameShaderViewerZoom(float& zoom)
+bool IGameShaderSources::ViewerZoom(float& zoom)
 {
-    if (g_services.viewerZoom != nullptr)
-    {
-        return g_services.viewerZoom(zoom);
-    }
     const QMWorldViewer* viewer = QMWorldViewer::GetInstance();
     if (viewer == nullptr)
     {
@@ -58,4 +31,19 @@ bool GetGameShaderViewerZoom(float& zoom)
     }
     zoom = viewer->GetZoom();
     return true;
+}
+
+float GetGameShaderRunningTime()
+{
+    return GetService<IGameShaderSources>().RunningTime();
+}
+
+bool GetGameShaderPlayerPosition(NiPoint3& position)
+{
+    return GetService<IGameShaderSources>().PlayerPosition(position);
+}
+
+bool GetGameShaderViewerZoom(float& zoom)
+{
+    return GetService<IGameShaderSources>().ViewerZoom(zoom);
 }

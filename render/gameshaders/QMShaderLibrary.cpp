@@ -1,6 +1,7 @@
 // The game's shader library and its registration with the engine's shader factory.
 #include "render/gameshaders/QMShaderLibrary.h"
 
+#include "core/static/ServiceSlot.h"
 #include "engine/core/NiShader.h"
 #include "engine/core/NiShaderFactory.h"
 #include "engine/core/NiShaderLibraryInfo.h"
@@ -24,8 +25,6 @@ constexpr size_t kMaxDirectoryPath = 256;
 constexpr const char* kShaderFolder = "Data\\Shaders";
 // A program source is a few kilobytes of text; nothing near this size is one.
 constexpr size_t kMaxProgramFileBytes = size_t{8} << 20;
-
-QMShaderLibraryServices s_services;
 
 uint32_t IgnoreReport(const char*, uint32_t, bool)
 {
@@ -211,16 +210,6 @@ void QMShaderLibrary::PreferShaderClass(const char* className)
     }
 }
 
-void SetShaderLibraryServices(const QMShaderLibraryServices& services)
-{
-    s_services = services;
-}
-
-const QMShaderLibraryServices& GetShaderLibraryServices()
-{
-    return s_services;
-}
-
 bool CreateShaderLibrary(const char* libraryFile, NiRenderer* renderer, int directoryCount,
                          const char* const* directories, bool, NiShaderLibrary*& library)
 {
@@ -236,9 +225,9 @@ bool CreateShaderLibrary(const char* libraryFile, NiRenderer* renderer, int dire
     const std::string name(libraryFile, strnlen(libraryFile, kMaxLibraryFileName));
     if (name.find("CorvelShaderLibrary") != std::string::npos)
     {
-        return s_services.createStudioLibrary != nullptr &&
-               s_services.createStudioLibrary("corvelshaders", renderer, directoryCount, directories,
-                                              library);
+        IStudioShaderLibraryMaker* const maker = ServiceSlot<IStudioShaderLibraryMaker>::GetInstalled();
+        return maker != nullptr &&
+               maker->CreateStudioLibrary("corvelshaders", renderer, directoryCount, directories, library);
     }
     if (name.find("QMShaderLibrary") != std::string::npos)
     {
@@ -250,15 +239,14 @@ bool CreateShaderLibrary(const char* libraryFile, NiRenderer* renderer, int dire
 bool LoadShaderLibraries()
 {
     NiShaderFactory::SetClassCreationCallback(&CreateShaderLibrary);
-    std::string directory =
-        s_services.shaderDirectory != nullptr ? s_services.shaderDirectory() : std::string();
+    std::string directory = GetService<IShaderLibraryHost>().ShaderDirectory();
     if (directory.size() >= kMaxDirectoryPath)
     {
         directory.resize(kMaxDirectoryPath - 1);
     }
     const char* directories[2] = {directory.c_str(), kShaderFolder};
     // Until the studio's library is built, its file is skipped rather than failing the game's.
-    if (s_services.createStudioLibrary != nullptr &&
+    if (ServiceSlot<IStudioShaderLibraryMaker>::GetInstalled() != nullptr &&
         !NiShaderFactory::LoadAndRegisterShaderLibrary("CorvelShaderLibrary.nl9", directories))
     {
         return false;
@@ -280,11 +268,9 @@ void InitShaderLibraries()
     {
         return;
     }
-    const int pixelMajor = s_services.reportAdapter != nullptr ? s_services.reportAdapter() : -1;
-    if (s_services.setDefaultLightingMode != nullptr)
-    {
-        s_services.setDefaultLightingMode(pixelMajor == 2 ? 2 : 1);
-    }
+    IShaderLibraryHost& host = GetService<IShaderLibraryHost>();
+    const int pixelMajor = host.ReportAdapter();
+    host.SetDefaultLightingMode(pixelMajor == 2 ? 2 : 1);
 }
 
 bool ReadGameProgramFile(const char* fileName, std::string& text)

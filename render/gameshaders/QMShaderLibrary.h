@@ -55,23 +55,34 @@ private:
     static QMShaderLibrary* ms_pkGameLibrary;
 };
 
-// What the start-up of the libraries needs of the application; installed by the shell.
-struct QMShaderLibraryServices
+// What the start-up of the libraries needs of the application; installed by the shell. Until
+// then: no shader folder, no adapter report and the studio's lighting mode left alone.
+class IShaderLibraryHost
 {
+public:
+    virtual ~IShaderLibraryHost() = default;
     // Makes sure the application's shader folder (directory 8) exists and answers its path.
-    std::string (*shaderDirectory)() = nullptr;
+    virtual std::string ShaderDirectory() { return {}; }
     // Runs the adapter report; answers the recorded pixel shader major version, or -1 when the
     // report recorded none.
-    int (*reportAdapter)() = nullptr;
+    virtual int ReportAdapter() { return -1; }
     // The studio lighting shader's default lighting mode (1 hybrid, 2 per vertex).
-    void (*setDefaultLightingMode)(int mode) = nullptr;
-    // Makes the studio's library ("corvelshaders"); without one the studio's library is not
-    // loaded and the game's library still is.
-    bool (*createStudioLibrary)(const char* name, NiRenderer* renderer, int directoryCount,
-                                const char* const* directories, NiShaderLibrary*& library) = nullptr;
+    virtual void SetDefaultLightingMode(int) {}
 };
-void SetShaderLibraryServices(const QMShaderLibraryServices& services);
-const QMShaderLibraryServices& GetShaderLibraryServices();
+
+// Makes the studio's library ("corvelshaders"). While none is installed the studio's library is
+// not loaded and the game's library still is.
+class IStudioShaderLibraryMaker
+{
+public:
+    virtual ~IStudioShaderLibraryMaker() = default;
+    virtual bool CreateStudioLibrary(const char*, NiRenderer*, int, const char* const*,
+                                     NiShaderLibrary*& library)
+    {
+        library = nullptr;
+        return false;
+    }
+};
 
 // Start-up: a silent error callback, both libraries loaded, the adapter report and the studio's
 // default lighting mode. Once, after the renderer exists.

@@ -850,7 +850,7 @@ QMWorldViewer* CreateWorldViewer()
     viewer->Init();
     ServiceSlot<IQMRenderingServices>::Install(viewer);
     ServiceSlot<IWorldViewerAccess>::Install(viewer);
-    GetHandlerServices().worldViewer = viewer;
+    ServiceSlot<IHandlerWorldViewer>::Install(viewer);
     return viewer;
 }
 
@@ -869,9 +869,9 @@ void DestroyWorldViewer()
     {
         ServiceSlot<IWorldViewerAccess>::Install(nullptr);
     }
-    if (GetHandlerServices().worldViewer == viewer)
+    if (ServiceSlot<IHandlerWorldViewer>::GetInstalled() == viewer)
     {
-        GetHandlerServices().worldViewer = nullptr;
+        ServiceSlot<IHandlerWorldViewer>::Install(nullptr);
     }
     viewer->Shutdown();
     delete viewer;

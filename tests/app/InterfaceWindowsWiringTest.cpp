@@ -55,11 +55,11 @@ protected:
 
 TEST_F(InterfaceWindowsWiring, TheHandlersReachTheInterfaceWhileTheShellIsInstalled)
 {
-    EXPECT_EQ(GetHandlerServices().gameInterface, &qm_interface::GetInterfaceHandlerServices());
-    ASSERT_TRUE(GetHandlerServices().gameInterface->CreateNumberedWindow("ContainerWindow", 3));
+    EXPECT_EQ(ServiceSlot<IHandlerInterface>::GetInstalled(), &qm_interface::GetInterfaceHandlerServices());
+    ASSERT_TRUE(ServiceSlot<IHandlerInterface>::GetInstalled()->CreateNumberedWindow("ContainerWindow", 3));
     EXPECT_NE(ui->FindWindow("ContainerWindow_3"), nullptr);
     RemoveAppInterfaceShell();
-    EXPECT_EQ(GetHandlerServices().gameInterface, nullptr);
+    EXPECT_EQ(ServiceSlot<IHandlerInterface>::GetInstalled(), nullptr);
     InstallAppInterfaceShell();
 }
 

@@ -14,6 +14,7 @@
 #include "net/login/CharacterCreationData.h"
 #include "script/LuaScriptHost.h"
 #include "script/ScriptVarSetters.h"
+#include "tests/support/game_ui/MiniModelSlots.h"
 #include "world/data/WorldDataServices.h"
 #include "world/objects/ObjectManagerServices.h"
 #include "world/objects/ObjectServices.h"
@@ -42,9 +43,8 @@ protected:
     {
         ASSERT_TRUE(host.OpenState());
         SetScriptVarHost(&host);
-        qm_minimodels::MiniModelServices services;
-        services.targeting = &targeting;
-        qm_minimodels::SetMiniModelServices(services);
+        ClearMiniModelServices();
+        ServiceSlot<qm_minimodels::IMiniModelTargeting>::Install(&targeting);
         qm_minimodels::CreateMiniModels();
         InstallAppMiniModelServices();
         InstallAppWorldDataServices();
@@ -56,7 +56,7 @@ protected:
         RemoveAppWorldDataServices();
         RemoveAppMiniModelServices();
         qm_minimodels::DestroyMiniModels();
-        qm_minimodels::SetMiniModelServices({});
+        ClearMiniModelServices();
         SetScriptVarHost(nullptr);
     }
     qm_minimodels::MiniModelTable& Table() { return *qm_minimodels::FindMiniModelTable(); }

@@ -34,7 +34,7 @@ TEST(ProcessServicesTest, EveryInstallerOfTheListInstallsAndRemovesItsService)
     EXPECT_NE(ServiceSlot<IShellAccess>::GetInstalled(), nullptr);
     EXPECT_NE(ServiceSlot<IGameInterfaceAccess>::GetInstalled(), nullptr);
     EXPECT_NE(ServiceSlot<IObjectManagerInterface>::GetInstalled(), nullptr);
-    EXPECT_NE(GetHandlerServices().shell, nullptr);
+    EXPECT_NE(ServiceSlot<IHandlerShell>::GetInstalled(), nullptr);
     EXPECT_NE(ServiceSlot<IObjectManagerGameSystems>::GetInstalled(), nullptr);
     EXPECT_NE(ServiceSlot<ISettingsGameSystems>::GetInstalled(), nullptr);
     EXPECT_NE(ServiceSlot<IWorldViewerShell>::GetInstalled(), nullptr);
@@ -79,7 +79,7 @@ TEST(ProcessServicesTest, EveryInstallerOfTheListInstallsAndRemovesItsService)
     EXPECT_EQ(ServiceSlot<IShellAccess>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<IGameInterfaceAccess>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<IObjectManagerInterface>::GetInstalled(), nullptr);
-    EXPECT_EQ(GetHandlerServices().shell, nullptr);
+    EXPECT_EQ(ServiceSlot<IHandlerShell>::GetInstalled(), nullptr);
     RemoveProcessServices(); // twice is harmless
-    EXPECT_EQ(GetHandlerServices().shell, nullptr);
+    EXPECT_EQ(ServiceSlot<IHandlerShell>::GetInstalled(), nullptr);
 }

@@ -2,6 +2,7 @@
 // registry's death shader entries, and the effects' stand-in classes fill those entries.
 #include "app/settings/SettingsServices.h"
 #include "app/shell/ProcessServices.h"
+#include "core/static/ServiceSlot.h"
 #include "render/gameshaders/QMGameShaderServices.h"
 #include "render/gameshaders/QMShaderLibrary.h"
 #include "render/gameshaders/QMShaderRegistry.h"
@@ -48,23 +49,21 @@ TEST(ShaderSettingsWiringTest, TheHardwareDeathSettingPrefersTheDeathShaderClass
             EXPECT_NE(entries[i].shaderFactory, nullptr) << entries[i].className;
         }
     }
-    EXPECT_NE(GetShaderLibraryServices().shaderDirectory, nullptr);
-    EXPECT_NE(GetShaderLibraryServices().reportAdapter, nullptr);
+    IShaderLibraryHost* const host = ServiceSlot<IShaderLibraryHost>::GetInstalled();
+    ASSERT_NE(host, nullptr);
     // The game's choice of lighting mode reaches the studio lighting shader's default.
-    ASSERT_NE(GetShaderLibraryServices().setDefaultLightingMode, nullptr);
-    GetShaderLibraryServices().setDefaultLightingMode(2);
+    host->SetDefaultLightingMode(2);
     EXPECT_EQ(CorvelShaderLibrary::GetLightingModeDefault(), 2);
-    GetShaderLibraryServices().setDefaultLightingMode(1);
+    host->SetDefaultLightingMode(1);
     EXPECT_EQ(CorvelShaderLibrary::GetLightingModeDefault(), 1);
     // Without an application the water's clock stands at 0.
-    ASSERT_NE(GetGameShaderServices().runningTime, nullptr);
+    ASSERT_NE(ServiceSlot<IGameShaderSources>::GetInstalled(), nullptr);
     EXPECT_EQ(GetGameShaderRunningTime(), 0.0f);
 
     RemoveProcessServices();
     QMShaderRegistry::RestoreOrder();
-    EXPECT_EQ(GetShaderLibraryServices().reportAdapter, nullptr);
-    EXPECT_EQ(GetShaderLibraryServices().setDefaultLightingMode, nullptr);
-    EXPECT_EQ(GetGameShaderServices().runningTime, nullptr);
+    EXPECT_EQ(ServiceSlot<IShaderLibraryHost>::GetInstalled(), nullptr);
+    EXPECT_EQ(ServiceSlot<IGameShaderSources>::GetInstalled(), nullptr);
     for (size_t i = 0; i < QMShaderRegistry::kEntryCount; ++i)
     {
         if (std::strcmp(entries[i].name, "QMFadeShader") == 0)
@@ -85,8 +84,11 @@ TEST_F(StudioLibraryWiringTest, TheGameStartUpMakesTheStudioLibraryForItsName)
 {
     ASSERT_NE(CreateRenderer(), nullptr);
     InstallProcessServices();
-    const auto make = GetShaderLibraryServices().createStudioLibrary;
-    ASSERT_NE(make, nullptr);
+    IStudioShaderLibraryMaker* const maker = ServiceSlot<IStudioShaderLibraryMaker>::GetInstalled();
+    ASSERT_NE(maker, nullptr);
+    const auto make = [maker](const char* name, NiRenderer* renderer, int count,
+                              const char* const* directories, NiShaderLibrary*& library)
+    { return maker->CreateStudioLibrary(name, renderer, count, directories, library); };
     const char* const directories[2] = {"shaders", "Data\\Shaders"};
     NiShaderLibrary* library = nullptr;
     EXPECT_FALSE(make("qmshaders", m_spRenderer, 2, directories, library));
@@ -96,6 +98,6 @@ TEST_F(StudioLibraryWiringTest, TheGameStartUpMakesTheStudioLibraryForItsName)
     const NiShaderLibraryPtr held = library;
     EXPECT_NE(dynamic_cast<CorvelShaderLibrary*>(library), nullptr);
     RemoveProcessServices();
-    EXPECT_EQ(GetShaderLibraryServices().createStudioLibrary, nullptr);
+    EXPECT_EQ(ServiceSlot<IStudioShaderLibraryMaker>::GetInstalled(), nullptr);
 }
 } // namespace shader_settings_studio_test

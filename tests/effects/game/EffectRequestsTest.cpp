@@ -3,6 +3,7 @@
 // cell, and the active-effect list's frame with the framework's managers.
 #include "GameEffectsTestKit.h"
 
+#include "effects/framework/EffectsGlobals.h"
 #include "effects/game/EffectPlacement.h"
 #include "effects/game/EffectRequests.h"
 #include "effects/game/GameEffectsWiring.h"
@@ -283,6 +284,11 @@ TEST_F(EffectRequestsTest, TheFrameHandsTheManagersWholeMilliseconds)
     ASSERT_TRUE(InitializeEffects());
     PostProcessEffectsManager* const chain = GetGameEffectsManager()->GetPostProcessEffectsManager();
     ASSERT_NE(chain, nullptr);
+    ParticleSystemManager* const particles = GetGameParticleManager();
+    ASSERT_NE(particles, nullptr);
+    EXPECT_EQ(particles, GetGameEffectsManager()->GetParticleSystemManager());
+    EXPECT_STREQ(GetEffectsTextureFolder(), "Data/Effects");
+    EXPECT_STREQ(GetEffectsModelFolder(), "Data/Effects");
     NiPointer<ClockOnlyEffect> clock = new ClockOnlyEffect;
     clock->Start(0.0f, false);
     chain->AddEffect(clock);
@@ -290,8 +296,10 @@ TEST_F(EffectRequestsTest, TheFrameHandsTheManagersWholeMilliseconds)
     EXPECT_EQ(clock->GetElapsed(), 0u);
     UpdateActiveEffects(0.0129f);
     EXPECT_EQ(clock->GetElapsed(), 12u);
+    EXPECT_FLOAT_EQ(particles->GetClock(), 0.012f);
     ASSERT_TRUE(ShutdownEffects());
     EXPECT_EQ(GetGameEffectsManager(), nullptr);
+    EXPECT_EQ(GetGameParticleManager(), nullptr);
     // Without a manager the frame still updates the list.
     auto definition = Tagged("alone");
     std::shared_ptr<IQMEffect> effect;

@@ -4,6 +4,7 @@
 // definition makes.
 #include "GameEffectsTestKit.h"
 
+#include "effects/framework/EffectsGlobals.h"
 #include "effects/game/EffectNifCache.h"
 #include "effects/game/QMParticleEffectNif.h"
 #include "engine/animation/NiAnimationLibrary.h"

@@ -4,6 +4,7 @@
 
 #include "effects/framework/Effect.h"
 #include "effects/framework/EffectKind.h"
+#include "effects/framework/EffectsGlobals.h"
 #include "engine/core/NiInit.h"
 #include "engine/scene/NiSceneLibrary.h"
 #include "tests/effects/postprocess/LoggingPostProcessEffect.h"
@@ -131,11 +132,52 @@ TEST_F(EffectsManagerTest, TheUpdateTheVisibilityAndTheResetReachTheChain)
     EXPECT_EQ(chain->GetEffect(0), lasting);
 
     EXPECT_TRUE(manager.IsVisible(kPostProcessEffects));
-    EXPECT_FALSE(manager.IsVisible(kEmitterEffect));
+    EXPECT_TRUE(manager.IsVisible(kEmitterEffect));
     manager.SetVisible(kPostProcessEffects, false);
     EXPECT_FALSE(chain->IsEnabled());
     EXPECT_FALSE(manager.IsVisible(kPostProcessEffects));
-    manager.SetVisible(kEmitterEffect, true);
+    EXPECT_TRUE(manager.IsVisible(kEmitterEffect));
+    manager.SetVisible(kEmitterEffect, false);
+    EXPECT_FALSE(manager.IsVisible(kEmitterEffect));
     EXPECT_FALSE(chain->IsEnabled());
+}
+
+TEST_F(EffectsManagerTest, TheParticleKindReachesTheParticleManager)
+{
+    EffectsManager manager;
+    uint32_t emitters = 7;
+    uint32_t running = 7;
+    uint32_t live = 7;
+    manager.GetParticleStatistics(emitters, running, live);
+    EXPECT_EQ(emitters + running + live, 0u);
+    EXPECT_EQ(manager.GetParticleRoot(), nullptr);
+    ASSERT_TRUE(manager.Initialize());
+    ParticleSystemManager* const particles = manager.GetParticleSystemManager();
+    ASSERT_NE(particles, nullptr);
+    EXPECT_EQ(manager.GetParticleRoot(), particles->GetRoot());
+    EXPECT_EQ(GetEffectsParticleManager(), particles);
+
+    int32_t status = 42;
+    EXPECT_EQ(manager.CreateEffect(kEmitterEffect, "fire", status), nullptr);
+    EXPECT_EQ(status, 1);
+    EXPECT_FALSE(manager.UnloadEffectResource(kEmitterEffect, "fire"));
+
+    manager.Update(100);
+    EXPECT_FLOAT_EQ(particles->GetClock(), 0.1f);
+    manager.SetParticlesEnabled(kEmitterEffect, false);
+    manager.Update(100);
+    EXPECT_FLOAT_EQ(particles->GetClock(), 0.1f);
+    EXPECT_EQ(GetEffectsFrameMilliseconds(), 100u);
+    // Another kind leaves the flag alone.
+    manager.SetParticlesEnabled(kPostProcessEffects, true);
+    EXPECT_FALSE(particles->IsEnabled());
+
+    manager.SetGravityScale(0.0f, 0.5f, -1.0f);
+    EXPECT_EQ(GetEffectsGravityScale().y, 0.5f);
+    EXPECT_EQ(GetEffectsGravityScale().z, -1.0f);
+    SetEffectsGravityScale(NiPoint3{0.0f, 0.0f, 0.0f});
+    manager.ReleaseManagers();
+    EXPECT_EQ(manager.GetParticleSystemManager(), nullptr);
+    EXPECT_EQ(GetEffectsParticleManager(), nullptr);
 }
 } // namespace

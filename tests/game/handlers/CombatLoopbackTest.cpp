@@ -50,8 +50,7 @@ constexpr int16_t kAnswerZ = -5;
 class AnsweringTargeting final : public ITargetingService
 {
 public:
-    AnsweringTargeting() { GetHandlerServices().targeting = this; }
-    ~AnsweringTargeting() override { GetHandlerServices().targeting = nullptr; }
+    AnsweringTargeting() = default;
     AnsweringTargeting(const AnsweringTargeting&) = delete;
     AnsweringTargeting& operator=(const AnsweringTargeting&) = delete;
 
@@ -90,6 +89,7 @@ public:
 
 private:
     uint32_t m_cursor = 0;
+    ScopedService<ITargetingService> m_slot{this};
 };
 
 // The demo archive's multi collections, as the asset manager builds them.

@@ -4,6 +4,7 @@
 
 #include "game/handlers/GenericGump2MessageHandler.h"
 #include "game/handlers/HandlerServices.h"
+#include "tests/support/ScopedServices.h"
 
 #include <map>
 #include <set>
@@ -13,14 +14,7 @@
 class FakeHandlerServices final : public IHandlerShell, public IHandlerInterface, public IHandlerWorldViewer
 {
 public:
-    FakeHandlerServices()
-    {
-        HandlerServices& services = GetHandlerServices();
-        services.shell = this;
-        services.gameInterface = this;
-        services.worldViewer = this;
-    }
-    ~FakeHandlerServices() override { GetHandlerServices() = HandlerServices{}; }
+    FakeHandlerServices() = default;
     FakeHandlerServices(const FakeHandlerServices&) = delete;
     FakeHandlerServices& operator=(const FakeHandlerServices&) = delete;
 
@@ -159,4 +153,7 @@ public:
     std::vector<uint32_t> subscribedEvents;
     std::vector<std::string> openedLinks;
     std::vector<std::string> allowedHosts;
+
+private:
+    ScopedServices<IHandlerShell, IHandlerInterface, IHandlerWorldViewer> m_slots{*this};
 };

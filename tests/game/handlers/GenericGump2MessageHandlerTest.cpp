@@ -225,7 +225,7 @@ TEST_F(GenericGump2MessageHandlerTest, OnlyAllowedSafeLinksReachTheOpener)
 
 TEST_F(GenericGump2MessageHandlerTest, WithoutTheGameInterfaceNoLinkIsOpened)
 {
-    GetHandlerServices().gameInterface = nullptr;
+    const ScopedService<IHandlerInterface> none(nullptr);
     Deliver(BuildOpenWebLinkMessage("https://www.example.org/guide"));
     EXPECT_TRUE(services.openedLinks.empty());
 }

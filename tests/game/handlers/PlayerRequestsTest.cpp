@@ -66,11 +66,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(CreateGameServerConnection());
-        GetHandlerServices().shell = &shell;
+        ServiceSlot<IHandlerShell>::Install(&shell);
     }
     void TearDown() override
     {
-        GetHandlerServices().shell = nullptr;
+        ServiceSlot<IHandlerShell>::Install(nullptr);
         DestroyGameServerConnection();
     }
     Bytes Sent() const { return ContainerBytes(GetGameServerConnection()->GetSendQueue()); }

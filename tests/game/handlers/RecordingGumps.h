@@ -31,12 +31,7 @@ public:
         int updates = 0;
     };
 
-    RecordingGumps() { GetHandlerServices().gumps = this; }
-    ~RecordingGumps() override
-    {
-        if (GetHandlerServices().gumps == this)
-            GetHandlerServices().gumps = nullptr;
-    }
+    RecordingGumps() = default;
     RecordingGumps(const RecordingGumps&) = delete;
     RecordingGumps& operator=(const RecordingGumps&) = delete;
 
@@ -74,4 +69,7 @@ public:
 
     std::vector<std::unique_ptr<Gump>> open;
     std::vector<uint32_t> closed;
+
+private:
+    ScopedService<IHandlerGumps> m_slot{this};
 };

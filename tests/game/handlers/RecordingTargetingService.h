@@ -13,8 +13,7 @@
 class RecordingTargetingService final : public ITargetingService
 {
 public:
-    RecordingTargetingService() { GetHandlerServices().targeting = this; }
-    ~RecordingTargetingService() override { GetHandlerServices().targeting = nullptr; }
+    RecordingTargetingService() = default;
     RecordingTargetingService(const RecordingTargetingService&) = delete;
     RecordingTargetingService& operator=(const RecordingTargetingService&) = delete;
 
@@ -61,4 +60,7 @@ public:
     uint64_t currentTarget = 0;
     std::set<uint64_t> inRange;
     std::vector<std::string> log;
+
+private:
+    ScopedService<ITargetingService> m_slot{this};
 };

@@ -152,13 +152,12 @@ TEST_F(TargetPacketHandlerTest, ClearingTheTargetActsOnlyOnTheCurrentOne)
 
 TEST_F(TargetPacketHandlerTest, WithoutTargetingRequestsAreDroppedAndResponsesCarryCursorZero)
 {
-    GetHandlerServices().targeting = nullptr;
+    const ScopedService<ITargetingService> none(nullptr);
     handler.OnTargetRequest(Received(0x6C, TargetRequestBody(1, 5, 1), false));
     handler.OnAttackConfirmed(Received(0xAA, Writer().U32(0x2000).bytes, false));
     EXPECT_TRUE(targeting.log.empty());
     EXPECT_TRUE(TargetPacketHandler::SendTargetResponse(1, 1, 2, 3, 4, 5, 6));
     EXPECT_EQ(Sent(), (Bytes{0x6C, 1, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6}));
-    GetHandlerServices().targeting = &targeting;
 }
 
 TEST(TargetPacketHandlerNoConnectionTest, NothingIsSentWithoutAGameConnection)

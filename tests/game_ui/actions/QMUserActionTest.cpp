@@ -171,7 +171,7 @@ protected:
 
     void SetUp() override
     {
-        GetHandlerServices().targeting = this;
+        ServiceSlot<ITargetingService>::Install(this);
         auto player = std::make_shared<QMObject>();
         player->SetId(kPlayer);
         fake.world.player = player;
@@ -179,7 +179,7 @@ protected:
         object->SetId(kObject);
         fake.world.objects[kObject] = object;
     }
-    void TearDown() override { GetHandlerServices().targeting = nullptr; }
+    void TearDown() override { ServiceSlot<ITargetingService>::Install(nullptr); }
 
     void BeginServerTargetCursor(uint32_t, uint8_t, uint8_t) override {}
     void CancelTargetCursor() override {}
@@ -257,7 +257,7 @@ TEST_F(UserActionTargeting, SelfWithoutAPlayerAndAVanishedObjectResolveToNone)
     EXPECT_EQ(qm_actions::ResolveTargetId(qm_actions::kTargetObjectId, action), 0u);
     fake.world.player.reset();
     EXPECT_EQ(qm_actions::ResolveTargetId(qm_actions::kTargetSelf, action), 0u);
-    GetHandlerServices().targeting = nullptr;
+    const ScopedService<ITargetingService> none(nullptr);
     EXPECT_EQ(qm_actions::ResolveTargetId(qm_actions::kTargetCurrent, action), 0u)
         << "no targeting, no target";
 }

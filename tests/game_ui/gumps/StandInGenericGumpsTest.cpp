@@ -32,10 +32,10 @@ TEST(StandInGenericGumpsTest, GumpsAreKeptFoundUpdatedAndClosedById)
 TEST(StandInGenericGumpsTest, InstallingMakesItTheHandlersGumpWindows)
 {
     qm_gumps::InstallStandInGenericGumps();
-    EXPECT_EQ(GetHandlerServices().gumps, &qm_gumps::GetStandInGenericGumps());
-    GetHandlerServices().gumps->CreateGenericGump({}, {}, 0, 1, 2, 0, 0);
+    EXPECT_EQ(ServiceSlot<IHandlerGumps>::GetInstalled(), &qm_gumps::GetStandInGenericGumps());
+    ServiceSlot<IHandlerGumps>::GetInstalled()->CreateGenericGump({}, {}, 0, 1, 2, 0, 0);
     qm_gumps::RemoveStandInGenericGumps();
-    EXPECT_EQ(GetHandlerServices().gumps, nullptr);
+    EXPECT_EQ(ServiceSlot<IHandlerGumps>::GetInstalled(), nullptr);
     EXPECT_TRUE(qm_gumps::GetStandInGenericGumps().GetOpenGumps().empty());
 }
 

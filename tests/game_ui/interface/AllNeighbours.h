@@ -9,14 +9,11 @@
 #include "game_ui/interface/StandInNeighbours.h"
 #include "tests/support/ScopedServices.h"
 
-inline qm_interface::InterfaceNeighbours AllNeighbours(qm_interface::StandInNeighbours& standIn)
-{
-    return {.userActions = &standIn,
-            .gumps = &standIn,
-            .gameSystems = &standIn,
-            .world = &standIn,
-            .parts = &standIn};
-}
+// The stand-in installed as every one of the life cycle's neighbours for a scope.
+using ScopedLifeNeighbours =
+    ScopedServices<qm_interface::IInterfaceUserActions, qm_interface::IInterfaceGumps,
+                   qm_interface::IInterfaceGameSystems, qm_interface::IInterfaceWorld,
+                   qm_interface::IInterfaceParts>;
 
 // The stand-in installed as every one of the input routing's neighbours for a scope.
 using ScopedInputNeighbours =

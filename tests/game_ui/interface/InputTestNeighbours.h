@@ -159,12 +159,11 @@ class ScopedInputInterface
 {
 public:
     ScopedInputInterface(InputShell& shell, InputNeighbours& neighbours, const std::string& folderName)
-        : m_shell(shell), m_shellSlots(shell), m_inputSlots(neighbours)
+        : m_shell(shell), m_shellSlots(shell), m_inputSlots(neighbours), m_lifeSlots(neighbours)
     {
         static int counter = 0;
         shell.folder = std::filesystem::temp_directory_path() /
                        (folderName + "_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
-        qm_interface::SetInterfaceNeighbours(AllNeighbours(neighbours));
         qm_interface::ResetInputState();
         qm_interface::InitializeInterface();
     }
@@ -172,7 +171,6 @@ public:
     {
         qm_interface::ShutdownInterface();
         qm_interface::ResetInputState();
-        qm_interface::SetInterfaceNeighbours({});
         std::error_code ignored;
         std::filesystem::remove_all(m_shell.folder, ignored);
     }
@@ -183,5 +181,6 @@ private:
     InputShell& m_shell;
     ScopedShell m_shellSlots;
     ScopedInputNeighbours m_inputSlots;
+    ScopedLifeNeighbours m_lifeSlots;
 };
 } // namespace InputTest

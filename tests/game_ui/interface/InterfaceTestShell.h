@@ -221,13 +221,13 @@ protected:
         shell.recorder = &recorder;
         g_recorder = &recorder;
         shellSlots.emplace(shell);
-        qm_interface::SetInterfaceNeighbours(AllNeighbours(recorder));
+        lifeSlots.emplace(recorder);
         inputSlots.emplace(recorder);
     }
     void TearDown() override
     {
         qm_interface::ShutdownInterface();
-        qm_interface::SetInterfaceNeighbours({});
+        lifeSlots.reset();
         inputSlots.reset();
         shellSlots.reset();
         g_recorder = nullptr;
@@ -260,6 +260,7 @@ protected:
     Recorder recorder;
     TestShell shell;
     std::optional<ScopedShell> shellSlots;
+    std::optional<ScopedLifeNeighbours> lifeSlots;
     std::optional<ScopedInputNeighbours> inputSlots;
 };
 } // namespace InterfaceLifeTest

@@ -100,7 +100,7 @@ protected:
         shell.factory = &factory;
         qm_interface::InitializeInterface();
 
-        GetHandlerServices().gameInterface = &qm_interface::GetInterfaceHandlerServices();
+        ServiceSlot<IHandlerInterface>::Install(&qm_interface::GetInterfaceHandlerServices());
         chat.RegisterHandlers(nullptr, shell.folder / "user");
         paperdoll.RegisterHandlers();
 
@@ -124,7 +124,7 @@ protected:
     {
         if (shard)
             shard->Stop();
-        GetHandlerServices().gameInterface = nullptr;
+        ServiceSlot<IHandlerInterface>::Install(nullptr);
         InterfaceLife::TearDown();
         qm_interface::ClearOpenPaperdolls();
     }

@@ -30,6 +30,7 @@
 #include "tests/support/render/GoldenImage.h"
 #include "tests/support/render/HueTextureFiles.h"
 #include "tests/support/render/RenderedTextureImage.h"
+#include "tests/support/render/ShaderFolderHost.h"
 #include "tools/datalib/HueTextureWriter.h"
 #include "ui/core/Window.h"
 #include "world/definitions/QMObjectDefinition.h"
@@ -94,9 +95,7 @@ protected:
         ASSERT_NE(m_renderer, nullptr) << NiDX9Renderer::GetLastErrorString();
         ASSERT_EQ(NiDX9Renderer::RecreateWithSize(m_renderer, kFreeformTextureSize, kFreeformTextureSize),
                   NiDX9Renderer::RECREATESTATUS_OK);
-        QMShaderLibraryServices shaders;
-        shaders.shaderDirectory = [] { return qm::test::GoldenFolder("data/shaders"); };
-        SetShaderLibraryServices(shaders);
+        ServiceSlot<IShaderLibraryHost>::Install(&GoldenShaderFolder());
         InitShaderLibraries();
 
         std::map<std::string, std::vector<uint8_t>> files;
@@ -114,9 +113,7 @@ protected:
         // The sprites face the world's camera, as in the client.
         ASSERT_NE(CreateWorldViewer(), nullptr);
 
-        qm_minimodels::MiniModelServices services = qm_minimodels::GetMiniModelServices();
-        services.freeformViews = &GetFreeformViewService();
-        qm_minimodels::SetMiniModelServices(services);
+        ServiceSlot<qm_minimodels::IMiniModelFreeformViews>::Install(&GetFreeformViewService());
     }
     void TearDown() override
     {
@@ -140,7 +137,7 @@ protected:
                 EXPECT_EQ(device->GetGlErrorCount(), 0u) << messages;
             }
         }
-        SetShaderLibraryServices({});
+        ServiceSlot<IShaderLibraryHost>::Install(nullptr);
         m_renderer = nullptr;
         NiImageConverterBase::SetImageConverter(nullptr);
         NiSourceTexture::SetUsePreloading(true);

@@ -112,9 +112,7 @@ protected:
         MiniModelFixture::SetUp();
         ASSERT_TRUE(CreateGameServerConnection());
         dragSlots.emplace(drag);
-        qm_minimodels::MiniModelServices services = qm_minimodels::GetMiniModelServices();
-        services.freeformViews = &GetFreeformViewService();
-        qm_minimodels::SetMiniModelServices(services);
+        ServiceSlot<qm_minimodels::IMiniModelFreeformViews>::Install(&GetFreeformViewService());
         slot = CreateDragSlot();
         slot->RegisterHandlers(ui->GetLuaHost());
         AddPlayer(kPlayer)->SetPosition(QMCellPosition{100, 100, 0});

@@ -31,9 +31,7 @@ protected:
     void SetUp() override
     {
         MiniModelFixture::SetUp();
-        qm_minimodels::MiniModelServices services = qm_minimodels::GetMiniModelServices();
-        services.freeformViews = &views;
-        qm_minimodels::SetMiniModelServices(services);
+        ServiceSlot<qm_minimodels::IMiniModelFreeformViews>::Install(&views);
     }
     std::shared_ptr<QMObjectComponentContainer> MakeContainer(const std::shared_ptr<QMObject>& object,
                                                               uint32_t gump)

@@ -211,9 +211,7 @@ protected:
     void SetUp() override
     {
         ItemPropertiesFixture::SetUp();
-        qm_minimodels::MiniModelServices services = qm_minimodels::GetMiniModelServices();
-        services.icons = &icons;
-        qm_minimodels::SetMiniModelServices(services);
+        ServiceSlot<qm_minimodels::IMiniModelIcons>::Install(&icons);
         Listen(qm_minimodels::kModelObjectInfo);
     }
     void TearDown() override

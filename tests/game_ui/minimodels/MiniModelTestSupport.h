@@ -9,6 +9,7 @@
 #include "net/core/GameServerConnection.h"
 #include "net/core/MessageDefinitionTable.h"
 #include "script/ScriptVarSetters.h"
+#include "tests/support/game_ui/MiniModelSlots.h"
 #include "tests/support/net/NetTestHelpers.h"
 #include "tests/support/world/FakeObjectWorld.h"
 #include "tests/ui/core/InterfaceTestSupport.h"
@@ -151,13 +152,12 @@ protected:
         ASSERT_TRUE(CreateMessageDefinitionTable());
         SetScriptVarHost(ui->GetLuaHost());
         qm_minimodels::RegisterMiniModelLuaFunctions(*ui->GetLuaHost());
-        qm_minimodels::MiniModelServices services;
-        services.paperdolls = &paperdolls;
-        services.icons = &neighbours;
-        services.targeting = &neighbours;
-        services.itemProperties = &neighbours;
-        services.characterSystem = &neighbours;
-        qm_minimodels::SetMiniModelServices(services);
+        ClearMiniModelServices();
+        ServiceSlot<qm_minimodels::IMiniModelPaperdolls>::Install(&paperdolls);
+        ServiceSlot<qm_minimodels::IMiniModelIcons>::Install(&neighbours);
+        ServiceSlot<qm_minimodels::IMiniModelTargeting>::Install(&neighbours);
+        ServiceSlot<qm_minimodels::IMiniModelItemProperties>::Install(&neighbours);
+        ServiceSlot<qm_minimodels::IMiniModelCharacterSystem>::Install(&neighbours);
         qm_minimodels::CreateMiniModels();
         Define("Listener");
         ASSERT_NE(ui->CreateWindow("Listener", true), nullptr);
@@ -172,7 +172,7 @@ protected:
             DestroyGameServerConnection();
         if (ownsDefinitions)
             DestroyMessageDefinitionTable();
-        qm_minimodels::SetMiniModelServices({});
+        ClearMiniModelServices();
         SetScriptVarHost(nullptr);
         InterfaceFixture::TearDown();
     }

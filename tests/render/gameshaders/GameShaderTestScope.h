@@ -3,6 +3,7 @@
 // (or a folder without them), and property states with the maps a sprite shader reads.
 #pragma once
 
+#include "core/static/ServiceSlot.h"
 #include "engine/core/NiAlphaProperty.h"
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiPixelData.h"
@@ -32,6 +33,13 @@ inline std::string SourceShaderFolder()
     return qm::test::GoldenFolder("data/shaders");
 }
 
+// Answers the folder a test last chose, when the libraries start.
+class ChosenShaderFolderHost final : public IShaderLibraryHost
+{
+public:
+    std::string ShaderDirectory() override { return ShaderFolder(); }
+};
+
 class GameShaderTest : public dx9test::DX9RendererTest
 {
 protected:
@@ -41,16 +49,14 @@ protected:
         NiImageConverterBase::SetImageConverter(new NiImageConverter);
         NiSourceTexture::SetUsePreloading(false);
         ShaderFolder() = SourceShaderFolder();
-        QMShaderLibraryServices services;
-        services.shaderDirectory = [] { return ShaderFolder(); };
-        SetShaderLibraryServices(services);
+        ServiceSlot<IShaderLibraryHost>::Install(&m_kShaderHost);
     }
     void TearDown() override
     {
         m_kShaders.clear();
         m_kTextures.clear();
         QMShaderRegistry::RestoreOrder();
-        SetShaderLibraryServices({});
+        ServiceSlot<IShaderLibraryHost>::Install(nullptr);
         DX9RendererTest::TearDown();
         NiImageConverterBase::SetImageConverter(nullptr);
         NiSourceTexture::SetUsePreloading(true);
@@ -115,5 +121,6 @@ protected:
 
     std::vector<NiTexturePtr> m_kTextures;
     std::vector<NiShaderPtr> m_kShaders;
+    ChosenShaderFolderHost m_kShaderHost;
 };
 } // namespace gameshadertest

@@ -7,6 +7,7 @@
 #include "render/gameshaders/QMSpriteShaders.h"
 #include "tests/render/gameshaders/GameShaderTestScope.h"
 #include "tests/support/ScopedTempFolder.h"
+#include "tests/support/render/ShaderFolderHost.h"
 
 #include <gtest/gtest.h>
 
@@ -230,17 +231,27 @@ int s_studioCalls = 0;
 bool s_studioWorks = true;
 std::string s_studioName;
 
+// Records the lighting mode the start-up chooses; reports s_pixelMajor when asked to.
+class LightingModeHost final : public IShaderLibraryHost
+{
+public:
+    explicit LightingModeHost(bool reportsAdapter) : m_reportsAdapter(reportsAdapter) {}
+    std::string ShaderDirectory() override { return gameshadertest::ShaderFolder(); }
+    int ReportAdapter() override { return m_reportsAdapter ? s_pixelMajor : -1; }
+    void SetDefaultLightingMode(int mode) override { s_lightingMode = mode; }
+
+private:
+    bool m_reportsAdapter;
+};
+
 TEST_F(GameShaderTest, StartUpSetsTheLightingModeFromTheReportedPixelShaderVersion)
 {
     for (const auto& [major, mode] : {std::pair{2, 2}, std::pair{3, 1}, std::pair{-1, 1}})
     {
         s_pixelMajor = major;
         s_lightingMode = 0;
-        QMShaderLibraryServices services;
-        services.shaderDirectory = [] { return gameshadertest::ShaderFolder(); };
-        services.reportAdapter = [] { return s_pixelMajor; };
-        services.setDefaultLightingMode = [](int value) { s_lightingMode = value; };
-        SetShaderLibraryServices(services);
+        LightingModeHost host(true);
+        ScopedService<IShaderLibraryHost> installed(&host);
         ASSERT_NE(Start(), nullptr);
         EXPECT_EQ(s_lightingMode, mode) << major;
         // Reports are swallowed.
@@ -257,20 +268,20 @@ TEST_F(GameShaderTest, AStudioLibraryThatFailsStopsTheStartUpBeforeTheGameLibrar
         s_studioWorks = works;
         s_studioCalls = 0;
         s_lightingMode = 0;
-        QMShaderLibraryServices services;
-        services.shaderDirectory = [] { return gameshadertest::ShaderFolder(); };
-        services.setDefaultLightingMode = [](int value) { s_lightingMode = value; };
-        services.createStudioLibrary = [](const char* name, NiRenderer*, int count,
-                                          const char* const* directories, NiShaderLibrary*& library)
-        {
-            ++s_studioCalls;
-            s_studioName = name;
-            EXPECT_EQ(count, 2);
-            EXPECT_STREQ(directories[1], "Data\\Shaders");
-            library = nullptr;
-            return s_studioWorks;
-        };
-        SetShaderLibraryServices(services);
+        LightingModeHost host(false);
+        ScopedService<IShaderLibraryHost> installedHost(&host);
+        StudioLibraryFunction studio(
+            [](const char* name, NiRenderer*, int count, const char* const* directories,
+               NiShaderLibrary*& library)
+            {
+                ++s_studioCalls;
+                s_studioName = name;
+                EXPECT_EQ(count, 2);
+                EXPECT_STREQ(directories[1], "Data\\Shaders");
+                library = nullptr;
+                return s_studioWorks;
+            });
+        ScopedService<IStudioShaderLibraryMaker> installedStudio(&studio);
         ASSERT_NE(Start(), nullptr);
         EXPECT_EQ(s_studioCalls, 1);
         EXPECT_EQ(s_studioName, "corvelshaders");

@@ -3,6 +3,7 @@
 // layer order, out-of-range parameters, the layer chosen by a shader name, and the static terrain
 // shader's four- and two-stage layouts.
 #include "render/gameshaders/QMTerrainShaders.h"
+#include "core/static/ServiceSlot.h"
 #include "engine/core/NiTextureTransform.h"
 #include "engine/core/NiTriShape.h"
 #include "engine/core/NiTriShapeData.h"
@@ -28,10 +29,13 @@ using gameshadertest::StageState;
 using gameshadertest::StageStates;
 
 float g_runningTime = 0.0f;
-float RunningTime()
+class TerrainShaderClock final : public IGameShaderSources
 {
-    return g_runningTime;
-}
+public:
+    float RunningTime() override { return g_runningTime; }
+};
+
+TerrainShaderClock g_terrainClock;
 
 class TerrainShaderTest : public gameshadertest::GameShaderTest
 {
@@ -47,13 +51,11 @@ protected:
         m_kCaps.maxTextureBlendStages = 8;
         m_kCaps.textureOpCaps = qmstage::TEXOPCAPS_BUMPENVMAP | qmstage::TEXOPCAPS_BUMPENVMAPLUMINANCE;
         g_runningTime = 0.0f;
-        QMGameShaderServices services;
-        services.runningTime = &RunningTime;
-        SetGameShaderServices(services);
+        ServiceSlot<IGameShaderSources>::Install(&g_terrainClock);
     }
     void TearDown() override
     {
-        SetGameShaderServices({});
+        ServiceSlot<IGameShaderSources>::Install(nullptr);
         m_pkState.reset();
         m_spShader = nullptr;
         GameShaderTest::TearDown();

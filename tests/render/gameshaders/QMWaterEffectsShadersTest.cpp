@@ -2,6 +2,7 @@
 // device: the water's bump and plain paths, "Technique" and "Tweaks" (missing or short), the
 // pulsed alpha reference, the overlay modes, the effects shader against the sprite shader, the
 // post-process stage tables, the night map's placement and the HLSL effects shader's values.
+#include "core/static/ServiceSlot.h"
 #include "engine/core/NiTextureTransform.h"
 #include "engine/core/NiTriShape.h"
 #include "engine/core/NiTriShapeData.h"
@@ -36,20 +37,23 @@ bool g_hasPlayer = true;
 NiPoint3 g_player(0.0f, 0.0f, 0.0f);
 float g_zoom = 13.0f;
 
-float Time()
+class WaterEffectsSources final : public IGameShaderSources
 {
-    return g_time;
-}
-bool Player(NiPoint3& position)
-{
-    position = g_player;
-    return g_hasPlayer;
-}
-bool Zoom(float& zoom)
-{
-    zoom = g_zoom;
-    return true;
-}
+public:
+    float RunningTime() override { return g_time; }
+    bool PlayerPosition(NiPoint3& position) override
+    {
+        position = g_player;
+        return g_hasPlayer;
+    }
+    bool ViewerZoom(float& zoom) override
+    {
+        zoom = g_zoom;
+        return true;
+    }
+};
+
+WaterEffectsSources g_waterSources;
 
 class WaterEffectsTest : public gameshadertest::GameShaderTest
 {
@@ -72,15 +76,11 @@ protected:
         g_hasPlayer = true;
         g_player = NiPoint3(0.0f, 0.0f, 0.0f);
         g_zoom = 13.0f;
-        QMGameShaderServices services;
-        services.runningTime = &Time;
-        services.playerPosition = &Player;
-        services.viewerZoom = &Zoom;
-        SetGameShaderServices(services);
+        ServiceSlot<IGameShaderSources>::Install(&g_waterSources);
     }
     void TearDown() override
     {
-        SetGameShaderServices({});
+        ServiceSlot<IGameShaderSources>::Install(nullptr);
         m_pkState.reset();
         m_spTexturing = nullptr;
         m_spAlpha = nullptr;

@@ -30,6 +30,7 @@
 #include "tests/support/render/ArgbTexture.h"
 #include "tests/support/render/GlDeviceFixture.h"
 #include "tests/support/render/GoldenImage.h"
+#include "tests/support/render/ShaderFolderHost.h"
 
 #include <gtest/gtest.h>
 
@@ -89,9 +90,7 @@ protected:
                   NiDX9Renderer::RECREATESTATUS_OK);
         m_spRenderer->SetBackgroundColor(NiColor(0.125f, 0.125f, 0.125f));
         m_folder = qm::test::GoldenFolder("data/shaders");
-        QMShaderLibraryServices services;
-        services.shaderDirectory = [] { return qm::test::GoldenFolder("data/shaders"); };
-        SetShaderLibraryServices(services);
+        ServiceSlot<IShaderLibraryHost>::Install(&GoldenShaderFolder());
         InitShaderLibraries();
         m_spRoot = new NiNode;
         m_spCamera = new NiCamera;
@@ -115,7 +114,7 @@ protected:
         m_spRoot = nullptr;
         m_spCamera = nullptr;
         m_kShaders.clear();
-        SetShaderLibraryServices({});
+        ServiceSlot<IShaderLibraryHost>::Install(nullptr);
         m_spRenderer = nullptr;
         NiImageConverterBase::SetImageConverter(nullptr);
         NiSourceTexture::SetUsePreloading(true);

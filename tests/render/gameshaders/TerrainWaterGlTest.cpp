@@ -3,6 +3,7 @@
 // three default layers with masks, a water terrain layer over land, the water shader's bump path
 // with its two overlay kinds, the lighting post-process brightening a day map by light sprites,
 // the shadow post-process and a hued HLSL effect.
+#include "core/static/ServiceSlot.h"
 #include "engine/core/NiTextureTransform.h"
 #include "engine/scene/NiIntegersExtraData.h"
 #include "render/gameshaders/QMEffectsShaders.h"
@@ -52,11 +53,11 @@ protected:
     void SetUp() override
     {
         SpriteFrameTest::SetUp();
-        SetGameShaderServices({});
+        ServiceSlot<IGameShaderSources>::Install(nullptr);
     }
     void TearDown() override
     {
-        SetGameShaderServices({});
+        ServiceSlot<IGameShaderSources>::Install(nullptr);
         SpriteFrameTest::TearDown();
     }
 

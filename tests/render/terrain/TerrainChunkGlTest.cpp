@@ -23,6 +23,7 @@
 #include "tests/support/render/ArgbTexture.h"
 #include "tests/support/render/GlDeviceFixture.h"
 #include "tests/support/render/GoldenImage.h"
+#include "tests/support/render/ShaderFolderHost.h"
 #include "tests/support/render/TerrainChunkRecords.h"
 #include "world/definitions/QMShaderDefinition.h"
 #include "world/definitions/QMShaderTexture.h"
@@ -103,9 +104,7 @@ protected:
         ASSERT_EQ(NiDX9Renderer::RecreateWithSize(m_spRenderer, kWidth, kHeight),
                   NiDX9Renderer::RECREATESTATUS_OK);
         m_spRenderer->SetBackgroundColor(NiColor(0.125f, 0.125f, 0.125f));
-        QMShaderLibraryServices services;
-        services.shaderDirectory = [] { return qm::test::GoldenFolder("data/shaders"); };
-        SetShaderLibraryServices(services);
+        ServiceSlot<IShaderLibraryHost>::Install(&GoldenShaderFolder());
         InitShaderLibraries();
         manager.textures[kMissingTexturePath] = Solid(0xFFFF00FFu);
         manager.textures["Data\\WorldArt\\grass.tga"] = Solid(kGrassColour);
@@ -131,7 +130,7 @@ protected:
                 EXPECT_EQ(device->GetGlErrorCount(), 0u);
             }
         }
-        SetShaderLibraryServices({});
+        ServiceSlot<IShaderLibraryHost>::Install(nullptr);
         m_spRenderer = nullptr;
         NiImageConverterBase::SetImageConverter(nullptr);
         NiSourceTexture::SetUsePreloading(true);

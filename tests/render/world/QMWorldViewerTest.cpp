@@ -235,7 +235,7 @@ TEST_F(WorldViewerTest, InitSubscribesLogsAndReadiesLayersAndCameraAndShutdownUn
     EXPECT_FALSE(viewer.GetCircleOfTransparency()); // copied from the setting
     EXPECT_EQ(ServiceSlot<IQMRenderingServices>::GetInstalled(), &viewer);
     EXPECT_EQ(ServiceSlot<IWorldViewerAccess>::GetInstalled(), &viewer);
-    EXPECT_EQ(GetHandlerServices().worldViewer, &viewer);
+    EXPECT_EQ(ServiceSlot<IHandlerWorldViewer>::GetInstalled(), &viewer);
     EXPECT_EQ(GetSpriteShaderMode(), 1); // no "QMSpriteShader" without a shader library
     EXPECT_EQ(effects.calls, std::vector<std::string>{"setUp"});
 
@@ -246,7 +246,7 @@ TEST_F(WorldViewerTest, InitSubscribesLogsAndReadiesLayersAndCameraAndShutdownUn
     EXPECT_FALSE(QMSceneGraph::IsInitialised());
     EXPECT_EQ(ServiceSlot<IQMRenderingServices>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<IWorldViewerAccess>::GetInstalled(), nullptr);
-    EXPECT_EQ(GetHandlerServices().worldViewer, nullptr);
+    EXPECT_EQ(ServiceSlot<IHandlerWorldViewer>::GetInstalled(), nullptr);
     EXPECT_EQ(world.previewClears, 1);
     EXPECT_EQ(effects.calls, (std::vector<std::string>{"setUp", "clear", "tearDown"}));
 }

@@ -30,6 +30,7 @@
 #include "tests/support/render/ArgbTexture.h"
 #include "tests/support/render/GlDeviceFixture.h"
 #include "tests/support/render/GoldenImage.h"
+#include "tests/support/render/ShaderFolderHost.h"
 
 #include <gtest/gtest.h>
 
@@ -136,9 +137,7 @@ protected:
         ASSERT_EQ(NiDX9Renderer::RecreateWithSize(m_spRenderer, kWidth, kHeight),
                   NiDX9Renderer::RECREATESTATUS_OK);
         m_spRenderer->SetBackgroundColor(NiColor(0.125f, 0.125f, 0.125f));
-        QMShaderLibraryServices services;
-        services.shaderDirectory = [] { return qm::test::GoldenFolder("data/shaders"); };
-        SetShaderLibraryServices(services);
+        ServiceSlot<IShaderLibraryHost>::Install(&GoldenShaderFolder());
         InitShaderLibraries();
     }
     void TearDown() override
@@ -157,7 +156,7 @@ protected:
                 EXPECT_EQ(device->GetGlErrorCount(), 0u) << messages;
             }
         }
-        SetShaderLibraryServices({});
+        ServiceSlot<IShaderLibraryHost>::Install(nullptr);
         m_spRenderer = nullptr;
         NiImageConverterBase::SetImageConverter(nullptr);
         NiSourceTexture::SetUsePreloading(true);

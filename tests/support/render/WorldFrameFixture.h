@@ -30,6 +30,7 @@
 #include "tests/support/FakeProcessorKit.h"
 #include "tests/support/render/GlDeviceFixture.h"
 #include "tests/support/render/GoldenImage.h"
+#include "tests/support/render/ShaderFolderHost.h"
 #include "tests/support/world/DemoWorldAssets.h"
 #include "tests/support/world/FakeObjectManagerWorld.h"
 #include "tests/support/world/ObjectMessageWorld.h"
@@ -142,9 +143,7 @@ protected:
         ASSERT_EQ(NiDX9Renderer::RecreateWithSize(m_spRenderer, m_shell.frameWidth, m_shell.frameHeight),
                   NiDX9Renderer::RECREATESTATUS_OK);
         m_spRenderer->SetBackgroundColor(NiColor(0.125f, 0.125f, 0.125f));
-        QMShaderLibraryServices services;
-        services.shaderDirectory = [] { return GoldenFolder("data/shaders"); };
-        SetShaderLibraryServices(services);
+        ServiceSlot<IShaderLibraryHost>::Install(&GoldenShaderFolder());
         InitShaderLibraries();
 
         ASSERT_TRUE(MountDemoWorld(m_working.Path(), m_data));
@@ -185,7 +184,7 @@ protected:
         DestroyAssetManager();
         ServiceSlot<WorldDataServices>::Install(nullptr);
         ClearGameDataTable(GameDataTable::LegacyTerrainMap);
-        SetShaderLibraryServices({});
+        ServiceSlot<IShaderLibraryHost>::Install(nullptr);
         m_spRenderer = nullptr;
         NiImageConverterBase::SetImageConverter(nullptr);
         NiSourceTexture::SetUsePreloading(true);

@@ -18,6 +18,7 @@
 #include "tests/support/render/ArgbTexture.h"
 #include "tests/support/render/GlDeviceFixture.h"
 #include "tests/support/render/GoldenImage.h"
+#include "tests/support/render/ShaderFolderHost.h"
 #include "ui/core/Window.h"
 #include "ui/render/UiDrawList.h"
 
@@ -140,10 +141,9 @@ inline bool CreateStudioLibrary(const char*, NiRenderer* renderer, int, const ch
 // factory of the current renderer as the client's start-up does.
 inline void StartShaderLibraries()
 {
-    QMShaderLibraryServices services;
-    services.shaderDirectory = [] { return qm::test::GoldenFolder("data/shaders"); };
-    services.createStudioLibrary = &CreateStudioLibrary;
-    SetShaderLibraryServices(services);
+    static StudioLibraryFunction studio(&CreateStudioLibrary);
+    ServiceSlot<IShaderLibraryHost>::Install(&GoldenShaderFolder());
+    ServiceSlot<IStudioShaderLibraryMaker>::Install(&studio);
     CorvelShaderLibrary::SetForceFlag(false);
     RegisterCorvelShaders();
     InitShaderLibraries();
@@ -151,7 +151,8 @@ inline void StartShaderLibraries()
 
 inline void StopShaderLibraries()
 {
-    SetShaderLibraryServices({});
+    ServiceSlot<IShaderLibraryHost>::Install(nullptr);
+    ServiceSlot<IStudioShaderLibraryMaker>::Install(nullptr);
 }
 
 inline d3d::CallLog& RecordedCalls()
