@@ -147,7 +147,7 @@ bool SoundSystem::Initialize()
     }
     m_streams.fill(StreamRecord{});
 
-    // Whether a driver opens with the EAX specification at all.
+    // Whether a driver opens with the EAX speaker layout at all.
     m_eaxAvailable = true;
     int32_t remembered = g_channelSpec;
     g_channelSpec = kEaxChannelSpec;

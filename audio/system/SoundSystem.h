@@ -76,7 +76,7 @@ public:
     void Terminate();
     bool IsStarted() const { return m_started; }
     plat::sound::DriverHandle GetDriver() const { return m_driver; }
-    // Re-opens the driver with another channel specification, saving and restoring every sound;
+    // Re-opens the driver with another speaker layout, saving and restoring every sound;
     // false when it had to fall back to the one before (or, failing that too, stopped).
     bool ReopenDriver(int32_t channelSpec);
     bool SetEaxEnabled(bool on);
@@ -84,13 +84,13 @@ public:
     bool IsEaxAvailable() const { return m_eaxAvailable; }
     void ApplySpeakerFalloff(float power);
     float GetSpeakerFalloff() const;
-    // The channel specification the next driver open uses (process-wide; 16 at start).
+    // The speaker layout the next driver open uses (process-wide; 16 at start).
     static int32_t GetChannelSpec();
     static void SetChannelSpec(int32_t spec);
     // The rate and depth of the last driver open attempt.
     static uint32_t GetLastDriverRate();
     static int32_t GetLastDriverBits();
-    // The display name of a channel specification ("Unknown" for others), and the specification a
+    // The display name of a speaker layout ("Unknown" for others), and the layout a
     // setting text names (blanks removed, letters lowered; 0 for anything else).
     static const char* SpeakerConfigName(int32_t spec);
     static int32_t ParseSpeakerConfig(const char* text);

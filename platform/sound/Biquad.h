@@ -30,7 +30,7 @@ public:
     Coefficients GetCoefficients() const { return {m_b0, m_b1, m_b2, m_a1, m_a2}; }
 
     // Filters interleaved stereo frames in place, blending `mix` of the filtered signal with the
-    // rest of the original.
+    // rest of the unfiltered signal.
     void ProcessStereo(float* stereo, uint32_t frames, float mix);
 
     float Process(int channel, float x)

@@ -30,7 +30,7 @@ constexpr uint32_t kStatusLoaded = 1;  // a file is set and the voice has not be
 constexpr uint32_t kStatusDone = 2;    // ended, played out, or nothing to play
 constexpr uint32_t kStatusPlaying = 4; // started and not yet ended
 
-// Channel specification of a mono driver; every other specification mixes in stereo.
+// Speaker layout of a mono driver; every other layout mixes in stereo.
 constexpr int32_t kChannelSpecMono = 1;
 
 // Processing stages of a sample: filters go on stages 1 to 8; stage 10 is the output stage,

@@ -161,7 +161,7 @@ TEST(SoundSystemTest, ReservedSoundsComeFromTheirPoolsInOrder)
     EXPECT_NE(sound->ReserveSound(kSampleKind), first);
 }
 
-TEST(SoundSystemTest, TheEaxProbeFindsOutWhetherTheEaxSpecificationOpens)
+TEST(SoundSystemTest, TheEaxProbeFindsOutWhetherTheEaxLayoutOpens)
 {
     {
         SoundSystemHarness sound;
@@ -177,13 +177,13 @@ TEST(SoundSystemTest, TheEaxProbeFindsOutWhetherTheEaxSpecificationOpens)
     ASSERT_TRUE(system.Initialize());
     EXPECT_FALSE(system.IsEaxAvailable());
     EXPECT_EQ(SoundSystem::GetChannelSpec(), SoundSystem::kSystemChannelSpec)
-        << "a remembered EAX specification falls back to the system configuration";
+        << "a remembered EAX layout falls back to the system configuration";
     EXPECT_FALSE(system.SetEaxEnabled(true));
     system.Terminate();
     plat::sound::UseDeviceOutput();
 }
 
-TEST(SoundSystemTest, EaxOnAndOffReopenTheDriverWithTheirSpecifications)
+TEST(SoundSystemTest, EaxOnAndOffReopenTheDriverWithTheirLayouts)
 {
     SoundSystemHarness sound;
     EXPECT_FALSE(sound->SetEaxEnabled(false)) << "already off";
@@ -199,7 +199,7 @@ TEST(SoundSystemTest, EaxOnAndOffReopenTheDriverWithTheirSpecifications)
     EXPECT_EQ(SoundSystem::GetChannelSpec(), SoundSystem::kSystemChannelSpec);
 }
 
-TEST(SoundSystemTest, AReopenThatIsRefusedFallsBackToTheSpecificationBefore)
+TEST(SoundSystemTest, AReopenThatIsRefusedFallsBackToTheLayoutBefore)
 {
     NullOutputFaults faults;
     faults.refused.push_back({0, 0, 48});

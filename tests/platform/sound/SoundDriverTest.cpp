@@ -39,7 +39,7 @@ TEST(SoundDriverTest, OpenRefusesTheFaultedFormatsAndTakesTheRest)
     {
         DriverHandle driver = AIL_open_digital_driver(c.rate, c.bits, c.spec, 0);
         EXPECT_EQ(driver != nullptr, c.opens)
-            << c.rate << " Hz, " << c.bits << " bits, specification " << c.spec;
+            << c.rate << " Hz, " << c.bits << " bits, layout " << c.spec;
         if (driver != nullptr)
         {
             const DriverFormat format = GetDriverFormat(driver);
