@@ -38,8 +38,7 @@ TEST(SoundDriverTest, OpenRefusesTheFaultedFormatsAndTakesTheRest)
     for (const Case& c : cases)
     {
         DriverHandle driver = AIL_open_digital_driver(c.rate, c.bits, c.spec, 0);
-        EXPECT_EQ(driver != nullptr, c.opens)
-            << c.rate << " Hz, " << c.bits << " bits, layout " << c.spec;
+        EXPECT_EQ(driver != nullptr, c.opens) << c.rate << " Hz, " << c.bits << " bits, layout " << c.spec;
         if (driver != nullptr)
         {
             const DriverFormat format = GetDriverFormat(driver);
