@@ -12,6 +12,7 @@
 #include "app/shell/QMApplication.h"
 #include "game/handlers/GGCoreData.h"
 #include "game/handlers/HandlerServices.h"
+#include "game/handlers/QMCharacterSystemEvent.h"
 #include "game/handlers/SkillSystemEventProcessor.h"
 #include "game/systems/BuffDebuffSystem.h"
 #include "game/systems/DamageNumbers.h"
@@ -34,6 +35,19 @@
 
 namespace
 {
+// The systems that keep the interface's script host let go of it (the character-system events,
+// the buff list, the damage numbers).
+void ReleaseInterfaceHostHolders()
+{
+    QMCharacterSystemEvent::DetachScriptHost();
+    if (BuffDebuffSystem* buffs = GetBuffDebuffSystem())
+    {
+        buffs->UnregisterScriptData();
+        DestroyBuffDebuffSystem();
+    }
+    DamageNumbers::UnregisterVariables();
+}
+
 // HasEntitlement(mask): whether the account's features share a bit with the mask.
 int HasEntitlementFunction(lua_State* state)
 {
@@ -86,6 +100,15 @@ public:
     {
         CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get();
         DamageNumbers::RegisterVariables(ui != nullptr ? ui->GetLuaHost() : nullptr);
+    }
+    void ReleaseHostData() override
+    {
+        ReleaseInterfaceHostHolders();
+        ShutdownGGCoreData();
+        m_skills.Detach();
+        if (QMApplication* app = QMApplication::GetInstance();
+            app != nullptr && app->GetEventProcessor() != nullptr)
+            app->GetEventProcessor()->RemoveHandler(qm_skill_system::kSkillStateChangeEvent, &m_skills);
     }
 
 private:

@@ -252,8 +252,7 @@ void QMApplication::Shutdown()
     // The sound output's device and thread go also when no shutdown state ran.
     CorvAudio::DestroyAudioSingletons();
     // The interface's script state lives in the application's script memory: it must go while
-    // that memory lives, also when no shutdown state ran; nothing may keep its host after it.
-    ReleaseInterfaceHostHolders();
+    // that memory lives, also when no shutdown state ran.
     qm_interface::ShutdownInterface();
     RemoveAppInterfaceShell();
     DestroyLoginManager();

@@ -17,7 +17,6 @@
 #include "game/handlers/ChatPacketHandler.h"
 #include "game/handlers/CombatPacketHandler.h"
 #include "game/handlers/DamagePacketHandler.h"
-#include "game/handlers/GGCoreData.h"
 #include "game/handlers/GenericGump2MessageHandler.h"
 #include "game/handlers/HandlerInstance.h"
 #include "game/handlers/HousingMessageHandlers.h"
@@ -29,8 +28,6 @@
 #include "game/handlers/SkillsMessageHandler.h"
 #include "game/handlers/TargetPacketHandler.h"
 #include "game/handlers/TextIdPacketHandler.h"
-#include "game/systems/BuffDebuffSystem.h"
-#include "game/systems/DamageNumbers.h"
 #include "game/systems/PartyList.h"
 #include "game/systems/PartySystemServices.h"
 #include "game_ui/gumps/StandInMapMessages.h"
@@ -57,17 +54,6 @@
 #include "world/objects/QMEquipmentManager.h"
 #include "world/objects/QMObjectManager.h"
 
-void ReleaseInterfaceHostHolders()
-{
-    QMCharacterSystemEvent::DetachScriptHost();
-    if (BuffDebuffSystem* buffs = GetBuffDebuffSystem())
-    {
-        buffs->UnregisterScriptData();
-        DestroyBuffDebuffSystem();
-    }
-    DamageNumbers::UnregisterVariables();
-}
-
 void ShutdownState::Enter(AppState* /*previous*/)
 {
     qm_thread_monitor::WaitForQMThreadManagerIdle(); // no job may touch what is torn down below
@@ -81,10 +67,8 @@ void ShutdownState::Enter(AppState* /*previous*/)
         for (const uint32_t id : QMCharacterSystemEvent::kSubscribedEvents)
             app->GetEventProcessor()->RemoveHandler(id, &QMCharacterSystemEvent::GetEventProcessor());
     }
-    ReleaseInterfaceHostHolders(); // the interface's host goes next
-    ShutdownGGCoreData();
-    qm_interface::ShutdownInterface();
-    qm_maps::ClearCourseMaps(); // their engine textures go while the engine runs
+    qm_interface::ShutdownInterface(); // its host's holders let go first
+    qm_maps::ClearCourseMaps();        // their engine textures go while the engine runs
     // Party-and-pet list and the second id list emptied and destroyed.
     if (PartyList* party = GetPartyList())
         party->Clear();

@@ -27,6 +27,11 @@ constexpr uint32_t kSerialHighMask = 0x7FFF;
 constexpr uint32_t kStateMask = 0x7u << kStateShift;
 
 std::atomic<bool> g_assist{false};
+// How many jobs this thread is running, one inside another. A job that adds a job while every
+// slot is taken runs ready jobs itself: were all runners to wait inside their jobs for a slot,
+// nobody would free one. The cap bounds the nesting on the runner's stack.
+thread_local int t_runDepth = 0;
+constexpr int kMaxAssistDepth = 8;
 
 uint32_t Word0(uint64_t entry)
 {
@@ -510,7 +515,7 @@ JobHandle LocalBackend::AddHeld(const JobDescriptor& descriptor, const JobContex
         {
             continue;
         }
-        if (GetAssistFlag() && RunJob(63))
+        if ((GetAssistFlag() || (t_runDepth > 0 && t_runDepth < kMaxAssistDepth)) && RunJob(63))
         {
             continue;
         }
@@ -978,6 +983,11 @@ bool LocalBackend::RunJob(uint8_t affinityMask)
     instance.startTime = NowCounts();
     if (line.function)
     {
+        struct DepthScope
+        {
+            DepthScope() { ++t_runDepth; }
+            ~DepthScope() { --t_runDepth; }
+        } depth;
         line.function(line.context);
     }
     instance.endTime = NowCounts();

@@ -18,6 +18,8 @@ public:
     // Registers ReturnWindowData.SkillSystem's SkillId, TargetType and SkillButtonState (0) on the
     // interface's host; the caller subscribes the processor to kSkillStateChangeEvent.
     void Initialize(LuaScriptHost& interfaceHost);
+    // Forgets the host, which is going; the events that follow are ignored.
+    void Detach() { m_host = nullptr; }
     // On the skill-state event: sends SkillId with the low byte of SkillButtonState.
     void HandleEvent(Event& event) override;
 

@@ -446,6 +446,8 @@ void ShutdownInterface()
     UnsubscribeProcessor();
     if (CorvUi::CorvelInterface* ui = GetInterfaceHost())
     {
+        // A holder left with the host would write into a freed script state at the next start.
+        GetService<IInterfaceGameSystems>().ReleaseHostData();
         ui->UnloadInterface();
         if (GetScriptVarHost() == ui->GetLuaHost())
             SetScriptVarHost(nullptr);

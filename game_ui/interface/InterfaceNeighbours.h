@@ -70,6 +70,9 @@ public:
     virtual void BindBuffVariables() = 0;
     virtual void RegisterHasEntitlement(LuaScriptHost& host) = 0;
     virtual void BindDamageNumberData() = 0;
+    // Everything above that keeps the interface's script host lets go of it; run before the
+    // host is destroyed.
+    virtual void ReleaseHostData() = 0;
 };
 
 // The world objects and the world viewer.

@@ -74,6 +74,7 @@ public:
     void BindBuffVariables() override { Note("BindBuffVariables"); }
     void RegisterHasEntitlement(LuaScriptHost&) override { Note("RegisterHasEntitlement"); }
     void BindDamageNumberData() override { Note("BindDamageNumberData"); }
+    void ReleaseHostData() override { Note("ReleaseHostData"); }
 
     void UpdateContainerManager(float) override { Note("UpdateContainerManager"); }
     void PickUnderCursor(bool overInterface) override

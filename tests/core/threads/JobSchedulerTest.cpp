@@ -8,6 +8,7 @@
 #include <atomic>
 #include <barrier>
 #include <chrono>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
@@ -350,6 +351,73 @@ TEST_F(JobSchedulerTest, AFullTableMakesTheAdderWaitForAFreeSlot)
     }
     // The late job is still held.
     EXPECT_EQ(Backend().GetPendingCount(), 1u);
+}
+
+// A job that, while running, adds a child job that counts.
+void SpawnChild(const JobContext& context)
+{
+    LocalBackend& backend = *reinterpret_cast<LocalBackend*>(context.words[0]);
+    JobDescriptor d;
+    d.entry = &CountRun;
+    JobContext child;
+    child.words[0] = context.words[1];
+    const JobHandle h = backend.AddJob(d, child);
+    backend.MakeReleaseAction(h).Run();
+}
+
+TEST_F(JobSchedulerTest, RunnersWhoseJobsAddJobsToAFullTableRunReadyJobsInsteadOfWaiting)
+{
+    constexpr int kRunners = 2;
+    std::atomic<int> children{0};
+    std::atomic<int> plain{0};
+    JobDescriptor spawner;
+    spawner.entry = &SpawnChild;
+    spawner.priority = 0;
+    JobContext c;
+    c.words[0] = reinterpret_cast<uintptr_t>(&Backend());
+    c.words[1] = reinterpret_cast<uintptr_t>(&children);
+    for (int i = 0; i < kRunners; ++i)
+    {
+        const JobHandle h = Backend().AddJob(spawner, c);
+        Backend().MakeReleaseAction(h).Run();
+    }
+    // The rest of the table is plain work queued behind them, as a flood of small jobs is.
+    JobDescriptor counted;
+    counted.entry = &CountRun;
+    counted.priority = 1;
+    JobContext p;
+    p.words[0] = reinterpret_cast<uintptr_t>(&plain);
+    const int plainCount = static_cast<int>(LocalBackend::kSlotCount) - kRunners;
+    for (int i = 0; i < plainCount; ++i)
+    {
+        const JobHandle h = Backend().AddJob(counted, p);
+        Backend().MakeReleaseAction(h).Run();
+    }
+    // Each runner takes a spawner first, whose child finds no free slot.
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> runners;
+    StartRunners(runners, kRunners, Backend(), stop);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((children.load() < kRunners || plain.load() < plainCount) &&
+           std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (children.load() < kRunners || plain.load() < plainCount)
+    {
+        // The runners are stuck for good and cannot be joined.
+        ADD_FAILURE() << "the runners waited for a slot inside their jobs: " << children.load()
+                      << " children and " << plain.load() << " plain jobs ran";
+        std::_Exit(1);
+    }
+    stop = true;
+    for (std::thread& t : runners)
+    {
+        t.join();
+    }
+    EXPECT_EQ(children.load(), kRunners);
+    EXPECT_EQ(plain.load(), plainCount);
+    EXPECT_EQ(Backend().GetPendingCount(), 0u);
 }
 
 TEST_F(JobSchedulerTest, RunInlineDrainsTheKindOnAKick)

@@ -335,11 +335,12 @@ TEST_F(InterfaceLife, ShutdownTearsDownInOrderAndClearsEveryGlobal)
     qm_interface::InitializeInterface();
     recorder.Reset();
     qm_interface::ShutdownInterface();
-    EXPECT_EQ(recorder.GetCallLog(),
-              (std::vector<std::string>{"CloseFreeformViews", "DestroyRadarTexture",
-                                        "UnregisterHotbarHandlers", "DestroyHotbarSystem", "ClearMacroList",
-                                        "DestroyMacroList", "DestroyUserActionRegistry", "DestroyDragSlot",
-                                        "ClearPaperdollTextures", "ReleaseSharedSourceTexture"}));
+    EXPECT_EQ(
+        recorder.GetCallLog(),
+        (std::vector<std::string>{"CloseFreeformViews", "DestroyRadarTexture", "UnregisterHotbarHandlers",
+                                  "DestroyHotbarSystem", "ClearMacroList", "DestroyMacroList",
+                                  "DestroyUserActionRegistry", "DestroyDragSlot", "ReleaseHostData",
+                                  "ClearPaperdollTextures", "ReleaseSharedSourceTexture"}));
     EXPECT_EQ(CorvUi::CorvelInterface::Get(), nullptr);
     EXPECT_EQ(qm_interface::GetInterfaceHost(), nullptr);
     EXPECT_EQ(GetScriptVarHost(), nullptr);
