@@ -14,7 +14,7 @@ void* SystemRaw(size_t size)
     return std::malloc(size);
 }
 
-class SystemAllocator final : public ICoreAllocator
+class SystemAllocator final : public IJobAllocator
 {
 public:
     void* AllocateAligned(size_t size, const char*, uint32_t, size_t alignment, size_t) override
@@ -35,7 +35,6 @@ public:
 };
 
 SystemAllocator g_systemAllocator;
-std::atomic<ICoreAllocator*> g_jobAllocator{nullptr};
 } // namespace
 
 void* AlignedBlockHelper::Allocate(RawAllocate allocate, size_t size, size_t alignment)
@@ -67,13 +66,7 @@ void* AlignedBlockHelper::RawPointer(void* block)
 
 ICoreAllocator* GetJobAllocator()
 {
-    ICoreAllocator* allocator = g_jobAllocator.load();
-    return allocator ? allocator : &g_systemAllocator;
-}
-
-void SetJobAllocator(ICoreAllocator* allocator)
-{
-    g_jobAllocator.store(allocator);
+    return &GetService<IJobAllocator>();
 }
 
 size_t ArrayBytes(size_t count, size_t size)
@@ -85,3 +78,8 @@ size_t ArrayBytes(size_t count, size_t size)
     return count * size;
 }
 } // namespace QN::Allocator
+
+template <> QN::Allocator::IJobAllocator& DefaultService<QN::Allocator::IJobAllocator>()
+{
+    return QN::Allocator::g_systemAllocator;
+}

@@ -2,6 +2,8 @@
 // which the job system takes all of its memory.
 #pragma once
 
+#include "core/static/ServiceSlot.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -44,9 +46,12 @@ public:
     static void* RawPointer(void* block);
 };
 
-// The job system's allocator; the system heap until someone installs another (not owned).
+// The job system's allocator, in its service slot: the system heap until the thread manager
+// installs its own (not owned).
+class IJobAllocator : public ICoreAllocator
+{
+};
 ICoreAllocator* GetJobAllocator();
-void SetJobAllocator(ICoreAllocator* allocator);
 
 // count * size, or the largest size when the product overflows.
 size_t ArrayBytes(size_t count, size_t size);
@@ -68,3 +73,5 @@ template <typename T> void DeleteJobObject(T* object)
     }
 }
 } // namespace QN::Allocator
+
+template <> QN::Allocator::IJobAllocator& DefaultService<QN::Allocator::IJobAllocator>();

@@ -84,7 +84,7 @@ ThreadManager::ThreadManager(bool threaded)
     }
     m_mainThreadOsId = QN::Thread::GetCurrentThreadId();
 
-    QN::Allocator::SetJobAllocator(&ThreadMemoryAllocator::Instance());
+    ServiceSlot<QN::Allocator::IJobAllocator>::Install(&ThreadMemoryAllocator::Instance());
     auto* scheduler = QN::Allocator::NewJobObject<CorvJobScheduler>("QN::Jobs::JobScheduler", 0);
     if (scheduler)
     {

@@ -4,7 +4,7 @@
 
 #include "core/threads/CoreAllocator.h"
 
-class ThreadMemoryAllocator final : public QN::Allocator::ICoreAllocator
+class ThreadMemoryAllocator final : public QN::Allocator::IJobAllocator
 {
 public:
     void* AllocateAligned(size_t size, const char* name, uint32_t flags, size_t alignment,

@@ -96,6 +96,21 @@ struct InterfaceState
     // The interface's own templates, fonts, textures and string tables, unless the shell gives a
     // window factory.
     std::unique_ptr<CorvUi::InterfaceResources> resources;
+    // QMGetTextureSize's answer while the interface's own resources make the textures.
+    struct ResourceTextureSizes final : IInterfaceTextureSizes
+    {
+        bool GetTextureSize(const std::string& name, uint32_t& width, uint32_t& height) override
+        {
+            CorvUi::Texture* texture =
+                resources != nullptr ? resources->GetFactory().GetTexture(name) : nullptr;
+            if (texture == nullptr)
+                return false;
+            width = texture->GetWidth();
+            height = texture->GetHeight();
+            return true;
+        }
+        CorvUi::InterfaceResources* resources = nullptr;
+    } textureSizes;
 };
 
 InterfaceState& State()
@@ -188,17 +203,8 @@ void InitializeInterface()
         if (!State().resources)
             State().resources = std::make_unique<CorvUi::InterfaceResources>();
         services.windowFactory = State().resources.get();
-        CorvUi::InterfaceResources* resources = State().resources.get();
-        SetInterfaceTextureLookup(
-            [resources](const std::string& name, uint32_t& width, uint32_t& height)
-            {
-                CorvUi::Texture* texture = resources->GetFactory().GetTexture(name);
-                if (texture == nullptr)
-                    return false;
-                width = texture->GetWidth();
-                height = texture->GetHeight();
-                return true;
-            });
+        State().textureSizes.resources = State().resources.get();
+        ServiceSlot<IInterfaceTextureSizes>::Install(&State().textureSizes);
     }
     services.modManager = application.GetModManager();
     services.readFile = application.GetScriptReader();
@@ -454,7 +460,9 @@ void ShutdownInterface()
         DestroyInterfaceHost();
     }
     // After the host, which no longer asks for windows; its windows held their textures counted.
-    SetInterfaceTextureLookup({});
+    if (ServiceSlot<IInterfaceTextureSizes>::GetInstalled() == &State().textureSizes)
+        ServiceSlot<IInterfaceTextureSizes>::Install(nullptr);
+    State().textureSizes.resources = nullptr;
     State().resources.reset();
     // The portrait's blank texture is an engine object: it goes with the UI that showed it.
     qm_scenes::ReleasePortraitTexture();

@@ -1,6 +1,7 @@
 // The game's general script API.
 #include "game_ui/interface/GeneralLuaFunctions.h"
 
+#include "core/static/ServiceSlot.h"
 #include "core/threads/Rand15.h"
 #include "files/fs/CorvInputFile.h"
 #include "files/fs/FileSystem.h"
@@ -47,17 +48,6 @@ namespace
 constexpr uint32_t kAllBitsSource = 0xFFFFFFFFu;
 constexpr int32_t kPartyTextChannel = 9;
 constexpr int32_t kUiErrorFilter = 3;
-
-struct GeneralLuaState
-{
-    InterfaceTextureLookup textureLookup;
-};
-
-GeneralLuaState& General()
-{
-    static GeneralLuaState state;
-    return state;
-}
 
 void PushGeneralNumber(lua_State* state, double value)
 {
@@ -353,8 +343,8 @@ int QMGetTextureSizeFunction(lua_State* state)
     uint32_t width = 0;
     uint32_t height = 0;
     const std::string texture(name.GetString());
-    const InterfaceTextureLookup& lookup = General().textureLookup;
-    if (!lookup || !lookup(texture, width, height))
+    IInterfaceTextureSizes* const sizes = ServiceSlot<IInterfaceTextureSizes>::GetInstalled();
+    if (sizes == nullptr || !sizes->GetTextureSize(texture, width, height))
     {
         const std::string message =
             "Error in function call 'QMGetTextureSize': texture " + texture + " does not exist";
@@ -546,11 +536,6 @@ bool ReadWholeTextFile(const std::string& name, int mode, std::string& bytes)
     return true;
 }
 } // namespace
-
-void SetInterfaceTextureLookup(InterfaceTextureLookup lookup)
-{
-    General().textureLookup = std::move(lookup);
-}
 
 void SeedInterfaceRandom(uint32_t seed)
 {

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 class LuaScriptHost;
@@ -14,11 +13,15 @@ namespace qm_interface
 {
 void RegisterInterfaceLuaFunctions(LuaScriptHost& host);
 
-// Where QMGetTextureSize finds a texture: true when a texture of that name exists, with its
-// size (0, 0 without an image). Empty: no texture exists.
-using InterfaceTextureLookup =
-    std::function<bool(const std::string& name, uint32_t& width, uint32_t& height)>;
-void SetInterfaceTextureLookup(InterfaceTextureLookup lookup);
+// Where QMGetTextureSize finds a texture, in its service slot; none installed: no texture
+// exists.
+class IInterfaceTextureSizes
+{
+public:
+    virtual ~IInterfaceTextureSizes() = default;
+    // True when a texture of that name exists, with its size (0, 0 without an image).
+    virtual bool GetTextureSize(const std::string& name, uint32_t& width, uint32_t& height) = 0;
+};
 
 // GetRandomNumber draws from the client's 15-bit generator (0 to 32767) of the main thread.
 void SeedInterfaceRandom(uint32_t seed);

@@ -536,21 +536,23 @@ TEST_F(GeneralFunctions, ObjectQueriesAndClosePaperdollFollowTheWorldObjects)
 }
 TEST_F(GeneralFunctions, TextureSizesComeFromTheInterfaceTextures)
 {
-    qm_interface::SetInterfaceTextureLookup(
-        [](const std::string& name, uint32_t& width, uint32_t& height)
+    struct OneTexture final : qm_interface::IInterfaceTextureSizes
+    {
+        bool GetTextureSize(const std::string& name, uint32_t& width, uint32_t& height) override
         {
             if (name != "Parchment")
                 return false;
             width = 256;
             height = 128;
             return true;
-        });
+        }
+    } parchment;
+    ScopedService<qm_interface::IInterfaceTextureSizes> installed(&parchment);
     ASSERT_EQ(RunProtected("W, H = QMGetTextureSize('Parchment')"), "");
     EXPECT_EQ(Number("W"), 256.0);
     EXPECT_EQ(Number("H"), 128.0);
     const std::string error = RunProtected("QMGetTextureSize('parchment')");
     EXPECT_NE(error.find("texture parchment does not exist"), std::string::npos) << error;
-    qm_interface::SetInterfaceTextureLookup({});
 }
 
 TEST_F(GeneralFunctions, ASingleClickWithoutATargetCursorMakesTheCurrentTarget)
