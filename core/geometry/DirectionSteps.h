@@ -6,6 +6,8 @@
 
 // Directions run clockwise from north (0) in a grid whose y grows to the south; 8 is "none",
 // whose step is zero.
+constexpr int32_t kDirectionNone = 8;
+
 struct DirectionStep
 {
     int32_t dx;

@@ -3,13 +3,11 @@
 // splines through 3-D points and DXT1 colour blocks.
 #pragma once
 
+#include "core/geometry/DirectionSteps.h"
 #include "core/geometry/Dxt1Block.h"
 
 #include <cstdint>
 #include <vector>
-
-// Directions run clockwise from north in a grid whose y grows to the south; 8 is no direction.
-constexpr int kDirectionNone = 8;
 
 int DirectionFromSigns(float x, float y);
 int DirectionFromDegrees(float angle);

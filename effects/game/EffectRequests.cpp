@@ -5,7 +5,6 @@
 #include "effects/game/EffectPlacement.h"
 #include "effects/game/GameEffectsServices.h"
 #include "effects/game/QMEffectContainer.h"
-#include "effects/game/QMEffectRequest.h"
 #include "render/world/WorldViewerServices.h"
 #include "world/definitions/BinaryQMEffectDefinitionCollection.h"
 #include "world/definitions/IQMEffect.h"
@@ -13,6 +12,7 @@
 #include "world/objects/IQMObject.h"
 #include "world/objects/IQMObjectGraphics.h"
 #include "world/objects/ObjectTypes.h"
+#include "world/objects/QMEffectRequest.h"
 
 #include <cstdio>
 

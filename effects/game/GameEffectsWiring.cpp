@@ -5,15 +5,12 @@
 #include "effects/game/ActiveEffects.h"
 #include "effects/game/EffectRequests.h"
 #include "effects/game/QMEffectPlayback.h"
-#include "effects/game/QMEffectRequest.h"
 #include "render/world/WorldViewerServices.h"
 #include "world/definitions/IQMEffect.h"
 #include "world/definitions/QMEffectDefinitions.h"
 #include "world/objects/ObjectManagerServices.h"
+#include "world/objects/QMEffectRequest.h"
 #include "world/objects/WorldStateServices.h"
-
-#include <algorithm>
-#include <iterator>
 
 namespace
 {
@@ -66,10 +63,7 @@ public:
 class GameWorldStateEffects final : public IWorldStateEffects
 {
 public:
-    bool PlayServerEffect(const ServerEffectRequest& request) override
-    {
-        return ::PlayServerEffect(ToEffectRequest(request));
-    }
+    bool PlayServerEffect(const QMEffectRequest& request) override { return ::PlayServerEffect(request); }
 };
 
 GameWorldViewerEffects g_worldViewer;
@@ -84,33 +78,6 @@ template <typename Interface> void RemoveIfOurs(Interface* ours)
     }
 }
 } // namespace
-
-QMEffectRequest ToEffectRequest(const ServerEffectRequest& request)
-{
-    QMEffectRequest effect;
-    effect.type = request.type;
-    effect.sourceId = request.sourceSerial;
-    effect.targetId = request.targetSerial;
-    effect.graphic = request.graphic;
-    effect.sourceX = request.sourceX;
-    effect.sourceY = request.sourceY;
-    effect.sourceZ = request.sourceZ;
-    effect.targetX = request.targetX;
-    effect.targetY = request.targetY;
-    effect.targetZ = request.targetZ;
-    effect.speed = request.speed;
-    effect.duration = request.duration;
-    std::copy(std::begin(request.unused), std::end(request.unused), std::begin(effect.unused));
-    effect.flags = request.flags;
-    effect.hue = request.hue;
-    effect.renderMode = request.renderMode;
-    effect.effectNumber = request.effect;
-    effect.explosionEffect = request.explodeEffect;
-    effect.explosionSound = request.explodeSound;
-    effect.trailingValue = request.value;
-    std::copy(std::begin(request.trailing), std::end(request.trailing), std::begin(effect.trailing));
-    return effect;
-}
 
 void InstallGameEffects()
 {

@@ -4,12 +4,6 @@
 // playback of every definition. Installed together (ServiceSlot) at start-up.
 #pragma once
 
-struct ServerEffectRequest;
-struct QMEffectRequest;
-
 void InstallGameEffects();
 // Tears the effects down and uninstalls what is still ours.
 void RemoveGameEffects();
-
-// The request record of the world-state messages as the effects read it.
-QMEffectRequest ToEffectRequest(const ServerEffectRequest& request);

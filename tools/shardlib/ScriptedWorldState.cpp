@@ -42,12 +42,12 @@ MessageBytes ScriptedContainerContents(uint32_t serial)
     }
 }
 
-std::vector<ServerEffectRequest> ScriptedEffects(const ShardConfig& config)
+std::vector<QMEffectRequest> ScriptedEffects(const ShardConfig& config)
 {
-    ServerEffectRequest moving;
+    QMEffectRequest moving;
     moving.type = 0;
-    moving.sourceSerial = config.playerSerial;
-    moving.targetSerial = kDyingMobile;
+    moving.sourceId = config.playerSerial;
+    moving.targetId = kDyingMobile;
     moving.graphic = kEffectGraphic;
     moving.sourceX = config.playerX;
     moving.sourceY = config.playerY;
@@ -57,30 +57,30 @@ std::vector<ServerEffectRequest> ScriptedEffects(const ShardConfig& config)
     moving.targetZ = static_cast<int8_t>(config.playerZ);
     moving.speed = 7;
     moving.flags = 1;
-    ServerEffectRequest hued = moving;
+    QMEffectRequest hued = moving;
     hued.type = 3;
     hued.duration = 15;
     hued.hue = kEffectHue;
     hued.renderMode = kEffectRenderMode;
-    ServerEffectRequest particle = hued;
+    QMEffectRequest particle = hued;
     particle.type = 2;
-    particle.effect = kParticleEffect;
-    particle.explodeEffect = 0x2B;
-    particle.explodeSound = 0x1E3;
-    ServerEffectRequest sparkle;
+    particle.effectNumber = kParticleEffect;
+    particle.explosionEffect = 0x2B;
+    particle.explosionSound = 0x1E3;
+    QMEffectRequest sparkle;
     sparkle.type = 3;
-    sparkle.sourceSerial = kAnimatedItem;
-    sparkle.targetSerial = kAnimatedItem;
+    sparkle.sourceId = kAnimatedItem;
+    sparkle.targetId = kAnimatedItem;
     sparkle.sourceX = static_cast<uint16_t>(config.playerX - 2);
     sparkle.sourceY = static_cast<uint16_t>(config.playerY - 2);
     sparkle.sourceZ = static_cast<int8_t>(config.playerZ);
     sparkle.targetX = sparkle.sourceX;
     sparkle.targetY = sparkle.sourceY;
     sparkle.targetZ = sparkle.sourceZ;
-    sparkle.effect = kSparkleEffect;
-    ServerEffectRequest lightning;
+    sparkle.effectNumber = kSparkleEffect;
+    QMEffectRequest lightning;
     lightning.type = 1;
-    lightning.sourceSerial = config.playerSerial;
+    lightning.sourceId = config.playerSerial;
     lightning.sourceX = static_cast<uint16_t>(config.playerX + 1);
     lightning.sourceY = config.playerY;
     lightning.sourceZ = static_cast<int8_t>(config.playerZ);
@@ -116,7 +116,7 @@ void AppendWorldStateSteps(const ShardConfig& config, std::vector<ScriptedWorldS
                       BuildNewAnimationMessage(kDyingMobile, kNewAnimationType, kNewAnimationAction,
                                                kNewAnimationVariant)}});
 
-    const std::vector<ServerEffectRequest> effects = ScriptedEffects(config);
+    const std::vector<QMEffectRequest> effects = ScriptedEffects(config);
     steps.push_back({"effects",
                      {BuildGraphicalEffectMessage(effects[0]), BuildHuedEffectMessage(effects[1]),
                       BuildParticleEffectMessage(effects[2]), BuildParticleEffectMessage(effects[3]),

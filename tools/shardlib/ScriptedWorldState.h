@@ -46,6 +46,6 @@ void AppendWorldStateSteps(const ShardConfig& config, std::vector<ScriptedWorldS
 // The effect requests of the effects step, as the client reads them: a moving effect (0x70), a
 // hued one on an object (0xC0), a particle effect at a location (0xC7), the sparkle on the
 // animated brazier (0xC7) and lightning beside the player (0x70).
-std::vector<ServerEffectRequest> ScriptedEffects(const ShardConfig& config);
+std::vector<QMEffectRequest> ScriptedEffects(const ShardConfig& config);
 // The contents message (0x3C) of a scripted container; empty for any other serial.
 MessageBytes ScriptedContainerContents(uint32_t serial);

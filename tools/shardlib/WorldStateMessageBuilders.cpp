@@ -9,9 +9,9 @@ void WriteContainerItem(BigEndianWriter& w, const ContainerItemRecord& item)
     w.U32(item.container).U16(item.hue);
 }
 
-void WriteEffectBase(BigEndianWriter& w, const ServerEffectRequest& e)
+void WriteEffectBase(BigEndianWriter& w, const QMEffectRequest& e)
 {
-    w.U8(e.type).U32(e.sourceSerial).U32(e.targetSerial).U16(e.graphic);
+    w.U8(e.type).U32(e.sourceId).U32(e.targetId).U16(e.graphic);
     w.U16(e.sourceX).U16(e.sourceY).U8(static_cast<uint8_t>(e.sourceZ));
     w.U16(e.targetX).U16(e.targetY).U8(static_cast<uint8_t>(e.targetZ));
     w.U8(e.speed).U8(e.duration).U8(e.unused[0]).U8(e.unused[1]).U8(e.unused[2]).U8(e.flags);
@@ -36,14 +36,14 @@ MessageBytes BuildContainerContentsMessage(const std::vector<ContainerItemRecord
     return FrameMessage(0x3C, w.bytes, true);
 }
 
-MessageBytes BuildGraphicalEffectMessage(const ServerEffectRequest& effect)
+MessageBytes BuildGraphicalEffectMessage(const QMEffectRequest& effect)
 {
     BigEndianWriter w;
     WriteEffectBase(w, effect);
     return FrameMessage(0x70, w.bytes, false);
 }
 
-MessageBytes BuildHuedEffectMessage(const ServerEffectRequest& effect)
+MessageBytes BuildHuedEffectMessage(const QMEffectRequest& effect)
 {
     BigEndianWriter w;
     WriteEffectBase(w, effect);
@@ -51,12 +51,15 @@ MessageBytes BuildHuedEffectMessage(const ServerEffectRequest& effect)
     return FrameMessage(0xC0, w.bytes, false);
 }
 
-MessageBytes BuildParticleEffectMessage(const ServerEffectRequest& effect)
+MessageBytes BuildParticleEffectMessage(const QMEffectRequest& effect)
 {
     BigEndianWriter w;
     WriteEffectBase(w, effect);
     w.U32(effect.hue).U32(effect.renderMode);
-    w.U16(effect.effect).U16(effect.explodeEffect).U16(effect.explodeSound).U32(effect.value);
+    w.U16(effect.effectNumber)
+        .U16(effect.explosionEffect)
+        .U16(effect.explosionSound)
+        .U32(effect.trailingValue);
     w.U8(effect.trailing[0]).U8(effect.trailing[1]).U8(effect.trailing[2]);
     return FrameMessage(0xC7, w.bytes, false);
 }

@@ -12,9 +12,9 @@
 MessageBytes BuildAddToContainerMessage(const ContainerItemRecord& item);
 MessageBytes BuildContainerContentsMessage(const std::vector<ContainerItemRecord>& items);
 // 0x70 (28 bytes), 0xC0 (36) and 0xC7 (49) from the fields each carries.
-MessageBytes BuildGraphicalEffectMessage(const ServerEffectRequest& effect);
-MessageBytes BuildHuedEffectMessage(const ServerEffectRequest& effect);
-MessageBytes BuildParticleEffectMessage(const ServerEffectRequest& effect);
+MessageBytes BuildGraphicalEffectMessage(const QMEffectRequest& effect);
+MessageBytes BuildHuedEffectMessage(const QMEffectRequest& effect);
+MessageBytes BuildParticleEffectMessage(const QMEffectRequest& effect);
 // 0x6E with the unused bytes set, 0xE2.
 MessageBytes BuildAnimationMessage(uint32_t serial, uint16_t action);
 MessageBytes BuildNewAnimationMessage(uint32_t serial, uint16_t type, uint16_t action, uint8_t variant);

@@ -2,6 +2,8 @@
 // kinds and the type ranges that tell mobiles and bandages apart.
 #pragma once
 
+#include "core/geometry/DirectionSteps.h"
+
 #include <cstdint>
 
 // Component type ids: the key of an object's component map and what each component's GetType says.
@@ -47,7 +49,6 @@ enum GraphicsKind : int32_t
 // A mobile's type is its body number plus this; every type at or above it is a mobile type.
 constexpr uint32_t kMobileTypeBase = 10000000u;
 constexpr uint32_t kBandageType = 3617u;
-constexpr int32_t kDirectionNone = 8;
 
 constexpr uint32_t kStatusFlagFlying = 0x04u;
 constexpr uint32_t kStatusFlagMovable = 0x20u;

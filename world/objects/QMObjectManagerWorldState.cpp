@@ -38,7 +38,7 @@ template <void (QMObjectManager::*Method)(QMNetMessageReceivePtr)> void Bind(int
                            MakeClassCallback(&g_worldStateForwarder, &WorldStateForwarder::Forward<Method>));
 }
 
-void PlayEffect(const ServerEffectRequest& request)
+void PlayEffect(const QMEffectRequest& request)
 {
     GetService<IWorldStateEffects>().PlayServerEffect(request); // an effect not played is no error
 }

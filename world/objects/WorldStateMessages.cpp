@@ -5,11 +5,11 @@
 
 namespace
 {
-void ReadEffectBase(QMNetMessageReceive& message, ServerEffectRequest& r)
+void ReadEffectBase(QMNetMessageReceive& message, QMEffectRequest& r)
 {
     r.type = ReadMessageU8(message);
-    r.sourceSerial = ReadMessageU32(message);
-    r.targetSerial = ReadMessageU32(message);
+    r.sourceId = ReadMessageU32(message);
+    r.targetId = ReadMessageU32(message);
     r.graphic = ReadMessageU16(message);
     r.sourceX = ReadMessageU16(message);
     r.sourceY = ReadMessageU16(message);
@@ -26,7 +26,7 @@ void ReadEffectBase(QMNetMessageReceive& message, ServerEffectRequest& r)
     r.flags = ReadMessageU8(message);
 }
 
-void ReadEffectHue(QMNetMessageReceive& message, ServerEffectRequest& r)
+void ReadEffectHue(QMNetMessageReceive& message, QMEffectRequest& r)
 {
     r.hue = ReadMessageU32(message);
     r.renderMode = ReadMessageU32(message);
@@ -63,30 +63,30 @@ std::vector<ContainerItemRecord> ReadContainerContents(QMNetMessageReceive& mess
     return records;
 }
 
-ServerEffectRequest ReadGraphicalEffect(QMNetMessageReceive& message)
+QMEffectRequest ReadGraphicalEffect(QMNetMessageReceive& message)
 {
-    ServerEffectRequest r;
+    QMEffectRequest r;
     ReadEffectBase(message, r);
     return r;
 }
 
-ServerEffectRequest ReadHuedEffect(QMNetMessageReceive& message)
+QMEffectRequest ReadHuedEffect(QMNetMessageReceive& message)
 {
-    ServerEffectRequest r;
+    QMEffectRequest r;
     ReadEffectBase(message, r);
     ReadEffectHue(message, r);
     return r;
 }
 
-ServerEffectRequest ReadParticleEffect(QMNetMessageReceive& message)
+QMEffectRequest ReadParticleEffect(QMNetMessageReceive& message)
 {
-    ServerEffectRequest r;
+    QMEffectRequest r;
     ReadEffectBase(message, r);
     ReadEffectHue(message, r);
-    r.effect = ReadMessageU16(message);
-    r.explodeEffect = ReadMessageU16(message);
-    r.explodeSound = ReadMessageU16(message);
-    r.value = ReadMessageU32(message);
+    r.effectNumber = ReadMessageU16(message);
+    r.explosionEffect = ReadMessageU16(message);
+    r.explosionSound = ReadMessageU16(message);
+    r.trailingValue = ReadMessageU32(message);
     for (uint8_t& byte : r.trailing)
     {
         byte = ReadMessageU8(message);

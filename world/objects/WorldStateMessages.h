@@ -6,6 +6,7 @@
 #pragma once
 
 #include "net/core/QMNetMessage.h"
+#include "world/objects/QMEffectRequest.h"
 
 #include <cstdint>
 #include <vector>
@@ -24,35 +25,6 @@ struct ContainerItemRecord
 };
 
 constexpr uint32_t kContainerItemRecordSize = 20;
-
-// What the visual effects play for 0x70, 0xC0 and 0xC7; the fields a message does not carry
-// stay 0.
-struct ServerEffectRequest
-{
-    uint8_t type = 0;
-    uint32_t sourceSerial = 0;
-    uint32_t targetSerial = 0;
-    uint16_t graphic = 0;
-    uint16_t sourceX = 0;
-    uint16_t sourceY = 0;
-    int8_t sourceZ = 0;
-    uint16_t targetX = 0;
-    uint16_t targetY = 0;
-    int8_t targetZ = 0;
-    uint8_t speed = 0;
-    uint8_t duration = 0;
-    uint8_t unused[3] = {0, 0, 0};
-    uint8_t flags = 0;
-    uint32_t hue = 0;
-    uint32_t renderMode = 0;
-    uint16_t effect = 0;
-    uint16_t explodeEffect = 0;
-    uint16_t explodeSound = 0;
-    uint32_t value = 0;
-    uint8_t trailing[3] = {0, 0, 0};
-
-    bool operator==(const ServerEffectRequest&) const = default;
-};
 
 // 0x6E: only the action matters.
 struct AnimationMessage
@@ -98,9 +70,9 @@ ContainerItemRecord ReadContainerItemRecord(QMNetMessageReceive& message);
 // Only the whole records the message holds, whatever the count claims.
 std::vector<ContainerItemRecord> ReadContainerContents(QMNetMessageReceive& message);
 // 0x70 reads the first block, 0xC0 also the hue block, 0xC7 all three.
-ServerEffectRequest ReadGraphicalEffect(QMNetMessageReceive& message);
-ServerEffectRequest ReadHuedEffect(QMNetMessageReceive& message);
-ServerEffectRequest ReadParticleEffect(QMNetMessageReceive& message);
+QMEffectRequest ReadGraphicalEffect(QMNetMessageReceive& message);
+QMEffectRequest ReadHuedEffect(QMNetMessageReceive& message);
+QMEffectRequest ReadParticleEffect(QMNetMessageReceive& message);
 AnimationMessage ReadAnimationMessage(QMNetMessageReceive& message);
 NewAnimationMessage ReadNewAnimationMessage(QMNetMessageReceive& message);
 DeathMessage ReadDeathMessage(QMNetMessageReceive& message);

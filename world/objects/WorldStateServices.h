@@ -18,7 +18,7 @@ class IWorldStateEffects
 public:
     virtual ~IWorldStateEffects() = default;
     // Plays a request of 0x70, 0xC0 or 0xC7 by its type; false when it was not played.
-    virtual bool PlayServerEffect(const ServerEffectRequest&) { return false; }
+    virtual bool PlayServerEffect(const QMEffectRequest&) { return false; }
     // -1 stops the weather; 0, 1 and 3 start rain, 2 snow; 4 and above, or the current type
     // again, do nothing.
     virtual void SetWeather(int32_t) {}

@@ -8,7 +8,6 @@
 #include "effects/game/EffectRequests.h"
 #include "effects/game/GameEffectsWiring.h"
 #include "effects/game/QMEffectContainer.h"
-#include "effects/game/QMEffectRequest.h"
 #include "effects/manager/EffectsManager.h"
 #include "effects/postprocess/PostProcessEffectsManager.h"
 #include "engine/core/NiInit.h"
@@ -16,6 +15,7 @@
 #include "render/components/QMObjectComponentEffects.h"
 #include "tests/support/world/FakeObjectWorld.h"
 #include "world/objects/ObjectTypes.h"
+#include "world/objects/QMEffectRequest.h"
 #include "world/objects/QMObject.h"
 #include "world/objects/WorldStateMessages.h"
 #include "world/objects/WorldStateServices.h"
@@ -312,47 +312,11 @@ TEST_F(EffectRequestsTest, TheFrameHandsTheManagersWholeMilliseconds)
 
 TEST_F(EffectRequestsTest, TheServersMessageReachesThePlayThroughTheWorldState)
 {
-    ServerEffectRequest message;
+    QMEffectRequest message;
     message.type = 3;
-    message.sourceSerial = kStranger;
-    message.targetSerial = kPlayer;
-    message.graphic = 0x3709;
-    message.sourceX = 31;
-    message.sourceY = 41;
-    message.sourceZ = -7;
-    message.targetX = 32;
-    message.targetY = 42;
-    message.targetZ = 8;
-    message.speed = 9;
-    message.duration = 10;
-    message.flags = 3;
-    message.hue = 0x481;
-    message.renderMode = 2;
-    message.effect = kFive;
-    message.explodeEffect = 12;
-    message.explodeSound = 13;
-    message.value = 14;
-    const QMEffectRequest request = ToEffectRequest(message);
-    EXPECT_EQ(request.type, 3);
-    EXPECT_EQ(request.sourceId, kStranger);
-    EXPECT_EQ(request.targetId, kPlayer);
-    EXPECT_EQ(request.graphic, 0x3709);
-    EXPECT_EQ(request.sourceX, 31);
-    EXPECT_EQ(request.sourceY, 41);
-    EXPECT_EQ(request.sourceZ, -7);
-    EXPECT_EQ(request.targetX, 32);
-    EXPECT_EQ(request.targetY, 42);
-    EXPECT_EQ(request.targetZ, 8);
-    EXPECT_EQ(request.speed, 9);
-    EXPECT_EQ(request.duration, 10);
-    EXPECT_EQ(request.flags, 3);
-    EXPECT_EQ(request.hue, 0x481u);
-    EXPECT_EQ(request.renderMode, 2u);
-    EXPECT_EQ(request.effectNumber, kFive);
-    EXPECT_EQ(request.explosionEffect, 12);
-    EXPECT_EQ(request.explosionSound, 13);
-    EXPECT_EQ(request.trailingValue, 14u);
-
+    message.sourceId = kStranger;
+    message.targetId = kPlayer;
+    message.effectNumber = kFive;
     InstallGameEffects();
     EXPECT_TRUE(GetService<IWorldStateEffects>().PlayServerEffect(message));
     EXPECT_EQ(journal, (Journal{"five made", "five place", "five start", "five place"}));

@@ -88,7 +88,7 @@ class RecordingWorldState final : public IWorldStateEffects,
 {
 public:
     explicit RecordingWorldState(WorldStateLog& log) : m_log(log) {}
-    bool PlayServerEffect(const ServerEffectRequest& request) override
+    bool PlayServerEffect(const QMEffectRequest& request) override
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         effects.push_back(request);
@@ -113,13 +113,13 @@ public:
     }
     void CloseDisposableGumps() override { m_log.Add("close gumps"); }
 
-    std::vector<ServerEffectRequest> Effects()
+    std::vector<QMEffectRequest> Effects()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         return effects;
     }
 
-    std::vector<ServerEffectRequest> effects;
+    std::vector<QMEffectRequest> effects;
     std::vector<float> lightLevels;
     std::vector<float> nightSight;
 

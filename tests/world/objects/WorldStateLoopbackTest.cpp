@@ -170,7 +170,7 @@ TEST_F(WorldStateLoopbackTest, TheScriptedWorldsContainersEffectsDeathLightAndWe
     EXPECT_TRUE(Logged("action 16")); // spell action 205 mapped
 
     NextStep(); // effects
-    const std::vector<ServerEffectRequest> scripted = ScriptedEffects(config);
+    const std::vector<QMEffectRequest> scripted = ScriptedEffects(config);
     ASSERT_TRUE(PollUntil([&] { return recorders.state.Effects().size() == scripted.size(); }));
     EXPECT_EQ(recorders.state.Effects(), scripted);
 

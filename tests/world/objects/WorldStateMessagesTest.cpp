@@ -21,12 +21,12 @@ constexpr uint32_t kBackpackGraphic = 0x0E75;
 constexpr uint64_t kPlayer = 0x00000ABC;
 constexpr uint64_t kBackpack = 0x40000100;
 
-ServerEffectRequest SampleEffect()
+QMEffectRequest SampleEffect()
 {
-    ServerEffectRequest e;
+    QMEffectRequest e;
     e.type = 0;
-    e.sourceSerial = 0x00002000;
-    e.targetSerial = 0x00002001;
+    e.sourceId = 0x00002000;
+    e.targetId = 0x00002001;
     e.graphic = 0x36D4;
     e.sourceX = 1001;
     e.sourceY = 2002;
@@ -101,21 +101,21 @@ TEST_F(WorldStateMessagesTest, RegistrationBindsTheWorldStateMessagesAndTheConta
 
 TEST_F(WorldStateMessagesTest, TheThreeEffectMessagesCarryTheirFieldsIntoTheRequest)
 {
-    ServerEffectRequest hued = SampleEffect();
+    QMEffectRequest hued = SampleEffect();
     hued.hue = 0x481;
     hued.renderMode = 4;
-    ServerEffectRequest particle = hued;
-    particle.effect = 9502;
-    particle.explodeEffect = 0x2345;
-    particle.explodeSound = 0x1E3;
-    particle.value = 0xDEADBEEF;
+    QMEffectRequest particle = hued;
+    particle.effectNumber = 9502;
+    particle.explosionEffect = 0x2345;
+    particle.explosionSound = 0x1E3;
+    particle.trailingValue = 0xDEADBEEF;
     particle.trailing[0] = 9;
     particle.trailing[2] = 8;
 
     manager->HandleGraphicalEffect(Message(BuildGraphicalEffectMessage(hued)));
     manager->HandleHuedEffect(Message(BuildHuedEffectMessage(hued)));
     manager->HandleParticleEffect(Message(BuildParticleEffectMessage(particle)));
-    const std::vector<ServerEffectRequest> effects = recorders.state.Effects();
+    const std::vector<QMEffectRequest> effects = recorders.state.Effects();
     ASSERT_EQ(effects.size(), 3u);
     EXPECT_EQ(effects[0], SampleEffect()); // 0x70 has no hue fields
     EXPECT_EQ(effects[1], hued);
@@ -130,7 +130,7 @@ TEST_F(WorldStateMessagesTest, AnEffectWithoutItsLastBytesPlaysWithThoseFieldsZe
     MessageBytes bytes = BuildGraphicalEffectMessage(SampleEffect());
     bytes.resize(22); // up to the target z
     manager->HandleGraphicalEffect(Message(bytes));
-    ServerEffectRequest expected = SampleEffect();
+    QMEffectRequest expected = SampleEffect();
     expected.speed = 0;
     expected.duration = 0;
     expected.unused[0] = expected.unused[1] = expected.unused[2] = 0;
@@ -141,7 +141,7 @@ TEST_F(WorldStateMessagesTest, AnEffectWithoutItsLastBytesPlaysWithThoseFieldsZe
     // A 32-bit field cut in the middle stays 0 and the byte after it is still read.
     MessageBytes hued = BuildHuedEffectMessage(SampleEffect());
     hued.resize(31);
-    const ServerEffectRequest cut = ReadHuedEffect(*Message(hued));
+    const QMEffectRequest cut = ReadHuedEffect(*Message(hued));
     EXPECT_EQ(cut.hue, 0u);
     EXPECT_EQ(cut.renderMode, 0u);
 }

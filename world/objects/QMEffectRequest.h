@@ -33,4 +33,6 @@ struct QMEffectRequest
     uint16_t explosionSound = 0;
     uint32_t trailingValue = 0;
     uint8_t trailing[3] = {0, 0, 0};
+
+    bool operator==(const QMEffectRequest&) const = default;
 };
