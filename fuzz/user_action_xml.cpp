@@ -47,7 +47,8 @@ void Rebuild(const TiXmlElement& element)
     // A family may refuse what it saved (a reference to a macro that is gone): only read back.
     if (const qm_actions::UserActionPtr action = registry.CreateFromSettings(element))
     {
-        const qm_actions::UserActionPtr again = SaveAndReadBack(*registry.GetFactory(action->GetType()), *action);
+        const qm_actions::UserActionPtr again =
+            SaveAndReadBack(*registry.GetFactory(action->GetType()), *action);
         // A speech text whose UTF-8 form fits the saved 255 bytes comes back whole.
         const auto* speech = dynamic_cast<const qm_actions::QMUserActionSpeech*>(action.get());
         const auto* speechAgain = dynamic_cast<const qm_actions::QMUserActionSpeech*>(again.get());

@@ -53,7 +53,8 @@ std::string PackKeywordBlock(std::span<const uint16_t> ids)
     std::string block;
     uint32_t pending = 0;
     int pendingBits = 0;
-    auto put = [&](uint32_t value) {
+    auto put = [&](uint32_t value)
+    {
         pending = (pending << 12) | (value & 0xFFF);
         pendingBits += 12;
         while (pendingBits >= 8)

@@ -18,13 +18,26 @@ namespace qm_actions
 namespace
 {
 constexpr ChatCommandEntry kChatCommands[] = {
-    {u"/whisper", 57, u"", 7},    {u"/t", 57, u"TELL", 3},      {u"/w", 57, u"", 7},
-    {u"/reply", 58, u"TELL", 3},  {u"/r", 58, u"TELL", 3},      {u"/party", 65, u"PARTY", 9},
-    {u"/p", 65, u"PARTY", 9},     {u"/say", 52, u"SAY", 2},     {u"/s", 52, u"SAY", 2},
-    {u"/chat", 70, u"", 4},       {u"/c", 70, u"", 4},          {u"/emote", 53, u"", 5},
-    {u"/gesture", 66, u"", 6},    {u"/yell", 55, u"YELL", 8},   {u"/guild", 67, u"GUILD", 10},
-    {u"/g", 67, u"GUILD", 10},    {u"/alliance", 68, u"ALLIANCE", 11}, {u"/a", 68, u"ALLIANCE", 11},
-    {u"/gm", 60, u"GM", 13},      {u"/x", 118, u"GC", 14},
+    {u"/whisper", 57, u"", 7},
+    {u"/t", 57, u"TELL", 3},
+    {u"/w", 57, u"", 7},
+    {u"/reply", 58, u"TELL", 3},
+    {u"/r", 58, u"TELL", 3},
+    {u"/party", 65, u"PARTY", 9},
+    {u"/p", 65, u"PARTY", 9},
+    {u"/say", 52, u"SAY", 2},
+    {u"/s", 52, u"SAY", 2},
+    {u"/chat", 70, u"", 4},
+    {u"/c", 70, u"", 4},
+    {u"/emote", 53, u"", 5},
+    {u"/gesture", 66, u"", 6},
+    {u"/yell", 55, u"YELL", 8},
+    {u"/guild", 67, u"GUILD", 10},
+    {u"/g", 67, u"GUILD", 10},
+    {u"/alliance", 68, u"ALLIANCE", 11},
+    {u"/a", 68, u"ALLIANCE", 11},
+    {u"/gm", 60, u"GM", 13},
+    {u"/x", 118, u"GC", 14},
 };
 
 struct PrefixCharacter
@@ -34,9 +47,9 @@ struct PrefixCharacter
 };
 
 constexpr PrefixCharacter kPrefixCharacters[] = {
-    {u'!', kTypeSpeechYell},    {u'\'', kTypeSpeechCrossShard}, {u',', kTypeSpeechConf},
-    {u':', kTypeSpeechEmote},   {u';', kTypeSpeechWhisper},     {u'[', kTypeSpeechGMCommand},
-    {u'\\', kTypeSpeechGuild},  {u'`', kTypeSpeechGesture},     {u'|', kTypeSpeechAlliance},
+    {u'!', kTypeSpeechYell},   {u'\'', kTypeSpeechCrossShard}, {u',', kTypeSpeechConf},
+    {u':', kTypeSpeechEmote},  {u';', kTypeSpeechWhisper},     {u'[', kTypeSpeechGMCommand},
+    {u'\\', kTypeSpeechGuild}, {u'`', kTypeSpeechGesture},     {u'|', kTypeSpeechAlliance},
 };
 
 // Chat command words and tell targets hold at most this many characters.
@@ -189,8 +202,9 @@ int CheckForNewChannelFunction(lua_State* state)
     auto* box = dynamic_cast<CorvUi::TextEditBox*>(window);
     if (box == nullptr || window->GetTypeId() != CorvUi::WindowType::kTextEditBox)
     {
-        host->RaiseError("Error in function call 'TextEditBoxCheckForNewChannel': Window %s is not a TextEditBox",
-                         windowName.c_str());
+        host->RaiseError(
+            "Error in function call 'TextEditBoxCheckForNewChannel': Window %s is not a TextEditBox",
+            windowName.c_str());
         return 0;
     }
     const std::u16string text = box->GetText();
@@ -228,8 +242,8 @@ int CheckForNewChannelFunction(lua_State* state)
         label = GetCurrentChannelLabel();
     else
         box->SetText(message);
-    return ReturnPrompt(state, BuildChannelPrompt(label, channel == kTypeSpeechTell, channel == kTypeSpeechReply),
-                        line.hue);
+    return ReturnPrompt(
+        state, BuildChannelPrompt(label, channel == kTypeSpeechTell, channel == kTypeSpeechReply), line.hue);
 }
 
 qm_interface::SpeechPrefix ChatLineSpeech::ParseSpeechPrefix(const std::u16string& text)

@@ -51,7 +51,8 @@ std::span<const SpokenCommandRow> GetSpokenCommandTable();
 std::u16string GetSpokenCommandPhrase(uint32_t textId);
 
 // Makes the command with its phrase; rebuilds a saved one as every speech factory does.
-template <int32_t kType, uint32_t kTextId> class QMUserActionSpokenCommandFactory final : public QMUserActionSpeechFactory
+template <int32_t kType, uint32_t kTextId>
+class QMUserActionSpokenCommandFactory final : public QMUserActionSpeechFactory
 {
 public:
     UserActionPtr Create() const override

@@ -51,7 +51,8 @@ bool SendKeywordSpeech(const std::u16string& text, int32_t typeId)
         return false;
     const int count = static_cast<int>(text.size());
     std::string utf8(static_cast<size_t>(Utf16ToUtf8(nullptr, 0, text.data(), count)) + 1, '\0');
-    utf8.resize(static_cast<size_t>(Utf16ToUtf8(utf8.data(), static_cast<int>(utf8.size()), text.data(), count)));
+    utf8.resize(
+        static_cast<size_t>(Utf16ToUtf8(utf8.data(), static_cast<int>(utf8.size()), text.data(), count)));
     const uint8_t mode = typeId == kTypeSpeechWhisper ? kKeywordWhisperMode : kKeywordSayMode;
     QMNetMessageSendPtr message =
         BuildKeywordSpeechRequest(mode, CurrentSpeechHue(), CurrentSpeechLanguage(), ids, utf8);

@@ -21,11 +21,10 @@ namespace
 using qm_interface::TruncateScriptNumber;
 
 constexpr SpokenCommandRow kSpokenCommands[] = {
-    {71, 1079300}, {72, 1079301}, {73, 1079302}, {74, 1079303}, {75, 1079305}, {76, 1079306},
-    {77, 1079307}, {78, 1079313}, {79, 1079314}, {80, 1079315}, {81, 1079316}, {82, 1079317},
-    {83, 1079326}, {84, 1079327}, {85, 1079328}, {86, 1079329}, {87, 1079330}, {88, 1079323},
-    {89, 1079324}, {90, 1079325}, {91, 1079332}, {92, 1079313}, {93, 1079313}, {94, 1079333},
-    {95, 1079334},
+    {71, 1079300}, {72, 1079301}, {73, 1079302}, {74, 1079303}, {75, 1079305}, {76, 1079306}, {77, 1079307},
+    {78, 1079313}, {79, 1079314}, {80, 1079315}, {81, 1079316}, {82, 1079317}, {83, 1079326}, {84, 1079327},
+    {85, 1079328}, {86, 1079329}, {87, 1079330}, {88, 1079323}, {89, 1079324}, {90, 1079325}, {91, 1079332},
+    {92, 1079313}, {93, 1079313}, {94, 1079333}, {95, 1079334},
 };
 
 template <typename Action> UserActionFactoryRow SpeechRow()
@@ -44,7 +43,8 @@ template <size_t kRow> UserActionFactoryRow CommandRow()
     return {row.typeId, std::make_shared<QMUserActionSpokenCommandFactory<row.typeId, row.textId>>()};
 }
 
-template <size_t... kRows> void AddCommandRows(std::vector<UserActionFactoryRow>& rows, std::index_sequence<kRows...>)
+template <size_t... kRows>
+void AddCommandRows(std::vector<UserActionFactoryRow>& rows, std::index_sequence<kRows...>)
 {
     (rows.push_back(CommandRow<kRows>()), ...);
 }
@@ -52,7 +52,8 @@ template <size_t... kRows> void AddCommandRows(std::vector<UserActionFactoryRow>
 // The family's factories by type, for the chat line's speech.
 const std::map<int32_t, UserActionFactoryPtr>& SpeechFactories()
 {
-    static const std::map<int32_t, UserActionFactoryPtr> factories = [] {
+    static const std::map<int32_t, UserActionFactoryPtr> factories = []
+    {
         std::map<int32_t, UserActionFactoryPtr> byType;
         for (UserActionFactoryRow& row : GetSpeechActionFamily().MakeFactories())
             byType[row.first] = std::move(row.second);
@@ -65,8 +66,8 @@ const std::map<int32_t, UserActionFactoryPtr>& SpeechFactories()
 // type is not speech.
 QMUserActionSpeech* FindSpeechAction(const double* address)
 {
-    const UserActionPtr& action = FindUserAction(TruncateScriptNumber(address[0]), TruncateScriptNumber(address[1]),
-                                                 TruncateScriptNumber(address[2]));
+    const UserActionPtr& action = FindUserAction(
+        TruncateScriptNumber(address[0]), TruncateScriptNumber(address[1]), TruncateScriptNumber(address[2]));
     if (action == nullptr || !IsSpeechType(action->GetType()))
         return nullptr;
     return dynamic_cast<QMUserActionSpeech*>(action.get());
@@ -106,8 +107,8 @@ int UserActionIsSpeechTypeFunction(lua_State* state)
     double address[3];
     if (!LuaScriptHost::GetNumberParameters(state, &UserActionIsSpeechTypeFunction, 3, address))
         return 0;
-    const UserActionPtr& action = FindUserAction(TruncateScriptNumber(address[0]), TruncateScriptNumber(address[1]),
-                                                 TruncateScriptNumber(address[2]));
+    const UserActionPtr& action = FindUserAction(
+        TruncateScriptNumber(address[0]), TruncateScriptNumber(address[1]), TruncateScriptNumber(address[2]));
     lua_pushboolean(state, action != nullptr && IsSpeechType(action->GetType()) ? 1 : 0);
     return 1;
 }
@@ -127,12 +128,24 @@ std::u16string GetSpokenCommandPhrase(uint32_t textId)
 std::vector<UserActionFactoryRow> SpeechActionFamily::MakeFactories() const
 {
     std::vector<UserActionFactoryRow> rows = {
-        KindRow<kTypeSpeechSay>(),       KindRow<kTypeSpeechEmote>(),   KindRow<kTypeSpeechWhisper>(),
-        KindRow<kTypeSpeechYell>(),      KindRow<kTypeSpeechBroadcast>(), KindRow<kTypeSpeechTell>(),
-        KindRow<kTypeSpeechTalk>(),      KindRow<kTypeSpeechGMCommand>(), SpeechRow<QMUserActionUserCommand>(),
-        KindRow<kTypeSpeechEcho>(),      KindRow<kTypeSpeechEBark>(),   KindRow<kTypeSpeechReqSay>(),
-        KindRow<kTypeSpeechParty>(),     KindRow<kTypeSpeechGesture>(), KindRow<kTypeSpeechGuild>(),
-        KindRow<kTypeSpeechAlliance>(),  KindRow<kTypeSpeechFaction>(), KindRow<kTypeSpeechConf>(),
+        KindRow<kTypeSpeechSay>(),
+        KindRow<kTypeSpeechEmote>(),
+        KindRow<kTypeSpeechWhisper>(),
+        KindRow<kTypeSpeechYell>(),
+        KindRow<kTypeSpeechBroadcast>(),
+        KindRow<kTypeSpeechTell>(),
+        KindRow<kTypeSpeechTalk>(),
+        KindRow<kTypeSpeechGMCommand>(),
+        SpeechRow<QMUserActionUserCommand>(),
+        KindRow<kTypeSpeechEcho>(),
+        KindRow<kTypeSpeechEBark>(),
+        KindRow<kTypeSpeechReqSay>(),
+        KindRow<kTypeSpeechParty>(),
+        KindRow<kTypeSpeechGesture>(),
+        KindRow<kTypeSpeechGuild>(),
+        KindRow<kTypeSpeechAlliance>(),
+        KindRow<kTypeSpeechFaction>(),
+        KindRow<kTypeSpeechConf>(),
         KindRow<kTypeSpeechCrossShard>(),
     };
     AddCommandRows(rows, std::make_index_sequence<std::size(kSpokenCommands)>());

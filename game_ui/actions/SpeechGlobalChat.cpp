@@ -1,10 +1,10 @@
 // The global chat speech: one line to a friend of the cross-shard roster as a chat stanza.
+#include "core/text/TextConvert.h"
 #include "game/handlers/ChatPacketHandler.h"
 #include "game/handlers/HandlerInstance.h"
 #include "game_ui/actions/QMUserActionSpeech.h"
 #include "game_ui/interface/ChatText.h"
 #include "game_ui/interface/InterfaceMessages.h"
-#include "core/text/TextConvert.h"
 #include "net/login/LoginManager.h"
 #include "script/LuaData.h"
 #include "script/LuaScriptHost.h"
@@ -78,10 +78,12 @@ int32_t SayInGlobalChat(const std::u16string& text)
 {
     const ChatPacketHandler* chat = HandlerInstance<ChatPacketHandler>::Get();
     const size_t rosterSize =
-        chat == nullptr ? 0
-                        : std::min({chat->gchatJids.size(), chat->gchatNames.size(), chat->gchatPresence.size()});
+        chat == nullptr
+            ? 0
+            : std::min({chat->gchatJids.size(), chat->gchatNames.size(), chat->gchatPresence.size()});
     const int64_t index = ChosenFriendIndex();
-    if (index < 0 || static_cast<size_t>(index) >= kMaxAddressableFriends || static_cast<size_t>(index) >= rosterSize)
+    if (index < 0 || static_cast<size_t>(index) >= kMaxAddressableFriends ||
+        static_cast<size_t>(index) >= rosterSize)
     {
         qm_interface::AddChatTextFromTid(kNoSuchFriendText, kGlobalChatChannel);
         return kExecuteNoEffect;

@@ -40,7 +40,8 @@ bool IsLineEnd(char16_t c)
 // The next token at position: separators before it skipped, then everything up to the next
 // separator (consumed) or the end. False when only separators are left.
 template <typename Separator>
-bool NextKeywordToken(std::u16string_view text, size_t& position, Separator isSeparator, std::u16string_view& token)
+bool NextKeywordToken(std::u16string_view text, size_t& position, Separator isSeparator,
+                      std::u16string_view& token)
 {
     while (position < text.size() && isSeparator(text[position]))
         ++position;
@@ -129,7 +130,8 @@ void SpeechKeywordTable::BuildPatterns()
         if (start == std::u16string_view::npos)
             continue;
         const size_t end = head.find(u'*', start);
-        pattern.core = std::u16string(head.substr(start, end == std::u16string_view::npos ? end : end - start));
+        pattern.core =
+            std::u16string(head.substr(start, end == std::u16string_view::npos ? end : end - start));
         pattern.id = static_cast<uint16_t>(id);
         m_patterns.push_back(std::move(pattern));
     }

@@ -66,10 +66,10 @@ void AddDemoGameData(WorldDataSet& data)
 std::vector<uint8_t> DemoSpeechTable()
 {
     static constexpr char16_t kRecords[] = u"2,*bank*\r\n"
-                                          u"3,*guards*\r\n"
-                                          u"4\t*vendor buy*\r\n"
-                                          u"5,*vendor sell*\r\n"
-                                          u"6,i seek shelter\r\n";
+                                           u"3,*guards*\r\n"
+                                           u"4\t*vendor buy*\r\n"
+                                           u"5,*vendor sell*\r\n"
+                                           u"6,i seek shelter\r\n";
     std::vector<uint8_t> bytes;
     for (const char16_t* unit = kRecords; *unit != 0; ++unit)
     {

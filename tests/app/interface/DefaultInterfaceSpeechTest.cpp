@@ -58,7 +58,8 @@ std::vector<std::vector<uint8_t>> SpeechSent(const TestShard& shard)
         const std::vector<uint8_t>& bytes = record.bytes;
         if (!record.game || bytes.empty())
             continue;
-        const bool party = bytes[0] == 0xBF && bytes.size() > 5 && bytes[3] == 0 && bytes[4] == 6 && bytes[5] == 3;
+        const bool party =
+            bytes[0] == 0xBF && bytes.size() > 5 && bytes[3] == 0 && bytes[4] == 6 && bytes[5] == 3;
         if (bytes[0] == 0xAD || bytes[0] == 0xB3 || party)
             sent.push_back(bytes);
     }
@@ -84,7 +85,8 @@ TEST_F(DefaultInterfaceTest, TypedLinesGoOutAsKeywordSpeechYellEmoteConferenceAn
                          [line] { Type(line); }});
         steps.push_back({std::string("typed ") + line, [] { return true; }, [] { Key(kKeyEnter); }});
         const size_t count = expected[i];
-        steps.push_back({std::string("sent ") + line, [this, count] { return SpeechSent(*shard).size() >= count; },
+        steps.push_back({std::string("sent ") + line,
+                         [this, count] { return SpeechSent(*shard).size() >= count; },
                          [] { Click("ChatWindowContainerTextInput"); }});
     }
     std::u16string prompt;
@@ -93,7 +95,8 @@ TEST_F(DefaultInterfaceTest, TypedLinesGoOutAsKeywordSpeechYellEmoteConferenceAn
     const std::vector<std::vector<uint8_t>> sent = SpeechSent(*shard);
     ASSERT_EQ(sent.size(), 6u);
     EXPECT_EQ(sent[0][3], 0xC0);
-    EXPECT_EQ(std::vector<uint8_t>(sent[0].begin() + 12, sent[0].begin() + 15), (std::vector<uint8_t>{0x00, 0x10, 0x02}));
+    EXPECT_EQ(std::vector<uint8_t>(sent[0].begin() + 12, sent[0].begin() + 15),
+              (std::vector<uint8_t>{0x00, 0x10, 0x02}));
     EXPECT_EQ(std::string(sent[0].begin() + 15, sent[0].begin() + 26), "bank please");
     const auto text = [](const std::vector<uint8_t>& bytes, size_t from, size_t trailer)
     {
@@ -112,7 +115,8 @@ TEST_F(DefaultInterfaceTest, TypedLinesGoOutAsKeywordSpeechYellEmoteConferenceAn
     for (size_t i = 0; i < 2; ++i)
     {
         const std::vector<uint8_t>& party = sent[4 + i];
-        EXPECT_EQ(static_cast<uint32_t>(party[6] << 24 | party[7] << 16 | party[8] << 8 | party[9]), members[i]);
+        EXPECT_EQ(static_cast<uint32_t>(party[6] << 24 | party[7] << 16 | party[8] << 8 | party[9]),
+                  members[i]);
         EXPECT_EQ(text(party, 10, 2), u"hello");
     }
     EXPECT_EQ(prompt, u"PARTY");

@@ -46,15 +46,18 @@ TEST(SpeechRequests, TheKeywordFormIsRefusedWhenItsFieldsCannotHoldIt)
     const std::string fits(1021, 'a');
     const std::string over(1022, 'a');
     EXPECT_NE(BuildKeywordSpeechRequest(kKeywordSayMode, 52, "ENU", one, fits), nullptr);
-    EXPECT_EQ(BuildKeywordSpeechRequest(kKeywordSayMode, 52, "ENU", one, over), nullptr) << "with its pad byte";
+    EXPECT_EQ(BuildKeywordSpeechRequest(kKeywordSayMode, 52, "ENU", one, over), nullptr)
+        << "with its pad byte";
     EXPECT_EQ(BuildKeywordSpeechRequest(kKeywordSayMode, 52, "ENU", {}, "a"), nullptr);
     EXPECT_EQ(BuildKeywordSpeechRequest(kKeywordSayMode, 52, "ENU", tooHigh, "a"), nullptr);
     EXPECT_EQ(BuildKeywordSpeechRequest(kKeywordSayMode, 52, "ENU", tooMany, "a"), nullptr);
-    EXPECT_EQ(BuildKeywordSpeechRequest(kKeywordSayMode, 52, "ENU", most, "a"), nullptr) << "6144 bytes of block";
+    EXPECT_EQ(BuildKeywordSpeechRequest(kKeywordSayMode, 52, "ENU", most, "a"), nullptr)
+        << "6144 bytes of block";
 
-    const Bytes whisper = Finished(BuildKeywordSpeechRequest(kKeywordWhisperMode, 0x0102, "DEUTSCH", one, "ab"));
-    EXPECT_EQ(whisper, (Bytes{0xAD, 0, 22, 0xC8, 1, 2, 0, 3, 'D', 'E', 'U', 'T', 0x00, 0x10, 0x05, 'a', 'b', 0, 0,
-                              0, 0, 0}));
+    const Bytes whisper =
+        Finished(BuildKeywordSpeechRequest(kKeywordWhisperMode, 0x0102, "DEUTSCH", one, "ab"));
+    EXPECT_EQ(whisper, (Bytes{0xAD, 0,    22,   0xC8, 1,   2,   0, 3, 'D', 'E', 'U',
+                              'T',  0x00, 0x10, 0x05, 'a', 'b', 0, 0, 0,   0,   0}));
 }
 
 TEST(SpeechRequests, TheConferenceRequestCarriesLanguageTextAndATrailingZero)

@@ -28,14 +28,14 @@ protected:
         auto editDef = std::make_shared<CorvUi::EditBoxDef>();
         editDef->name = "ChatBox";
         defs.push_back(editDef);
-        auto made = CorvUi::MakeWindow<CorvUi::TextEditBox>(*editDef,
-                                                            CorvUi::CorvelInterface::Get()->MakeCreationInfo(&root));
+        auto made = CorvUi::MakeWindow<CorvUi::TextEditBox>(
+            *editDef, CorvUi::CorvelInterface::Get()->MakeCreationInfo(&root));
         box = made.get();
         root.AttachChild(std::move(made));
         auto plainDef = WindowTest::MakeDef("PlainWindow");
         defs.push_back(plainDef);
-        root.AttachChild(
-            CorvUi::MakeWindow<CorvUi::Window>(*plainDef, CorvUi::CorvelInterface::Get()->MakeCreationInfo(&root)));
+        root.AttachChild(CorvUi::MakeWindow<CorvUi::Window>(
+            *plainDef, CorvUi::CorvelInterface::Get()->MakeCreationInfo(&root)));
     }
     void TearDown() override
     {
@@ -45,7 +45,8 @@ protected:
     // "CheckForNewChannel" on the window: "prompt|hue", or "error: " and the message.
     std::string Check(const std::string& arguments)
     {
-        const std::string call = arguments.empty() ? "CheckForNewChannel" : "CheckForNewChannel, " + arguments;
+        const std::string call =
+            arguments.empty() ? "CheckForNewChannel" : "CheckForNewChannel, " + arguments;
         const std::string code = "local ok, prompt, hue = pcall(" + call +
                                  ") "
                                  "Out = ok and (tostring(prompt) .. '|' .. tostring(hue)) or ('error: ' .. "
@@ -70,18 +71,19 @@ TEST_F(ChatLineChannels, PrefixesChooseTheTypeAndOnlySlashCommandsChangeTheChann
         uint16_t hueAfter;
     };
     const Case cases[] = {
-        {u"hello", 52, 0, 52, 53},      {u"!help", 55, 0, 52, 53},      {u"'far", 118, 0, 52, 53},
-        {u",conf", 70, 0, 52, 53},      {u":waves", 53, 0, 52, 53},     {u";psst", 54, 0, 52, 53},
-        {u"[gm", 60, 0, 52, 53},        {u"\\guild", 67, 0, 52, 53},    {u"`bow", 66, 0, 52, 53},
-        {u"|ally", 68, 0, 52, 53},      {u"/xyz hi", 61, 0, 52, 53},    {u"/P hello", 65, 3, 65, 900},
-        {u"after party", 65, 0, 65, 900}, {u"/yell", 55, 5, 55, 800},   {u"/x  two", 118, 3, 118, 1400},
+        {u"hello", 52, 0, 52, 53},        {u"!help", 55, 0, 52, 53},   {u"'far", 118, 0, 52, 53},
+        {u",conf", 70, 0, 52, 53},        {u":waves", 53, 0, 52, 53},  {u";psst", 54, 0, 52, 53},
+        {u"[gm", 60, 0, 52, 53},          {u"\\guild", 67, 0, 52, 53}, {u"`bow", 66, 0, 52, 53},
+        {u"|ally", 68, 0, 52, 53},        {u"/xyz hi", 61, 0, 52, 53}, {u"/P hello", 65, 3, 65, 900},
+        {u"after party", 65, 0, 65, 900}, {u"/yell", 55, 5, 55, 800},  {u"/x  two", 118, 3, 118, 1400},
         {u"", 118, 0, 118, 1400},
     };
     for (const Case& c : cases)
     {
         size_t start = 99;
         const std::u16string line = c.line;
-        EXPECT_EQ(qm_actions::GetChannelFromPrefix(line, start), c.type) << std::string(line.begin(), line.end());
+        EXPECT_EQ(qm_actions::GetChannelFromPrefix(line, start), c.type)
+            << std::string(line.begin(), line.end());
         EXPECT_EQ(start, c.start) << std::string(line.begin(), line.end());
         EXPECT_EQ(qm_actions::GetChatLineState().channel, c.channelAfter);
         EXPECT_EQ(qm_actions::GetChatLineState().hue, c.hueAfter);
@@ -116,8 +118,10 @@ TEST_F(ChatLineChannels, TheChannelPromptFollowsTheCommandAtTheStartOfTheBox)
         const std::u16string text = c.text;
         EXPECT_EQ(Check("'ChatBox'"), c.result) << std::string(text.begin(), text.end());
         EXPECT_EQ(box->GetText(), c.boxAfter) << std::string(text.begin(), text.end());
-        EXPECT_EQ(qm_actions::GetChatLineState().tellTarget, c.tellAfter) << std::string(text.begin(), text.end());
-        EXPECT_EQ(qm_actions::GetChatLineState().channel, c.channelAfter) << std::string(text.begin(), text.end());
+        EXPECT_EQ(qm_actions::GetChatLineState().tellTarget, c.tellAfter)
+            << std::string(text.begin(), text.end());
+        EXPECT_EQ(qm_actions::GetChatLineState().channel, c.channelAfter)
+            << std::string(text.begin(), text.end());
     }
 }
 
@@ -130,9 +134,11 @@ TEST_F(ChatLineChannels, AMissingWindowANonEditBoxOrAWrongArgumentChangesNothing
         const char* error;
     };
     const Case cases[] = {
-        {"'Nowhere'", "Error in function call 'TextEditBoxCheckForNewChannel': Window Nowhere does not exist"},
-        {"'PlainWindow'", "Error in function call 'TextEditBoxCheckForNewChannel': Window PlainWindow is not a "
-                          "TextEditBox"},
+        {"'Nowhere'",
+         "Error in function call 'TextEditBoxCheckForNewChannel': Window Nowhere does not exist"},
+        {"'PlainWindow'",
+         "Error in function call 'TextEditBoxCheckForNewChannel': Window PlainWindow is not a "
+         "TextEditBox"},
         {"", "Invalid Parameters to:"},
         {"'ChatBox', 'ChatBox'", "Invalid Parameters to:"},
         {"7", "Invalid Parameters to:"},
@@ -197,7 +203,8 @@ TEST_F(ChatLineChannels, TheChatLineSendsThroughTheSpeechActions)
     EXPECT_EQ(Bytes(sent[0].begin() + 3, sent[0].begin() + 4), Bytes{0xC0});
     EXPECT_EQ(Bytes(sent[0].begin() + 12, sent[0].begin() + 15), (Bytes{0x00, 0x10, 0x02}));
     EXPECT_EQ(sent[1][3], 9);
-    EXPECT_EQ(Bytes(sent[1].begin() + 12, sent[1].end()), (Bytes{0, 'h', 0, 'e', 0, 'l', 0, 'p', 0, 0, 0, 0}));
+    EXPECT_EQ(Bytes(sent[1].begin() + 12, sent[1].end()),
+              (Bytes{0, 'h', 0, 'e', 0, 'l', 0, 'p', 0, 0, 0, 0}));
     EXPECT_EQ(sent[2][3], 2);
     EXPECT_EQ(Bytes(sent[2].begin() + 12, sent[2].end() - 4), Units(u"*waves*"));
     EXPECT_EQ(sent[3][0], 0xB3);

@@ -48,7 +48,8 @@ protected:
     {
         // Faction is no speech type to the scripts and the chat line, but its factory makes one.
         std::shared_ptr<qm_actions::QMUserActionSpeech> action = CreateSpeechAction(type);
-        for (const qm_actions::UserActionFactoryRow& row : qm_actions::GetSpeechActionFamily().MakeFactories())
+        for (const qm_actions::UserActionFactoryRow& row :
+             qm_actions::GetSpeechActionFamily().MakeFactories())
         {
             if (action == nullptr && row.first == type)
                 action = std::dynamic_pointer_cast<qm_actions::QMUserActionSpeech>(row.second->Create());
@@ -68,7 +69,7 @@ TEST_F(SpeechExecute, SayWithoutAKeywordIsPlainSpeechAndAnEmptySayEndsAfterTheLa
     LoadKeywords(u"42,*bank*\n");
     ASSERT_EQ(Say(52, u"hi"), qm_actions::kExecuteFinished);
     EXPECT_EQ(TakeSent(), (std::vector<Bytes>{{0xAD, 0x00, 0x14, 0x00, 0x00, 0x34, 0x00, 0x03, 0x45, 0x4E,
-                                                0x55, 0x00, 0x00, 0x68, 0x00, 0x69, 0x00, 0x00, 0x00, 0x00}}));
+                                               0x55, 0x00, 0x00, 0x68, 0x00, 0x69, 0x00, 0x00, 0x00, 0x00}}));
     ASSERT_EQ(Say(52, u""), qm_actions::kExecuteFinished);
     EXPECT_EQ(TakeSent(),
               (std::vector<Bytes>{{0xAD, 0x00, 0x0C, 0x00, 0x00, 0x34, 0x00, 0x03, 0x45, 0x4E, 0x55, 0x00}}));
@@ -78,8 +79,9 @@ TEST_F(SpeechExecute, SayMatchingAKeywordCarriesTheBlockTheUtf8TextAPadByteAndFo
 {
     LoadKeywords(u"42,bank\n");
     ASSERT_EQ(Say(52, u"bank"), qm_actions::kExecuteFinished);
-    EXPECT_EQ(TakeSent(), (std::vector<Bytes>{{0xAD, 0x00, 0x18, 0xC0, 0x00, 0x34, 0x00, 0x03, 0x45, 0x4E, 0x55, 0x00,
-                                                0x00, 0x10, 0x2A, 0x62, 0x61, 0x6E, 0x6B, 0x00, 0x00, 0x00, 0x00, 0x00}}));
+    EXPECT_EQ(TakeSent(),
+              (std::vector<Bytes>{{0xAD, 0x00, 0x18, 0xC0, 0x00, 0x34, 0x00, 0x03, 0x45, 0x4E, 0x55, 0x00,
+                                   0x00, 0x10, 0x2A, 0x62, 0x61, 0x6E, 0x6B, 0x00, 0x00, 0x00, 0x00, 0x00}}));
 }
 
 struct SpeechKindCase
@@ -96,15 +98,24 @@ TEST_F(SpeechExecute, EachKindSendsItsModeAndOnlySayWhisperAndTheCommandsCarryKe
 {
     LoadKeywords(u"7,*bank*\n");
     const SpeechKindCase cases[] = {
-        {52, u"the bank", -1, nullptr, 0xC0},   {54, u"my bank", -1, nullptr, 0xC8},
-        {71, u"bank", -1, nullptr, 0xC0},       {95, u"bank", -1, nullptr, 0xC0},
-        {55, u"bank", 9, u"bank"},              {53, u"waves", 2, u"*waves*"},
-        {53, u"bank", 2, u"*bank*"},            {56, u"all", 1, u"all"},
-        {59, u"talk", 4, u"talk"},              {60, u"gm", 15, u"gm"},
-        {62, u"echo", 6, u"echo"},              {63, u"bark", 7, u"bark"},
-        {64, u"req", 10, u"req"},               {66, u"bow", 12, u"bow"},
-        {67, u"guild", 13, u"guild"},           {68, u"ally", 14, u"ally"},
-        {69, u"faction", 17, u"faction"},       {78, u"forward left", 0, u"forward left"},
+        {52, u"the bank", -1, nullptr, 0xC0},
+        {54, u"my bank", -1, nullptr, 0xC8},
+        {71, u"bank", -1, nullptr, 0xC0},
+        {95, u"bank", -1, nullptr, 0xC0},
+        {55, u"bank", 9, u"bank"},
+        {53, u"waves", 2, u"*waves*"},
+        {53, u"bank", 2, u"*bank*"},
+        {56, u"all", 1, u"all"},
+        {59, u"talk", 4, u"talk"},
+        {60, u"gm", 15, u"gm"},
+        {62, u"echo", 6, u"echo"},
+        {63, u"bark", 7, u"bark"},
+        {64, u"req", 10, u"req"},
+        {66, u"bow", 12, u"bow"},
+        {67, u"guild", 13, u"guild"},
+        {68, u"ally", 14, u"ally"},
+        {69, u"faction", 17, u"faction"},
+        {78, u"forward left", 0, u"forward left"},
     };
     for (const SpeechKindCase& c : cases)
     {
@@ -179,8 +190,8 @@ TEST_F(SpeechExecute, ASpeechTextTooLongForTheLengthFieldIsCutToFitIt)
 TEST_F(SpeechExecute, ConferenceTextIsTheChatTextRequestAndTellSendsNothing)
 {
     ASSERT_EQ(Say(70, u"hi"), qm_actions::kExecuteFinished);
-    EXPECT_EQ(TakeSent(), (std::vector<Bytes>{{0xB3, 0x00, 0x13, 0x45, 0x4E, 0x55, 0x00, 0x00, 0x61, 0x00, 0x68,
-                                                0x00, 0x69, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}}));
+    EXPECT_EQ(TakeSent(), (std::vector<Bytes>{{0xB3, 0x00, 0x13, 0x45, 0x4E, 0x55, 0x00, 0x00, 0x61, 0x00,
+                                               0x68, 0x00, 0x69, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}}));
     ASSERT_EQ(Say(57, u"psst"), qm_actions::kExecuteFinished);
     EXPECT_TRUE(TakeSent().empty());
 }
@@ -237,7 +248,8 @@ protected:
     }
     void Choose(int index)
     {
-        ASSERT_TRUE(Run(("WindowData = WindowData or {} WindowData.GChatIndex = " + std::to_string(index)).c_str()));
+        ASSERT_TRUE(
+            Run(("WindowData = WindowData or {} WindowData.GChatIndex = " + std::to_string(index)).c_str()));
     }
 
     ChatPacketHandler* chat = nullptr;
@@ -252,8 +264,8 @@ TEST_F(GlobalChatSpeech, AFriendOutOfRangeAwayOrWhileDisconnectedGetsNothingAndT
         const char16_t* notice;
     };
     const Case cases[] = {
-        {0, 1, u"14||notice 1158423"},  {51, 1, u"14||notice 1158423"}, {3, 1, u"14||notice 1158423"},
-        {2, 1, u"14||notice 1158409"},  {1, 0, u"14||notice 1158429"},
+        {0, 1, u"14||notice 1158423"}, {51, 1, u"14||notice 1158423"}, {3, 1, u"14||notice 1158423"},
+        {2, 1, u"14||notice 1158409"}, {1, 0, u"14||notice 1158429"},
     };
     for (const Case& c : cases)
     {
@@ -283,9 +295,10 @@ TEST_F(GlobalChatSpeech, ALineToAReachableFriendIsAOneLineStanzaWithItsTextEscap
     EXPECT_EQ(sent[0][3], 1);
     EXPECT_EQ(sent[0].back(), 0);
     const std::string stanza(sent[0].begin() + 4, sent[0].end() - 1);
-    EXPECT_EQ(stanza, "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?><varrow_stanza>"
-                      "<message from=\"me@chat\" to=\"ann@chat\" type=\"chat\"><body>a&lt;b &amp; \xC3\xA9</body>"
-                      "</message></varrow_stanza>");
+    EXPECT_EQ(stanza,
+              "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?><varrow_stanza>"
+              "<message from=\"me@chat\" to=\"ann@chat\" type=\"chat\"><body>a&lt;b &amp; \xC3\xA9</body>"
+              "</message></varrow_stanza>");
     EXPECT_EQ(ChatLines(), (std::vector<std::u16string>{u"14|Ria->Ann|[Ria->Ann]: a<b & \u00e9"}));
 }
 
@@ -298,7 +311,8 @@ protected:
         auto def = WindowTest::MakeDef("DebugWindow");
         defs.push_back(def);
         CorvUi::Window& root = *CorvUi::CorvelInterface::Get()->GetRootWindow();
-        auto made = CorvUi::MakeWindow<CorvUi::Window>(*def, CorvUi::CorvelInterface::Get()->MakeCreationInfo(&root));
+        auto made =
+            CorvUi::MakeWindow<CorvUi::Window>(*def, CorvUi::CorvelInterface::Get()->MakeCreationInfo(&root));
         debug = made.get();
         root.AttachChild(std::move(made));
         debug->SetShowingState(false);
@@ -316,17 +330,16 @@ TEST_F(UserCommand, CommandsRunLocallyAndNothingReachesTheServer)
         std::vector<std::u16string> chat;
     };
     const Case cases[] = {
-        {u"DebugWindow", true, {}},
-        {u"  debugwindow now", false, {}},
-        {u"/anything at all", false, {}},
-        {u"hello", false, {u"1||notice 1079336"}},
+        {u"DebugWindow", true, {}},           {u"  debugwindow now", false, {}},
+        {u"/anything at all", false, {}},     {u"hello", false, {u"1||notice 1079336"}},
         {u"", false, {u"1||notice 1079336"}},
     };
     for (const Case& c : cases)
     {
         Chat().Clear();
         EXPECT_EQ(Say(61, c.text), qm_actions::kExecuteFinished);
-        EXPECT_EQ(debug->IsShowing(), c.debugShowing) << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text));
+        EXPECT_EQ(debug->IsShowing(), c.debugShowing)
+            << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text));
         EXPECT_EQ(ChatLines(), c.chat);
     }
     EXPECT_TRUE(TakeSent().empty());
@@ -336,7 +349,8 @@ TEST_F(UserCommand, AScriptCommandRunsInTheInterfacesRestrictedState)
 {
     ASSERT_EQ(Say(61, u"Script Answer = 6 * 7 HasIo = io ~= nil"), qm_actions::kExecuteFinished);
     EXPECT_EQ(Read("Answer", LuaData::kNumber).GetNumber(), 42.0);
-    ASSERT_EQ(Say(61, u"script HasLoadlib = (package and package.loadlib) ~= nil"), qm_actions::kExecuteFinished);
+    ASSERT_EQ(Say(61, u"script HasLoadlib = (package and package.loadlib) ~= nil"),
+              qm_actions::kExecuteFinished);
     ASSERT_TRUE(Run("IoSeen = tostring(HasIo) LoadlibSeen = tostring(HasLoadlib)"));
     EXPECT_EQ(std::string(Read("IoSeen", LuaData::kString).GetString()), "false");
     EXPECT_EQ(std::string(Read("LoadlibSeen", LuaData::kString).GetString()), "false");
@@ -414,7 +428,8 @@ TEST_F(SpeechExecute, PetAndBoatCommandsSayTheirPhraseOnceInOneFrameAndKeepItAcr
     qm_actions::QMUserActionRegistry& registry = qm_actions::CreateUserActionRegistry();
     for (int32_t type : {78, 92, 93})
     {
-        const auto command = std::dynamic_pointer_cast<qm_actions::QMUserActionSpeech>(registry.GetFactory(type)->Create());
+        const auto command =
+            std::dynamic_pointer_cast<qm_actions::QMUserActionSpeech>(registry.GetFactory(type)->Create());
         ASSERT_NE(command, nullptr) << type;
         EXPECT_EQ(command->GetText(), u"Forward left") << type;
         EXPECT_EQ(command->GetId(), 0u);
@@ -439,7 +454,8 @@ TEST_F(SpeechExecute, PetAndBoatCommandsSayTheirPhraseOnceInOneFrameAndKeepItAcr
         registry.Update(0.016f);
         EXPECT_EQ(registry.GetActiveAction(), nullptr) << "done in one frame";
     }
-    EXPECT_EQ(TakeSent(), (std::vector<Bytes>{PlainSpeech(0, u"Stop", 52, "FRA"), PlainSpeech(0, u"Arrete", 52, "FRA")}));
+    EXPECT_EQ(TakeSent(),
+              (std::vector<Bytes>{PlainSpeech(0, u"Stop", 52, "FRA"), PlainSpeech(0, u"Arrete", 52, "FRA")}));
     qm_actions::DestroyUserActionRegistry();
 }
 
@@ -447,8 +463,8 @@ TEST(SpeechTypes, OnlyTheSpeechKindsAndCommandsCountAsSpeech)
 {
     for (int32_t type = -1; type <= 130; ++type)
     {
-        const bool speech =
-            (type >= 52 && type <= 57) || (type >= 59 && type <= 68) || (type >= 70 && type <= 95) || type == 118;
+        const bool speech = (type >= 52 && type <= 57) || (type >= 59 && type <= 68) ||
+                            (type >= 70 && type <= 95) || type == 118;
         EXPECT_EQ(qm_actions::IsSpeechType(type), speech) << type;
         EXPECT_EQ(qm_actions::IsPetCommandType(type), type >= 71 && type <= 77) << type;
         EXPECT_EQ(qm_actions::IsBoatCommandType(type), type >= 78 && type <= 95) << type;

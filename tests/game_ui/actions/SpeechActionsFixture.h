@@ -95,7 +95,10 @@ protected:
         }
         return messages;
     }
-    void LoadKeywords(std::u16string_view file) { qm_actions::GetSpeechKeywordTable().Parse(KeywordFile(file)); }
+    void LoadKeywords(std::u16string_view file)
+    {
+        qm_actions::GetSpeechKeywordTable().Parse(KeywordFile(file));
+    }
     CorvUi::TextLog& Chat() { return *CorvUi::CorvelInterface::Get()->FindTextLog("Chat"); }
     // The chat lines as "channel|source|text".
     std::vector<std::u16string> ChatLines()
@@ -104,7 +107,8 @@ protected:
         for (size_t i = 0; i < Chat().GetEntryCount(); ++i)
         {
             const CorvUi::TextLogEntry& entry = Chat().GetEntry(i);
-            lines.push_back(Number(static_cast<uint32_t>(entry.filter)) + u"|" + entry.source + u"|" + entry.text);
+            lines.push_back(Number(static_cast<uint32_t>(entry.filter)) + u"|" + entry.source + u"|" +
+                            entry.text);
         }
         return lines;
     }

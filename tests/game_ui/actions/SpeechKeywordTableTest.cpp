@@ -20,11 +20,21 @@ struct KeywordMatchCase
 TEST(SpeechKeywords, StarsFreeTheirEndAndOnlyTheFirstOccurrenceIsTried)
 {
     const KeywordMatchCase cases[] = {
-        {u"*bank*", u"Hello BANK please", true}, {u"*bank*", u"bank", true},     {u"*bank*", u"ban k", false},
-        {u"bank", u"bank", true},                {u"bank", u"bank it", false},   {u"bank", u"the bank", false},
-        {u"*bank", u"the bank", true},           {u"*bank", u"bank it", false},  {u"bank*", u"bank it", true},
-        {u"bank*", u"the bank", false},          {u"*hi", u"hi there hi", false}, {u"*hi", u"oh hi", true},
-        {u"BANK", u"bank", true},                {u"***", u"***", false},        {u"*ba*nk", u"a ba", true},
+        {u"*bank*", u"Hello BANK please", true},
+        {u"*bank*", u"bank", true},
+        {u"*bank*", u"ban k", false},
+        {u"bank", u"bank", true},
+        {u"bank", u"bank it", false},
+        {u"bank", u"the bank", false},
+        {u"*bank", u"the bank", true},
+        {u"*bank", u"bank it", false},
+        {u"bank*", u"bank it", true},
+        {u"bank*", u"the bank", false},
+        {u"*hi", u"hi there hi", false},
+        {u"*hi", u"oh hi", true},
+        {u"BANK", u"bank", true},
+        {u"***", u"***", false},
+        {u"*ba*nk", u"a ba", true},
     };
     for (const KeywordMatchCase& c : cases)
     {
@@ -73,7 +83,8 @@ TEST(SpeechKeywords, TheFileIsReadRecordByRecord)
     std::vector<uint8_t> odd = KeywordFile(u"6,six");
     odd.push_back('7');
     table.Parse(odd);
-    EXPECT_EQ(table.GetPhrases(), (std::map<std::u16string, int32_t>{{u"six", 6}})) << "a lone last byte is no unit";
+    EXPECT_EQ(table.GetPhrases(), (std::map<std::u16string, int32_t>{{u"six", 6}}))
+        << "a lone last byte is no unit";
 }
 
 TEST(SpeechKeywords, WithoutTheFileTheTableIsEmpty)

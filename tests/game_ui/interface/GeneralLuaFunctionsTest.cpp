@@ -4,12 +4,12 @@
 #include "InterfaceTestShell.h"
 
 #include "files/assets/LocalizedStringTableAsset.h"
-#include "game_ui/actions/ChatLineChannels.h"
 #include "files/fs/FileSystem.h"
 #include "files/strings/LanguageSettings.h"
 #include "game/handlers/ChatPacketHandler.h"
 #include "game/handlers/HandlerInstance.h"
 #include "game/systems/PartyList.h"
+#include "game_ui/actions/ChatLineChannels.h"
 #include "game_ui/interface/GeneralLuaFunctions.h"
 #include "game_ui/interface/InterfaceInput.h"
 #include "game_ui/interface/NamedWindows.h"

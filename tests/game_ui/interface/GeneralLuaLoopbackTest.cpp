@@ -2,8 +2,8 @@
 // reply and a context-menu request made from Lua reach the shard as whole messages.
 #include "InputTestNeighbours.h"
 
-#include "game_ui/interface/GameInterface.h"
 #include "game_ui/actions/ChatLineChannels.h"
+#include "game_ui/interface/GameInterface.h"
 #include "net/core/NetworkService.h"
 #include "net/login/LoginManager.h"
 #include "script/LuaScriptHost.h"
