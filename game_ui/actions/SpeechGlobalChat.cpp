@@ -40,14 +40,6 @@ int64_t ChosenFriendIndex()
     return static_cast<int64_t>(std::trunc(value.GetNumber())) - 1;
 }
 
-std::u16string WidenBytes(const std::string& text, size_t limit)
-{
-    std::u16string wide;
-    for (size_t i = 0; i < text.size() && i < limit; ++i)
-        wide.push_back(static_cast<char16_t>(static_cast<uint8_t>(text[i])));
-    return wide;
-}
-
 // The stanza of one chat line, printed on one line; empty when the document fails. Built only
 // through the document, which escapes what the roster and the player wrote.
 std::string PrintChatStanza(const std::string& from, const std::string& to, const std::u16string& text)
@@ -110,8 +102,8 @@ int32_t SayInGlobalChat(const std::u16string& text)
     const LoginManager* login = GetLoginManager();
     const std::string source =
         (login != nullptr ? login->GetCharacterName() : std::string()) + "->" + chat->gchatNames[entry];
-    qm_interface::AddChatText(WidenBytes(source, kMaxSourceNameCharacters), text, qm_interface::kNoTextSource,
-                              kGlobalChatChannel, 0, false, 0);
+    qm_interface::AddChatText(WidenString(std::string_view(source).substr(0, kMaxSourceNameCharacters)), text,
+                              qm_interface::kNoTextSource, kGlobalChatChannel, 0, false, 0);
     return kExecuteFinished;
 }
 } // namespace qm_actions
