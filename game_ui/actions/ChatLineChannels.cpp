@@ -11,7 +11,9 @@
 #include "ui/core/CorvelInterface.h"
 #include "ui/widgets/TextEditBox.h"
 
+#include <iterator>
 #include <lua.hpp>
+#include <memory>
 
 namespace qm_actions
 {

@@ -7,6 +7,8 @@
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/Window.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace qm_actions

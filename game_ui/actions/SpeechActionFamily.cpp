@@ -12,7 +12,9 @@
 
 #include <lua.hpp>
 
+#include <iterator>
 #include <map>
+#include <utility>
 
 namespace qm_actions
 {

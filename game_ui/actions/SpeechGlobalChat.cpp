@@ -12,6 +12,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qm_actions
@@ -44,18 +45,19 @@ int64_t ChosenFriendIndex()
 // through the document, which escapes what the roster and the player wrote.
 std::string PrintChatStanza(const std::string& from, const std::string& to, const std::u16string& text)
 {
+    TiXmlElement message("message");
+    message.SetAttribute("from", from.c_str());
+    message.SetAttribute("to", to.c_str());
+    message.SetAttribute("type", "chat");
+    TiXmlElement body("body");
+    body.InsertEndChild(TiXmlText(Utf16ToUtf8String(text).c_str()));
+    message.InsertEndChild(body);
+    TiXmlElement root("varrow_stanza");
+    root.InsertEndChild(message);
     TiXmlDocument document;
-    document.LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", "yes"));
-    auto* root = new TiXmlElement("varrow_stanza");
-    document.LinkEndChild(root);
-    auto* message = new TiXmlElement("message");
-    message->SetAttribute("from", from.c_str());
-    message->SetAttribute("to", to.c_str());
-    message->SetAttribute("type", "chat");
-    root->LinkEndChild(message);
-    auto* body = new TiXmlElement("body");
-    body->LinkEndChild(new TiXmlText(Utf16ToUtf8String(text).c_str()));
-    message->LinkEndChild(body);
+    document.InsertEndChild(TiXmlDeclaration("1.0", "UTF-8", "yes"));
+    if (document.InsertEndChild(root) == nullptr)
+        return {};
     if (document.Error())
         return {};
     TiXmlPrinter printer;
