@@ -1,8 +1,11 @@
 // Fuzz target for saved user actions: the input is XML, and every "UserAction" element in it is
 // rebuilt through the registry (every landed family's factory) and through the base reading of a
-// plain factory; what was rebuilt is saved and read back. Saved actions come from the user's
-// character file: nothing there may crash the reading or be lost on a save.
+// plain factory; what was rebuilt is saved and read back (a speech text whole when it fits the
+// saved bytes). Saved actions come from the user's character file: nothing there may crash the
+// reading or be lost on a save.
+#include "core/text/TextConvert.h"
 #include "game_ui/actions/QMUserActionRegistry.h"
+#include "game_ui/actions/QMUserActionSpeech.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -43,7 +46,20 @@ void Rebuild(const TiXmlElement& element)
     qm_actions::QMUserActionRegistry& registry = FuzzRegistry();
     // A family may refuse what it saved (a reference to a macro that is gone): only read back.
     if (const qm_actions::UserActionPtr action = registry.CreateFromSettings(element))
-        SaveAndReadBack(*registry.GetFactory(action->GetType()), *action);
+    {
+        const qm_actions::UserActionPtr again =
+            SaveAndReadBack(*registry.GetFactory(action->GetType()), *action);
+        // A speech text whose UTF-8 form fits the saved 255 bytes comes back whole.
+        const auto* speech = dynamic_cast<const qm_actions::QMUserActionSpeech*>(action.get());
+        const auto* speechAgain = dynamic_cast<const qm_actions::QMUserActionSpeech*>(again.get());
+        if (speech != nullptr)
+        {
+            const std::u16string& text = speech->GetText();
+            const int bytes = Utf16ToUtf8(nullptr, 0, text.data(), static_cast<int>(text.size()));
+            if (speechAgain == nullptr || (bytes <= 255 && speechAgain->GetText() != text))
+                __builtin_trap();
+        }
+    }
     // The common fields survive a save and a load whatever was read.
     if (const qm_actions::UserActionPtr action = plain.CreateFromSettings(element))
     {

@@ -64,6 +64,7 @@ public:
     bool IsHoldShiftToUnstack() override { return GetUserSettings().gameOptions.holdShiftToUnstack; }
     bool IsLegacyContainersEnabled() override { return GetUserSettings().interface.LegacyContainers; }
     bool IsLegacyTargeting() override { return GetUserSettings().gameOptions.legacyTargeting; }
+    uint16_t GetSpeechHue() override { return static_cast<uint16_t>(GetUserSettings().interface.SpeechHue); }
     void ResetSettingsToDefault() override
     {
         GetUserSettings().interface.queriedLegacySettings = false;

@@ -8,6 +8,7 @@
 #include "game/handlers/HandlerInstance.h"
 #include "game/handlers/HandlerServices.h"
 #include "game/handlers/PlayerRequests.h"
+#include "game/handlers/SpeechRequests.h"
 #include "net/core/GameServerConnection.h"
 #include "net/login/LoginMessages.h"
 #include "script/LuaData.h"
@@ -29,7 +30,6 @@ constexpr uint8_t kSpeech = 0xAE;
 constexpr uint8_t kUnused = 0xC2;
 constexpr uint8_t kGlobalChat = 0xF9;
 constexpr uint8_t kChatCommand = 0xB2;
-constexpr uint8_t kChatTextRequest = 0xB3;
 
 constexpr uint32_t kEventCurrentChannelUpdated = 0x20018;
 constexpr uint32_t kEventProfanityListUpdated = 0x30011;
@@ -129,26 +129,6 @@ int32_t IntAttribute(const TiXmlElement& element, const char* name, int32_t fall
 {
     int value = fallback;
     return element.QueryIntAttribute(name, &value) == TIXML_SUCCESS ? value : fallback;
-}
-
-// 0xB3: the language code in 4 bytes, the text and 4 zero bytes (nothing for an empty text),
-// then a 16-bit value.
-QMNetMessageSendPtr BuildChatTextRequest(const std::u16string& text)
-{
-    QMNetMessageSendPtr message = CreateGameMessage(kChatTextRequest, true);
-    const LanguageSettings* language = GetLanguageSettings();
-    const std::string code = language != nullptr ? language->GetLanguageCode() : std::string();
-    message->WriteBytes(4, code.data(), static_cast<uint32_t>(std::min<size_t>(code.size(), 4)));
-    if (!text.empty())
-    {
-        for (char16_t unit : text)
-        {
-            message->WriteUInt16(unit);
-        }
-        message->WriteUInt32(0);
-    }
-    message->WriteUInt16(0);
-    return message;
 }
 
 ChatPacketHandler* Instance()
@@ -694,18 +674,18 @@ void ChatPacketHandler::SendJoinChannel(const std::u16string& name)
 {
     if (!name.empty())
     {
-        SendGameMessage(BuildChatTextRequest(u"b\"" + name + u"\""));
+        SendGameMessage(BuildChatTextRequest(CurrentSpeechLanguage(), u"b\"" + name + u"\""));
     }
 }
 
 void ChatPacketHandler::SendLeaveChannel()
 {
-    SendGameMessage(BuildChatTextRequest(u"C\"" + m_currentChannel + u"\""));
+    SendGameMessage(BuildChatTextRequest(CurrentSpeechLanguage(), u"C\"" + m_currentChannel + u"\""));
 }
 
 void ChatPacketHandler::SendCreateChannel(const std::u16string& name)
 {
-    SendGameMessage(BuildChatTextRequest(u"c" + name));
+    SendGameMessage(BuildChatTextRequest(CurrentSpeechLanguage(), u"c" + name));
 }
 
 void ChatPacketHandler::ResetChannels()

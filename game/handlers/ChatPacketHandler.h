@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <list>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -83,6 +84,12 @@ public:
     std::vector<std::string> gchatNames;
     std::vector<double> gchatPresence;
     std::string myJid;
+    // 1 while the global chat is connected; set by whoever connects it, read by the speech.
+    int32_t gchatConnectionState = 0;
+
+    // The chat channels' hues by colour index; looking up a missing index adds it with hue 0.
+    uint16_t GetChannelHue(int32_t colourIndex) { return m_channelHues[colourIndex]; }
+    void SetChannelHue(int32_t colourIndex, uint16_t hue) { m_channelHues[colourIndex] = hue; }
 
     // The lists as the interface's own functions edit them.
     std::vector<std::u16string> badWords;
@@ -119,4 +126,5 @@ private:
     std::vector<std::u16string> m_builtinWords;
     std::list<std::pair<uint64_t, std::u16string>> m_recentPlayers;
     bool m_closedNoticeShown = false;
+    std::map<int32_t, uint16_t> m_channelHues;
 };

@@ -4,31 +4,6 @@
 #include "game/handlers/HandlerServices.h"
 #include "game/handlers/PlayerRequests.h"
 
-namespace
-{
-constexpr uint8_t kSpeechRequest = 0xAD;
-constexpr size_t kLanguageBytes = 4;
-} // namespace
-
-QMNetMessageSendPtr BuildSpeechRequest(const SpeechRequest& speech)
-{
-    QMNetMessageSendPtr message = CreateGameMessage(kSpeechRequest, true);
-    message->WriteUInt8(speech.type);
-    message->WriteUInt16(speech.hue);
-    message->WriteUInt16(speech.second);
-    message->WriteBytes(kLanguageBytes, speech.language.data(),
-                        static_cast<uint32_t>(speech.language.size()));
-    if (!speech.text.empty())
-    {
-        for (char16_t c : speech.text)
-        {
-            message->WriteUInt16(c);
-        }
-        message->WriteUInt32(0);
-    }
-    return message;
-}
-
 void QMChatSpamHandler::Send(const SpeechRequest& speech, int32_t cost)
 {
     SendGameMessage(BuildSpeechRequest(speech));

@@ -3,24 +3,11 @@
 // play state's update drains, and the player is told how long they wait.
 #pragma once
 
-#include "net/core/QMNetMessage.h"
+#include "game/handlers/SpeechRequests.h"
 
 #include <cstdint>
 #include <deque>
 #include <string>
-
-struct SpeechRequest
-{
-    uint8_t type = 0;
-    uint16_t hue = 0;
-    uint16_t second = 0;
-    std::string language;
-    std::u16string text;
-};
-
-// 0xAD: type, hue, the second value, the language in 4 bytes, the text and 4 zero bytes (none
-// for an empty text).
-QMNetMessageSendPtr BuildSpeechRequest(const SpeechRequest& speech);
 
 class QMChatSpamHandler
 {

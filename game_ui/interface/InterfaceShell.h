@@ -128,6 +128,8 @@ public:
     // Read by the user actions at each use: the user setting "LegacyTargeting" (the game option
     // legacyTargeting), under which only forced actions resolve a target.
     virtual bool IsLegacyTargeting() { return false; }
+    // Read at each speech request: the hue of the player's speech (the setting "SpeechHue").
+    virtual uint16_t GetSpeechHue() { return 52; }
     // The events' settings: the reset ("queriedLegacySettings" cleared, defaults), the
     // legacy-settings query answers and the chat-log switch of the character settings.
     virtual void ResetSettingsToDefault() {}

@@ -40,6 +40,6 @@ bool IsSpeechPrefixCharacter(char16_t character);
 void SendChatText(const std::u16string& channel, const std::u16string& text);
 } // namespace qm_interface
 
-// The speech actions are `GetService<qm_interface::IInterfaceSpeech>()`: the stand-in until the
-// user actions install theirs.
+// The speech actions are `GetService<qm_interface::IInterfaceSpeech>()`: the chat line's speech
+// of the user actions (game_ui/actions/ChatLineChannels) unless a test installs another.
 template <> qm_interface::IInterfaceSpeech& DefaultService<qm_interface::IInterfaceSpeech>();

@@ -59,8 +59,25 @@ void AddDemoGameData(WorldDataSet& data)
     data.SetGameDataTable("equipconv.csv", "Body,ArtId,ConvertedArtId,GumpId,Hue\n"
                                            "400,5100,5101,50000,0\n"
                                            "401,5100,5102,50001,0\n");
+    data.SetFile(kDemoSpeechTablePath, DemoSpeechTable());
 }
 } // namespace
+
+std::vector<uint8_t> DemoSpeechTable()
+{
+    static constexpr char16_t kRecords[] = u"2,*bank*\r\n"
+                                           u"3,*guards*\r\n"
+                                           u"4\t*vendor buy*\r\n"
+                                           u"5,*vendor sell*\r\n"
+                                           u"6,i seek shelter\r\n";
+    std::vector<uint8_t> bytes;
+    for (const char16_t* unit = kRecords; *unit != 0; ++unit)
+    {
+        bytes.push_back(static_cast<uint8_t>(*unit & 0xFF));
+        bytes.push_back(static_cast<uint8_t>(*unit >> 8));
+    }
+    return bytes;
+}
 
 RecordBytes WriteFacetDefinition(const FacetRecord& record)
 {

@@ -201,6 +201,11 @@ constexpr float kSparkleSeconds = 2.0f;
 constexpr float kSparkleRise = 8.0f;
 } // namespace demo_effects
 
+// The demonstration keyword table of the speech (UTF-16 little-endian records "id,phrase"):
+// '*bank*' is 2, '*guards*' 3, '*vendor buy*' 4, '*vendor sell*' 5 and 'i seek shelter' 6.
+constexpr const char* kDemoSpeechTablePath = "Data/speech.csv";
+std::vector<uint8_t> DemoSpeechTable();
+
 // The small demonstration world: facet 0's definition and the four sectors around cell
 // (1000, 1000) with rolling terrain of two terrain types and a few statics, the definition of the
 // test shard's player body (400), a small housing catalogue with its stairs multi, a waypoint

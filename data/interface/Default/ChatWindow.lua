@@ -21,6 +21,18 @@ function ChatWindow.OnSend()
     end
 end
 
+-- A command at the start of the box ("/p", "/t Name,") switches the channel; the prompt beside
+-- the box shows the channel the line will be sent on.
+function ChatWindow.OnTextChanged()
+    if CheckForNewChannel == nil then
+        return
+    end
+    local prompt = CheckForNewChannel("ChatWindowContainerTextInput")
+    if prompt ~= nil then
+        LabelSetText("ChatWindowChannel", prompt)
+    end
+end
+
 function ChatWindow.OnEscape()
     TextEditBoxSetText("ChatWindowContainerTextInput", Skin.W(""))
     WindowAssignFocus("ChatWindowContainerTextInput", false)

@@ -9,11 +9,11 @@
 #include "game/handlers/ChatPacketHandler.h"
 #include "game/handlers/HandlerInstance.h"
 #include "game/systems/PartyList.h"
+#include "game_ui/actions/ChatLineChannels.h"
 #include "game_ui/interface/GeneralLuaFunctions.h"
 #include "game_ui/interface/InterfaceInput.h"
 #include "game_ui/interface/NamedWindows.h"
 #include "game_ui/interface/SpeechInput.h"
-#include "game_ui/interface/StandInSpeechActions.h"
 #include "game_ui/interface/WebLinks.h"
 #include "net/core/GameServerConnection.h"
 #include "tests/support/ScriptApiReference.h"
@@ -30,8 +30,8 @@ namespace InterfaceLifeTest
 {
 namespace
 {
-// The stand-in parser with the speech actions recorded instead of sent.
-class RecordingSpeechActions final : public qm_interface::StandInSpeechActions
+// The chat line's parser with the speech actions recorded instead of sent.
+class RecordingSpeechActions final : public qm_actions::ChatLineSpeech
 {
 public:
     void RunSpeechAction(int32_t type, const std::u16string& text) override
@@ -48,13 +48,13 @@ protected:
     {
         InterfaceLife::SetUp();
         ASSERT_TRUE(CreateGameServerConnection());
-        qm_interface::GetStandInSpeechActions().Reset();
+        qm_actions::ResetChatLineState();
         qm_interface::InitializeInterface();
     }
     void TearDown() override
     {
         ServiceSlot<qm_interface::IInterfaceSpeech>::Install(nullptr);
-        qm_interface::GetStandInSpeechActions().Reset();
+        qm_actions::ResetChatLineState();
         qm_interface::SetWebLinkOpener({});
         InterfaceLife::TearDown();
         DestroyGameServerConnection();
@@ -164,8 +164,8 @@ struct GeneralChatCase
 TEST_F(GeneralFunctions, TheChatLineTakesItsSpeechTypeFromItsPrefixOrTheChannel)
 {
     RecordingSpeechActions speech;
-    speech.SetTellRecipient(u"Bob");
-    speech.SetReplyName(u"Ann");
+    qm_actions::GetChatLineState().tellTarget = u"Bob";
+    qm_actions::SetReplyTarget(u"Ann");
     ScopedService<qm_interface::IInterfaceSpeech> installedSpeech(&speech);
     const GeneralChatCase cases[] = {
         {u"", u"!loud", 55, u"loud"},
@@ -219,12 +219,13 @@ TEST_F(GeneralFunctions, ThePartyCommandsOfTheChatLineAreCarriedOutNotSpoken)
     DestroyPartyList();
 }
 
-TEST_F(GeneralFunctions, WithoutSpeechActionsTheChatLineGoesOutAsThePlainSpeechRequest)
+TEST_F(GeneralFunctions, TheChatLineGoesOutAsThePlainSpeechRequestOfItsType)
 {
     ASSERT_EQ(RunProtected("SendChat(towstring(''), towstring('!Hi'))"), "");
     const Bytes sent = Sent();
     ASSERT_EQ(sent.size(), 20u);
-    EXPECT_EQ(Bytes(sent.begin(), sent.begin() + 8), (Bytes{0xAD, 0, 20, 55, 0, 52, 0, 0}));
+    // A yell: mode 9, the default speech hue 52 and font 3.
+    EXPECT_EQ(Bytes(sent.begin(), sent.begin() + 8), (Bytes{0xAD, 0, 20, 9, 0, 52, 0, 3}));
     EXPECT_EQ(Bytes(sent.begin() + 12, sent.end()), (Bytes{0, 'H', 0, 'i', 0, 0, 0, 0}));
 }
 

@@ -2,8 +2,8 @@
 // reply and a context-menu request made from Lua reach the shard as whole messages.
 #include "InputTestNeighbours.h"
 
+#include "game_ui/actions/ChatLineChannels.h"
 #include "game_ui/interface/GameInterface.h"
-#include "game_ui/interface/StandInSpeechActions.h"
 #include "net/core/NetworkService.h"
 #include "net/login/LoginManager.h"
 #include "script/LuaScriptHost.h"
@@ -30,14 +30,14 @@ protected:
     {
         w.RemoveFixturePlayer();
         m_client.emplace(ScopedPlayerMovementWorld::LoopbackSetup([this] { w.RegisterWorldHandlers(); }));
-        qm_interface::GetStandInSpeechActions().Reset();
+        qm_actions::ResetChatLineState();
         m_interface.emplace(m_shell, m_neighbours, "qm_general_lua_loopback");
     }
     void TearDown() override
     {
         m_interface.reset();
         m_client.reset();
-        qm_interface::GetStandInSpeechActions().Reset();
+        qm_actions::ResetChatLineState();
     }
     bool RunUntil(const std::function<bool()>& done, int timeoutMs = 5000)
     {
@@ -103,7 +103,7 @@ TEST_F(GeneralLuaLoopback, ScriptMessagesReachTheShardWhole)
 
     const std::vector<uint8_t> speech = Received(0xAD);
     ASSERT_EQ(speech.size(), 22u);
-    EXPECT_EQ(speech[3], 55) << "the yell prefix";
+    EXPECT_EQ(speech[3], 9) << "the yell prefix gives the yell mode";
     EXPECT_EQ(std::vector<uint8_t>(speech.begin() + 12, speech.end()),
               (std::vector<uint8_t>{0, 'H', 0, 'e', 0, 'y', 0, 0, 0, 0}));
 

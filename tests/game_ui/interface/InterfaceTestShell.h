@@ -116,6 +116,7 @@ public:
         };
     }
     bool IsDeveloperStart() override { return developer; }
+    uint16_t GetSpeechHue() override { return speechHue; }
     void ApplyKeyBindings() override { recorder->Record("ApplyKeyBindings"); }
     void PublishSettings() override { recorder->Record("PublishSettings"); }
     void RegisterShellLuaFunctions(LuaScriptHost&) override { recorder->Record("RegisterShellLuaFunctions"); }
@@ -202,6 +203,7 @@ public:
     qm_interface::InterfaceCursorState cursor;
     bool playing = false;
     bool developer = false;
+    uint16_t speechHue = 52;
     std::string userFolder;
     CorvUi::IUiWindowFactory* factory = nullptr;
     bool hasVersion = false;
