@@ -116,6 +116,26 @@ bool RadarColour(QMObjectManager& objects, uint32_t type, uint8_t colour[4])
     return true;
 }
 
+// The world objects standing at a cell as the block painter sees them.
+std::vector<qm_maps::OverlayObject> RadarObjectsAt(int32_t x, int32_t y)
+{
+    std::vector<qm_maps::OverlayObject> seen;
+    QMObjectManager* objects = GetObjectManager();
+    std::vector<QMObjectPtr> list;
+    if (objects == nullptr || !objects->GetObjectsAt(x, y, list))
+        return seen;
+    for (const QMObjectPtr& object : list)
+    {
+        qm_maps::OverlayObject overlay;
+        if (object == nullptr || !RadarColour(*objects, object->GetType(), overlay.radarColour))
+            continue;
+        overlay.flags = object->GetFlags();
+        overlay.height = object->GetPosition().z;
+        seen.push_back(overlay);
+    }
+    return seen;
+}
+
 CorvUi::IUiEventBus* RadarEventBus()
 {
     return GetService<qm_interface::IInterfaceApplication>().GetEventBus();
@@ -489,6 +509,7 @@ RadarTexture* CreateRadarTexture()
         g_radar = std::make_unique<RadarTexture>();
         g_radar->ResetHouseOverlay();
         g_radar->SubscribeToCentreMoves();
+        qm_maps::SetOverlayObjectSource(&RadarObjectsAt);
     }
     return g_radar.get();
 }
@@ -500,6 +521,8 @@ RadarTexture* FindRadarTexture()
 
 void DestroyRadarTexture()
 {
+    if (g_radar != nullptr)
+        qm_maps::SetOverlayObjectSource(nullptr);
     g_radar.reset();
 }
 

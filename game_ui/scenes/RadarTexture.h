@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 namespace qm_scenes
 {
@@ -136,8 +137,9 @@ private:
     uint32_t m_rebuilds = 0;
 };
 
-// Create-if-absent, find and delete of the one radar. Creating resets its house overlay and
-// subscribes it to kRadarCentreMovedEvent in the application's events.
+// Create-if-absent, find and delete of the one radar. Creating resets its house overlay,
+// subscribes it to kRadarCentreMovedEvent in the application's events and shows the block
+// painter the world objects with their radar colours, until the radar is deleted.
 RadarTexture* CreateRadarTexture();
 RadarTexture* FindRadarTexture();
 void DestroyRadarTexture();

@@ -1,6 +1,6 @@
 // The radar's house overlay over a real multi manager: each cell of a house shows the radar colour
-// of its highest part, the blocks beside it keep the map, and a rebuilt image shows the house
-// again.
+// of its highest part, the blocks beside it keep the map, a rebuilt image shows the house again,
+// and the objects near the player show their radar colours.
 #include "RadarTestSupport.h"
 
 #include "tests/world/multis/MultiTestWorld.h"
@@ -78,6 +78,35 @@ TEST_F(RadarOverlay, EachCellShowsItsHighestPartAndTheMapStaysBesideTheHouse)
     EXPECT_EQ(radar.GetRebuildCount(), rebuilds + 1);
     EXPECT_EQ(CellColour(radar, kHouseX + 2, kHouseY + 1), kBlue);
     EXPECT_EQ(CellColour(radar, kHouseX + 5, kHouseY + 3), kRed);
+}
+
+TEST_F(RadarOverlay, ObjectsNearThePlayerShowTheirRadarColour)
+{
+    constexpr uint16_t kGreenFloor = 120;
+    constexpr int32_t kFloorX = 480;
+    auto floor = multis.world.services.AddDefinition(kGreenFloor);
+    floor->SetRgb(0x00FF00);
+    floor->tileFlags = 0x200;
+    multis.world.services.AddDefinition(400);
+    multis.world.manager->SetGridCenter(kHouseX, kHouseY);
+    QMObjectCreateInfo player(0x1000, 0, 400, true, 0, kHouseX, kHouseY, 0, 0, false, false);
+    ASSERT_NE(multis.world.manager->CreatePlayer(player), nullptr);
+    // A block of floor tiles within reach of the player.
+    for (int32_t i = 0; i < 16; ++i)
+    {
+        QMObjectCreateInfo tile(0x40000100 + static_cast<uint32_t>(i), 0, kGreenFloor, true, 0,
+                                kFloorX + i % 4, kFloorX + i / 4, 5, 0, false, false);
+        ASSERT_NE(multis.world.manager->CreateAndPlace(tile), nullptr);
+    }
+    qm_scenes::RadarTexture& radar = CentredRadar(kHouseX, kHouseY);
+    for (int32_t i = 0; i < 16; ++i)
+        EXPECT_EQ(CellColour(radar, kFloorX + i % 4, kFloorX + i / 4),
+                  (std::array<uint8_t, 4>{0, 255, 0, 255}));
+    // Without the object source the cut image is painted with the map's cells only.
+    qm_maps::SetOverlayObjectSource(nullptr);
+    qm_scenes::MarkRadarDirty();
+    qm_scenes::UpdateRadarIfDirty();
+    EXPECT_NE(CellColour(radar, kFloorX, kFloorX), (std::array<uint8_t, 4>{0, 255, 0, 255}));
 }
 
 TEST_F(RadarOverlay, ADisabledRadarDrawsNoHouse)
