@@ -280,7 +280,9 @@ void RadarTexture::Update()
         Rebuild();
     }
     m_level = level;
-    if (m_enabled && m_pixels != nullptr)
+    // The block painter places cells by their world position, which is the image's only at
+    // level 0: on the smaller levels the houses would land in the wrong places.
+    if (m_enabled && m_pixels != nullptr && m_level == 0)
         UpdateHouseOverlay();
     Publish();
 }
