@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <numbers>
@@ -343,33 +344,24 @@ void RadarTexture::UpdateHouseOverlay()
             const std::shared_ptr<QMMultiStatics> multi = multis->FindMultiForObject(MakeObjectId(serial, 0));
             if (multi == nullptr)
                 continue;
-            MultiCellMap templateParts;
-            MultiCellMap fixedParts;
-            multi->CopyCellMaps(templateParts, fixedParts);
-            for (const MultiCellMap* parts : {&templateParts, &fixedParts})
+            m_tiles.clear();
+            m_typeColours.clear();
+            multi->CollectTileCells(m_tiles);
+            for (const MultiTileCell& tile : m_tiles)
             {
-                for (const auto& [key, entries] : *parts)
+                const auto height = static_cast<int8_t>(std::clamp(tile.z, -128, 127));
+                const uint32_t cellKey = qm_maps::CellKey(tile.x, tile.y);
+                const auto found = m_cells.find(cellKey);
+                const uint8_t* colour = nullptr;
+                if ((found == m_cells.end() || found->second.height < height) &&
+                    (colour = TypeColour(*objects, tile.type)) != nullptr)
                 {
-                    for (const MultiCellEntry& entry : entries)
-                    {
-                        if (entry.object == nullptr)
-                            continue;
-                        const QMCellPosition cell = entry.object->GetPosition();
-                        const auto height = static_cast<int8_t>(std::clamp(cell.z, -128, 127));
-                        const uint32_t cellKey = qm_maps::CellKey(cell.x, cell.y);
-                        const auto found = m_cells.find(cellKey);
-                        if (found == m_cells.end() || found->second.height < height)
-                        {
-                            qm_maps::OverlayCell overlay;
-                            overlay.height = height;
-                            if (!RadarColour(*objects, entry.object->GetType(), overlay.colour))
-                                continue;
-                            m_cells[cellKey] = overlay;
-                            m_quarterCells[qm_maps::BlockKey(cell.x, cell.y)] = qm_maps::OverlayBlockState{};
-                        }
-                        Widen(cell.x, cell.y);
-                    }
+                    qm_maps::OverlayCell& overlay = found != m_cells.end() ? found->second : m_cells[cellKey];
+                    overlay.height = height;
+                    std::memcpy(overlay.colour, colour, sizeof(overlay.colour));
+                    m_quarterCells[qm_maps::BlockKey(tile.x, tile.y)] = qm_maps::OverlayBlockState{};
                 }
+                Widen(tile.x, tile.y);
             }
             processed = true;
             WidenAroundPlayer();
@@ -379,6 +371,20 @@ void RadarTexture::UpdateHouseOverlay()
                                  m_overlayMaxX, m_overlayMinY, m_overlayMaxY, m_covered);
     ResetOverlayBounds();
     WidenAroundPlayer();
+}
+
+const uint8_t* RadarTexture::TypeColour(QMObjectManager& objects, uint32_t type)
+{
+    // A house is built of a few types: each is looked up once per reading.
+    for (const TypeColourEntry& entry : m_typeColours)
+    {
+        if (entry.type == type)
+            return entry.known ? entry.colour : nullptr;
+    }
+    TypeColourEntry& entry = m_typeColours.emplace_back();
+    entry.type = type;
+    entry.known = RadarColour(objects, type, entry.colour);
+    return entry.known ? entry.colour : nullptr;
 }
 
 void RadarTexture::ResetOverlayBounds()

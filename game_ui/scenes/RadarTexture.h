@@ -15,6 +15,9 @@
 #include <map>
 #include <vector>
 
+class QMObjectManager;
+struct MultiTileCell;
+
 namespace qm_scenes
 {
 // The world centre moved (posted by the world manager).
@@ -91,6 +94,8 @@ private:
     bool IsRebuildDue(uint32_t level) const;
     void Rebuild();
     void UpdateHouseOverlay();
+    // The radar colour of an object type (RGBA), null without a definition.
+    const uint8_t* TypeColour(QMObjectManager& objects, uint32_t type);
     void ResetOverlayBounds();
     void WidenAroundPlayer();
     void Widen(int32_t x, int32_t y);
@@ -133,6 +138,15 @@ private:
     // Multi serial -> processed.
     std::map<uint32_t, bool> m_houses;
     qm_maps::OverlayColourMap m_cells;
+    // The tiles and colours of the house being read, kept for the next one.
+    struct TypeColourEntry
+    {
+        uint32_t type = 0;
+        bool known = false;
+        uint8_t colour[4] = {0, 0, 0, 0};
+    };
+    std::vector<MultiTileCell> m_tiles;
+    std::vector<TypeColourEntry> m_typeColours;
     bool m_subscribed = false;
     uint32_t m_rebuilds = 0;
 };
