@@ -14,7 +14,7 @@
 #include "game_ui/scenes/RadarTexture.h"
 #include "tests/support/FacetImageWriter.h"
 #include "tests/support/ScopedTempFolder.h"
-#include "tests/world/multis/MultiTestWorld.h"
+#include "tests/support/world/MultiTestWorld.h"
 #include "world/data/QMFacetDefinition.h"
 
 #include <benchmark/benchmark.h>

@@ -3,7 +3,7 @@
 // and the objects near the player show their radar colours.
 #include "RadarTestSupport.h"
 
-#include "tests/world/multis/MultiTestWorld.h"
+#include "tests/support/world/MultiTestWorld.h"
 
 namespace RadarTest
 {
