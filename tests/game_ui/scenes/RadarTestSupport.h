@@ -54,7 +54,6 @@ class RadarFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        NiInit(nullptr);
         qm_maps::SetFacetImageFolder(folder.Path() + "/");
         qm_maps::SetFacetDefinitionSource(
             [this](uint32_t facet) -> std::shared_ptr<QMFacetDefinition>
@@ -79,7 +78,6 @@ protected:
         qm_maps::ClearFacetImages();
         qm_maps::SetFacetDefinitionSource(nullptr);
         qm_maps::SetFacetImageFolder("");
-        NiShutdown();
     }
 
     void Define(uint32_t facet, uint32_t levels, const std::vector<std::array<uint32_t, 4>>& areas)
@@ -135,6 +133,13 @@ protected:
         return {cell[0], cell[1], cell[2], cell[3]};
     }
 
+    // The engine outlives everything of the fixtures built on this one (their worlds go first).
+    struct ScopedEngine
+    {
+        ScopedEngine() { NiInit(nullptr); }
+        ~ScopedEngine() { NiShutdown(); }
+    };
+    ScopedEngine engine;
     ScopedTempFolder folder;
     std::map<uint32_t, std::shared_ptr<QMFacetDefinition>> definitions;
     UITextureTest::RecordingPublisher publisher;
