@@ -49,6 +49,14 @@ std::shared_ptr<QMFacetDefinition> ScriptFacet(const LuaData& value)
     return facet >= 0 ? qm_maps::FindFacetDefinition(static_cast<uint32_t>(facet)) : nullptr;
 }
 
+// The definition of a function's single facet argument; null after the argument error, or
+// without the definition.
+std::shared_ptr<QMFacetDefinition> SingleScriptFacet(lua_State* state, LuaNativeFunction function)
+{
+    LuaData facet = Number();
+    return qm_interface::ReadSingleScriptArgument(state, function, facet) ? ScriptFacet(facet) : nullptr;
+}
+
 int SetRadarZoomFunction(lua_State* state)
 {
     LuaData zoom = Number();
@@ -121,31 +129,29 @@ int RadarSetCenterOnPlayerFunction(lua_State* state)
     return 0;
 }
 
-int GetRadarFacetFunction(lua_State* state)
+// One number of the radar; nothing without a radar.
+int PushRadarNumber(lua_State* state, int32_t (RadarTexture::*getter)() const)
 {
     const RadarTexture* radar = FindRadarTexture();
     if (radar == nullptr)
         return 0;
-    lua_pushnumber(state, radar->GetBuiltFacet());
+    lua_pushnumber(state, (radar->*getter)());
     return 1;
+}
+
+int GetRadarFacetFunction(lua_State* state)
+{
+    return PushRadarNumber(state, &RadarTexture::GetBuiltFacet);
 }
 
 int GetPhysicalRadarFacetFunction(lua_State* state)
 {
-    const RadarTexture* radar = FindRadarTexture();
-    if (radar == nullptr)
-        return 0;
-    lua_pushnumber(state, radar->GetPhysicalFacet());
-    return 1;
+    return PushRadarNumber(state, &RadarTexture::GetPhysicalFacet);
 }
 
 int GetRadarAreaFunction(lua_State* state)
 {
-    const RadarTexture* radar = FindRadarTexture();
-    if (radar == nullptr)
-        return 0;
-    lua_pushnumber(state, radar->GetBuiltArea());
-    return 1;
+    return PushRadarNumber(state, &RadarTexture::GetBuiltArea);
 }
 
 int GetRadarCenterFunction(lua_State* state)
@@ -197,10 +203,8 @@ int RadarSetWindowOffsetFunction(lua_State* state)
 
 int RadarGetFacetLabelFunction(lua_State* state)
 {
-    LuaData facet = Number();
-    if (!qm_interface::ReadSingleScriptArgument(state, &RadarGetFacetLabelFunction, facet))
-        return 0;
-    const std::shared_ptr<QMFacetDefinition> definition = ScriptFacet(facet);
+    const std::shared_ptr<QMFacetDefinition> definition =
+        SingleScriptFacet(state, &RadarGetFacetLabelFunction);
     if (definition == nullptr)
         return 0;
     lua_pushnumber(state, definition->GetLabel());
@@ -221,10 +225,8 @@ int RadarGetAreaLabelFunction(lua_State* state)
 
 int RadarGetFacetDimensionsFunction(lua_State* state)
 {
-    LuaData facet = Number();
-    if (!qm_interface::ReadSingleScriptArgument(state, &RadarGetFacetDimensionsFunction, facet))
-        return 0;
-    const std::shared_ptr<QMFacetDefinition> definition = ScriptFacet(facet);
+    const std::shared_ptr<QMFacetDefinition> definition =
+        SingleScriptFacet(state, &RadarGetFacetDimensionsFunction);
     if (definition == nullptr)
         return 0;
     lua_pushnumber(state, definition->GetWidth());
@@ -255,10 +257,8 @@ int RadarGetAreaDimensionsFunction(lua_State* state)
 
 int RadarGetAreaCountFunction(lua_State* state)
 {
-    LuaData facet = Number();
-    if (!qm_interface::ReadSingleScriptArgument(state, &RadarGetAreaCountFunction, facet))
-        return 0;
-    const std::shared_ptr<QMFacetDefinition> definition = ScriptFacet(facet);
+    const std::shared_ptr<QMFacetDefinition> definition =
+        SingleScriptFacet(state, &RadarGetAreaCountFunction);
     if (definition == nullptr)
         return 0;
     lua_pushnumber(state, definition->GetAreaCount());

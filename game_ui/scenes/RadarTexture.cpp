@@ -169,13 +169,7 @@ void RadarTexture::SetWindowSize(uint32_t width, uint32_t height, bool enabled, 
     m_textureWidth = TextureSide(std::max<uint32_t>(width, 4));
     m_textureHeight = TextureSide(std::max<uint32_t>(height, 4));
     m_pixels = new NiPixelData(m_textureWidth, m_textureHeight, NiPixelFormat::DXT1, 1, 1);
-    // The image is cut and painted in place: the texture keeps its pixels after the upload.
-    m_texture = new NiSourceTexture;
-    m_texture->SetStatic(false);
-    m_texture->SetDestroyAppDataFlag(false);
-    m_texture->SetSourcePixelData(m_pixels);
-    if (NiSourceTexture::GetUsePreloading())
-        m_texture->CreateRendererData();
+    m_texture = qm_maps::CreatePaintableTexture(m_pixels);
     GetUiTexturePublisher().SetTexture(kRadarTextureName, m_texture);
     m_enabled = enabled;
     m_centreOnPlayer = centreOnPlayer;

@@ -16,10 +16,9 @@
 #include "script/LuaScriptHost.h"
 #include "tests/support/FacetImageWriter.h"
 #include "tests/support/ScopedTempFolder.h"
+#include "tests/support/game_ui/ScriptCallResults.h"
 #include "tests/ui/core/InterfaceTestSupport.h"
 #include "world/data/QMFacetDefinition.h"
-
-#include <lua.hpp>
 
 #include <array>
 #include <cstring>
@@ -105,20 +104,7 @@ protected:
         return *radar;
     }
 
-    // The results of a script call, joined with commas; "<error>" when it raised one.
-    std::string Call(const std::string& call)
-    {
-        const std::string code = "local r = {" + call +
-                                 "} local t = {} for i = 1, table.maxn(r) do t[i] = tostring(r[i]) end "
-                                 "Result = table.concat(t, ',')";
-        if (!host.RunString(code.c_str(), code.size(), "test"))
-            return "<error>";
-        lua_State* state = host.GetState();
-        lua_getglobal(state, "Result");
-        const std::string result = lua_tostring(state, -1) != nullptr ? lua_tostring(state, -1) : "<none>";
-        lua_pop(state, 1);
-        return result;
-    }
+    std::string Call(const std::string& call) { return ScriptCallResults(host, call); }
 
     // The RGBA of a world cell in the radar's image at level 0.
     static std::array<uint8_t, 4> CellColour(const qm_scenes::RadarTexture& radar, int32_t x, int32_t y)
