@@ -1,11 +1,20 @@
 // A 512 x 512 window copied from a mapped facet image into a DXT1 texture, against memcpy of the
-// same 128 block rows in the same run (goal: within 1.5 times).
+// same 128 block rows in the same run (goal: within 1.5 times); and one due rebuild of the radar
+// (its 256 x 256 texture cut and a house of 128 parts read and drawn over it) against the copy of
+// the same rectangle alone (goal: within 1.5 times).
+//
+// Measured (Dec 2026, eight builds sharing the machine, medians of five): the copy of the radar's
+// rectangle about 2.0 us, the due rebuild about 14 us, some 7 times: the goal is not met. Of the
+// rebuild, the house costs most: its 128 tiles read under the house's lock, 64 cells put into
+// the radar's cell map, and nine blocks decoded, painted and encoded again (about a tenth).
 #include "engine/core/NiInit.h"
 #include "engine/core/NiPixelData.h"
 #include "files/fs/FileLog.h"
 #include "game_ui/maps/FacetMapImages.h"
+#include "game_ui/scenes/RadarTexture.h"
 #include "tests/support/FacetImageWriter.h"
 #include "tests/support/ScopedTempFolder.h"
+#include "tests/support/world/MultiTestWorld.h"
 #include "world/data/QMFacetDefinition.h"
 
 #include <benchmark/benchmark.h>
@@ -18,6 +27,8 @@ namespace
 constexpr uint32_t kFacetSide = 2048;
 constexpr uint32_t kWindow = 512;
 constexpr uint32_t kOffset = 256;
+constexpr uint32_t kRadarSide = 256;
+constexpr int32_t kRadarCentre = 1024;
 
 struct MappedFacet
 {
@@ -75,4 +86,60 @@ void BM_MemcpyRows(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWindow * kWindow / 2);
 }
 BENCHMARK(BM_MemcpyRows);
+
+// The radar's rectangle around the centre, as its rebuild cuts it.
+void BM_CopyRadarRectangle(benchmark::State& state)
+{
+    Facet();
+    NiPixelDataPtr texture = new NiPixelData(kRadarSide, kRadarSide, NiPixelFormat::DXT1, 1, 1);
+    const int32_t corner = kRadarCentre - static_cast<int32_t>(kRadarSide / 2);
+    for (auto _ : state)
+    {
+        const qm_maps::MapWindow window = qm_maps::CopyFacetImageBlocks(
+            0, 0, qm_maps::kWholeFacetArea, corner, corner, kRadarSide, kRadarSide, 0, texture);
+        benchmark::DoNotOptimize(window);
+        benchmark::DoNotOptimize(texture->GetPixels(0));
+    }
+}
+BENCHMARK(BM_CopyRadarRectangle);
+
+// A house of two layers of 8 x 8 walls beside the radar's centre.
+struct RadarHouse
+{
+    RadarHouse()
+    {
+        multis.world.services.AddDefinition(100)->SetRgb(0xFF0000);
+        multis.world.services.AddDefinition(101)->SetRgb(0x0000FF);
+        std::vector<MultiTestAssets::Part> parts;
+        for (int16_t dy = 0; dy < 8; ++dy)
+        {
+            for (int16_t dx = 0; dx < 8; ++dx)
+            {
+                parts.push_back({100, dx, dy, 0});
+                parts.push_back({101, dx, dy, 10});
+            }
+        }
+        multis.assets.Add(kTestCollection, parts);
+        multis.AddHouse(kTestHouse, kTestCollection, kRadarCentre + 6, kRadarCentre - 6);
+    }
+    ScopedMultiWorld multis;
+};
+
+void BM_RadarDueRebuild(benchmark::State& state)
+{
+    Facet();
+    static RadarHouse house;
+    qm_scenes::RadarTexture radar;
+    radar.SetWindowSize(200, 200, true, false);
+    radar.SetCenter(kRadarCentre, kRadarCentre, 0, qm_maps::kWholeFacetArea, 0);
+    for (auto _ : state)
+    {
+        qm_scenes::MarkRadarDirty();
+        radar.Update();
+        benchmark::DoNotOptimize(radar.GetPixels()->GetPixels(0));
+    }
+    if (!radar.IsValid())
+        state.SkipWithError("the radar's image was not cut");
+}
+BENCHMARK(BM_RadarDueRebuild);
 } // namespace

@@ -28,6 +28,8 @@
 #include "game_ui/items/DragSlotInterfaceParts.h"
 #include "game_ui/minimodels/MiniModelTable.h"
 #include "game_ui/scenes/ManagedTextures.h"
+#include "game_ui/scenes/RadarScriptFunctions.h"
+#include "game_ui/scenes/RadarTexture.h"
 #include "render/world/QMWorldViewer.h"
 #include "script/LuaScriptHost.h"
 #include "ui/core/CorvelInterface.h"
@@ -116,15 +118,15 @@ private:
 };
 
 // The gumps and UI scenes' side of the interface start: the managed textures and the portrait
-// are the UI art textures'; the radar, the paperdoll textures and the generic gumps go to the
-// counting stand-in.
+// are the UI art textures' and the radar is the radar texture's; the paperdoll textures and the
+// generic gumps go to the counting stand-in.
 class AppInterfaceGumps final : public qm_interface::IInterfaceGumps
 {
 public:
-    void RegisterRadarFunctions(LuaScriptHost& host) override { StandIn().RegisterRadarFunctions(host); }
-    void CreateRadarTexture() override { StandIn().CreateRadarTexture(); }
-    void DestroyRadarTexture() override { StandIn().DestroyRadarTexture(); }
-    void RebuildRadarIfDirty() override { StandIn().RebuildRadarIfDirty(); }
+    void RegisterRadarFunctions(LuaScriptHost& host) override { qm_scenes::RegisterRadarLuaFunctions(host); }
+    void CreateRadarTexture() override { qm_scenes::CreateRadarTexture(); }
+    void DestroyRadarTexture() override { qm_scenes::DestroyRadarTexture(); }
+    void RebuildRadarIfDirty() override { qm_scenes::UpdateRadarIfDirty(); }
     void LoadManagedTextures() override { qm_scenes::InitializeManagedTextures(); }
     void ClearPaperdollTextures() override { StandIn().ClearPaperdollTextures(); }
     void ResendGenericGumps() override { StandIn().ResendGenericGumps(); }

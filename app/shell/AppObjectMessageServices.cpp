@@ -4,6 +4,7 @@
 
 #include "app/shell/QMApplication.h"
 #include "game/systems/PartyList.h"
+#include "game_ui/scenes/RadarTexture.h"
 #include "render/components/QMObjectComponentAnimationMob.h"
 #include "render/components/WearablesTable.h"
 #include "world/definitions/FrameSetLookup.h"
@@ -48,6 +49,7 @@ public:
                 mobile->GetComponent(kComponentGraphics)))
             animation->PlayServerAnimation(action, FrameSetLookup::kAnyVariant, step);
     }
+    void RedrawRadar() override { qm_scenes::MarkRadarDirty(); }
     bool PopLastPet() override
     {
         PetList* pets = GetPetList();

@@ -43,14 +43,7 @@ int LuaGetTerrainTypeFunction(lua_State* state)
 class AppWorldDataServices final : public WorldDataServices
 {
 public:
-    void SendGameMessage(const std::vector<uint8_t>& bytes) override
-    {
-        if (bytes.empty())
-            return;
-        const QMNetMessageSendPtr message = CreateGameMessage(bytes[0], false);
-        message->WriteBytes(bytes.data() + 1, static_cast<uint32_t>(bytes.size() - 1));
-        ::SendGameMessage(message);
-    }
+    void SendGameMessage(const QMNetMessageSendPtr& message) override { ::SendGameMessage(message); }
     bool GetDisplayAllHouseContents() override { return GetUserSettings().graphics.bDisplayAllHouseContents; }
     void DispatchEvent(uint32_t eventId) override { DispatchApplicationEvent(eventId); }
     void RegisterTerrainTypeFunction() override

@@ -5,7 +5,6 @@
 // this one in their slots to follow them in the same log.
 #pragma once
 
-#include "game_ui/gumps/StandInRadarTexture.h"
 #include "game_ui/interface/InterfaceInputNeighbours.h"
 #include "game_ui/interface/InterfaceNeighbours.h"
 
@@ -52,17 +51,8 @@ public:
     void RequestAllNames() override { Note("RequestAllNames"); }
 
     void RegisterRadarFunctions(LuaScriptHost&) override { Note("RegisterRadarFunctions"); }
-    // The radar texture is its view record (game_ui/gumps/StandInRadarTexture.h).
-    void CreateRadarTexture() override
-    {
-        Note("CreateRadarTexture");
-        qm_gumps::CreateStandInRadarTexture();
-    }
-    void DestroyRadarTexture() override
-    {
-        Note("DestroyRadarTexture");
-        qm_gumps::DestroyStandInRadarTexture();
-    }
+    void CreateRadarTexture() override { Note("CreateRadarTexture"); }
+    void DestroyRadarTexture() override { Note("DestroyRadarTexture"); }
     void RebuildRadarIfDirty() override { Note("RebuildRadarIfDirty"); }
     void LoadManagedTextures() override { Note("LoadManagedTextures"); }
     void ClearPaperdollTextures() override { Note("ClearPaperdollTextures"); }

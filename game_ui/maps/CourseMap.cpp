@@ -203,13 +203,7 @@ QMCourseMap::QMCourseMap(uint32_t serial, int32_t x1, int32_t y1, int32_t x2, in
     const uint32_t textureWidth = CourseTextureSide(x2 - x1);
     const uint32_t textureHeight = CourseTextureSide(y2 - y1);
     m_pixels = new NiPixelData(textureWidth, textureHeight, NiPixelFormat::DXT1, 1, 1);
-    // The texture is repainted in place: it keeps its pixels after the upload.
-    m_texture = new NiSourceTexture;
-    m_texture->SetStatic(false);
-    m_texture->SetDestroyAppDataFlag(false);
-    m_texture->SetSourcePixelData(m_pixels);
-    if (NiSourceTexture::GetUsePreloading())
-        m_texture->CreateRendererData();
+    m_texture = CreatePaintableTexture(m_pixels);
     if (CorvUi::ResourceFactory* factory = qm_interface::GetInterfaceResourceFactory())
         factory->SetTexture(CourseMapTextureName(serial), m_texture);
 

@@ -3,6 +3,7 @@
 
 #include "core/geometry/Dxt1Block.h"
 #include "engine/core/NiPixelData.h"
+#include "engine/core/NiSourceTexture.h"
 #include "files/fs/ReadOnlyMemoryMappedFile.h"
 #include "net/login/LoginManager.h"
 #include "world/data/QMFacetDefinition.h"
@@ -285,6 +286,17 @@ MapWindow CopyFacetImageBlocks(uint32_t areaFacet, uint32_t imageFacet, int32_t 
     }
     destination->MarkAsChanged();
     return window;
+}
+
+NiSourceTexture* CreatePaintableTexture(NiPixelData* pixels)
+{
+    auto* texture = new NiSourceTexture;
+    texture->SetStatic(false);
+    texture->SetDestroyAppDataFlag(false);
+    texture->SetSourcePixelData(pixels);
+    if (NiSourceTexture::GetUsePreloading())
+        texture->CreateRendererData();
+    return texture;
 }
 
 int32_t FindMapArea(uint32_t& facet, int32_t x, int32_t y)

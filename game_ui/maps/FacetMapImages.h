@@ -12,6 +12,7 @@
 #include <vector>
 
 class NiPixelData;
+class NiSourceTexture;
 class QMFacetDefinition;
 
 namespace qm_maps
@@ -68,6 +69,10 @@ uint32_t GetFacetImageLevelCount(uint32_t facet);
 MapWindow CopyFacetImageBlocks(uint32_t areaFacet, uint32_t imageFacet, int32_t area, int32_t top,
                                int32_t left, uint32_t width, uint32_t height, uint32_t level,
                                NiPixelData* destination);
+
+// A texture over DXT1 pixels that are cut and painted in place: it keeps its pixels after the
+// upload and takes their changes.
+NiSourceTexture* CreatePaintableTexture(NiPixelData* pixels);
 
 // The area holding (x, y), looked for in the facet's definition and then in the others' areas
 // that belong to that facet; the facet is set to the definition that holds it. -1 when none does.

@@ -12,7 +12,7 @@ namespace qm_minimodels
 {
 namespace
 {
-const RadarTextureView* g_radarView = nullptr;
+const IRadarTextureView* g_radarView = nullptr;
 } // namespace
 
 bool CMM_Chat::WriteData(uint32_t id)
@@ -28,30 +28,27 @@ bool CMM_Chat::WriteData(uint32_t id)
     return true;
 }
 
-void SetRadarTextureView(const RadarTextureView* view)
+void SetRadarTextureView(const IRadarTextureView* view)
 {
     g_radarView = view;
 }
 
-const RadarTextureView* GetRadarTextureView()
+const IRadarTextureView* GetRadarTextureView()
 {
     return g_radarView;
 }
 
 bool CMM_Radar::WriteData(uint32_t /*id*/)
 {
-    const RadarTextureView* view = g_radarView;
+    const IRadarTextureView* view = g_radarView;
     if (view == nullptr)
         return false;
-    // 32-bit arithmetic: a centre nearer the edge than half the view wraps to a large number.
-    const uint32_t texCoordX = static_cast<uint32_t>(view->centreX) - (view->viewWidth >> 1) -
-                               static_cast<uint32_t>(view->firstColumn);
-    const uint32_t texCoordY = static_cast<uint32_t>(view->centreY) - (view->viewHeight >> 1) -
-                               static_cast<uint32_t>(view->firstRow);
-    WriteUnsignedField(m_path, "TexCoordX", texCoordX);
-    WriteUnsignedField(m_path, "TexCoordY", texCoordY);
-    WriteFloatField(m_path, "TexScale", view->scale);
-    WriteFloatField(m_path, "TexRotation", view->rotation);
+    const RadarTextureCoordinates coordinates = view->GetTextureCoordinates();
+    // A view nearer the texture's edge than half its size wraps to a large number.
+    WriteUnsignedField(m_path, "TexCoordX", static_cast<uint32_t>(coordinates.x));
+    WriteUnsignedField(m_path, "TexCoordY", static_cast<uint32_t>(coordinates.y));
+    WriteFloatField(m_path, "TexScale", coordinates.scale);
+    WriteFloatField(m_path, "TexRotation", coordinates.rotation);
     return true;
 }
 } // namespace qm_minimodels

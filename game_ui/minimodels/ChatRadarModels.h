@@ -1,6 +1,6 @@
 // CMM_Chat: an object's chat text (WindowData.Chat[id].Text) from its chat-text component.
-// CMM_Radar: which part of the radar texture the radar window shows (WindowData.Radar), read from
-// the radar texture's view while it exists.
+// CMM_Radar: which part of the radar texture the radar window shows (WindowData.Radar), asked of
+// the radar texture while it exists.
 #pragma once
 
 #include "game_ui/minimodels/CMiniModelType.h"
@@ -18,25 +18,27 @@ public:
     bool IsInstanced() const override { return true; }
 };
 
-// What the Radar model reads of the radar texture.
-struct RadarTextureView
+// Which part of the radar texture the radar window shows: the texel of the view's top-left
+// corner (32-bit, wrapping), the display scale and the rotation in degrees.
+struct RadarTextureCoordinates
 {
-    // The view's centre in radar pixels at the current level of detail.
-    int32_t centreX = 0;
-    int32_t centreY = 0;
-    uint32_t viewWidth = 200;
-    uint32_t viewHeight = 200;
-    // The texture's first row and column, set on each rebuild.
-    int32_t firstRow = 0;
-    int32_t firstColumn = 0;
+    int32_t x = 0;
+    int32_t y = 0;
     float scale = 1.0f;
     float rotation = 45.0f;
 };
 
-// The radar texture's view while the radar texture exists (installed by its owner); null
-// otherwise. Not owned.
-void SetRadarTextureView(const RadarTextureView* view);
-const RadarTextureView* GetRadarTextureView();
+// The radar texture as the Radar model sees it.
+class IRadarTextureView
+{
+public:
+    virtual ~IRadarTextureView() = default;
+    virtual RadarTextureCoordinates GetTextureCoordinates() const = 0;
+};
+
+// The radar texture while it exists (installed by its owner); null otherwise. Not owned.
+void SetRadarTextureView(const IRadarTextureView* view);
+const IRadarTextureView* GetRadarTextureView();
 
 class CMM_Radar final : public CMiniModelType
 {

@@ -41,15 +41,16 @@ bool WriteDemoFacetImage(const std::string& path)
     std::vector<uint8_t> header(128, 0);
     std::memcpy(header.data(), "DDS ", 4);
     PutLittle32(header, 4, 124);
-    PutLittle32(header, 8, 0x1007 | 0x80000); // caps, height, width, pixel format, linear size
+    // Caps, height, width, pixel format, linear size and level count.
+    PutLittle32(header, 8, 0x1007 | 0x80000 | 0x20000);
     PutLittle32(header, 12, kHeight);
     PutLittle32(header, 16, kWidth);
     PutLittle32(header, 20, kWidth / 4 * kHeight / 4 * 8);
-    PutLittle32(header, 28, 1);
+    PutLittle32(header, 28, kDemoFacetImageLevels);
     PutLittle32(header, 76, 32);
     PutLittle32(header, 80, 4); // a four-character code follows
     std::memcpy(header.data() + 84, "DXT1", 4);
-    PutLittle32(header, 108, 0x1000);
+    PutLittle32(header, 108, 0x1000 | 0x8 | 0x400000); // texture, complex, mipmaps
 
     const std::vector<uint8_t> sea = SolidBlock(24, 60, 140);
     const std::vector<uint8_t> land = SolidBlock(70, 130, 50);
@@ -58,20 +59,26 @@ bool WriteDemoFacetImage(const std::string& path)
     if (file == nullptr)
         return false;
     bool ok = std::fwrite(header.data(), 1, header.size(), file) == header.size();
-    std::vector<uint8_t> row(kWidth / 4 * 8);
-    for (uint32_t blockY = 0; ok && blockY < kHeight / 4; ++blockY)
+    // Each level halves the one before: a pixel of level n stands for 2^n cells each way.
+    for (uint32_t level = 0; ok && level < kDemoFacetImageLevels; ++level)
     {
-        for (uint32_t blockX = 0; blockX < kWidth / 4; ++blockX)
+        const uint32_t blocksAcross = (kWidth >> level) / 4;
+        const uint32_t blocksDown = (kHeight >> level) / 4;
+        std::vector<uint8_t> row(blocksAcross * 8);
+        for (uint32_t blockY = 0; ok && blockY < blocksDown; ++blockY)
         {
-            const int32_t dx = static_cast<int32_t>(blockX * 4) - 1000;
-            const int32_t dy = static_cast<int32_t>(blockY * 4) - 1000;
-            const bool inTown = dx >= -kDemoTownHalfSide && dx <= kDemoTownHalfSide &&
-                                dy >= -kDemoTownHalfSide && dy <= kDemoTownHalfSide;
-            const bool onLand = dx * dx + dy * dy < kDemoLandRadius * kDemoLandRadius;
-            const std::vector<uint8_t>& block = inTown ? town : (onLand ? land : sea);
-            std::memcpy(row.data() + blockX * 8, block.data(), 8);
+            for (uint32_t blockX = 0; blockX < blocksAcross; ++blockX)
+            {
+                const int32_t dx = static_cast<int32_t>((blockX * 4) << level) - 1000;
+                const int32_t dy = static_cast<int32_t>((blockY * 4) << level) - 1000;
+                const bool inTown = dx >= -kDemoTownHalfSide && dx <= kDemoTownHalfSide &&
+                                    dy >= -kDemoTownHalfSide && dy <= kDemoTownHalfSide;
+                const bool onLand = dx * dx + dy * dy < kDemoLandRadius * kDemoLandRadius;
+                const std::vector<uint8_t>& block = inTown ? town : (onLand ? land : sea);
+                std::memcpy(row.data() + blockX * 8, block.data(), 8);
+            }
+            ok = std::fwrite(row.data(), 1, row.size(), file) == row.size();
         }
-        ok = std::fwrite(row.data(), 1, row.size(), file) == row.size();
     }
     return std::fclose(file) == 0 && ok;
 }

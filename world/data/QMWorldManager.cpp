@@ -18,8 +18,6 @@
 namespace
 {
 QMWorldManager* g_worldManager = nullptr;
-std::mutex g_lastLocationLock;
-LastLocationRecord g_lastLocation;
 
 bool InsideFacet(int32_t x, int32_t y, int32_t facet)
 {
@@ -38,12 +36,6 @@ void DetachFromLayer(int32_t layer, NiNode* node)
     rendering->UnlockLayer(layer);
 }
 } // namespace
-
-LastLocationRecord GetLastLocation()
-{
-    std::lock_guard<std::mutex> guard(g_lastLocationLock);
-    return g_lastLocation;
-}
 
 QMWorldManager::QMWorldManager() : m_chunks(*this) {}
 
@@ -72,8 +64,9 @@ bool QMWorldManager::Update()
     WorldDataServices& services = GetService<WorldDataServices>();
     if (m_houseContentsPending)
     {
+        // The setting as it stands now: several changes since the last update send one notice.
         services.SendGameMessage(
-            {kHouseContentsMessage, services.GetDisplayAllHouseContents() ? uint8_t{1} : uint8_t{0}});
+            BuildHouseContentsMessage(services.GetDisplayAllHouseContents() ? uint8_t{1} : uint8_t{0}));
         m_houseContentsPending = false;
     }
     bool drop = false;
@@ -108,12 +101,7 @@ void QMWorldManager::SetFacet(int32_t facet)
     }
     services.DispatchFacetChange(facet);
     services.UpdateWaypointVisibility();
-    LastLocationRecord stored;
-    {
-        std::lock_guard<std::mutex> guard(g_lastLocationLock);
-        g_lastLocation.facet = facet;
-        stored = g_lastLocation;
-    }
+    const LastLocationRecord stored = SetLastFacet(facet);
     services.LastLocationStored(stored.x, stored.y, stored.z, stored.facet);
 }
 
@@ -138,14 +126,7 @@ void QMWorldManager::SetCenter(int32_t x, int32_t y)
     {
         if (const QMObjectPtr player = objects->GetPlayer())
         {
-            LastLocationRecord stored;
-            {
-                std::lock_guard<std::mutex> guard(g_lastLocationLock);
-                g_lastLocation.x = x;
-                g_lastLocation.y = y;
-                g_lastLocation.z = player->GetPosition().z;
-                stored = g_lastLocation;
-            }
+            const LastLocationRecord stored = SetLastLocation(x, y, player->GetPosition().z);
             services.LastLocationStored(stored.x, stored.y, stored.z, stored.facet);
         }
     }

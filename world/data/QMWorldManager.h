@@ -5,6 +5,7 @@
 
 #include "engine/core/NiNode.h"
 #include "engine/core/NiPointer.h"
+#include "world/data/HouseContentsMessage.h"
 #include "world/data/WorldChunkManager.h"
 #include "world/objects/IQMObject.h"
 
@@ -14,21 +15,10 @@
 #include <mutex>
 #include <vector>
 
-// The last centre, for the crash report and the waypoints.
-struct LastLocationRecord
-{
-    int32_t x = 0;
-    int32_t y = 0;
-    int32_t z = 0;
-    int32_t facet = 0;
-};
-LastLocationRecord GetLastLocation();
-
 class QMWorldManager
 {
 public:
     static constexpr int32_t kNoHeight = -128;
-    static constexpr uint8_t kHouseContentsMessage = 0xFB;
     static constexpr uint32_t kCentreMovedEvent = 0x20020;
 
     QMWorldManager();

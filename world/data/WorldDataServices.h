@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/static/ServiceSlot.h"
+#include "net/core/QMNetMessage.h"
 #include "world/objects/IQMObject.h"
 
 #include <cstdint>
@@ -19,8 +20,9 @@ class WorldDataServices
 public:
     virtual ~WorldDataServices() = default;
 
-    // Game connection and settings.
-    virtual void SendGameMessage(const std::vector<uint8_t>&) {}
+    // Game connection and settings: the message goes out on the game connection, nowhere
+    // without one.
+    virtual void SendGameMessage(const QMNetMessageSendPtr&) {}
     virtual bool GetDisplayAllHouseContents() { return false; }
 
     // Application shell: events, the multi builder, the cursor.

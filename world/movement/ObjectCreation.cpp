@@ -101,6 +101,8 @@ void CreateOrUpdateObject(const ObjectUpdateArgs& args)
         return;
     }
     ObjectMessageServices& services = GetService<ObjectMessageServices>();
+    // Whatever the object becomes, the radar may show it.
+    services.RedrawRadar();
     uint32_t graphic = args.graphic;
     uint32_t amount = args.amount;
     uint32_t corpseType = 0;

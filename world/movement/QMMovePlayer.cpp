@@ -5,6 +5,7 @@
 #include "world/data/QMWorldManager.h"
 #include "world/movement/QMMovementManager.h"
 #include "world/objects/IQMObject.h"
+#include "world/objects/ObjectMessageServices.h"
 #include "world/objects/ObjectServices.h"
 #include "world/objects/QMObjectComponentMovementPlayer.h"
 #include "world/objects/QMObjectManager.h"
@@ -94,6 +95,7 @@ bool QMMovePlayer::Update(float& dt)
     {
         world->SetCenter(cell.x, cell.y);
     }
+    GetService<ObjectMessageServices>().RedrawRadar();
     m_state = kMoveDone;
     return true;
 }

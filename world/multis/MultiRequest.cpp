@@ -8,6 +8,7 @@
 #include "world/multis/MultiMainThread.h"
 #include "world/multis/QMMultiManager.h"
 #include "world/multis/QMMultiStatics.h"
+#include "world/objects/ObjectMessageServices.h"
 #include "world/objects/ObjectServices.h"
 #include "world/objects/ObjectTypes.h"
 #include "world/objects/QMObjectComponentMulti.h"
@@ -197,6 +198,7 @@ int MultiConstructRequest::Execute()
     {
         m_multi->BuildComponentObjects(component);
         m_multi->HideCoveredFixedObjects(component);
+        GetService<ObjectMessageServices>().RedrawRadar();
     }
     return 1;
 }

@@ -666,3 +666,21 @@ void QMMultiStatics::CopyCellMaps(MultiCellMap& templateObjects, MultiCellMap& f
     templateObjects = m_templateObjects;
     fixedObjects = m_fixedObjects;
 }
+
+void QMMultiStatics::CollectTileCells(std::vector<MultiTileCell>& tiles) const
+{
+    std::shared_lock<std::shared_mutex> lock(m_lock);
+    for (const MultiCellMap* cells : {&m_templateObjects, &m_fixedObjects})
+    {
+        for (const auto& [key, entries] : *cells)
+        {
+            for (const MultiCellEntry& entry : entries)
+            {
+                if (entry.object == nullptr)
+                    continue;
+                const QMCellPosition cell = entry.object->GetPosition();
+                tiles.push_back(MultiTileCell{cell.x, cell.y, cell.z, entry.object->GetType()});
+            }
+        }
+    }
+}

@@ -56,6 +56,15 @@ struct MultiBuiltTile
     MultiCellEntry entry;
 };
 
+// Where a built tile stands and what it is.
+struct MultiTileCell
+{
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t z = 0;
+    uint32_t type = 0;
+};
+
 // The low 16 bits of x in the high half, the low 16 bits of y in the low half.
 constexpr uint32_t MultiCellKey(int32_t x, int32_t y)
 {
@@ -113,8 +122,11 @@ public:
     // Queries. GetObjectsAt lists template objects, then fixed ones, then the owner when it
     // stands exactly on the cell; always true.
     bool GetObjectsAt(int32_t x, int32_t y, std::vector<QMObjectPtr>& list) const;
-    // Copies of both maps, taken under the reader side (the radar's view).
+    // Copies of both maps, taken under the reader side.
     void CopyCellMaps(MultiCellMap& templateObjects, MultiCellMap& fixedObjects) const;
+    // Appends the cell and object type of every tile of both maps, read under the reader side
+    // (the radar's view); nothing is allocated once the list has room.
+    void CollectTileCells(std::vector<MultiTileCell>& tiles) const;
 
     uint32_t GetVersion() const { return m_version.load(); }
     uint32_t GetLastTemplateRequestMs() const { return m_lastTemplateRequestMs.load(); }

@@ -411,6 +411,7 @@ void QMObjectComponentMovementPlayer::SetPlayerPosition(int32_t x, int32_t y, in
     {
         world->SetCenter(x, y);
     }
+    GetService<ObjectMessageServices>().RedrawRadar();
     if (objects != nullptr)
     {
         objects->SetGridCenter(x, y);

@@ -5,6 +5,7 @@ function MenuBar.Initialize()
     ButtonSetText("MenuBarPaperdoll", Skin.W("Paperdoll"))
     ButtonSetText("MenuBarBackpack", Skin.W("Backpack"))
     ButtonSetText("MenuBarSettings", Skin.W("Settings"))
+    ButtonSetText("MenuBarRadar", Skin.W("Radar"))
     ButtonSetText("MenuBarLogOut", Skin.W("Log Out"))
     ButtonSetText("MenuBarQuit", Skin.W("Quit"))
 end
@@ -19,6 +20,10 @@ end
 
 function MenuBar.OnSettings()
     SettingsWindow.Toggle()
+end
+
+function MenuBar.OnRadar()
+    RadarWindow.Toggle()
 end
 
 -- The game closes both connections and returns to the login screens.

@@ -1,11 +1,18 @@
 // The default interface in the game: what the shard says appears in the chat window and the chat
-// box sends a line with Enter; the menu bar opens the player's paperdoll; a switched setting is
-// applied and saved with the character's settings when the client ends.
+// box sends a line with Enter; the menu bar opens the player's paperdoll and the radar, which
+// shows the map around the player with the shard's house and changes its level when zoomed; a
+// switched setting is applied and saved with the character's settings when the client ends.
 #include "DefaultInterfaceFixture.h"
 
 #include "app/settings/UserSettings.h"
+#include "core/geometry/Dxt1Block.h"
+#include "game_ui/scenes/RadarTexture.h"
+#include "tools/datalib/DemoFacetImage.h"
+#include "tools/shardlib/ScriptedWorldMultis.h"
 #include "ui/widgets/TextEditBox.h"
 #include "ui/widgets/TextLogDisplay.h"
+#include "world/multis/QMMultiManager.h"
+#include "world/multis/QMMultiStatics.h"
 
 #include <fstream>
 #include <sstream>
@@ -117,8 +124,57 @@ TEST_F(DefaultInterfaceTest, TheShardsSpeechAppearsInTheChatWindowAndEnterSendsT
     EXPECT_EQ(UiLogErrors(), std::vector<std::string>{});
 }
 
-TEST_F(DefaultInterfaceTest, TheMenuBarOpensThePlayersPaperdollAndClosesIt)
+// The radar's image bytes; empty without a radar.
+std::vector<uint8_t> RadarImage()
 {
+    const qm_scenes::RadarTexture* radar = qm_scenes::FindRadarTexture();
+    if (radar == nullptr || radar->GetPixels() == nullptr)
+        return {};
+    const NiPixelData& pixels = *radar->GetPixels();
+    return std::vector<uint8_t>(pixels.GetPixels(0), pixels.GetPixels(0) + pixels.GetSizeInBytes(0));
+}
+
+// True when the radar's level-0 image shows a part of the shard's house in its radar colour
+// (the demonstration data's tiles are white).
+bool RadarShowsTheHouse()
+{
+    const qm_scenes::RadarTexture* radar = qm_scenes::FindRadarTexture();
+    QMMultiManager* multis = GetMultiManager();
+    const std::shared_ptr<QMMultiStatics> house =
+        multis != nullptr ? multis->FindVisibleMulti(scripted_world::kHouse) : nullptr;
+    if (radar == nullptr || !radar->IsValid() || radar->GetLevel() != 0 || house == nullptr)
+        return false;
+    MultiCellMap templates;
+    MultiCellMap fixed;
+    house->CopyCellMaps(templates, fixed);
+    for (const MultiCellMap* parts : {&templates, &fixed})
+    {
+        for (const auto& [key, entries] : *parts)
+        {
+            if (entries.empty() || entries.front().object == nullptr)
+                continue;
+            const QMCellPosition cell = entries.front().object->GetPosition();
+            const qm_maps::MapWindow& covered = radar->GetCovered();
+            if (cell.x < covered.left || cell.x >= covered.right || cell.y < covered.top ||
+                cell.y >= covered.bottom)
+                continue;
+            const auto column = static_cast<uint32_t>(cell.x - covered.left);
+            const auto row = static_cast<uint32_t>(cell.y - covered.top);
+            const NiPixelData& pixels = *radar->GetPixels();
+            uint8_t decoded[64];
+            DecodeDxt1Block(pixels.GetPixels(0) + ((row / 4) * (pixels.GetWidth(0) / 4) + column / 4) * 8,
+                            decoded);
+            const uint8_t* colour = decoded + ((row % 4) * 4 + column % 4) * 4;
+            return colour[0] > 200 && colour[1] > 200 && colour[2] > 200;
+        }
+    }
+    return false;
+}
+
+TEST_F(DefaultInterfaceTest, TheMenuBarOpensThePlayersPaperdollAndTheRadar)
+{
+    ASSERT_TRUE(WriteDemoFacetImage((m_root / "facet00.dds").string()));
+    config.houseStep = true;
     StartShard();
     const std::string paperdoll = "PaperdollWindow" + std::to_string(config.playerSerial);
     std::vector<Step> steps = Join(LogInSteps("tester", "secret"), EnterWorldSteps());
@@ -130,8 +186,43 @@ TEST_F(DefaultInterfaceTest, TheMenuBarOpensThePlayersPaperdollAndClosesIt)
     steps.push_back({"the paperdoll closed",
                      [paperdoll] { return Find(paperdoll) != nullptr && !Showing(paperdoll); },
                      [] { Click("MenuBarPaperdoll"); }});
-    steps.push_back({"the paperdoll again", [paperdoll] { return Showing(paperdoll); }, nullptr});
+    steps.push_back(
+        {"the paperdoll again", [paperdoll] { return Showing(paperdoll); }, [] { Click("MenuBarRadar"); }});
+    // The radar around the player, with the house once it is built; then one step out.
+    qm::test::Image frame;
+    bool read = false;
+    CorvUi::UiRect shown;
+    std::vector<uint8_t> before;
+    std::vector<uint8_t> after;
+    uint32_t level = 0;
+    steps.push_back({"the radar with the house",
+                     [] { return Showing("RadarWindowMap") && RadarShowsTheHouse(); }, nullptr});
+    steps.push_back({"the radar drawn", [] { return true; },
+                     [&]
+                     {
+                         read = ReadFrame(frame);
+                         shown = Find("RadarWindow")->GetScreenRect();
+                         before = RadarImage();
+                         Click("RadarWindowZoomOut");
+                     }});
+    steps.push_back({"the radar zoomed out",
+                     []
+                     {
+                         const qm_scenes::RadarTexture* radar = qm_scenes::FindRadarTexture();
+                         return radar != nullptr && radar->GetZoom() > 0.0f;
+                     },
+                     [&]
+                     {
+                         level = qm_scenes::FindRadarTexture()->GetLevel();
+                         after = RadarImage();
+                     }});
     EXPECT_TRUE(RunClient(steps)) << "stopped before " << missing;
+    EXPECT_EQ(level, 1u) << "zoom 0.25 cuts from the next level";
+    ASSERT_FALSE(before.empty());
+    EXPECT_NE(after, before);
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/app/interface/golden"), "radar_house",
+                                        CropTo(frame, shown)));
     EXPECT_EQ(UiLogErrors(), std::vector<std::string>{});
 }
 

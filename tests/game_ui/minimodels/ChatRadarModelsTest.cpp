@@ -2,7 +2,7 @@
 // the radar texture the radar window shows, nothing before the radar texture exists.
 #include "MiniModelTestSupport.h"
 
-#include "game_ui/gumps/StandInRadarTexture.h"
+#include "game_ui/minimodels/ChatRadarModels.h"
 #include "world/objects/QMObjectComponentChatText.h"
 
 namespace MiniModelTest
@@ -33,46 +33,48 @@ TEST_F(ChatModel, AnObjectsChatTextIsWrittenAndNothingWithoutIt)
 
 using RadarModel = MiniModelFixture;
 
-TEST_F(RadarModel, NothingBeforeTheRadarTextureAndItsViewAfterwards)
+// The radar texture's answer, as the test sets it.
+class FixedRadarView final : public qm_minimodels::IRadarTextureView
+{
+public:
+    qm_minimodels::RadarTextureCoordinates GetTextureCoordinates() const override { return coordinates; }
+    qm_minimodels::RadarTextureCoordinates coordinates;
+};
+
+TEST_F(RadarModel, NothingBeforeTheRadarTextureAndItsCoordinatesAfterwards)
 {
     Listen(11);
     ASSERT_TRUE(Run("RegisterWindowData(11, 0)"));
     EXPECT_TRUE(IsNil("WindowData.Radar.TexCoordX"));
+    qm_minimodels::UpdateMiniModel(&Table(), 11, 0);
+    EXPECT_EQ(Heard(), "") << "no radar, no event";
     EXPECT_TRUE(IsNil("WindowData.Radar.TexScale"));
 
-    qm_gumps::StandInRadarTexture* radar = qm_gumps::CreateStandInRadarTexture();
-    radar->SetCentre(100, 100);
-    EXPECT_EQ(Heard(), "11:0");
-    EXPECT_EQ(Number("WindowData.Radar.TexCoordX"), 0.0);
-    EXPECT_EQ(Number("WindowData.Radar.TexCoordY"), 0.0);
-    EXPECT_EQ(Number("WindowData.Radar.TexScale"), 1.0);
-    EXPECT_EQ(Number("WindowData.Radar.TexRotation"), 45.0);
-
+    FixedRadarView radar;
+    qm_minimodels::SetRadarTextureView(&radar);
     const struct
     {
-        int32_t centreX, centreY, firstRow, firstColumn;
-        uint32_t viewWidth, viewHeight;
+        int32_t x, y;
+        float scale, rotation;
         double texX, texY;
     } cases[] = {
-        {300, 250, 40, 100, 200, 200, 100.0, 110.0},
-        {300, 250, 0, 0, 101, 51, 250.0, 225.0},
-        // Nearer the edge than half the view: the unsigned 32-bit difference.
-        {50, 100, 0, 0, 200, 200, 4294967246.0, 0.0},
+        {28, 28, 0.7505f, 45.0f, 28.0, 28.0},
+        {0, 300, 3.0f, 0.0f, 0.0, 300.0},
+        // A view beyond the texture's edge: the unsigned 32-bit number.
+        {-50, 0, 1.0f, 90.0f, 4294967246.0, 0.0},
     };
     for (const auto& c : cases)
     {
-        radar->SetViewSize(c.viewWidth, c.viewHeight);
-        radar->SetCoveredArea(c.firstRow, c.firstColumn);
-        radar->SetCentre(c.centreX, c.centreY);
-        EXPECT_EQ(Number("WindowData.Radar.TexCoordX"), c.texX) << c.centreX;
-        EXPECT_EQ(Number("WindowData.Radar.TexCoordY"), c.texY) << c.centreY;
+        radar.coordinates = {c.x, c.y, c.scale, c.rotation};
+        qm_minimodels::UpdateMiniModel(&Table(), 11, 0);
+        EXPECT_EQ(Heard(), "11:0");
+        ASSERT_TRUE(Run("Heard = {}"));
+        EXPECT_EQ(Number("WindowData.Radar.TexCoordX"), c.texX) << c.x;
+        EXPECT_EQ(Number("WindowData.Radar.TexCoordY"), c.texY) << c.y;
+        EXPECT_EQ(Number("WindowData.Radar.TexScale"), static_cast<double>(c.scale));
+        EXPECT_EQ(Number("WindowData.Radar.TexRotation"), static_cast<double>(c.rotation));
     }
-    radar->SetScale(2.5f);
-    radar->SetRotation(90.0f);
-    EXPECT_EQ(Number("WindowData.Radar.TexScale"), 2.5);
-    EXPECT_EQ(Number("WindowData.Radar.TexRotation"), 90.0);
-    qm_gumps::DestroyStandInRadarTexture();
-    EXPECT_EQ(qm_minimodels::GetRadarTextureView(), nullptr);
+    qm_minimodels::SetRadarTextureView(nullptr);
 }
 } // namespace
 } // namespace MiniModelTest

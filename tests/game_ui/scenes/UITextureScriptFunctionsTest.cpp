@@ -5,6 +5,7 @@
 
 #include "game_ui/scenes/UITextureScriptFunctions.h"
 #include "script/LuaScriptHost.h"
+#include "tests/support/game_ui/ScriptCallResults.h"
 
 #include <lua.hpp>
 
@@ -31,19 +32,7 @@ protected:
     }
 
     // The results of a call, joined with commas.
-    std::string Call(const std::string& call)
-    {
-        const std::string code = "local r = {" + call +
-                                 "} local t = {} for i = 1, table.maxn(r) do t[i] = tostring(r[i]) end "
-                                 "Result = table.concat(t, ',')";
-        if (!host.RunString(code.c_str(), code.size(), "test"))
-            return "<error>";
-        lua_State* state = host.GetState();
-        lua_getglobal(state, "Result");
-        const std::string result = lua_tostring(state, -1) != nullptr ? lua_tostring(state, -1) : "<none>";
-        lua_pop(state, 1);
-        return result;
-    }
+    std::string Call(const std::string& call) { return ScriptCallResults(host, call); }
 
     ArtWorld world;
     LuaScriptHost host;

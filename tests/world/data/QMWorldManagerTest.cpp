@@ -9,6 +9,7 @@
 #include "files/gamedata/GameData.h"
 #include "tests/support/AssetTestData.h"
 #include "tests/support/FakeProcessorKit.h"
+#include "tests/support/net/NetTestHelpers.h"
 #include "tests/support/world/DemoWorldAssets.h"
 #include "tests/support/world/FakeObjectManagerWorld.h"
 #include "tools/datalib/WorldDataWriter.h"
@@ -26,7 +27,10 @@ namespace
 class RecordingServices final : public WorldDataServices
 {
 public:
-    void SendGameMessage(const std::vector<uint8_t>& bytes) override { sent.push_back(bytes); }
+    void SendGameMessage(const QMNetMessageSendPtr& message) override
+    {
+        sent.push_back(BufferBytes(*message->GetBuffer()));
+    }
     bool GetDisplayAllHouseContents() override { return true; }
     void LastLocationStored(int32_t x, int32_t y, int32_t z, int32_t facet) override
     {

@@ -305,7 +305,8 @@ TEST_F(ObjectCreationTest, PlayerUpdateForThePlayerEndsTheWeatherWithoutAMovemen
     MakePlayer(0x1000);
     movement().Receive_PLAYER_UPDATE(
         ReceiveBuilt(BuildPlayerUpdateMessage(0x1000, 400, 0, 0, 1000, 2000, 2, 0), false));
-    EXPECT_EQ(scope.services.log, std::vector<std::string>{"end weather"});
+    // The update of the player object marks the radar first.
+    EXPECT_EQ(scope.services.log, (std::vector<std::string>{"radar", "end weather"}));
 }
 
 TEST_F(ObjectCreationTest, DeleteRemovesObjectsButNeverThePlayer)

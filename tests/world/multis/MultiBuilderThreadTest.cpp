@@ -5,8 +5,8 @@
 #include "core/threads/ThreadManager.h"
 #include "core/threads/WorkerThread.h"
 #include "files/fs/CircularPoolMemoryMappedFile.h"
+#include "tests/support/world/MultiTestWorld.h"
 #include "tests/world/multis/MultiTestMessages.h"
-#include "tests/world/multis/MultiTestWorld.h"
 #include "world/multis/MultiDesignMessages.h"
 #include "world/multis/MultiRequest.h"
 

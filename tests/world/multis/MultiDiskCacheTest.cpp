@@ -1,8 +1,8 @@
 // The per-shard disk cache of house designs: its file, its records, and loading from it.
 #include "core/events/Event.h"
 #include "files/fs/CircularPoolMemoryMappedFile.h"
+#include "tests/support/world/MultiTestWorld.h"
 #include "tests/world/multis/MultiTestMessages.h"
-#include "tests/world/multis/MultiTestWorld.h"
 #include "world/multis/MultiDesignMessages.h"
 
 #include <gtest/gtest.h>

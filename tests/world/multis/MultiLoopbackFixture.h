@@ -7,8 +7,8 @@
 
 #include "core/static/ServiceSlot.h"
 #include "tests/support/ScopedTempFolder.h"
+#include "tests/support/world/MultiTestWorld.h"
 #include "tests/support/world/ObjectMessageWorld.h"
-#include "tests/world/multis/MultiTestWorld.h"
 #include "world/multis/MultiDesignMessages.h"
 #include "world/multis/MultiMainThread.h"
 #include "world/multis/MultiManagerServices.h"

@@ -1,6 +1,6 @@
 // The multi manager: registry, lookups, the range pass, design messages and version sync.
+#include "tests/support/world/MultiTestWorld.h"
 #include "tests/world/multis/MultiTestMessages.h"
-#include "tests/world/multis/MultiTestWorld.h"
 #include "world/movement/MultiMover.h"
 #include "world/multis/MultiDesignMessages.h"
 #include "world/multis/MultiRequest.h"

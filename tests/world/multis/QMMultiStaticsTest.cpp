@@ -1,6 +1,6 @@
 // Built multis: fixed tiles from the collection, template tiles from the design, their cell
 // maps, covering, hues, moves and the cell query.
-#include "tests/world/multis/MultiTestWorld.h"
+#include "tests/support/world/MultiTestWorld.h"
 
 #include <gtest/gtest.h>
 

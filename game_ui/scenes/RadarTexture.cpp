@@ -1,0 +1,554 @@
+// The radar texture: its geometry, the due-check and cut of the image, the house overlay and the
+// conversions between radar-window and world positions.
+#include "game_ui/scenes/RadarTexture.h"
+
+#include "core/events/Event.h"
+#include "game_ui/interface/InterfaceShell.h"
+#include "game_ui/interface/InterfaceSingletons.h"
+#include "game_ui/minimodels/MiniModelTable.h"
+#include "game_ui/scenes/UiTexturePublisher.h"
+#include "ui/core/CorvelInterface.h"
+#include "ui/core/InterfaceServices.h"
+#include "world/data/QMFacetDefinition.h"
+#include "world/data/QMWorldManager.h"
+#include "world/definitions/IQMObjectDefinition.h"
+#include "world/multis/QMMultiManager.h"
+#include "world/multis/QMMultiStatics.h"
+#include "world/objects/IQMObject.h"
+#include "world/objects/ObjectTypes.h"
+#include "world/objects/QMObjectManager.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <numbers>
+
+namespace qm_scenes
+{
+namespace
+{
+constexpr float kLevelStep = 4.99f;
+constexpr double kMaxZoomReach = 700.0;
+// A texture side beyond this is refused: window sizes come from scripts.
+constexpr uint32_t kMaxTextureSide = 4096;
+
+std::unique_ptr<RadarTexture> g_radar;
+std::atomic<bool> g_radarDirty{false};
+
+uint32_t TextureSide(uint32_t wanted)
+{
+    uint32_t side = 4;
+    while (side < wanted && side < kMaxTextureSide)
+        side *= 2;
+    return side;
+}
+
+// Halved with the fraction counted up, once per level.
+int32_t LevelCoordinate(int32_t value, uint32_t level)
+{
+    int64_t result = value;
+    for (uint32_t step = 0; step < level; ++step)
+        result = (result + 1) >> 1;
+    return static_cast<int32_t>(result);
+}
+
+int32_t HalfUp(uint32_t value)
+{
+    return static_cast<int32_t>(value / 2 + (value & 1u));
+}
+
+bool PlayerCell(QMCellPosition& cell)
+{
+    QMObjectManager* objects = GetObjectManager();
+    const QMObjectPtr player = objects != nullptr ? objects->GetPlayer() : nullptr;
+    if (player == nullptr)
+        return false;
+    cell = player->GetPosition();
+    return true;
+}
+
+int32_t CurrentFacet()
+{
+    const QMWorldManager* world = GetWorldManager();
+    return world != nullptr ? world->GetFacet() : -1;
+}
+
+std::shared_ptr<QMFacetDefinition> Definition(int32_t facet)
+{
+    return facet >= 0 ? qm_maps::FindFacetDefinition(static_cast<uint32_t>(facet)) : nullptr;
+}
+
+// The area's bounds (left, top, right, bottom); false without the definition, the area or its
+// rectangles.
+bool AreaBounds(int32_t facet, int32_t area, int64_t bounds[4])
+{
+    const std::shared_ptr<QMFacetDefinition> definition = Definition(facet);
+    if (definition == nullptr || area < 0)
+        return false;
+    bool ok = false;
+    uint32_t minX = 0;
+    uint32_t minY = 0;
+    uint32_t maxX = 0;
+    uint32_t maxY = 0;
+    definition->GetAreaBounds(ok, static_cast<uint32_t>(area), minX, minY, maxX, maxY);
+    if (!ok || minX > maxX || minY > maxY)
+        return false;
+    bounds[0] = minX;
+    bounds[1] = minY;
+    bounds[2] = maxX;
+    bounds[3] = maxY;
+    return true;
+}
+
+// The radar colour of an object type as RGBA bytes; false without a definition.
+bool RadarColour(QMObjectManager& objects, uint32_t type, uint8_t colour[4])
+{
+    const std::shared_ptr<const IQMObjectDefinition> definition = objects.GetObjectDefinition(type);
+    if (definition == nullptr)
+        return false;
+    const uint32_t rgb = definition->GetRgb();
+    colour[0] = static_cast<uint8_t>(rgb >> 16);
+    colour[1] = static_cast<uint8_t>(rgb >> 8);
+    colour[2] = static_cast<uint8_t>(rgb);
+    colour[3] = 255;
+    return true;
+}
+
+// The world objects standing at a cell as the block painter sees them.
+std::vector<qm_maps::OverlayObject> RadarObjectsAt(int32_t x, int32_t y)
+{
+    std::vector<qm_maps::OverlayObject> seen;
+    QMObjectManager* objects = GetObjectManager();
+    std::vector<QMObjectPtr> list;
+    if (objects == nullptr || !objects->GetObjectsAt(x, y, list))
+        return seen;
+    for (const QMObjectPtr& object : list)
+    {
+        qm_maps::OverlayObject overlay;
+        if (object == nullptr || !RadarColour(*objects, object->GetType(), overlay.radarColour))
+            continue;
+        overlay.flags = object->GetFlags();
+        overlay.height = object->GetPosition().z;
+        seen.push_back(overlay);
+    }
+    return seen;
+}
+
+CorvUi::IUiEventBus* RadarEventBus()
+{
+    return GetService<qm_interface::IInterfaceApplication>().GetEventBus();
+}
+} // namespace
+
+RadarTexture::RadarTexture()
+{
+    ResetOverlayBounds();
+    qm_minimodels::SetRadarTextureView(this);
+}
+
+RadarTexture::~RadarTexture()
+{
+    if (m_subscribed)
+    {
+        if (CorvUi::IUiEventBus* events = RadarEventBus())
+            events->RemoveHandler(kRadarCentreMovedEvent, this);
+    }
+    if (m_texture != nullptr)
+        GetUiTexturePublisher().RemoveTexture(kRadarTextureName);
+    if (qm_minimodels::GetRadarTextureView() == this)
+        qm_minimodels::SetRadarTextureView(nullptr);
+}
+
+void RadarTexture::SetWindowSize(uint32_t width, uint32_t height, bool enabled, bool centreOnPlayer)
+{
+    m_windowWidth = width;
+    m_windowHeight = height;
+    m_textureWidth = TextureSide(std::max<uint32_t>(width, 4));
+    m_textureHeight = TextureSide(std::max<uint32_t>(height, 4));
+    m_pixels = new NiPixelData(m_textureWidth, m_textureHeight, NiPixelFormat::DXT1, 1, 1);
+    m_texture = qm_maps::CreatePaintableTexture(m_pixels);
+    GetUiTexturePublisher().SetTexture(kRadarTextureName, m_texture);
+    m_enabled = enabled;
+    m_centreOnPlayer = centreOnPlayer;
+    m_valid = false;
+
+    QMCellPosition position{m_centreX, m_centreY, m_centreZ};
+    PlayerCell(position);
+    const int32_t facet = CurrentFacet();
+    const int32_t area = facet == -1 ? 0 : FindArea(facet, position.x, position.y);
+    int64_t bounds[4];
+    if (!centreOnPlayer && AreaBounds(facet, area, bounds))
+    {
+        position.x = static_cast<int32_t>(bounds[0] + (bounds[2] - bounds[0]) / 2);
+        position.y = static_cast<int32_t>(bounds[1] + (bounds[3] - bounds[1]) / 2);
+        position.z = 0;
+    }
+    SetCenter(position.x, position.y, position.z, area, facet);
+}
+
+void RadarTexture::SetCenter(int32_t x, int32_t y, int32_t z, int32_t area, int32_t facet)
+{
+    m_centreX = x;
+    m_centreY = y;
+    m_centreZ = z;
+    m_area = area;
+    m_facet = facet;
+    m_physicalFacet = facet;
+    const std::shared_ptr<QMFacetDefinition> definition = Definition(facet);
+    if (definition != nullptr && area >= 0 && static_cast<uint32_t>(area) < definition->GetAreaCount())
+    {
+        const int8_t mapIndex = definition->GetAreaMapIndex(static_cast<uint32_t>(area));
+        if (mapIndex != -1)
+            m_physicalFacet = static_cast<uint8_t>(mapIndex);
+    }
+    Update();
+}
+
+void RadarTexture::CenterOnPlayer()
+{
+    QMCellPosition position;
+    if (!PlayerCell(position))
+        return;
+    if (m_centreOnPlayer)
+    {
+        const int32_t facet = CurrentFacet();
+        if (facet < 0)
+            return;
+        SetCenter(position.x, position.y, position.z, FindArea(facet, position.x, position.y), facet);
+    }
+    else if (m_enabled)
+    {
+        SetCenter(m_centreX, m_centreY, m_centreZ, m_area, m_facet);
+    }
+    Publish();
+}
+
+void RadarTexture::SetZoom(float zoom)
+{
+    zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+    if (zoom == m_zoom)
+        return;
+    m_zoom = zoom;
+    Update();
+}
+
+void RadarTexture::SetRotation(float degrees)
+{
+    if (degrees == m_rotation)
+        return;
+    m_rotation = degrees;
+    Publish();
+}
+
+void RadarTexture::SetWindowOffset(int32_t x, int32_t y)
+{
+    m_windowOffsetX = x;
+    m_windowOffsetY = y;
+}
+
+void RadarTexture::Update()
+{
+    uint32_t level = 0;
+    if (m_zoom > 0.0f)
+    {
+        const float c = m_zoom * kLevelStep;
+        level = static_cast<uint32_t>(c);
+        m_zoomScale = (static_cast<float>(level) + 2.0f - c) / 2.0f;
+    }
+    else
+    {
+        m_zoomScale = 1.0f - m_zoom;
+    }
+    // The scale stays that of the zoom's own level even where the images have fewer levels.
+    const uint32_t levels =
+        m_physicalFacet >= 0 ? qm_maps::GetFacetImageLevelCount(static_cast<uint32_t>(m_physicalFacet)) : 0;
+    level = levels == 0 ? 0 : std::min(level, levels - 1);
+    m_levelCentreX = LevelCoordinate(m_centreX, level);
+    m_levelCentreY = LevelCoordinate(m_centreY, level);
+
+    if (IsRebuildDue(level) && m_pixels != nullptr)
+    {
+        m_level = level;
+        Rebuild();
+    }
+    m_level = level;
+    // The block painter places cells by their world position, which is the image's only at
+    // level 0: on the smaller levels the houses would land in the wrong places.
+    if (m_enabled && m_pixels != nullptr && m_level == 0)
+        UpdateHouseOverlay();
+    Publish();
+}
+
+bool RadarTexture::IsRebuildDue(uint32_t level) const
+{
+    if (IsRadarDirty() || !m_valid)
+        return true;
+    const int64_t halfWidth = HalfUp(m_windowWidth);
+    const int64_t halfHeight = HalfUp(m_windowHeight);
+    const bool inside = int64_t{m_levelCentreX} - halfWidth > m_covered.left &&
+                        int64_t{m_levelCentreX} + halfWidth < m_covered.right &&
+                        int64_t{m_levelCentreY} - halfHeight > m_covered.top &&
+                        int64_t{m_levelCentreY} + halfHeight < m_covered.bottom;
+    return !inside || m_area != m_builtArea || m_physicalFacet != m_builtFacet || level != m_level;
+}
+
+void RadarTexture::Rebuild()
+{
+    ++m_rebuilds;
+    const int32_t top = m_levelCentreY - static_cast<int32_t>(m_textureHeight / 2);
+    const int32_t left = m_levelCentreX - static_cast<int32_t>(m_textureWidth / 2);
+    // A facet outside the images' range reaches the copy as a number it refuses.
+    const qm_maps::MapWindow covered =
+        qm_maps::CopyFacetImageBlocks(static_cast<uint32_t>(m_facet), static_cast<uint32_t>(m_physicalFacet),
+                                      m_area, top, left, m_textureWidth, m_textureHeight, m_level, m_pixels);
+    // Without the image, its definition or the level the previous image stays.
+    if (covered.bottom <= covered.top || covered.right <= covered.left)
+        return;
+    m_covered = covered;
+    m_builtFacet = m_facet;
+    m_builtArea = m_area;
+    m_valid = true;
+    ClearRadarDirty();
+    ResetHouseOverlay();
+}
+
+void RadarTexture::ResetHouseOverlay()
+{
+    m_quarterCells.clear();
+    m_houses.clear();
+    m_cells.clear();
+    ResetOverlayBounds();
+    WidenAroundPlayer();
+}
+
+void RadarTexture::UpdateHouseOverlay()
+{
+    QMMultiManager* multis = GetMultiManager();
+    QMObjectManager* objects = GetObjectManager();
+    if (multis != nullptr && objects != nullptr)
+    {
+        multis->CollectVisibleMultiIds(m_houses);
+        for (auto& [serial, processed] : m_houses)
+        {
+            if (processed)
+                continue;
+            const std::shared_ptr<QMMultiStatics> multi = multis->FindMultiForObject(MakeObjectId(serial, 0));
+            if (multi == nullptr)
+                continue;
+            m_tiles.clear();
+            m_typeColours.clear();
+            multi->CollectTileCells(m_tiles);
+            for (const MultiTileCell& tile : m_tiles)
+            {
+                const auto height = static_cast<int8_t>(std::clamp(tile.z, -128, 127));
+                const uint32_t cellKey = qm_maps::CellKey(tile.x, tile.y);
+                const auto found = m_cells.find(cellKey);
+                const uint8_t* colour = nullptr;
+                if ((found == m_cells.end() || found->second.height < height) &&
+                    (colour = TypeColour(*objects, tile.type)) != nullptr)
+                {
+                    qm_maps::OverlayCell& overlay = found != m_cells.end() ? found->second : m_cells[cellKey];
+                    overlay.height = height;
+                    std::memcpy(overlay.colour, colour, sizeof(overlay.colour));
+                    m_quarterCells[qm_maps::BlockKey(tile.x, tile.y)] = qm_maps::OverlayBlockState{};
+                }
+                Widen(tile.x, tile.y);
+            }
+            processed = true;
+            WidenAroundPlayer();
+        }
+    }
+    qm_maps::UpdateOverlayBlocks(m_pixels, m_centreX, m_centreY, m_quarterCells, m_cells, m_overlayMinX,
+                                 m_overlayMaxX, m_overlayMinY, m_overlayMaxY, m_covered);
+    ResetOverlayBounds();
+    WidenAroundPlayer();
+}
+
+const uint8_t* RadarTexture::TypeColour(QMObjectManager& objects, uint32_t type)
+{
+    // A house is built of a few types: each is looked up once per reading.
+    for (const TypeColourEntry& entry : m_typeColours)
+    {
+        if (entry.type == type)
+            return entry.known ? entry.colour : nullptr;
+    }
+    TypeColourEntry& entry = m_typeColours.emplace_back();
+    entry.type = type;
+    entry.known = RadarColour(objects, type, entry.colour);
+    return entry.known ? entry.colour : nullptr;
+}
+
+void RadarTexture::ResetOverlayBounds()
+{
+    m_overlayMinY = std::numeric_limits<int32_t>::max();
+    m_overlayMaxY = std::numeric_limits<int32_t>::min();
+    m_overlayMinX = std::numeric_limits<int32_t>::max();
+    m_overlayMaxX = std::numeric_limits<int32_t>::min();
+}
+
+void RadarTexture::WidenAroundPlayer()
+{
+    QMCellPosition cell;
+    if (!PlayerCell(cell))
+        return;
+    Widen(cell.x - kPlayerReach, cell.y - kPlayerReach);
+    Widen(cell.x + kPlayerReach, cell.y + kPlayerReach);
+}
+
+void RadarTexture::Widen(int32_t x, int32_t y)
+{
+    m_overlayMinX = std::min(m_overlayMinX, x);
+    m_overlayMaxX = std::max(m_overlayMaxX, x);
+    m_overlayMinY = std::min(m_overlayMinY, y);
+    m_overlayMaxY = std::max(m_overlayMaxY, y);
+}
+
+float RadarTexture::ScaleX() const
+{
+    // A negative centre can halve to 0 at a level above 0; that would divide by zero.
+    return m_centreX == 0 || m_levelCentreX == 0
+               ? 1.0f
+               : static_cast<float>(m_centreX) / static_cast<float>(m_levelCentreX);
+}
+
+float RadarTexture::ScaleY() const
+{
+    return m_centreY == 0 || m_levelCentreY == 0
+               ? 1.0f
+               : static_cast<float>(m_centreY) / static_cast<float>(m_levelCentreY);
+}
+
+void RadarTexture::RadarToWorld(float x, float y, bool screen, int32_t& worldX, int32_t& worldY) const
+{
+    if (screen)
+    {
+        const CorvUi::CorvelInterface* ui = qm_interface::GetInterfaceHost();
+        const float uiScale = ui != nullptr && ui->GetUiScale() != 0.0f ? ui->GetUiScale() : 1.0f;
+        x = x / uiScale - static_cast<float>(m_windowOffsetX);
+        y = y / uiScale - static_cast<float>(m_windowOffsetY);
+    }
+    const float dx = x - static_cast<float>(HalfUp(m_windowWidth));
+    const float dy = y - static_cast<float>(HalfUp(m_windowHeight));
+    const float a = m_rotation * std::numbers::pi_v<float> / 180.0f;
+    const float rx = std::cos(a) * dx + std::sin(a) * dy;
+    const float ry = -std::sin(a) * dx + std::cos(a) * dy;
+    worldX = m_centreX + static_cast<int32_t>(std::trunc(rx * ScaleX() / m_zoomScale));
+    worldY = m_centreY + static_cast<int32_t>(std::trunc(ry * ScaleY() / m_zoomScale));
+}
+
+void RadarTexture::WorldToRadar(int32_t x, int32_t y, int32_t& radarX, int32_t& radarY) const
+{
+    const auto dx = static_cast<float>(int64_t{x} - m_centreX);
+    const auto dy = static_cast<float>(int64_t{y} - m_centreY);
+    const float a = -m_rotation * std::numbers::pi_v<float> / 180.0f;
+    const float u = std::sin(a) * dy + std::cos(a) * dx;
+    const float v = -std::sin(a) * dx + std::cos(a) * dy;
+    radarX = HalfUp(m_windowWidth) + static_cast<int32_t>(std::trunc(u * m_zoomScale / ScaleX()));
+    radarY = HalfUp(m_windowHeight) + static_cast<int32_t>(std::trunc(v * m_zoomScale / ScaleY()));
+}
+
+qm_minimodels::RadarTextureCoordinates RadarTexture::GetTextureCoordinates() const
+{
+    // 32-bit arithmetic that wraps, as the model publishes it unsigned.
+    qm_minimodels::RadarTextureCoordinates coordinates;
+    coordinates.x = static_cast<int32_t>(static_cast<uint32_t>(m_levelCentreX) - m_windowWidth / 2 -
+                                         static_cast<uint32_t>(m_covered.left));
+    coordinates.y = static_cast<int32_t>(static_cast<uint32_t>(m_levelCentreY) - m_windowHeight / 2 -
+                                         static_cast<uint32_t>(m_covered.top));
+    coordinates.scale = m_zoomScale;
+    coordinates.rotation = m_rotation;
+    return coordinates;
+}
+
+float RadarTexture::MaxZoomForArea(int32_t facet, int32_t area)
+{
+    int64_t bounds[4];
+    if (!AreaBounds(facet, area, bounds))
+        return 1.0f;
+    const double reach =
+        std::numbers::sqrt2 / 2.0 * static_cast<double>((bounds[2] - bounds[0]) + (bounds[3] - bounds[1]));
+    if (reach < kMaxZoomReach)
+        return 0.0f;
+    return static_cast<float>(std::log2(reach / kMaxZoomReach) * 0.2 + 0.05);
+}
+
+int32_t RadarTexture::FindArea(int32_t facet, int32_t x, int32_t y)
+{
+    if (facet < 0)
+        return qm_maps::kWholeFacetArea;
+    // An area of another facet's definition would name an area of that definition.
+    uint32_t found = static_cast<uint32_t>(facet);
+    const int32_t area = qm_maps::FindMapArea(found, x, y);
+    return found == static_cast<uint32_t>(facet) ? area : qm_maps::kWholeFacetArea;
+}
+
+void RadarTexture::SubscribeToCentreMoves()
+{
+    // A repeated subscription is refused by the processor and leaves the first in place.
+    if (CorvUi::IUiEventBus* events = RadarEventBus())
+        m_subscribed = events->AddHandler(this, kRadarCentreMovedEvent, this) || m_subscribed;
+}
+
+void RadarTexture::HandleEvent(Event& event)
+{
+    if (event.GetId() == kRadarCentreMovedEvent)
+        CenterOnPlayer();
+}
+
+void RadarTexture::Publish()
+{
+    if (qm_minimodels::MiniModelTable* table = qm_minimodels::FindMiniModelTable())
+        qm_minimodels::UpdateMiniModel(table, qm_minimodels::kModelRadar, 0);
+}
+
+RadarTexture* CreateRadarTexture()
+{
+    if (g_radar == nullptr)
+    {
+        g_radar = std::make_unique<RadarTexture>();
+        g_radar->ResetHouseOverlay();
+        g_radar->SubscribeToCentreMoves();
+        qm_maps::SetOverlayObjectSource(&RadarObjectsAt);
+    }
+    return g_radar.get();
+}
+
+RadarTexture* FindRadarTexture()
+{
+    return g_radar.get();
+}
+
+void DestroyRadarTexture()
+{
+    if (g_radar != nullptr)
+        qm_maps::SetOverlayObjectSource(nullptr);
+    g_radar.reset();
+}
+
+void MarkRadarDirty()
+{
+    g_radarDirty.store(true);
+}
+
+bool IsRadarDirty()
+{
+    return g_radarDirty.load();
+}
+
+void ClearRadarDirty()
+{
+    g_radarDirty.store(false);
+}
+
+void UpdateRadarIfDirty()
+{
+    if (!IsRadarDirty())
+        return;
+    if (RadarTexture* radar = FindRadarTexture())
+        radar->Update();
+    ClearRadarDirty();
+}
+} // namespace qm_scenes
