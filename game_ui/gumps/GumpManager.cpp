@@ -92,7 +92,8 @@ void GumpManager::RegisterHandlers(LuaScriptHost* host)
         RegisterMessageHandler(kSellListMessage, MakeClassCallback(this, &GumpManager::OnSellList));
         RegisterMessageHandler(kSecureTradeMessage, MakeClassCallback(this, &GumpManager::OnSecureTrade));
         RegisterMessageHandler(kCourseMapMessage, MakeClassCallback(this, &GumpManager::OnCourseMap));
-        RegisterMessageHandler(kCourseMapFacetMessage, MakeClassCallback(this, &GumpManager::OnCourseMapFacet));
+        RegisterMessageHandler(kCourseMapFacetMessage,
+                               MakeClassCallback(this, &GumpManager::OnCourseMapFacet));
         RegisterMessageHandler(kCourseMapCommandMessage,
                                MakeClassCallback(this, &GumpManager::OnCourseMapCommand));
         m_bound = connection;
@@ -101,7 +102,8 @@ void GumpManager::RegisterHandlers(LuaScriptHost* host)
     {
         dispatcher->RegisterHandler(kSpellbookContentsCommand,
                                     MakeClassCallback(this, &GumpManager::OnSpellbookContents));
-        dispatcher->RegisterHandler(kContextMenuCommand, MakeClassCallback(this, &GumpManager::OnContextMenu));
+        dispatcher->RegisterHandler(kContextMenuCommand,
+                                    MakeClassCallback(this, &GumpManager::OnContextMenu));
     }
     // A second subscription of the same processor is refused by the event processor.
     if (CorvUi::IUiEventBus* const bus = GetService<qm_interface::IInterfaceApplication>().GetEventBus())

@@ -136,7 +136,8 @@ void OpenSpellbookWindow(uint32_t spellbookId);
 
 // The course-map command 0x56 (also what the server sends), and its sending on the game
 // connection (nothing without one).
-QMNetMessageSendPtr BuildCourseMapCommand(uint32_t mapId, uint8_t action, uint8_t flag, uint16_t x, uint16_t y);
+QMNetMessageSendPtr BuildCourseMapCommand(uint32_t mapId, uint8_t action, uint8_t flag, uint16_t x,
+                                          uint16_t y);
 void SendCourseMapCommand(uint32_t mapId, uint8_t action, uint8_t flag, uint16_t x, uint16_t y);
 
 // Sends at once on the game connection; nothing without one.

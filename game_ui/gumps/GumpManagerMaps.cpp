@@ -58,7 +58,8 @@ void GumpManager::OnCourseMapCommand(QMNetMessageReceivePtr message)
     qm_maps::OnCourseMapCommand(mapId, action, flag, x, y);
 }
 
-QMNetMessageSendPtr BuildCourseMapCommand(uint32_t mapId, uint8_t action, uint8_t flag, uint16_t x, uint16_t y)
+QMNetMessageSendPtr BuildCourseMapCommand(uint32_t mapId, uint8_t action, uint8_t flag, uint16_t x,
+                                          uint16_t y)
 {
     QMNetMessageSendPtr message = CreateGameMessage(kCourseMapCommandMessage, false);
     message->WriteUInt32(mapId);
@@ -95,18 +96,20 @@ void GumpManager::OnSpellbookContents(QMNetMessageReceivePtr message)
 
     if (const std::shared_ptr<IQMObject> book = FindWorldObject(bookId))
     {
-        if (const auto spellbook =
-                std::dynamic_pointer_cast<QMObjectComponentSpellbook>(book->GetComponent(kComponentSpellbook)))
+        if (const auto spellbook = std::dynamic_pointer_cast<QMObjectComponentSpellbook>(
+                book->GetComponent(kComponentSpellbook)))
         {
             spellbook->SetContents(graphic, offset, halves[0], halves[1]);
         }
         else
         {
-            auto created = std::make_shared<QMObjectComponentSpellbook>(graphic, offset, halves[0], halves[1]);
+            auto created =
+                std::make_shared<QMObjectComponentSpellbook>(graphic, offset, halves[0], halves[1]);
             if (created->Attach(book, nullptr))
                 book->AddComponent(kComponentSpellbook, created);
         }
     }
-    qm_minimodels::UpdateMiniModel(qm_minimodels::FindMiniModelTable(), qm_minimodels::kModelSpellbook, bookId);
+    qm_minimodels::UpdateMiniModel(qm_minimodels::FindMiniModelTable(), qm_minimodels::kModelSpellbook,
+                                   bookId);
 }
 } // namespace qm_gumps

@@ -127,8 +127,8 @@ void GumpManager::OnBuyList(QMNetMessageReceivePtr message)
         const std::shared_ptr<IQMObject> object = FindWorldObject(candidate);
         if (object == nullptr || !object->HasComponent(kComponentStatus))
             continue;
-        if (const auto status =
-                std::dynamic_pointer_cast<QMObjectComponentItemStatus>(object->GetComponent(kComponentStatus)))
+        if (const auto status = std::dynamic_pointer_cast<QMObjectComponentItemStatus>(
+                object->GetComponent(kComponentStatus)))
         {
             status->SetValue(entry.price);
             status->SetText(ConvertShopName(entry.name));
@@ -161,7 +161,8 @@ void GumpManager::OnSellList(QMNetMessageReceivePtr message)
             message->ReadUInt16(field);
         message->ReadUInt16(length);
         message->ReadString(length, messageName);
-        const qm_items::ItemPropertyEntry* const cached = properties != nullptr ? properties->Find(id) : nullptr;
+        const qm_items::ItemPropertyEntry* const cached =
+            properties != nullptr ? properties->Find(id) : nullptr;
         names.push_back(cached != nullptr ? qm_items::QMItemPropertiesManager::GetName(cached)
                                           : ConvertShopName(messageName));
         lists[0].push_back(id);

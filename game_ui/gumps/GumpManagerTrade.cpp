@@ -133,9 +133,9 @@ void ClearTradeInfo()
     LuaVariablePath path;
     if (!GumpVariablePath(kTradeInfo, path))
         return;
-    for (const char* key : {"containerId", "containerId2", "tradeName", "playerName", "containerIdAccept",
-                            "containerId2Accept", "theirTradeGold", "theirTradePlat", "myTradeGold",
-                            "myTradePlat", "myGoldBalance", "myPlatBalance"})
+    for (const char* key :
+         {"containerId", "containerId2", "tradeName", "playerName", "containerIdAccept", "containerId2Accept",
+          "theirTradeGold", "theirTradePlat", "myTradeGold", "myTradePlat", "myGoldBalance", "myPlatBalance"})
         RemoveLuaMember(path, key);
 }
 

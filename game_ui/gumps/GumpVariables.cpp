@@ -41,7 +41,8 @@ void RemoveGumpVariable(const char* dottedName)
 
 void SetGumpMemberBoolean(LuaVariablePath& path, const char* member, bool value)
 {
-    WriteLuaMember(path, member, [value](const LuaVariablePath& at) { return ScriptVarSetBoolean(at, value); });
+    WriteLuaMember(path, member,
+                   [value](const LuaVariablePath& at) { return ScriptVarSetBoolean(at, value); });
 }
 
 bool ReadGumpNumber(const char* dottedName, double& value)

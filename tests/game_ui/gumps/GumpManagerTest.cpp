@@ -48,10 +48,10 @@ TEST(ContainerGumps, AreTheListedIdsAndRanges)
     {
         uint16_t id;
         bool container;
-    } cases[] = {{0x0009, true},  {0x0008, false}, {0x003C, true},  {0x0044, true},  {0x0045, false},
-                 {0x0047, false}, {0x0048, true},  {0x004F, true},  {0x0050, false}, {0x0051, true},
-                 {0x0030, false}, {0x0105, false}, {0x0106, true},  {0x010D, true},  {0x0117, false},
-                 {0x011A, true},  {0x0123, true},  {0x266B, true},  {0x9CE6, false}, {0x9D3A, true},
+    } cases[] = {{0x0009, true},  {0x0008, false}, {0x003C, true}, {0x0044, true},  {0x0045, false},
+                 {0x0047, false}, {0x0048, true},  {0x004F, true}, {0x0050, false}, {0x0051, true},
+                 {0x0030, false}, {0x0105, false}, {0x0106, true}, {0x010D, true},  {0x0117, false},
+                 {0x011A, true},  {0x0123, true},  {0x266B, true}, {0x9CE6, false}, {0x9D3A, true},
                  {0x9D3B, false}, {0x9D88, true},  {0xFFFF, false}};
     for (const auto& c : cases)
         EXPECT_EQ(IsContainerGump(c.id), c.container) << std::hex << c.id;
@@ -69,7 +69,8 @@ TEST_F(GumpManagerFixture, AContainerGumpOpensTheContainersWindow)
     Deliver(BuildOpenGumpMessage(kChest, 0x003C, 0xFFFF));
     ASSERT_EQ(windows.slots.size(), 2u);
     EXPECT_EQ(windows.slots[0].second, 12);
-    EXPECT_EQ(windows.slots[1], (std::pair<std::string, uint16_t>{"SystemData.ActiveContainer.NumSlots", 125}));
+    EXPECT_EQ(windows.slots[1],
+              (std::pair<std::string, uint16_t>{"SystemData.ActiveContainer.NumSlots", 125}));
 }
 
 TEST_F(GumpManagerFixture, AnUnknownGumpIsOnlyLogged)
@@ -77,9 +78,10 @@ TEST_F(GumpManagerFixture, AnUnknownGumpIsOnlyLogged)
     AddContainer(kChest);
     for (const uint16_t gump : {uint16_t{0x0050}, uint16_t{0x0105}})
         Deliver(BuildOpenGumpMessage(kChest, gump, 0));
-    EXPECT_EQ(shell.infoLines,
-              (std::vector<std::string>{"No handler for opening gump #80\n", "No handler for opening gump #261\n"}));
-    EXPECT_EQ(CorvUi::CorvelInterface::Get()->FindWindow("ContainerWindow_" + std::to_string(kChest)), nullptr);
+    EXPECT_EQ(shell.infoLines, (std::vector<std::string>{"No handler for opening gump #80\n",
+                                                         "No handler for opening gump #261\n"}));
+    EXPECT_EQ(CorvUi::CorvelInterface::Get()->FindWindow("ContainerWindow_" + std::to_string(kChest)),
+              nullptr);
     EXPECT_EQ(CorvUi::CorvelInterface::Get()->FindWindow("Shopkeeper"), nullptr);
     EXPECT_FALSE(GetContainerManager()->IsOpen(kChest));
 }
@@ -154,7 +156,8 @@ TEST_F(Trade, AStartFillsTheTableAndShowsThePartnersWindow)
     Start();
     EXPECT_EQ(Number("WindowData.TradeInfo.containerId"), kMyBox);
     EXPECT_EQ(Number("WindowData.TradeInfo.containerId2"), kTheirBox);
-    EXPECT_EQ(std::string(Read("WindowData.TradeInfo.tradeName", LuaData::kString).GetString()), "Rowan Ashby");
+    EXPECT_EQ(std::string(Read("WindowData.TradeInfo.tradeName", LuaData::kString).GetString()),
+              "Rowan Ashby");
     EXPECT_EQ(Read("WindowData.TradeInfo.playerName", LuaData::kWString).GetWString(), u"Mira Vale");
     EXPECT_FALSE(Boolean("WindowData.TradeInfo.containerIdAccept"));
     EXPECT_FALSE(Boolean("WindowData.TradeInfo.containerId2Accept"));

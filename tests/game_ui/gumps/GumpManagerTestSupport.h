@@ -64,8 +64,8 @@ protected:
     {
         NiInit(nullptr);
         InterfaceLife::SetUp();
-        for (const char* name : {"ContainerWindow", "TradeWindow", "Shopkeeper", "Spellbook", "ContextMenu",
-                                 "CourseMapWindow"})
+        for (const char* name :
+             {"ContainerWindow", "TradeWindow", "Shopkeeper", "Spellbook", "ContextMenu", "CourseMapWindow"})
             factory.templates[name] = [](const std::string& made) { return WindowTest::MakeDef(made); };
         shell.factory = &factory;
         ownsDefinitions = !MessageDefinitionTableExists();
@@ -97,8 +97,10 @@ protected:
     // A whole message as the running connection's framing hands it on.
     void Deliver(const MessageBytes& message)
     {
-        const bool variable = message[0] != 0x24 && message[0] != 0x56 && message[0] != 0x90 && message[0] != 0xF5;
-        DispatchMessage(GetGameServerConnection()->GetHandlerMap(), message[0], ReceiveBuilt(message, variable));
+        const bool variable =
+            message[0] != 0x24 && message[0] != 0x56 && message[0] != 0x90 && message[0] != 0xF5;
+        DispatchMessage(GetGameServerConnection()->GetHandlerMap(), message[0],
+                        ReceiveBuilt(message, variable));
     }
     // What went out since the last call.
     Bytes TakeSent()
@@ -143,7 +145,8 @@ protected:
         status->Attach(object, nullptr);
         object->AddComponent(kComponentStatus, status);
     }
-    std::shared_ptr<QMObjectComponentContainer> AddContainer(uint32_t id, const std::vector<uint32_t>& items = {})
+    std::shared_ptr<QMObjectComponentContainer> AddContainer(uint32_t id,
+                                                             const std::vector<uint32_t>& items = {})
     {
         auto object = AddObject(id, 0x0E75);
         auto container = std::make_shared<QMObjectComponentContainer>();
