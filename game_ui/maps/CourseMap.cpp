@@ -45,7 +45,8 @@ void RaiseCourseEvent(uint32_t eventId)
 
 void SendCommand(uint32_t serial, uint8_t command, uint8_t index, int32_t x, int32_t y)
 {
-    qm_gumps::SendCourseMapCommand(serial, command, index, static_cast<uint16_t>(x), static_cast<uint16_t>(y));
+    qm_gumps::SendCourseMapCommand(serial, command, index, static_cast<uint16_t>(x),
+                                   static_cast<uint16_t>(y));
 }
 
 // ---- Script functions --------------------------------------------------------------------------

@@ -42,8 +42,8 @@ uint32_t ReadDialogWord(const MessageBytes& message, size_t at)
 MessageBytes VendorMenu()
 {
     using namespace scripted_dialogs;
-    return BuildContextMenuMessage(kVendor,
-                                   {{kMenuFirstText, kMenuFirstCode, 0}, {kMenuSecondText, kMenuSecondCode, 0}});
+    return BuildContextMenuMessage(
+        kVendor, {{kMenuFirstText, kMenuFirstCode, 0}, {kMenuSecondText, kMenuSecondCode, 0}});
 }
 } // namespace
 
@@ -64,33 +64,41 @@ std::vector<MessageBytes> BuildDialogStepMessages(const ShardConfig& config)
     messages.push_back(BuildItemMessage(chest));
     messages.push_back(BuildContainerContentsMessage(
         {DialogItem(kChestGem, kDialogGemGraphic, kChest, 1, 40, 0),
-         DialogItem(kChestCoins, kDialogCoinsGraphic, kChest, kChestCoinsAmount, 80,
-                    1)}));
+         DialogItem(kChestCoins, kDialogCoinsGraphic, kChest, kChestCoinsAmount, 80, 1)}));
     messages.push_back(BuildOpenGumpMessage(kChest, kChestGump, 0xFFFF));
 
     // The vendor with its stock worn on the vendor layer, priced, and its shop opened.
-    messages.push_back(BuildMobileMessage(WorldMobile{kVendor,
-                                                      kDialogMobileBody,
-                                                      static_cast<uint16_t>(x - 2),
-                                                      y,
-                                                      z,
-                                                      2,
-                                                      0,
-                                                      0,
-                                                      1,
-                                                      {{kStock, kDialogBackpackGraphic,
-                                                        kVendorStockLayer, 0}}}));
-    messages.push_back(BuildContainerContentsMessage(
-        {DialogItem(kLantern, kDialogGemGraphic, kStock, 5, 30, 0),
-         DialogItem(kBottle, kDialogBottleGraphic, kStock, 20, 60, 1),
-         DialogItem(kScroll, kDialogScrollGraphic, kStock, 3, 90, 2)}));
+    messages.push_back(
+        BuildMobileMessage(WorldMobile{kVendor,
+                                       kDialogMobileBody,
+                                       static_cast<uint16_t>(x - 2),
+                                       y,
+                                       z,
+                                       2,
+                                       0,
+                                       0,
+                                       1,
+                                       {{kStock, kDialogBackpackGraphic, kVendorStockLayer, 0}}}));
+    messages.push_back(
+        BuildContainerContentsMessage({DialogItem(kLantern, kDialogGemGraphic, kStock, 5, 30, 0),
+                                       DialogItem(kBottle, kDialogBottleGraphic, kStock, 20, 60, 1),
+                                       DialogItem(kScroll, kDialogScrollGraphic, kStock, 3, 90, 2)}));
     messages.push_back(BuildBuyListMessage(
-        kStock, {{kScrollPrice, "Scroll of Light"}, {kBottlePrice, "Oil Flask"}, {kLanternPrice, "Lantern"}}));
+        kStock,
+        {{kScrollPrice, "Scroll of Light"}, {kBottlePrice, "Oil Flask"}, {kLanternPrice, "Lantern"}}));
     messages.push_back(BuildOpenGumpMessage(kVendor, 0x0030, 0));
 
     // A trade partner with the two trade containers.
-    messages.push_back(BuildMobileMessage(WorldMobile{kPartner, kDialogMobileBody, static_cast<uint16_t>(x + 2),
-                                                      static_cast<uint16_t>(y - 1), z, 6, 0, 0, 1, {}}));
+    messages.push_back(BuildMobileMessage(WorldMobile{kPartner,
+                                                      kDialogMobileBody,
+                                                      static_cast<uint16_t>(x + 2),
+                                                      static_cast<uint16_t>(y - 1),
+                                                      z,
+                                                      6,
+                                                      0,
+                                                      0,
+                                                      1,
+                                                      {}}));
     for (const uint32_t box : {kMyTradeBox, kTheirTradeBox})
     {
         WorldItem item = at(0, box == kMyTradeBox ? -2 : -3);
@@ -108,7 +116,8 @@ std::vector<MessageBytes> BuildDialogStepMessages(const ShardConfig& config)
     book.serial = kSpellbook;
     book.graphic = kDialogSpellbookGraphic;
     messages.push_back(BuildItemMessage(book));
-    messages.push_back(BuildSpellbookContentsMessage(kSpellbook, kDialogSpellbookGraphic, 1, {0x05, 0, 0, 0, 0, 0, 0, 0}));
+    messages.push_back(
+        BuildSpellbookContentsMessage(kSpellbook, kDialogSpellbookGraphic, 1, {0x05, 0, 0, 0, 0, 0, 0, 0}));
     messages.push_back(BuildOpenGumpMessage(kSpellbook, 0xFFFF, 0xFFFF));
     return messages;
 }
@@ -120,8 +129,8 @@ std::vector<MessageBytes> AnswerDialogMessage(const ShardConfig& config, const M
         return {};
     // A purchase: the vendor offers to buy one of the player's items.
     if (message[0] == 0x3B)
-        return {BuildSellListMessage(
-            kVendor, {{kSellItem, kDialogScrollGraphic, 0, 1, kSellPrice, "Scroll"}})};
+        return {
+            BuildSellListMessage(kVendor, {{kSellItem, kDialogScrollGraphic, 0, 1, kSellPrice, "Scroll"}})};
     // The player accepts the trade: the partner accepts too, and the trade completes.
     if (message[0] == 0x6F && message.size() >= 12 && message[3] == 2 && ReadDialogWord(message, 8) != 0)
     {

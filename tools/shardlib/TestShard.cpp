@@ -670,7 +670,8 @@ void TestShard::OnGameMessage(GameLink& link, const std::vector<uint8_t>& messag
             m_plottingCharts.insert(serial);
         link.Send(BuildMapCommandMessage(serial, 7, plotting ? 1 : 0, 0, 0));
     }
-    else if (const std::vector<MessageBytes> answers = AnswerDialogMessage(m_config, message); !answers.empty())
+    else if (const std::vector<MessageBytes> answers = AnswerDialogMessage(m_config, message);
+             !answers.empty())
     {
         for (const MessageBytes& answer : answers)
             link.Send(answer);

@@ -3,8 +3,8 @@
 // follows, the trade with its offer and accept, and the spellbook; each answer as the shard got it.
 #include "DefaultInterfaceFixture.h"
 
-#include "tools/shardlib/ScriptedDialogs.h"
 #include "script/LuaScriptHost.h"
+#include "tools/shardlib/ScriptedDialogs.h"
 #include "ui/widgets/Button.h"
 
 #include <algorithm>
@@ -66,7 +66,8 @@ TEST_F(DefaultInterfaceTest, TheShardsDialogsOpenTheirWindowsAndTheAnswersReachT
             return "<error>";
         LuaVariablePath path;
         LuaData value;
-        if (!host->MakeVariablePath(0, path, "DialogTestType") || !host->ReadAtPath(path, LuaData::kString, value))
+        if (!host->MakeVariablePath(0, path, "DialogTestType") ||
+            !host->ReadAtPath(path, LuaData::kString, value))
             return "<error>";
         return std::string(value.GetString());
     };
@@ -80,9 +81,11 @@ TEST_F(DefaultInterfaceTest, TheShardsDialogsOpenTheirWindowsAndTheAnswersReachT
             if (Showing(row))
                 rows.push_back(LabelText(row));
         }
-        for (const std::u16string line : {u"Lantern - 15 gp", u"Oil Flask - 8 gp", u"Scroll of Light - 42 gp"})
+        for (const std::u16string line :
+             {u"Lantern - 15 gp", u"Oil Flask - 8 gp", u"Scroll of Light - 42 gp"})
         {
-            if (std::none_of(rows.begin(), rows.end(), [&](const std::u16string& row) { return Contains(row, line); }))
+            if (std::none_of(rows.begin(), rows.end(),
+                             [&](const std::u16string& row) { return Contains(row, line); }))
                 return false;
         }
         return true;
@@ -95,7 +98,8 @@ TEST_F(DefaultInterfaceTest, TheShardsDialogsOpenTheirWindowsAndTheAnswersReachT
                                 Contains(LabelText(chest + "Row2"), u"Item 0x0EED");
                      },
                      nullptr});
-    steps.push_back({"the vendor's menu", [] { return Showing("ContextMenu") && Showing("ContextMenuItem2"); },
+    steps.push_back({"the vendor's menu",
+                     [] { return Showing("ContextMenu") && Showing("ContextMenuItem2"); },
                      [] { Click("ContextMenuItem2"); }});
     steps.push_back({"the menu's choice at the shard",
                      [&]
@@ -109,7 +113,8 @@ TEST_F(DefaultInterfaceTest, TheShardsDialogsOpenTheirWindowsAndTheAnswersReachT
                          return false;
                      },
                      nullptr});
-    steps.push_back({"the shop's stock with its prices", [&] { return Showing("Shopkeeper") && shopListsTheStock(); },
+    steps.push_back({"the shop's stock with its prices",
+                     [&] { return Showing("Shopkeeper") && shopListsTheStock(); },
                      [] { Click("ShopkeeperAdd1"); }});
     steps.push_back({"one chosen", [] { return Contains(LabelText("ShopkeeperRow1"), u"(1/"); },
                      [] { Click("ShopkeeperAccept"); }});
@@ -127,7 +132,8 @@ TEST_F(DefaultInterfaceTest, TheShardsDialogsOpenTheirWindowsAndTheAnswersReachT
                          EXPECT_EQ(b[8], 0x1A);
                          EXPECT_TRUE(item == kLantern || item == kBottle || item == kScroll) << item;
                          EXPECT_EQ(b[13] << 8 | b[14], 1);
-                         return Showing("Shopkeeper") && LabelText("ShopkeeperTitle") == u"Sell to the vendor" &&
+                         return Showing("Shopkeeper") &&
+                                LabelText("ShopkeeperTitle") == u"Sell to the vendor" &&
                                 Contains(LabelText("ShopkeeperRow1"), u" - 3 gp (0/1)");
                      },
                      [] { Click("ShopkeeperCancel"); }});
@@ -144,21 +150,22 @@ TEST_F(DefaultInterfaceTest, TheShardsDialogsOpenTheirWindowsAndTheAnswersReachT
                      [&]
                      {
                          const auto answers = TradeAnswers(*shard);
-                         return std::find(answers.begin(), answers.end(), std::pair<uint8_t, uint32_t>{3, 250}) !=
-                                answers.end();
+                         return std::find(answers.begin(), answers.end(),
+                                          std::pair<uint8_t, uint32_t>{3, 250}) != answers.end();
                      },
                      [&] { Click(trade + "Accept"); }});
     steps.push_back({"accepted by both and closed by the shard",
                      [&]
                      {
                          const auto answers = TradeAnswers(*shard);
-                         return std::find(answers.begin(), answers.end(), std::pair<uint8_t, uint32_t>{2, 1}) !=
-                                    answers.end() &&
-                                Find(trade) == nullptr && luaType("WindowData.TradeInfo.containerId") == "nil";
+                         return std::find(answers.begin(), answers.end(),
+                                          std::pair<uint8_t, uint32_t>{2, 1}) != answers.end() &&
+                                Find(trade) == nullptr &&
+                                luaType("WindowData.TradeInfo.containerId") == "nil";
                      },
                      nullptr});
-    steps.push_back({"the spellbook", [&] { return Showing(book) && LabelText(book + "Spells") == u"Spells 1, 3"; },
-                     nullptr});
+    steps.push_back({"the spellbook",
+                     [&] { return Showing(book) && LabelText(book + "Spells") == u"Spells 1, 3"; }, nullptr});
     EXPECT_TRUE(RunClient(steps, 60)) << missing;
     for (const std::string& error : UiLogErrors())
         ADD_FAILURE() << error;
