@@ -90,6 +90,9 @@ TEST_F(DefaultInterfaceTest, TheShardsDialogsOpenTheirWindowsAndTheAnswersReachT
         }
         return true;
     };
+    qm::test::Image frame;
+    bool read = false;
+    CorvUi::UiRect shown;
     std::vector<Step> steps = Join(LogInSteps("tester", "secret"), EnterWorldSteps());
     steps.push_back({"the chest's window with its items",
                      [&]
@@ -115,7 +118,12 @@ TEST_F(DefaultInterfaceTest, TheShardsDialogsOpenTheirWindowsAndTheAnswersReachT
                      nullptr});
     steps.push_back({"the shop's stock with its prices",
                      [&] { return Showing("Shopkeeper") && shopListsTheStock(); },
-                     [] { Click("ShopkeeperAdd1"); }});
+                     [&]
+                     {
+                         read = ReadFrame(frame);
+                         shown = Find("Shopkeeper")->GetScreenRect();
+                         Click("ShopkeeperAdd1");
+                     }});
     steps.push_back({"one chosen", [] { return Contains(LabelText("ShopkeeperRow1"), u"(1/"); },
                      [] { Click("ShopkeeperAccept"); }});
     steps.push_back({"the purchase at the shard and the sell list shown",
@@ -167,6 +175,9 @@ TEST_F(DefaultInterfaceTest, TheShardsDialogsOpenTheirWindowsAndTheAnswersReachT
     steps.push_back({"the spellbook",
                      [&] { return Showing(book) && LabelText(book + "Spells") == u"Spells 1, 3"; }, nullptr});
     EXPECT_TRUE(RunClient(steps, 60)) << missing;
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/app/interface/golden"), "shop_stock",
+                                        CropTo(frame, shown)));
     for (const std::string& error : UiLogErrors())
         ADD_FAILURE() << error;
 }
