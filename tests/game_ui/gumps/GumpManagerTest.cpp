@@ -3,6 +3,7 @@
 #include "GumpManagerTestSupport.h"
 
 #include "core/events/BaseProcessorObj.h"
+#include "game_ui/items/DragSlot.h"
 
 #include <algorithm>
 #include <functional>
@@ -165,6 +166,17 @@ TEST_F(Trade, AStartFillsTheTableAndShowsThePartnersWindow)
     EXPECT_EQ(Number("WindowData.TradeInfo.myTradePlat"), 0.0);
     EXPECT_TRUE(IsShowing("TradeWindow_" + std::to_string(kPartner)));
     EXPECT_EQ(GetContainerManager()->GetContainerComponent(kMyBox)->GetGumpId(), 0x52u);
+}
+
+TEST_F(Trade, AStartDropsWhatIsDragged)
+{
+    qm_items::DragSlot* const drag = qm_items::CreateDragSlot();
+    drag->StartActionDrag(nullptr);
+    ASSERT_EQ(drag->GetState(), qm_items::kDragAction);
+    Start();
+    EXPECT_EQ(drag->GetState(), qm_items::kDragNone);
+    EXPECT_EQ(Number("SystemData.DragItem.DragType"), 0.0);
+    qm_items::DestroyDragSlot();
 }
 
 TEST_F(Trade, AStartWithoutNameOrPlayerWritesTheirStandIns)
