@@ -176,8 +176,11 @@ TEST_F(DefaultInterfaceTest, TheShardsDialogsOpenTheirWindowsAndTheAnswersReachT
                      [&] { return Showing(book) && LabelText(book + "Spells") == u"Spells 1, 3"; }, nullptr});
     EXPECT_TRUE(RunClient(steps, 60)) << missing;
     ASSERT_TRUE(read);
+    // The panel lets a trace of the world behind it through (a few levels), and the world moves.
+    qm::test::GoldenOptions nearly;
+    nearly.tolerance = 4;
     EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/app/interface/golden"), "shop_stock",
-                                        CropTo(frame, shown)));
+                                        CropTo(frame, shown), nearly));
     for (const std::string& error : UiLogErrors())
         ADD_FAILURE() << error;
 }
