@@ -1,9 +1,11 @@
-// Fuzz target for the server's sea-chart messages: the first byte, modulo 3, picks the map details
-// (0x90), the map details with a facet (0xF5) or the map command (0x56); the rest is the body
-// behind the id. Short bodies open nothing, facets above 5 are refused, and no chart ever holds
-// more than 50 points or a texture side above 4096.
+// Fuzz target for the gump manager's nine server messages: the first byte, modulo 9, picks the
+// open gump (0x24), the buy list (0x74), the sell list (0x9E), the trade (0x6F), the map details
+// (0x90), the map details with a facet (0xF5), the map command (0x56), the spellbook contents
+// (0xBF 0x1B) or the context menu (0xBF 0x14); the rest is the body behind the id (and behind the
+// sub-command). Short bodies leave their fields at 0, and no chart ever holds more than 50 points
+// or a texture side above 4096.
 #include "engine/core/NiInit.h"
-#include "game_ui/gumps/StandInMapMessages.h"
+#include "game_ui/gumps/GumpManager.h"
 #include "game_ui/maps/CourseMap.h"
 #include "game_ui/maps/FacetMapImages.h"
 #include "net/buffers/BasicNetBuffer.h"
@@ -14,7 +16,7 @@
 
 namespace
 {
-QMNetMessageReceivePtr MapMessage(uint8_t id, const uint8_t* data, size_t size)
+QMNetMessageReceivePtr GumpMessage(uint8_t id, const uint8_t* data, size_t size)
 {
     auto buffer = std::make_shared<BasicNetBuffer>();
     buffer->Append(&id, 1);
@@ -30,21 +32,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     static const bool engine = (NiInit(nullptr), true);
     (void)engine;
-    static qm_gumps::StandInMapMessages handlers;
+    qm_gumps::GumpManager* const gumps = qm_gumps::CreateGumpManager();
     const uint8_t* body = data + 1;
     const size_t bodySize = size - 1;
-    switch (data[0] % 3)
+    switch (data[0] % 9)
     {
     case 0:
-        handlers.OnMapDetails(MapMessage(0x90, body, bodySize));
+        gumps->OnOpenGump(GumpMessage(0x24, body, bodySize));
         break;
     case 1:
-        handlers.OnMapDetailsWithFacet(MapMessage(0xF5, body, bodySize));
+        gumps->OnBuyList(GumpMessage(0x74, body, bodySize));
         break;
-    default:
+    case 2:
+        gumps->OnSellList(GumpMessage(0x9E, body, bodySize));
+        break;
+    case 3:
+        gumps->OnSecureTrade(GumpMessage(0x6F, body, bodySize));
+        break;
+    case 4:
+        gumps->OnCourseMap(GumpMessage(0x90, body, bodySize));
+        break;
+    case 5:
+        gumps->OnCourseMapFacet(GumpMessage(0xF5, body, bodySize));
+        break;
+    case 6:
         // A chart to command first, so that the commands reach one.
         qm_maps::OpenCourseMap(1, 0, 0, 16, 16, 16, 16, 0);
-        handlers.OnMapCommand(MapMessage(0x56, body, bodySize));
+        gumps->OnCourseMapCommand(GumpMessage(0x56, body, bodySize));
+        break;
+    case 7:
+        gumps->OnSpellbookContents(GumpMessage(0xBF, body, bodySize));
+        break;
+    default:
+        gumps->OnContextMenu(GumpMessage(0xBF, body, bodySize));
         break;
     }
     if (bodySize >= 4)

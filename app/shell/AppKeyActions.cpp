@@ -8,6 +8,7 @@
 #include "app/shell/MouseCursor.h"
 #include "app/shell/QMApplication.h"
 #include "game_ui/actions/UserActionServices.h"
+#include "game_ui/gumps/GumpManager.h"
 #include "game_ui/interface/ChatText.h"
 #include "game_ui/interface/InterfaceInputNeighbours.h"
 #include "render/world/KeyActionServices.h"
@@ -98,6 +99,21 @@ public:
     void CycleTargetPrevious(int32_t kind) override
     {
         GetService<qm_interface::IInterfaceInputTargeting>().CycleTarget(kind, false);
+    }
+
+    void ShowObjectHandles() override
+    {
+        if (qm_gumps::GumpManager* const gumps = qm_gumps::GetGumpManager())
+        {
+            gumps->CreateObjectHandles();
+        }
+    }
+    void HideObjectHandles() override
+    {
+        if (qm_gumps::GumpManager* const gumps = qm_gumps::GetGumpManager())
+        {
+            gumps->DestroyObjectHandles();
+        }
     }
 
     // Forward steps to the newer entry, backward to the older one.

@@ -1,8 +1,7 @@
 // The object model's and the object manager's pushes go to the mini-model table, their numbered
 // windows, paperdolls, windows by name and freeform container views to the game interface, the
 // hover, list queries, requests and per-frame upkeep to the item-properties manager, the models'
-// icons to the UI art textures; the rest of the game interface they could reach (script numbers)
-// answers as absent until its owners install it.
+// icons to the UI art textures, and the container's slot count to the scripts.
 #include "app/shell/AppMiniModelServices.h"
 
 #include "game/handlers/QMCharacterSystemEvent.h"
@@ -15,6 +14,8 @@
 #include "game_ui/minimodels/MiniModelTable.h"
 #include "game_ui/scenes/UITextureIcons.h"
 #include "net/login/CharacterCreationData.h"
+#include "script/LuaScriptHost.h"
+#include "script/ScriptVarSetters.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/Window.h"
 #include "world/objects/ObjectManagerServices.h"
@@ -70,6 +71,13 @@ public:
         return window != nullptr;
     }
     void DestroyWindowIfExists(const std::string& name) override { DestroyInterfaceWindow(name); }
+    void SetLuaVariableUShort(const char* name, uint16_t value) override
+    {
+        LuaScriptHost* const host = GetScriptVarHost();
+        LuaVariablePath path;
+        if (host != nullptr && name != nullptr && host->MakeVariablePath(0, path, name))
+            ::SetLuaVariableUShort(path, value);
+    }
     void QueueItemPropertiesRefresh(uint64_t id) override
     {
         if (qm_items::QMItemPropertiesManager* manager = qm_items::GetItemPropertiesManager())

@@ -30,7 +30,7 @@
 #include "game/handlers/TextIdPacketHandler.h"
 #include "game/systems/PartyList.h"
 #include "game/systems/PartySystemServices.h"
-#include "game_ui/gumps/StandInMapMessages.h"
+#include "game_ui/gumps/GumpManager.h"
 #include "game_ui/interface/GameInterface.h"
 #include "game_ui/interface/StandInPaperdollTextures.h"
 #include "game_ui/items/QMItemPropertiesManager.h"
@@ -134,7 +134,8 @@ void ShutdownState::Enter(AppState* /*previous*/)
     HandlerInstance<CombatPacketHandler>::Destroy();
     HandlerInstance<DamagePacketHandler>::Destroy();
     HandlerInstance<GenericGump2MessageHandler>::Destroy();
-    qm_gumps::DestroyStandInMapMessages();
+    qm_gumps::DestroyGumpManager();
+    qm_maps::ClearCourseMaps();
     HandlerInstance<AbilityUpdateMessageHandler>::Destroy();
     HandlerInstance<OpenPaperdollPacketHandler>::Destroy();
     HandlerInstance<CChangeRaceManager>::Destroy();

@@ -45,7 +45,7 @@
 #include "game/systems/DamageNumbers.h"
 #include "game/systems/Entitlements.h"
 #include "game/systems/PartyList.h"
-#include "game_ui/gumps/StandInMapMessages.h"
+#include "game_ui/gumps/GumpManager.h"
 #include "game_ui/interface/GameInterface.h"
 #include "game_ui/interface/StandInPaperdollTextures.h"
 #include "net/core/GameServerConnection.h"
@@ -109,6 +109,13 @@ void StartNetwork()
     CreateLoginServerConnection();
     GetLoginServerConnection()->Initialize();
     GetNetworkService()->AddConnection(GetLoginServerConnection());
+}
+
+// Read at each press of the object-handles key.
+qm_gumps::ObjectHandleSettings ReadObjectHandleSettings()
+{
+    const GameOptions& options = GetUserSettings().gameOptions;
+    return {options.objectHandleFilter, options.objectHandleSize};
 }
 } // namespace
 
@@ -201,7 +208,8 @@ void StartUpState::Enter(AppState* /*previous*/)
     // The paperdoll handler and the gump manager.
     HandlerInstance<OpenPaperdollPacketHandler>::Create()->RegisterHandlers();
     HandlerInstance<GenericGump2MessageHandler>::Create()->RegisterHandlers(interfaceHost);
-    qm_gumps::CreateStandInMapMessages(); // the sea charts' 0x90, 0xF5 and 0x56
+    qm_gumps::CreateGumpManager()->RegisterHandlers(interfaceHost);
+    qm_gumps::SetObjectHandleSettingsSource(&ReadObjectHandleSettings);
     // The ability handler's buff store and the damage numbers' table live on the interface's
     // host until the interface start binds them itself.
     CreateBuffDebuffSystem()->RegisterScriptData(interfaceHost);

@@ -442,6 +442,14 @@ void DragSlot::EndDrag()
     m_state = kDragNone;
 }
 
+void DragSlot::CancelDrag()
+{
+    if (m_state == kDragItem)
+        DropObjectToSource();
+    if (m_state != kDragNone)
+        EndDrag();
+}
+
 void DragSlot::QuantityRequestResult(uint16_t quantity)
 {
     if (m_quantityPending && quantity != 0)

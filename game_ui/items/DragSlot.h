@@ -104,6 +104,8 @@ public:
     void StartItemDrag(uint64_t objectId, uint16_t amount);
     void StartActionDrag(const UserActionPtr& action);
     void EndDrag();
+    // A dragged item goes back where it came from; then whatever is dragged is dropped.
+    void CancelDrag();
     void QuantityRequestResult(uint16_t quantity);
 
     // The drop targets.

@@ -1,7 +1,7 @@
 // Sea-chart course maps and their script functions.
 #include "game_ui/maps/CourseMap.h"
 
-#include "game_ui/gumps/StandInMapMessages.h"
+#include "game_ui/gumps/GumpManager.h"
 #include "game_ui/interface/ChatText.h"
 #include "game_ui/interface/GameInterface.h"
 #include "game_ui/interface/InterfaceSingletons.h"
@@ -45,7 +45,8 @@ void RaiseCourseEvent(uint32_t eventId)
 
 void SendCommand(uint32_t serial, uint8_t command, uint8_t index, int32_t x, int32_t y)
 {
-    qm_gumps::SendMapCommand(serial, command, index, static_cast<uint16_t>(x), static_cast<uint16_t>(y));
+    qm_gumps::SendCourseMapCommand(serial, command, index, static_cast<uint16_t>(x),
+                                   static_cast<uint16_t>(y));
 }
 
 // ---- Script functions --------------------------------------------------------------------------

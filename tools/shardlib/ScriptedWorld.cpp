@@ -5,6 +5,7 @@
 #include "tools/shardlib/GumpMessageBuilders.h"
 #include "tools/shardlib/MapMessageBuilders.h"
 #include "tools/shardlib/PropertyMessageBuilders.h"
+#include "tools/shardlib/ScriptedDialogs.h"
 #include "tools/shardlib/ScriptedWorldMultis.h"
 #include "tools/shardlib/ScriptedWorldState.h"
 #include "tools/shardlib/TestShard.h"
@@ -157,6 +158,10 @@ std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config)
     if (config.gumpStep)
     {
         steps.push_back({"gumps", BuildGumpStepMessages()});
+    }
+    if (config.dialogsStep)
+    {
+        steps.push_back({"dialogs", BuildDialogStepMessages(config)});
     }
     if (config.boatStep)
     {

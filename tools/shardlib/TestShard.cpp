@@ -6,6 +6,7 @@
 #include "net/core/MessageDefinitionTable.h"
 #include "tools/shardlib/HuffmanEncoder.h"
 #include "tools/shardlib/PropertyMessageBuilders.h"
+#include "tools/shardlib/ScriptedDialogs.h"
 #include "tools/shardlib/ScriptedWorld.h"
 #include "tools/shardlib/ScriptedWorldMultis.h"
 #include "tools/shardlib/ScriptedWorldState.h"
@@ -669,6 +670,13 @@ void TestShard::OnGameMessage(GameLink& link, const std::vector<uint8_t>& messag
             m_plottingCharts.insert(serial);
         link.Send(BuildMapCommandMessage(serial, 7, plotting ? 1 : 0, 0, 0));
     }
+    else if (const std::vector<MessageBytes> answers = AnswerDialogMessage(m_config, message);
+             !answers.empty())
+    {
+        for (const MessageBytes& answer : answers)
+            link.Send(answer);
+        Log("dialog answered");
+    }
     else if (message[0] == 0xD6)
     {
         for (const MessageBytes& answer : AnswerPropertyRequest(message))
@@ -1104,6 +1112,10 @@ bool SetShardConfigValue(ShardConfig& config, const std::string& key, const std:
     else if (key == "chart" && ParseNumber(value, 1, number))
     {
         config.chartStep = number != 0;
+    }
+    else if (key == "dialogs" && ParseNumber(value, 1, number))
+    {
+        config.dialogsStep = number != 0;
     }
     else if (key == "actions" && ParseNumber(value, 1, number))
     {

@@ -117,6 +117,11 @@ struct ShardConfig
     // Ends the scripted world with a sea chart around the player (0xF5, facet 0;
     // scripted_world::kChart); its plot toggles are answered as for any chart.
     bool chartStep = false;
+    // Ends the scripted world with the dialogs step (tools/shardlib/ScriptedDialogs.h): a chest
+    // opened, a vendor's shop, a trade, a context menu and a spellbook; the client's purchase,
+    // trade accept and context-menu requests are answered. The client's answers are in the
+    // transcript.
+    bool dialogsStep = false;
     // Ends the scripted world with the actions step: a chair beside the player with a mobile
     // sitting on it, and a mobile that walks back and forth (scripted_world::kWalker).
     bool actionsStep = false;
@@ -149,7 +154,7 @@ struct ShardPlayerState
 // Sets one configuration value from its key ("account", "password", "shard", "character",
 // "login-port", "game-port", "ping-port", "game-address", "flags",
 // "timed-moves", "party", "combat", "gumps", "boat-step", "properties", "chart", "chatter",
-// "flood"). The error names the key only, never the value.
+// "flood", "dialogs"). The error names the key only, never the value.
 bool SetShardConfigValue(ShardConfig& config, const std::string& key, const std::string& value,
                          std::string& error);
 // Also "world": 0 off, 1 the whole scripted world at once, 2 one step per client ping.

@@ -128,21 +128,9 @@ function Backpack.OnObjectInfo()
     end
 end
 
--- "name" or "name (amount)"; an item whose name is not known yet shows its type.
+-- "name" or "name (amount)", as every item list shows it.
 function Backpack.ItemText(id)
-    local info = WindowData.ObjectInfo[id]
-    if info == nil then
-        return Skin.W("...")
-    end
-    local text = info.name
-    if text == nil or wstring.len(text) == 0 then
-        text = Skin.W(string.format("Item 0x%04X", info.objectType or 0))
-    end
-    local quantity = info.quantity or 1
-    if quantity > 1 then
-        text = text .. Skin.W(" (" .. quantity .. ")")
-    end
-    return text
+    return DialogItems.ItemText(id)
 end
 
 -- The label and the icon of a row, made the first time they are needed.

@@ -437,6 +437,27 @@ TEST_F(DragSlotFixture, ContainerSlotsFollowTheLegacyLayoutWithTheRowOfTheNextSl
                                     uint16_t(2000 % (layout.bottom - layout.top)), 0, 0, kPack));
 }
 
+TEST_F(DragSlotFixture, ACancelledDragPutsTheItemBackAndEnds)
+{
+    auto pack = AddItem(kPack, 0x0E75, 1, false);
+    MakeContainer(pack);
+    auto sword = AddItem(kSword, 0x0F5E, 1, false, 44);
+    sword->SetContainerId(kPack);
+    sword->SetGridIndex(3);
+    slot->StartItemDrag(kSword, 1);
+    ASSERT_EQ(slot->GetState(), kDragItem);
+    TakeSent();
+    slot->CancelDrag();
+    EXPECT_EQ(TakeSent(), DropBytes(kSword, 44, 100, 0, 3, kPack));
+    EXPECT_EQ(slot->GetState(), kDragNone);
+    EXPECT_FALSE(HasWindow("DragWindow"));
+
+    // Nothing dragged: nothing to put back.
+    slot->CancelDrag();
+    EXPECT_TRUE(TakeSent().empty());
+    EXPECT_EQ(slot->GetState(), kDragNone);
+}
+
 TEST_F(DragSlotFixture, AGridOfZeroWidthDropsAtTheLayoutsCorner)
 {
     const char table[] = "1,2,3,4,5,6\n60,44,65,186,159,Pack\n";

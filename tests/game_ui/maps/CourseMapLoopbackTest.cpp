@@ -1,7 +1,7 @@
 // Sea charts against the test shard over loopback: the shard's map details open charts in the
 // running interface, the scripts plot a course whose edits reach the shard as map commands, and
 // the shard's own commands change the chart.
-#include "game_ui/gumps/StandInMapMessages.h"
+#include "game_ui/gumps/GumpManager.h"
 #include "game_ui/maps/CourseMap.h"
 #include "net/core/NetworkService.h"
 #include "tests/game_ui/interface/InterfaceTestShell.h"
@@ -37,12 +37,13 @@ protected:
         shell.factory = &factory;
         w.RemoveFixturePlayer();
         m_client.emplace(ScopedPlayerMovementWorld::LoopbackSetup([this] { w.RegisterWorldHandlers(); }));
-        qm_gumps::CreateStandInMapMessages();
+        qm_gumps::CreateGumpManager()->RegisterHandlers(nullptr);
         qm_interface::InitializeInterface();
     }
     void TearDown() override
     {
-        qm_gumps::DestroyStandInMapMessages();
+        qm_gumps::DestroyGumpManager();
+        ClearCourseMaps();
         m_client.reset();
         InterfaceLife::TearDown();
     }

@@ -1,0 +1,188 @@
+// The default interface's dialog windows against the shard's dialogs step: the chest the shard
+// opens, the vendor's menu, the shop's stock with its prices bought from and the sell list that
+// follows, the trade with its offer and accept, and the spellbook; each answer as the shard got it.
+#include "DefaultInterfaceFixture.h"
+
+#include "script/LuaScriptHost.h"
+#include "tools/shardlib/ScriptedDialogs.h"
+#include "ui/widgets/Button.h"
+
+#include <algorithm>
+
+namespace defaultui
+{
+namespace
+{
+using namespace scripted_dialogs;
+
+uint32_t WordAt(const std::vector<uint8_t>& b, size_t at)
+{
+    return static_cast<uint32_t>(b[at]) << 24 | static_cast<uint32_t>(b[at + 1]) << 16 |
+           static_cast<uint32_t>(b[at + 2]) << 8 | b[at + 3];
+}
+
+// The client's game messages of an id, in the order the shard got them.
+std::vector<std::vector<uint8_t>> Sent(const TestShard& shard, uint8_t id)
+{
+    std::vector<std::vector<uint8_t>> found;
+    for (const ShardRecord& record : shard.GetTranscript())
+    {
+        if (record.game && !record.bytes.empty() && record.bytes[0] == id)
+            found.push_back(record.bytes);
+    }
+    return found;
+}
+
+// The trade messages' actions with their first number.
+std::vector<std::pair<uint8_t, uint32_t>> TradeAnswers(const TestShard& shard)
+{
+    std::vector<std::pair<uint8_t, uint32_t>> answers;
+    for (const auto& b : Sent(shard, 0x6F))
+    {
+        if (b.size() == 17 && WordAt(b, 4) == kMyTradeBox)
+            answers.emplace_back(b[3], WordAt(b, 8));
+    }
+    return answers;
+}
+
+bool Contains(const std::u16string& text, const std::u16string& part)
+{
+    return text.find(part) != std::u16string::npos;
+}
+
+TEST_F(DefaultInterfaceTest, TheShardsDialogsOpenTheirWindowsAndTheAnswersReachTheShard)
+{
+    config.dialogsStep = true;
+    StartShard();
+    const std::string chest = "ContainerWindow_" + std::to_string(kChest);
+    const std::string trade = "TradeWindow_" + std::to_string(kPartner);
+    const std::string book = "Spellbook_" + std::to_string(kSpellbook);
+    // The Lua type of an expression in the running interface.
+    const auto luaType = [](const std::string& expression) -> std::string
+    {
+        LuaScriptHost* const host = Ui() != nullptr ? Ui()->GetLuaHost() : nullptr;
+        const std::string code = "DialogTestType = type(" + expression + ")";
+        if (host == nullptr || !host->RunString(code.c_str(), code.size(), "test"))
+            return "<error>";
+        LuaVariablePath path;
+        LuaData value;
+        if (!host->MakeVariablePath(0, path, "DialogTestType") ||
+            !host->ReadAtPath(path, LuaData::kString, value))
+            return "<error>";
+        return std::string(value.GetString());
+    };
+    // Every stock item in the shop's rows with its name and price.
+    const auto shopListsTheStock = []
+    {
+        std::vector<std::u16string> rows;
+        for (int index = 1; index <= 3; ++index)
+        {
+            const std::string row = "ShopkeeperRow" + std::to_string(index);
+            if (Showing(row))
+                rows.push_back(LabelText(row));
+        }
+        for (const std::u16string line :
+             {u"Lantern - 15 gp", u"Oil Flask - 8 gp", u"Scroll of Light - 42 gp"})
+        {
+            if (std::none_of(rows.begin(), rows.end(),
+                             [&](const std::u16string& row) { return Contains(row, line); }))
+                return false;
+        }
+        return true;
+    };
+    qm::test::Image frame;
+    bool read = false;
+    CorvUi::UiRect shown;
+    std::vector<Step> steps = Join(LogInSteps("tester", "secret"), EnterWorldSteps());
+    steps.push_back({"the chest's window with its items",
+                     [&]
+                     {
+                         return Showing(chest) && LabelText(chest + "Row1") == u"Item 0x0F26" &&
+                                Contains(LabelText(chest + "Row2"), u"Item 0x0EED");
+                     },
+                     nullptr});
+    steps.push_back({"the vendor's menu",
+                     [] { return Showing("ContextMenu") && Showing("ContextMenuItem2"); },
+                     [] { Click("ContextMenuItem2"); }});
+    steps.push_back({"the menu's choice at the shard",
+                     [&]
+                     {
+                         for (const auto& b : Sent(*shard, 0xBF))
+                         {
+                             if (b.size() == 11 && b[3] == 0x00 && b[4] == 0x15 && WordAt(b, 5) == kVendor &&
+                                 (b[9] << 8 | b[10]) == kMenuSecondCode)
+                                 return !Showing("ContextMenu");
+                         }
+                         return false;
+                     },
+                     nullptr});
+    steps.push_back({"the shop's stock with its prices",
+                     [&] { return Showing("Shopkeeper") && shopListsTheStock(); },
+                     [&]
+                     {
+                         read = ReadFrame(frame);
+                         shown = Find("Shopkeeper")->GetScreenRect();
+                         Click("ShopkeeperAdd1");
+                     }});
+    steps.push_back({"one chosen", [] { return Contains(LabelText("ShopkeeperRow1"), u"(1/"); },
+                     [] { Click("ShopkeeperAccept"); }});
+    steps.push_back({"the purchase at the shard and the sell list shown",
+                     [&]
+                     {
+                         const auto buys = Sent(*shard, 0x3B);
+                         if (buys.size() != 1)
+                             return false;
+                         const auto& b = buys[0];
+                         const uint32_t item = b.size() == 15 ? WordAt(b, 9) : 0;
+                         EXPECT_EQ(b.size(), 15u);
+                         EXPECT_EQ(WordAt(b, 3), kVendor);
+                         EXPECT_EQ(b[7], 0x02);
+                         EXPECT_EQ(b[8], 0x1A);
+                         EXPECT_TRUE(item == kLantern || item == kBottle || item == kScroll) << item;
+                         EXPECT_EQ(b[13] << 8 | b[14], 1);
+                         return Showing("Shopkeeper") &&
+                                LabelText("ShopkeeperTitle") == u"Sell to the vendor" &&
+                                Contains(LabelText("ShopkeeperRow1"), u" - 3 gp (0/1)");
+                     },
+                     [] { Click("ShopkeeperCancel"); }});
+    steps.push_back({"the trade with its partner",
+                     [&]
+                     {
+                         return !Showing("Shopkeeper") && Showing(trade) &&
+                                LabelText(trade + "Title") == u"Trade with Rowan Ashby";
+                     },
+                     [&] { Click(trade + "Gold"); }});
+    steps.push_back({"the gold typed", [] { return true; }, [] { Type("250"); }});
+    steps.push_back({"the offer", [] { return true; }, [&] { Click(trade + "Offer"); }});
+    steps.push_back({"the offer at the shard",
+                     [&]
+                     {
+                         const auto answers = TradeAnswers(*shard);
+                         return std::find(answers.begin(), answers.end(),
+                                          std::pair<uint8_t, uint32_t>{3, 250}) != answers.end();
+                     },
+                     [&] { Click(trade + "Accept"); }});
+    steps.push_back({"accepted by both and closed by the shard",
+                     [&]
+                     {
+                         const auto answers = TradeAnswers(*shard);
+                         return std::find(answers.begin(), answers.end(),
+                                          std::pair<uint8_t, uint32_t>{2, 1}) != answers.end() &&
+                                Find(trade) == nullptr &&
+                                luaType("WindowData.TradeInfo.containerId") == "nil";
+                     },
+                     nullptr});
+    steps.push_back({"the spellbook",
+                     [&] { return Showing(book) && LabelText(book + "Spells") == u"Spells 1, 3"; }, nullptr});
+    EXPECT_TRUE(RunClient(steps, 60)) << missing;
+    ASSERT_TRUE(read);
+    // The panel lets a trace of the world behind it through (a few levels), and the world moves.
+    qm::test::GoldenOptions nearly;
+    nearly.tolerance = 4;
+    EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/app/interface/golden"), "shop_stock",
+                                        CropTo(frame, shown), nearly));
+    for (const std::string& error : UiLogErrors())
+        ADD_FAILURE() << error;
+}
+} // namespace
+} // namespace defaultui
