@@ -12,6 +12,9 @@ class GumpScriptTable
 {
 public:
     explicit GumpScriptTable(uint32_t gumpId);
+    ~GumpScriptTable();
+    GumpScriptTable(const GumpScriptTable&) = delete;
+    GumpScriptTable& operator=(const GumpScriptTable&) = delete;
 
     // Written with the table's first entry: a gump without entries leaves no table.
     void SetWindowName(const std::string& windowName);
@@ -26,19 +29,17 @@ public:
     int32_t GetLabelCount() const { return m_labelCount; }
 
 private:
-    std::string Path(const std::string& member) const;
-    void AddToList(const char* list, std::vector<std::string>& names, int32_t& count,
-                   const std::string& name);
-    void AddLabelHead(int32_t key);
-    void WriteWindowNameOnce();
+    // Leave the gump's table (or a label of it) on the script stack; false without scripts.
+    bool PushTable();
+    bool PushLabel(int32_t key);
+    void AddToList(const char* list, int32_t& count, const std::string& name);
 
     uint32_t m_gumpId = 0;
-    std::string m_base;
     std::string m_windowName;
     bool m_written = false;
-    std::vector<std::string> m_images;
-    std::vector<std::string> m_buttons;
-    std::vector<std::string> m_textEntries;
+    // The gump's lines, made once and shared by every text label (a registry reference; -2: none
+    // yet).
+    int m_linesRef = -2;
     int32_t m_imageCount = 1;
     int32_t m_buttonCount = 1;
     int32_t m_textEntryCount = 1;
