@@ -14,6 +14,7 @@ struct GumpReply;
 
 namespace CorvUi
 {
+class Label;
 class Window;
 enum class WindowType : int32_t;
 } // namespace CorvUi
@@ -95,6 +96,8 @@ protected:
     CorvUi::Window* CreateItemWindow(const std::string& name, const char* templateName,
                                      CorvUi::WindowType expected, float x, float y, bool setId,
                                      const std::string& parentName = {});
+    // A label from the template at the item's place (null when none, or not a label).
+    CorvUi::Label* CreateItemLabel(const char* templateName);
     // The gump's extent grows to hold the window's size at (x, y).
     void GrowGumpToWindow(const CorvUi::Window& window, float x, float y);
     // The gump art's texture for this item (released with it); false when the art is missing.

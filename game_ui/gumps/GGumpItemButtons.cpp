@@ -21,14 +21,6 @@ CorvUi::Button* FindButton(const GGumpItem& item)
                : nullptr;
 }
 
-void AddSwitchWhenPressed(const GGumpItem& item, int32_t switchId, GumpReply& reply)
-{
-    if (const CorvUi::Button* button = FindButton(item); button != nullptr && button->IsPressed())
-    {
-        reply.switchIds.push_back(static_cast<uint32_t>(switchId));
-    }
-}
-
 // A reply button replies and closes the gump (which deletes the item: nothing of it is read
 // afterwards); a page button turns to its page.
 void ClickReplyOrPage(GenericGump& gump, bool reply, int32_t pageId, int32_t buttonId, bool mayStayOpen)
@@ -98,29 +90,19 @@ void GGumpItemButton::OnClicked()
     ClickReplyOrPage(GetGump(), m_type != 0, m_pageId, m_buttonId, true);
 }
 
-GGumpItemCheckBox::GGumpItemCheckBox(GenericGump& gump, int32_t x, int32_t y, uint32_t offGumpId,
-                                     uint32_t onGumpId, int32_t state, int32_t switchId)
+GGumpItemSwitch::GGumpItemSwitch(GenericGump& gump, int32_t x, int32_t y, uint32_t offGumpId,
+                                 uint32_t onGumpId, int32_t state, int32_t switchId)
     : GGumpItemButtonBase(gump, x, y), m_switchId(switchId)
 {
     BuildButton({offGumpId, onGumpId, true, state != 0, false});
 }
 
-void GGumpItemCheckBox::GatherReply(GumpReply& reply) const
+void GGumpItemSwitch::GatherReply(GumpReply& reply) const
 {
-    AddSwitchWhenPressed(*this, m_switchId, reply);
-    GGumpItem::GatherReply(reply);
-}
-
-GGumpItemRadioButton::GGumpItemRadioButton(GenericGump& gump, int32_t x, int32_t y, uint32_t offGumpId,
-                                           uint32_t onGumpId, int32_t state, int32_t switchId)
-    : GGumpItemButtonBase(gump, x, y), m_switchId(switchId)
-{
-    BuildButton({offGumpId, onGumpId, true, state != 0, false});
-}
-
-void GGumpItemRadioButton::GatherReply(GumpReply& reply) const
-{
-    AddSwitchWhenPressed(*this, m_switchId, reply);
+    if (const CorvUi::Button* button = FindButton(*this); button != nullptr && button->IsPressed())
+    {
+        reply.switchIds.push_back(static_cast<uint32_t>(m_switchId));
+    }
     GGumpItem::GatherReply(reply);
 }
 
@@ -152,12 +134,7 @@ GGumpItemButtonTileArt::GGumpItemButtonTileArt(GenericGump& gump, int32_t x, int
     {
         return;
     }
-    GumpImageSpec spec;
-    spec.source = GumpArtSource::kLegacyTile;
-    spec.artId = tileId;
-    spec.hue = hue;
-    spec.mode = 1;
-    spec.shaderArtId = tileId;
+    GumpImageSpec spec = TileArtSpec(tileId, hue, true);
     spec.setId = false;
     LoadedGumpArt art;
     if (!LoadImageArt(spec, art))

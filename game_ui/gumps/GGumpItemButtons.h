@@ -47,12 +47,12 @@ private:
     int32_t m_buttonId = 0;
 };
 
-class GGumpItemCheckBox final : public GGumpItemButtonBase
+// A check box or radio: a toggle button whose switch id goes into the reply while it is pressed.
+class GGumpItemSwitch : public GGumpItemButtonBase
 {
 public:
-    GGumpItemCheckBox(GenericGump& gump, int32_t x, int32_t y, uint32_t offGumpId, uint32_t onGumpId,
-                      int32_t state, int32_t switchId);
-    GGumpItemKind GetKind() const override { return GGumpItemKind::kCheckBox; }
+    GGumpItemSwitch(GenericGump& gump, int32_t x, int32_t y, uint32_t offGumpId, uint32_t onGumpId,
+                    int32_t state, int32_t switchId);
     void GatherReply(GumpReply& reply) const override;
     int32_t GetSwitchId() const { return m_switchId; }
 
@@ -60,19 +60,20 @@ private:
     int32_t m_switchId = 0;
 };
 
-class GGumpItemRadioButton final : public GGumpItemButtonBase
+class GGumpItemCheckBox final : public GGumpItemSwitch
 {
 public:
-    GGumpItemRadioButton(GenericGump& gump, int32_t x, int32_t y, uint32_t offGumpId, uint32_t onGumpId,
-                         int32_t state, int32_t switchId);
+    using GGumpItemSwitch::GGumpItemSwitch;
+    GGumpItemKind GetKind() const override { return GGumpItemKind::kCheckBox; }
+};
+
+class GGumpItemRadioButton final : public GGumpItemSwitch
+{
+public:
+    using GGumpItemSwitch::GGumpItemSwitch;
     GGumpItemKind GetKind() const override { return GGumpItemKind::kRadioButton; }
-    void GatherReply(GumpReply& reply) const override;
     // Releases the other pressed radio buttons among its siblings.
     void OnClicked() override;
-    int32_t GetSwitchId() const { return m_switchId; }
-
-private:
-    int32_t m_switchId = 0;
 };
 
 // A button with a tile's legacy art inside it, scaled down to fit.

@@ -57,6 +57,17 @@ GumpImageSpec GumpArtSpec(uint32_t gumpId, uint32_t hue, int32_t mode, uint32_t 
 }
 } // namespace
 
+GumpImageSpec TileArtSpec(uint32_t tileId, uint32_t hue, bool legacy)
+{
+    GumpImageSpec spec;
+    spec.source = legacy ? GumpArtSource::kLegacyTile : GumpArtSource::kTile;
+    spec.artId = tileId;
+    spec.hue = hue;
+    spec.mode = 1;
+    spec.shaderArtId = tileId;
+    return spec;
+}
+
 bool GGumpItemImage::LoadImageArt(const GumpImageSpec& spec, LoadedGumpArt& art)
 {
     return spec.source == GumpArtSource::kGump
@@ -143,12 +154,7 @@ GGumpItemGumpPicPHued::GGumpItemGumpPicPHued(GenericGump& gump, int32_t x, int32
 GGumpItemTilePic::GGumpItemTilePic(GenericGump& gump, int32_t x, int32_t y, uint32_t tileId, uint32_t hue)
     : GGumpItemImage(gump, x, y), m_tileId(tileId), m_hue(hue)
 {
-    GumpImageSpec spec;
-    spec.source = GumpArtSource::kTile;
-    spec.artId = tileId;
-    spec.hue = hue;
-    spec.mode = 1;
-    spec.shaderArtId = tileId;
+    GumpImageSpec spec = TileArtSpec(tileId, hue, false);
     spec.honoursHvHandleInput = true;
     BuildImage(GetWindowName(), spec, static_cast<float>(x), static_cast<float>(y));
 }

@@ -36,6 +36,9 @@ struct GumpImageSpec
     bool honoursHvHandleInput = false;
 };
 
+// Tile art (or a tile's legacy art) with its hue, drawn by the hue shader in mode 1.
+GumpImageSpec TileArtSpec(uint32_t tileId, uint32_t hue, bool legacy);
+
 struct LoadedGumpArt
 {
     std::string texture;

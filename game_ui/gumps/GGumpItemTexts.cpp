@@ -90,14 +90,17 @@ void CropLabelToWidth(CorvUi::Label& label, float width)
     }
 }
 
+CorvUi::Label* GGumpItem::CreateItemLabel(const char* templateName)
+{
+    return AsLabel(CreateItemWindow(m_windowName, templateName, CorvUi::WindowType::kLabel,
+                                    static_cast<float>(m_x), static_cast<float>(m_y), true));
+}
+
 GGumpItemText::GGumpItemText(GenericGump& gump, int32_t x, int32_t y, uint32_t hue,
                              const std::u16string& text)
     : GGumpItem(gump, x, y)
 {
-    const auto left = static_cast<float>(x);
-    const auto top = static_cast<float>(y);
-    CorvUi::Label* label =
-        AsLabel(CreateItemWindow(GetWindowName(), kTemplate, CorvUi::WindowType::kLabel, left, top, true));
+    CorvUi::Label* label = CreateItemLabel(kTemplate);
     if (label == nullptr)
     {
         return;
@@ -111,17 +114,14 @@ GGumpItemText::GGumpItemText(GenericGump& gump, int32_t x, int32_t y, uint32_t h
     SetLabelColor(*label, LabelColorForHue(hue));
     label->SetLayer(kPopupLayer);
     label->SetHandleInput(false);
-    GrowGumpToWindow(*label, left, top);
+    GrowGumpToWindow(*label, static_cast<float>(x), static_cast<float>(y));
 }
 
 GGumpItemCroppedText::GGumpItemCroppedText(GenericGump& gump, int32_t x, int32_t y, int32_t width,
                                            int32_t height, uint32_t hue, const std::u16string& text)
     : GGumpItem(gump, x, y)
 {
-    const auto left = static_cast<float>(x);
-    const auto top = static_cast<float>(y);
-    CorvUi::Label* label =
-        AsLabel(CreateItemWindow(GetWindowName(), kTemplate, CorvUi::WindowType::kLabel, left, top, true));
+    CorvUi::Label* label = CreateItemLabel(kTemplate);
     if (label == nullptr)
     {
         return;
@@ -130,7 +130,7 @@ GGumpItemCroppedText::GGumpItemCroppedText(GenericGump& gump, int32_t x, int32_t
     SetLabelColor(*label, LabelColorForHue(hue));
     label->SetText(text);
     CropLabelToWidth(*label, static_cast<float>(width));
-    GrowGumpToWindow(*label, left, top);
+    GrowGumpToWindow(*label, static_cast<float>(x), static_cast<float>(y));
 }
 
 GumpHtmlColor GGumpItemHTML::ColorFrom15Bit(uint32_t color)
@@ -189,8 +189,7 @@ GGumpItemHTML::GGumpItemHTML(GenericGump& gump, const GumpHtmlSpec& spec, int32_
     }
     else
     {
-        label = AsLabel(
-            CreateItemWindow(GetWindowName(), kFixedTemplate, CorvUi::WindowType::kLabel, left, top, true));
+        label = CreateItemLabel(kFixedTemplate);
         if (label == nullptr)
         {
             return;
