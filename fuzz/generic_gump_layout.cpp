@@ -6,6 +6,7 @@
 #include "script/ScriptPathPolicy.h"
 #include "script/ScriptVarSetters.h"
 #include "tests/support/AssetTestData.h"
+#include "tests/support/ScopedTempFolder.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/definitions/DefinitionRegistry.h"
 #include "ui/definitions/InterfaceResources.h"
@@ -44,9 +45,12 @@ struct GumpUi
 {
     GumpUi()
     {
+        // The templates are read from a working folder of their own, which is left again at once
+        // so that the inputs' paths keep their meaning.
+        ScopedWorkingFolder working;
         CorvUi::GetDefinitionRegistry().Clear();
         resources = std::make_unique<CorvUi::InterfaceResources>();
-        ui = std::make_unique<CorvUi::CorvelInterface>(working.Folder() / "logs",
+        ui = std::make_unique<CorvUi::CorvelInterface>(logs.Path() + "/logs",
                                                        [] { return CorvUi::UiWallTime{}; });
         CorvUi::InterfaceServices services;
         services.events = &bus;
@@ -60,7 +64,7 @@ struct GumpUi
         ui->GetLuaHost()->RunString(load.c_str(), load.size(), "fuzz");
     }
 
-    ScopedWorkingFolder working;
+    ScopedTempFolder logs;
     NullBus bus;
     std::unique_ptr<CorvUi::InterfaceResources> resources;
     std::unique_ptr<CorvUi::CorvelInterface> ui;
