@@ -18,6 +18,7 @@
 #include "game/systems/DamageNumbers.h"
 #include "game/systems/Entitlements.h"
 #include "game_ui/actions/UserActionServices.h"
+#include "game_ui/gumps/GenericGump.h"
 #include "game_ui/interface/ChatText.h"
 #include "game_ui/interface/GameInterface.h"
 #include "game_ui/interface/HandlerInterface.h"
@@ -118,8 +119,8 @@ private:
 };
 
 // The gumps and UI scenes' side of the interface start: the managed textures and the portrait
-// are the UI art textures' and the radar is the radar texture's; the paperdoll textures and the
-// generic gumps go to the counting stand-in.
+// are the UI art textures', the radar is the radar texture's and the generic gumps are rebuilt on
+// a reload; the paperdoll textures go to the counting stand-in.
 class AppInterfaceGumps final : public qm_interface::IInterfaceGumps
 {
 public:
@@ -129,7 +130,7 @@ public:
     void RebuildRadarIfDirty() override { qm_scenes::UpdateRadarIfDirty(); }
     void LoadManagedTextures() override { qm_scenes::InitializeManagedTextures(); }
     void ClearPaperdollTextures() override { StandIn().ClearPaperdollTextures(); }
-    void ResendGenericGumps() override { StandIn().ResendGenericGumps(); }
+    void ResendGenericGumps() override { qm_gumps::RebuildAllGenericGumps(); }
 
 private:
     static qm_interface::IInterfaceGumps& StandIn() { return qm_interface::GetStandInNeighbours(); }

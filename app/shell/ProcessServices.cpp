@@ -24,7 +24,7 @@
 #include "effects/game/StandInEffectShaders.h"
 #include "game/handlers/HousingSystemServices.h"
 #include "game_ui/actions/UserActionServices.h"
-#include "game_ui/gumps/StandInGenericGumps.h"
+#include "game_ui/gumps/GenericGumpServices.h"
 #include "game_ui/items/DragSlotInterfaceParts.h"
 
 #include <iterator>
@@ -42,8 +42,8 @@ const ProcessServiceInstaller kInstallers[] = {
     {"object messages: the shell's side", &InstallAppObjectMessageServices, &RemoveAppObjectMessageServices},
     {"containers: the character settings' side", &InstallAppContainerServices, &RemoveAppContainerServices},
     {"message handlers: the shell's side", &InstallAppHandlerServices, &RemoveAppHandlerServices},
-    {"message handlers: the generic gump windows' stand-in", &qm_gumps::InstallStandInGenericGumps,
-     &qm_gumps::RemoveStandInGenericGumps},
+    {"message handlers: the generic gumps", &qm_gumps::InstallGenericGumpServices,
+     &qm_gumps::RemoveGenericGumpServices},
     {"game systems: party and pet lists", &InstallAppGameSystemsServices, &RemoveAppGameSystemsServices},
     {"mini-models: the object model's pushes", &InstallAppMiniModelServices, &RemoveAppMiniModelServices},
     {"world data: the shell's side", &InstallAppWorldDataServices, &RemoveAppWorldDataServices},

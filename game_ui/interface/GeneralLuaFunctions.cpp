@@ -9,6 +9,7 @@
 #include "game/handlers/ChatPacketHandler.h"
 #include "game/handlers/HandlerInstance.h"
 #include "game/systems/PartyList.h"
+#include "game_ui/gumps/GenericGumpLuaFunctions.h"
 #include "game_ui/interface/AttachedWindows.h"
 #include "game_ui/interface/ChatText.h"
 #include "game_ui/interface/GameInterface.h"
@@ -505,18 +506,6 @@ int ReplaceTokensFunction(lua_State* state)
     return 1;
 }
 
-// The generic gumps belong to the gumps, not built yet: their names exist for the scripts and do
-// nothing (STANDINS.md).
-int LaterWaveScriptFunction(lua_State* /*state*/)
-{
-    return 0;
-}
-
-constexpr const char* kLaterWaveGumpFunctions[] = {
-    "GenericGumpOnClicked",           "GenericGumpOnDoubleClicked", "GenericGumpGetToolTipText",
-    "GenericGumpGetItemPropertiesId", "GenericGumpOnRClicked",
-};
-
 bool IsTextFileFolder(const std::string& part)
 {
     std::string lower;
@@ -643,7 +632,7 @@ void RegisterInterfaceLuaFunctions(LuaScriptHost& host)
     host.RegisterFunction("GetStringUpppercaseFromTid", &GetStringUppercaseFromTidFunction);
     RegisterCsvTableLuaFunctions(host);
     qm_maps::RegisterCourseMapLuaFunctions(host);
-    for (const char* name : kLaterWaveGumpFunctions)
-        host.RegisterFunction(name, &LaterWaveScriptFunction);
+    qm_gumps::RegisterGenericGumpItemFunctions(host);
+    qm_gumps::RegisterGenericGumpOnRClicked(host);
 }
 } // namespace qm_interface

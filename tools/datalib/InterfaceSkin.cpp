@@ -1,6 +1,8 @@
 // The default interface's skin textures.
 #include "tools/datalib/InterfaceSkin.h"
 
+#include "tools/datalib/GumpArtSkin.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -236,6 +238,8 @@ std::vector<InterfaceDataFile> MakeInterfaceData()
                              "  </Textures>\n"
                              "</ManagedTextures>\n";
     files.push_back({managed + "ManagedTextures.xml", std::vector<uint8_t>(list.begin(), list.end())});
+    for (InterfaceDataFile& art : MakeGumpArt())
+        files.push_back(std::move(art));
     return files;
 }
 

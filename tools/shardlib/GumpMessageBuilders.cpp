@@ -71,7 +71,7 @@ std::vector<MessageBytes> BuildGumpStepMessages()
     using namespace scripted_gumps;
     return {
         BuildCompressedGumpMessage(kCoreSerial, kCoreGump, 0, 0, kCoreLayout, kCoreLines),
-        BuildCompressedGumpMessage(kGenericSerial, kGenericGump, 120, 80, kGenericLayout, {u"hello"}),
+        BuildCompressedGumpMessage(kGenericSerial, kGenericGump, 120, 80, kGenericLayout, kGenericLines),
         BuildCompressedGumpMessage(kGenericSerial, kInPlaceGump, 10, 10, kInPlaceLayout, {u"one"}),
         BuildCompressedGumpMessage(kGenericSerial, kInPlaceGump, 10, 10, kInPlaceLayout, {u"two"}),
         BuildCompressedGumpMessage(kGenericSerial, kVendorSearchGump, 0, 0, kGenericLayout, {}),

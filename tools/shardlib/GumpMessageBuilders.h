@@ -44,7 +44,17 @@ constexpr const char* kCoreLayout =
     "{croppedtext 10 150 100 20 52 0}{textentry 10 170 100 20 0 15 1}"
     "{xmfhtmltok 10 190 200 20 0 0 0 1070000 @Orin@7@}";
 const std::vector<std::u16string> kCoreLines = {u"first line", u"second line"};
-constexpr const char* kGenericLayout = "{page 0}{resizepic 0 0 9200 200 100}{button 20 20 4005 4007 1 0 1}";
+// A dialog of every common kind: background, text, HTML with a link, a check box, two radios of
+// a group, a text entry, a page button and a reply button, and a second page.
+constexpr const char* kGenericLayout =
+    "{page 0}{resizepic 0 0 9200 260 200}{text 20 15 0 0}{htmlgump 20 40 220 40 1 0 0}"
+    "{checkbox 20 90 210 211 0 101}{group 1}{radio 60 90 208 209 1 201}{radio 100 90 208 209 0 202}{endgroup}"
+    "{textentry 20 120 150 20 0 7 2}{button 190 160 4005 4006 0 2 0}{button 20 160 247 248 1 0 3}"
+    "{page 2}{text 150 90 0 3}";
+const std::vector<std::u16string> kGenericLines = {
+    u"Choose wisely", u"Read the <a href=\"guide\">guide</a> first", u"", u"Page two"};
+constexpr uint32_t kGenericReplyButton = 3;
+constexpr uint32_t kGenericEntry = 7;
 constexpr const char* kInPlaceLayout = "{page 0}{text 10 10 0 0}";
 constexpr const char* kAllowedHost = "www.example.org";
 constexpr const char* kAllowedLink = "https://www.example.org/guide";

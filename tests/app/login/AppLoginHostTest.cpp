@@ -20,6 +20,7 @@
 #include "app/shell/TitleState.h"
 #include "core/events/BaseProcessorObj.h"
 #include "core/events/Event.h"
+#include "game_ui/gumps/GenericGump.h"
 #include "game_ui/interface/GameInterface.h"
 #include "game_ui/interface/StandInNeighbours.h"
 #include "net/core/NetworkHost.h"
@@ -494,9 +495,10 @@ TEST_F(AppLoginTest, TheStartedInterfaceServesTheSettingsTheInputAndTheGameSyste
     GetService<ISettingsUiHost>().SetChatLogToFile(false);
     EXPECT_FALSE(chat.GetFileOutput());
 
-    const int resends = qm_interface::GetStandInNeighbours().Count("ResendGenericGumps");
+    // A reload rebuilds the generic gumps: a disposable one is answered and closed.
+    qm_gumps::GenericGump::Open(0, 0, {}, {}, 0, 0, 4321);
     GetService<ISettingsInterface>().RefreshInterfaceSettings();
-    EXPECT_EQ(qm_interface::GetStandInNeighbours().Count("ResendGenericGumps"), resends + 1) << "reloaded";
+    EXPECT_EQ(qm_gumps::FindGenericGumpByGumpId(4321), nullptr) << "reloaded";
 
     ASSERT_NE(input::GetGameInterfaceInput(), nullptr);
     EXPECT_EQ(input::GetGameInterfaceInput()->GetInterfaceKey(), qm_interface::GetInterfaceOwnerTag());

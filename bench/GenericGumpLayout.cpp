@@ -1,0 +1,143 @@
+// Parsing and building a 500-command gump layout (text labels) beside creating the same windows
+// straight from the templates with the same anchors, texts, sizes, colours and layers, in the same
+// run. Goal: the gump
+// within 1.5x of the direct work.
+#include "game_ui/gumps/GenericGump.h"
+#include "script/LuaScriptHost.h"
+#include "script/ScriptPathPolicy.h"
+#include "script/ScriptVarSetters.h"
+#include "tests/support/AssetTestData.h"
+#include "ui/core/CorvelInterface.h"
+#include "ui/core/Window.h"
+#include "ui/core/WindowAnchor.h"
+#include "ui/definitions/DefinitionRegistry.h"
+#include "ui/definitions/InterfaceResources.h"
+#include "ui/text/Label.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kCommands = 500;
+
+constexpr const char* kTemplates = R"(<Interface><Windows>
+  <Window name="GenericGumpTemplate" movable="true"><Size><AbsPoint x="0" y="0"/></Size></Window>
+  <Label name="GenericGumpLabelResizeTemplate" autoresize="true" autoresizewidth="true" handleinput="false">
+    <Size><AbsPoint x="0" y="0"/></Size>
+  </Label>
+</Windows></Interface>)";
+
+class NullBus final : public CorvUi::IUiEventBus
+{
+public:
+    bool AddHandler(const void*, uint32_t, BaseProcessorObj*) override { return true; }
+    bool RemoveHandler(uint32_t, const void*) override { return true; }
+    using CorvUi::IUiEventBus::Dispatch;
+    void Dispatch(Event&) override {}
+};
+
+struct GumpBench
+{
+    GumpBench()
+    {
+        CorvUi::GetDefinitionRegistry().Clear();
+        resources = std::make_unique<CorvUi::InterfaceResources>();
+        ui = std::make_unique<CorvUi::CorvelInterface>(working.Folder() / "logs",
+                                                       [] { return CorvUi::UiWallTime{}; });
+        CorvUi::InterfaceServices services;
+        services.events = &bus;
+        resources->Install(services);
+        ui->Initialize(services);
+        ui->SetScreenSize(800.0f, 600.0f);
+        SetScriptVarHost(ui->GetLuaHost());
+        // The templates lie in the working folder.
+        ui->GetLuaHost()->GetPathPolicy().SetUserInterfaceFolder(".");
+        working.Folder().WriteFile("ui/Gumps.xml", std::string(kTemplates));
+        const std::string load = R"(LoadResources("ui", "ui", "Gumps.xml"))";
+        ui->GetLuaHost()->RunString(load.c_str(), load.size(), "bench");
+        for (int i = 0; i < kCommands; ++i)
+        {
+            layout += "{text " + std::to_string(i % 40 * 10) + " " + std::to_string(i / 40 * 14) + " 0 " +
+                      std::to_string(i) + "}";
+            lines.push_back(u"Line " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)));
+        }
+    }
+    ~GumpBench()
+    {
+        qm_gumps::CloseAllGenericGumps();
+        SetScriptVarHost(nullptr);
+        ui.reset();
+        resources.reset();
+        CorvUi::GetDefinitionRegistry().Clear();
+    }
+
+    ScopedWorkingFolder working;
+    NullBus bus;
+    std::unique_ptr<CorvUi::InterfaceResources> resources;
+    std::unique_ptr<CorvUi::CorvelInterface> ui;
+    std::string layout;
+    std::vector<std::u16string> lines;
+};
+
+GumpBench& Bench()
+{
+    static GumpBench bench;
+    return bench;
+}
+
+void BM_ParseGumpLayout(benchmark::State& state)
+{
+    GumpBench& bench = Bench();
+    const std::vector<uint8_t> bytes(bench.layout.begin(), bench.layout.end());
+    if (bench.ui->CreateWindowFromTemplate("Probe", "GenericGumpTemplate", "Root", false) == nullptr)
+    {
+        state.SkipWithError("the gump templates did not load");
+        return;
+    }
+    for (auto _ : state)
+    {
+        qm_gumps::GenericGump* gump =
+            qm_gumps::GenericGump::Open(10, 10, bytes, bench.lines, kCommands, 1, 77);
+        benchmark::DoNotOptimize(gump);
+        gump->Close();
+        bench.ui->Update(0.0f);
+    }
+}
+BENCHMARK(BM_ParseGumpLayout)->Unit(benchmark::kMillisecond);
+
+void BM_CreateTheSameWindowsDirectly(benchmark::State& state)
+{
+    GumpBench& bench = Bench();
+    int round = 0;
+    for (auto _ : state)
+    {
+        const std::string name = "DirectGump" + std::to_string(round++);
+        CorvUi::Window* window =
+            bench.ui->CreateWindowFromTemplate(name, "GenericGumpTemplate", "Root", false);
+        for (int i = 0; i < kCommands; ++i)
+        {
+            const std::string item = name + "Item" + std::to_string(i);
+            auto* label = static_cast<CorvUi::Label*>(
+                bench.ui->CreateWindowFromTemplate(item, "GenericGumpLabelResizeTemplate", name, true));
+            label->ProcessAnchors();
+            label->AddAnchor(CorvUi::WindowAnchor("topleft", "", "topleft", static_cast<float>(i % 40 * 10),
+                                                  static_cast<float>(i / 40 * 14)));
+            label->ProcessAnchors();
+            label->SetText(bench.lines[static_cast<size_t>(i)]);
+            label->SetDimensions(label->GetTextWidth() + 2.0f,
+                                 static_cast<float>(label->GetLineCount()) * label->GetLineHeight());
+            label->SetTextColor(0.0f, 0.0f, 0.0f, 1.0f);
+            label->SetLayer(3);
+            label->SetHandleInput(false);
+        }
+        window->ProcessLayout();
+        bench.ui->DestroyWindow(window, true);
+        bench.ui->Update(0.0f);
+    }
+}
+BENCHMARK(BM_CreateTheSameWindowsDirectly)->Unit(benchmark::kMillisecond);
+} // namespace

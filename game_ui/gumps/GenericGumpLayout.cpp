@@ -1,0 +1,650 @@
+// The generic gumps' layout parser: braces cut the layout into commands, each command word runs
+// its rule (an item, a flag, a page or group change) and the GumpData table follows the items.
+#include "game_ui/gumps/GenericGumpLayout.h"
+
+#include "core/text/StringEdit.h"
+#include "files/gamedata/GameData.h"
+#include "files/strings/LanguageSettings.h"
+#include "game/handlers/GGCoreLayout.h"
+#include "game_ui/gumps/GGumpItemButtons.h"
+#include "game_ui/gumps/GGumpItemPictures.h"
+#include "game_ui/gumps/GGumpItemTexts.h"
+#include "game_ui/gumps/GenericGump.h"
+#include "game_ui/gumps/GenericGumpScript.h"
+#include "game_ui/items/QMItemPropertiesManager.h"
+#include "ui/core/CorvelInterface.h"
+#include "ui/core/Window.h"
+#include "ui/core/WindowAnchor.h"
+
+#include <cctype>
+#include <functional>
+#include <map>
+#include <string_view>
+
+namespace qm_gumps
+{
+namespace
+{
+constexpr uint32_t kToolTipArgumentTextId = 1076226;
+
+bool IsScanBlank(char c)
+{
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+bool StartsShown(uint32_t gumpId)
+{
+    return gumpId == 9232 || gumpId == 9266 || gumpId == 999116 || gumpId == 999117 || gumpId == 999128 ||
+           gumpId == 999131;
+}
+
+bool IsScriptLocked(uint32_t gumpId)
+{
+    return gumpId == 999128 || gumpId == 999131;
+}
+
+std::string TrimCommand(const std::string& text)
+{
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && IsScanBlank(text[begin]))
+        ++begin;
+    while (end > begin && IsScanBlank(text[end - 1]))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+GumpCommand CutCommand(const std::string& buffer)
+{
+    const std::string text = TrimCommand(buffer);
+    size_t start = 0;
+    while (start < text.size() && text[start] == ' ')
+        ++start;
+    const size_t blank = text.find(' ', start);
+    GumpCommand command;
+    command.word = text.substr(start, blank == std::string::npos ? std::string::npos : blank - start);
+    for (char& c : command.word)
+    {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    if (blank != std::string::npos)
+        command.arguments = text.substr(blank + 1);
+    return command;
+}
+
+std::vector<std::string> SplitBlanks(std::string_view text)
+{
+    std::vector<std::string> tokens;
+    size_t position = 0;
+    while (position < text.size())
+    {
+        while (position < text.size() && text[position] == ' ')
+            ++position;
+        if (position >= text.size())
+            break;
+        const size_t end = std::min(text.find(' ', position), text.size());
+        tokens.emplace_back(text.substr(position, end - position));
+        position = end;
+    }
+    return tokens;
+}
+
+std::u16string Localize(uint32_t textId, const std::vector<std::u16string>& arguments)
+{
+    LanguageSettings* language = GetLanguageSettings();
+    if (language == nullptr)
+        return {};
+    std::u16string text = language->GetCurrentLanguageString(textId);
+    if (!arguments.empty())
+        language->ReplaceTokens(text, arguments);
+    return text;
+}
+
+uint32_t WearerBody(int32_t body, int32_t sex)
+{
+    uint32_t base = 400;
+    if (body == 2)
+        base = 605;
+    else if (body == 3)
+        base = 666;
+    return base + (sex != 0 ? 1 : 0);
+}
+
+// One parse of one gump.
+class LayoutParser
+{
+public:
+    explicit LayoutParser(GenericGump& gump) : m_gump(gump), m_table(gump.GetGumpId()) {}
+
+    void SetWindowName() { m_table.SetWindowName(m_gump.GetWindowName()); }
+
+    // False when the command stops the parse.
+    bool Run(const GumpCommand& command)
+    {
+        using Rule = bool (LayoutParser::*)(const std::string&);
+        static const std::map<std::string, Rule, std::less<>> kRules = {
+            {"page", &LayoutParser::Page},
+            {"nodispose", &LayoutParser::NoDispose},
+            {"nomove", &LayoutParser::NoMove},
+            {"noclose", &LayoutParser::NoClose},
+            {"group", &LayoutParser::Group},
+            {"endgroup", &LayoutParser::EndGroup},
+            {"gumppic", &LayoutParser::GumpPic},
+            {"gumppicphued", &LayoutParser::GumpPicPHued},
+            {"gumppichued", &LayoutParser::GumpPicHued},
+            {"tilepic", &LayoutParser::TilePic},
+            {"tilepichue", &LayoutParser::TilePicHue},
+            {"tilepicasgumppic", &LayoutParser::TilePicAsGumpPic},
+            {"text", &LayoutParser::Text},
+            {"croppedtext", &LayoutParser::CroppedText},
+            {"textentry", &LayoutParser::TextEntry},
+            {"textentrylimited", &LayoutParser::TextEntryLimited},
+            {"radio", &LayoutParser::Radio},
+            {"button", &LayoutParser::Button},
+            {"buttontileart", &LayoutParser::ButtonTileArt},
+            {"checkbox", &LayoutParser::CheckBox},
+            {"resizepic", &LayoutParser::ResizePic},
+            {"picinpic", &LayoutParser::PicInPic},
+            {"picinpicphued", &LayoutParser::PicInPicHued},
+            {"picinpichued", &LayoutParser::PicInPicHued},
+            {"htmlgump", &LayoutParser::HtmlGump},
+            {"xmfhtmlgump", &LayoutParser::XmfHtmlGump},
+            {"xmfhtmlgumpcolor", &LayoutParser::XmfHtmlGumpColor},
+            {"xmfhtmltok", &LayoutParser::XmfHtmlTok},
+            {"checkertrans", &LayoutParser::CheckerTrans},
+            {"gumppictiled", &LayoutParser::GumpPicTiled},
+            {"tooltip", &LayoutParser::ToolTip},
+            {"itemproperty", &LayoutParser::ItemProperty},
+            {"mastergump", &LayoutParser::MasterGump},
+            {"hvhandleinput", &LayoutParser::ToggleHvHandleInput},
+            {"toggleupperwordcase", &LayoutParser::ToggleUpperWordCase},
+            {"togglecroppedtext", &LayoutParser::ToggleCroppedText},
+            {"togglelimitgumpscale", &LayoutParser::ToggleLimitGumpScale},
+        };
+        const auto found = kRules.find(command.word);
+        return found == kRules.end() || (this->*found->second)(command.arguments);
+    }
+
+private:
+    GumpParseState& State() { return m_gump.GetParseState(); }
+    GGumpItem* LastItem() { return State().lastItem; }
+
+    template <typename Item, typename... Args> Item* Make(Args&&... args)
+    {
+        if (!m_gump.CanAddItem())
+            return nullptr;
+        auto item = std::make_unique<Item>(m_gump, std::forward<Args>(args)...);
+        Item* made = item.get();
+        return m_gump.AddItem(std::move(item)) ? made : nullptr;
+    }
+
+    // The list entries name the item made last; before any item there is nothing to name.
+    void AddImageEntry()
+    {
+        if (LastItem() != nullptr)
+            m_table.AddImage(LastItem()->GetWindowName());
+    }
+    void AddButtonEntry()
+    {
+        if (LastItem() != nullptr)
+            m_table.AddButton(LastItem()->GetWindowName());
+    }
+    void AddTextEntryEntry()
+    {
+        if (LastItem() != nullptr)
+            m_table.AddTextEntry(LastItem()->GetWindowName());
+    }
+    void AddTextLabelEntry()
+    {
+        if (LastItem() != nullptr)
+            m_table.AddTextLabel(LastItem()->GetNumber(), m_gump.GetTextLines());
+    }
+
+    static uint32_t StoredHue(int32_t hue) { return hue != 0 ? static_cast<uint32_t>(hue) + 1 : 0; }
+
+    bool Page(const std::string& arguments)
+    {
+        State().page = ReadLayoutNumber(arguments);
+        State().group = 0;
+        return true;
+    }
+    bool NoDispose(const std::string&)
+    {
+        m_gump.SetDisposable(false);
+        return true;
+    }
+    bool NoMove(const std::string&)
+    {
+        m_gump.SetMovable(false);
+        if (CorvUi::Window* window = m_gump.GetWindow())
+            window->SetMovable(false);
+        return true;
+    }
+    bool NoClose(const std::string&)
+    {
+        m_gump.SetClosable(false);
+        return true;
+    }
+    bool Group(const std::string& arguments)
+    {
+        const int32_t number = ReadLayoutNumber(arguments);
+        Make<GGumpItemNoDraw>(number);
+        State().group = number;
+        return true;
+    }
+    bool EndGroup(const std::string&)
+    {
+        State().group = 0;
+        return true;
+    }
+    bool GumpPic(const std::string& arguments)
+    {
+        const std::vector<std::string> tokens = SplitBlanks(arguments);
+        if (tokens.size() < 3)
+        {
+            AddImageEntry();
+            return true;
+        }
+        int32_t hue = 0;
+        std::string className;
+        for (size_t i = 3; i < tokens.size(); ++i)
+        {
+            const size_t equals = tokens[i].find('=');
+            if (equals == std::string::npos)
+                continue;
+            const std::string key = tokens[i].substr(0, equals);
+            const std::string value = tokens[i].substr(equals + 1);
+            if (key == "hue")
+                hue = ReadLayoutNumber(value);
+            else if (key == "class")
+                className = value;
+        }
+        const int32_t x = ReadLayoutNumber(tokens[0]);
+        const int32_t y = ReadLayoutNumber(tokens[1]);
+        const auto gumpId = static_cast<uint32_t>(ReadLayoutNumber(tokens[2]));
+        if (className == "VirtueGumpItem")
+            Make<GGumpItemVirtue>(x, y, gumpId, StoredHue(hue));
+        else
+            Make<GGumpItemGumpPic>(x, y, gumpId, StoredHue(hue));
+        AddImageEntry();
+        return true;
+    }
+    bool GumpPicPHued(const std::string& arguments)
+    {
+        const auto n = ScanGumpNumbers(arguments, 4);
+        Make<GGumpItemGumpPicPHued>(n[0], n[1], static_cast<uint32_t>(n[2]), StoredHue(n[3]));
+        AddImageEntry();
+        return true;
+    }
+    bool GumpPicHued(const std::string& arguments)
+    {
+        const auto n = ScanGumpNumbers(arguments, 4);
+        Make<GGumpItemGumpPic>(n[0], n[1], static_cast<uint32_t>(n[2]), StoredHue(n[3]));
+        AddImageEntry();
+        return true;
+    }
+    bool TilePic(const std::string& arguments)
+    {
+        const auto n = ScanGumpNumbers(arguments, 2);
+        const std::vector<std::string> tokens = SplitBlanks(arguments);
+        std::string token = tokens.size() >= 3 ? tokens[2] : std::string();
+        if (token.size() > kMaxTilePicToken)
+            token.resize(kMaxTilePicToken);
+        const size_t comma = token.find(',');
+        const int32_t hue = comma == std::string::npos ? 0 : ReadLayoutNumber(token.substr(comma + 1));
+        Make<GGumpItemTilePic>(n[0], n[1], static_cast<uint32_t>(ReadLayoutNumber(token)),
+                               static_cast<uint32_t>(hue));
+        AddImageEntry();
+        return true;
+    }
+    bool TilePicHue(const std::string& arguments)
+    {
+        const auto n = ScanGumpNumbers(arguments, 4);
+        Make<GGumpItemTilePic>(n[0], n[1], static_cast<uint32_t>(n[2]), static_cast<uint32_t>(n[3]));
+        AddImageEntry();
+        return true;
+    }
+    bool TilePicAsGumpPic(const std::string& arguments)
+    {
+        const auto n = ScanGumpNumbers(arguments, 6);
+        const uint32_t body = WearerBody(n[4], n[5]);
+        const bool female = n[5] != 0;
+        auto art = static_cast<uint32_t>(n[2]);
+        auto hue = static_cast<uint32_t>(n[3]);
+        uint32_t gumpId = 0;
+        if (const EquipConversionRecord* row = FindEquipConversion(art, body))
+        {
+            if (row->x > 0)
+                art = static_cast<uint32_t>(row->x);
+            if (row->y > 0)
+                gumpId = static_cast<uint32_t>(row->y);
+            if (row->z > 0)
+                hue = static_cast<uint32_t>(row->z);
+        }
+        if (gumpId == 0)
+            gumpId = art + (female ? 60000 : 50000);
+        Make<GGumpItemGumpPic>(n[0], n[1], gumpId, hue);
+        AddImageEntry();
+        return true;
+    }
+    bool Text(const std::string& arguments)
+    {
+        const auto n = ScanGumpNumbers(arguments, 4);
+        Make<GGumpItemText>(n[0], n[1], static_cast<uint32_t>(n[2]), m_gump.GetTextLine(n[3]));
+        AddTextLabelEntry();
+        return true;
+    }
+    bool CroppedText(const std::string& arguments)
+    {
+        const auto n = ScanGumpNumbers(arguments, 6);
+        Make<GGumpItemCroppedText>(n[0], n[1], n[2], n[3], static_cast<uint32_t>(n[4]),
+                                   m_gump.GetTextLine(n[5]));
+        AddTextLabelEntry();
+        return true;
+    }
+    void MakeTextEntry(const std::vector<int32_t>& n, int32_t maxLength)
+    {
+        Make<GGumpItemTextEntry>(n[0], n[1], n[2], n[3], static_cast<uint32_t>(n[4]), n[5],
+                                 m_gump.GetTextLine(n[6]), maxLength);
+        AddTextEntryEntry();
+    }
+    bool TextEntry(const std::string& arguments)
+    {
+        MakeTextEntry(ScanGumpNumbers(arguments, 7), GGumpItemTextEntry::kDefaultMaxLength);
+        return true;
+    }
+    bool TextEntryLimited(const std::string& arguments)
+    {
+        const auto n = ScanGumpNumbers(arguments, 8);
+        MakeTextEntry(n, n[7]);
+        return true;
+    }
+    bool Radio(const std::string& arguments)
+    {
+        const auto n = ScanGumpNumbers(arguments, 6);
+        Make<GGumpItemRadioButton>(n[0], n[1], static_cast<uint32_t>(n[2]), static_cast<uint32_t>(n[3]), n[4],
+                                   n[5]);
+        AddButtonEntry();
+        return true;
+    }
+    bool CheckBox(const std::string& arguments)
+    {
+        const auto n = ScanGumpNumbers(arguments, 6);
+        Make<GGumpItemCheckBox>(n[0], n[1], static_cast<uint32_t>(n[2]), static_cast<uint32_t>(n[3]), n[4],
+                                n[5]);
+        return true;
+    }
+    bool Button(const std::string& arguments)
+    {
+        const auto n = ScanGumpNumbers(arguments, 7);
+        Make<GGumpItemButton>(n[0], n[1], static_cast<uint32_t>(n[2]), static_cast<uint32_t>(n[3]), n[4],
+                              n[5], n[6]);
+        AddButtonEntry();
+        return true;
+    }
+    bool ButtonTileArt(const std::string& arguments)
+    {
+        const auto n = ScanGumpNumbers(arguments, 11);
+        Make<GGumpItemButtonTileArt>(n[0], n[1], static_cast<uint32_t>(n[2]), static_cast<uint32_t>(n[3]),
+                                     n[4], n[5], n[6], static_cast<uint32_t>(n[7]),
+                                     static_cast<uint32_t>(n[8]), n[9], n[10]);
+        AddButtonEntry();
+        return true;
+    }
+    bool ResizePic(const std::string& arguments)
+    {
+        const auto n = ScanGumpNumbers(arguments, 5);
+        const auto gumpId = static_cast<uint32_t>(n[2]);
+        if (GGumpItemResizePic::IsSinglePicture(gumpId))
+            Make<GGumpItemResizePic>(n[0], n[1], gumpId, n[3], n[4]);
+        else
+            Make<GGumpItemGumpPicResize>(n[0], n[1], gumpId, n[3], n[4]);
+        return true;
+    }
+    bool PicInPic(const std::string& arguments)
+    {
+        const auto n = ScanGumpNumbers(arguments, 7);
+        Make<GGumpItemGumpPicInPic>(n[0], n[1], static_cast<uint32_t>(n[2]), n[3], n[4], n[5], n[6], 0u);
+        return true;
+    }
+    bool PicInPicHued(const std::string& arguments)
+    {
+        const auto n = ScanGumpNumbers(arguments, 8);
+        Make<GGumpItemGumpPicInPic>(n[0], n[1], static_cast<uint32_t>(n[2]), n[3], n[4], n[5], n[6],
+                                    StoredHue(n[7]));
+        return true;
+    }
+    void MakeHtml(GumpHtmlSpec spec)
+    {
+        if (!m_gump.CanAddItem())
+            return;
+        int32_t textX = spec.x;
+        int32_t textY = spec.y;
+        if (spec.background)
+        {
+            Make<GGumpItemGumpPicResize>(spec.x, spec.y, GGumpItemHTML::kBackgroundGumpId, spec.width,
+                                         spec.height);
+            textX += GGumpItemHTML::kBackgroundInset;
+            textY += GGumpItemHTML::kBackgroundInset;
+        }
+        Make<GGumpItemHTML>(spec, textX, textY);
+    }
+    std::u16string LocalizedHtml(uint32_t textId, const std::vector<std::u16string>& arguments)
+    {
+        std::u16string text = Localize(textId, arguments);
+        if (State().upperWordCase)
+            CapitalizeWords(text);
+        return text;
+    }
+    bool HtmlGump(const std::string& arguments)
+    {
+        const auto n = ScanGumpNumbers(arguments, 7);
+        MakeHtml({n[0], n[1], n[2], n[3], m_gump.GetTextLine(n[4]), n[5] != 0, n[6] != 0, 0});
+        m_table.AddTextLabel(m_table.GetLabelCount(), m_gump.GetTextLines());
+        return true;
+    }
+    void XmfHtml(const std::vector<int32_t>& n, uint32_t color)
+    {
+        const auto textId = static_cast<uint32_t>(n[4]);
+        MakeHtml({n[0], n[1], n[2], n[3], LocalizedHtml(textId, {}), n[5] != 0, n[6] != 0, color});
+        m_table.AddTidLabel(m_table.GetLabelCount(), textId, {});
+    }
+    bool XmfHtmlGump(const std::string& arguments)
+    {
+        XmfHtml(ScanGumpNumbers(arguments, 7), 0);
+        return true;
+    }
+    bool XmfHtmlGumpColor(const std::string& arguments)
+    {
+        const auto n = ScanGumpNumbers(arguments, 8);
+        XmfHtml(n, static_cast<uint32_t>(n[7]));
+        return true;
+    }
+    bool XmfHtmlTok(const std::string& arguments)
+    {
+        const std::vector<std::string> tokens =
+            SplitBlanks(std::string_view(arguments).substr(0, arguments.find('@')));
+        if (tokens.size() < 8)
+            return false;
+        int32_t n[8];
+        for (size_t i = 0; i < 8; ++i)
+            n[i] = ReadLayoutNumber(tokens[i]);
+        std::vector<std::u16string> parameters;
+        SplitTokenArguments(arguments, parameters);
+        const auto textId = static_cast<uint32_t>(n[7]);
+        MakeHtml({n[0], n[1], n[2], n[3], LocalizedHtml(textId, parameters), n[4] != 0, n[5] != 0,
+                  static_cast<uint32_t>(n[6])});
+        m_table.AddTidLabel(m_table.GetLabelCount(), textId, parameters);
+        return true;
+    }
+    bool CheckerTrans(const std::string& arguments)
+    {
+        const auto n = ScanGumpNumbers(arguments, 4);
+        Make<GGumpItemCheckerTrans>(n[0], n[1], n[2], n[3]);
+        return true;
+    }
+    bool GumpPicTiled(const std::string& arguments)
+    {
+        const auto n = ScanGumpNumbers(arguments, 5);
+        Make<GGumpItemGumpPicTiled>(n[0], n[1], n[2], n[3], static_cast<uint32_t>(n[4]));
+        return true;
+    }
+    bool ToolTip(const std::string& arguments)
+    {
+        if (LastItem() == nullptr)
+            return true;
+        uint32_t textId = static_cast<uint32_t>(ScanGumpNumbers(arguments, 1)[0]);
+        std::vector<std::u16string> parameters;
+        SplitTokenArguments(arguments, parameters);
+        if (textId == kToolTipArgumentTextId && !parameters.empty())
+        {
+            const std::string first(parameters.front().begin(), parameters.front().end());
+            textId = static_cast<uint32_t>(ReadLayoutNumber(first));
+        }
+        LastItem()->AddToolTip(Localize(textId, parameters));
+        return true;
+    }
+    bool ItemProperty(const std::string& arguments)
+    {
+        if (LastItem() == nullptr)
+            return true;
+        const int32_t serial = ScanGumpNumbers(arguments, 1)[0];
+        LastItem()->SetItemPropertiesId(serial);
+        if (qm_items::QMItemPropertiesManager* properties = qm_items::GetItemPropertiesManager())
+        {
+            const qm_items::ItemPropertyEntry* entry = properties->Find(static_cast<uint32_t>(serial));
+            if (entry == nullptr || entry->lines.empty())
+                properties->RequestProperties(static_cast<uint32_t>(serial));
+        }
+        return true;
+    }
+    bool MasterGump(const std::string& arguments)
+    {
+        SetMasterGump(m_gump.GetGumpId(), static_cast<uint32_t>(ScanGumpNumbers(arguments, 1)[0]));
+        return true;
+    }
+    bool ToggleHvHandleInput(const std::string&)
+    {
+        State().hvHandleInput = !State().hvHandleInput;
+        return true;
+    }
+    bool ToggleUpperWordCase(const std::string&)
+    {
+        State().upperWordCase = !State().upperWordCase;
+        return true;
+    }
+    bool ToggleCroppedText(const std::string&)
+    {
+        State().croppedText = !State().croppedText;
+        return true;
+    }
+    bool ToggleLimitGumpScale(const std::string&)
+    {
+        State().limitGumpScale = !State().limitGumpScale;
+        return true;
+    }
+
+    GenericGump& m_gump;
+    GumpScriptTable m_table;
+};
+
+// Runs each command of the layout until one stops the parse.
+template <typename Visit> void ForEachCommand(const std::vector<uint8_t>& layout, Visit&& visit)
+{
+    std::string buffer;
+    buffer.reserve(kMaxGumpCommand);
+    for (const uint8_t byte : layout)
+    {
+        if (byte == '{')
+        {
+            buffer.clear();
+        }
+        else if (byte == '}')
+        {
+            if (!visit(CutCommand(buffer)))
+                return;
+            buffer.assign(1, '}');
+        }
+        else if (buffer.size() < kMaxGumpCommand)
+        {
+            buffer.push_back(static_cast<char>(byte));
+        }
+    }
+}
+} // namespace
+
+std::vector<int32_t> ScanGumpNumbers(const std::string& text, size_t count)
+{
+    std::vector<int32_t> numbers(count, 0);
+    size_t position = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        while (position < text.size() && IsScanBlank(text[position]))
+            ++position;
+        size_t end = position;
+        if (end < text.size() && (text[end] == '-' || text[end] == '+'))
+            ++end;
+        const size_t digits = end;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+            ++end;
+        if (end == digits)
+            break;
+        numbers[i] = ReadLayoutNumber(text.substr(position, end - position));
+        position = end;
+    }
+    return numbers;
+}
+
+std::vector<GumpCommand> SplitGumpCommands(const std::vector<uint8_t>& layout)
+{
+    std::vector<GumpCommand> commands;
+    ForEachCommand(layout,
+                   [&commands](GumpCommand command)
+                   {
+                       commands.push_back(std::move(command));
+                       return true;
+                   });
+    return commands;
+}
+
+void ParseGenericGumpLayout(GenericGump& gump)
+{
+    CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get();
+    if (ui == nullptr)
+        return;
+    if (CorvUi::Window* old = ui->FindWindow(gump.GetWindowName()))
+        ui->DestroyWindow(old, false);
+    CorvUi::Window* window =
+        ui->CreateWindowFromTemplate(gump.GetWindowName(), GenericGump::kTemplate,
+                                     CorvUi::CorvelInterface::kRootName, StartsShown(gump.GetGumpId()));
+    if (window == nullptr)
+        return;
+    window->SetId(gump.GetInstance());
+
+    gump.GetParseState() = GumpParseState{};
+    LayoutParser parser(gump);
+    parser.SetWindowName();
+    ForEachCommand(gump.GetLayout(), [&parser](const GumpCommand& command) { return parser.Run(command); });
+
+    window->SetDimensions(gump.GetWidth(), gump.GetHeight());
+    window->SetScale(
+        gump.GetParseState().limitGumpScale ? 1.0f : ui->GetUiScale() * ui->GetGenericGumpScale(), true);
+    const std::pair<float, float> saved = LoadGumpPosition(gump.GetGumpId());
+    if (saved.first != -1.0f)
+        gump.SetPosition(saved.first, saved.second);
+    window->ProcessAnchors();
+    window->AddAnchor(CorvUi::WindowAnchor("topleft", "", "topleft", gump.GetX(), gump.GetY()));
+    window->ProcessAnchors();
+    gump.GetParseState() = GumpParseState{};
+    window->ProcessLayout();
+    for (const auto& child : window->GetChildren())
+        child->ForceProcessAnchors();
+    gump.SetPage(gump.GetCurrentPage());
+    if (IsScriptLocked(gump.GetGumpId()))
+    {
+        RemoveGumpScriptTable(gump.GetGumpId());
+        window->SetLocked(true);
+    }
+}
+} // namespace qm_gumps

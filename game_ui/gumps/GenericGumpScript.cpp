@@ -1,0 +1,197 @@
+// Writing and removing GumpData.Gumps[<gump id>] in the scripts' tables. The table is written
+// straight into the Lua state: lists grow by one entry per item and every text label shares one
+// table of the gump's lines, so a large layout costs no more than its items.
+#include "game_ui/gumps/GenericGumpScript.h"
+
+#include "script/LuaData.h"
+#include "script/LuaScriptHost.h"
+#include "script/ScriptVarSetters.h"
+
+#include <lua.hpp>
+
+namespace qm_gumps
+{
+namespace
+{
+lua_State* ScriptState()
+{
+    LuaScriptHost* host = GetScriptVarHost();
+    return host != nullptr ? host->GetState() : nullptr;
+}
+
+// Leaves t[key] on the stack, made an empty table when it is not a table.
+void SubTable(lua_State* state, int table, const char* key)
+{
+    lua_getfield(state, table, key);
+    if (!lua_istable(state, -1))
+    {
+        lua_pop(state, 1);
+        lua_newtable(state);
+        lua_pushvalue(state, -1);
+        lua_setfield(state, table < 0 ? table - 2 : table, key);
+    }
+}
+
+// Leaves t[index] on the stack, made an empty table when it is not a table.
+void SubTableAt(lua_State* state, int table, int32_t index)
+{
+    lua_rawgeti(state, table, index);
+    if (!lua_istable(state, -1))
+    {
+        lua_pop(state, 1);
+        lua_newtable(state);
+        lua_pushvalue(state, -1);
+        lua_rawseti(state, table < 0 ? table - 2 : table, index);
+    }
+}
+} // namespace
+
+GumpScriptTable::GumpScriptTable(uint32_t gumpId) : m_gumpId(gumpId) {}
+
+GumpScriptTable::~GumpScriptTable()
+{
+    lua_State* state = ScriptState();
+    if (state != nullptr && m_linesRef != LUA_NOREF)
+    {
+        luaL_unref(state, LUA_REGISTRYINDEX, m_linesRef);
+    }
+}
+
+void GumpScriptTable::SetWindowName(const std::string& windowName)
+{
+    m_windowName = windowName;
+}
+
+bool GumpScriptTable::PushTable()
+{
+    lua_State* state = ScriptState();
+    if (state == nullptr)
+    {
+        return false;
+    }
+    lua_getglobal(state, "GumpData");
+    if (!lua_istable(state, -1))
+    {
+        lua_pop(state, 1);
+        lua_newtable(state);
+        lua_pushvalue(state, -1);
+        lua_setglobal(state, "GumpData");
+    }
+    SubTable(state, -1, "Gumps");
+    SubTableAt(state, -1, static_cast<int32_t>(m_gumpId));
+    lua_replace(state, -3);
+    lua_pop(state, 1);
+    if (!m_written)
+    {
+        m_written = true;
+        lua_pushstring(state, m_windowName.c_str());
+        lua_setfield(state, -2, "windowName");
+    }
+    return true;
+}
+
+void GumpScriptTable::AddToList(const char* list, int32_t& count, const std::string& name)
+{
+    if (!PushTable())
+    {
+        return;
+    }
+    lua_State* state = ScriptState();
+    lua_pushinteger(state, count);
+    lua_setfield(state, -2, "id");
+    SubTable(state, -1, list);
+    lua_pushstring(state, name.c_str());
+    lua_rawseti(state, -2, static_cast<int>(lua_objlen(state, -2)) + 1);
+    lua_pop(state, 2);
+    ++count;
+}
+
+void GumpScriptTable::AddImage(const std::string& itemWindowName)
+{
+    AddToList("Images", m_imageCount, itemWindowName);
+}
+
+void GumpScriptTable::AddButton(const std::string& itemWindowName)
+{
+    AddToList("Buttons", m_buttonCount, itemWindowName);
+}
+
+void GumpScriptTable::AddTextEntry(const std::string& itemWindowName)
+{
+    AddToList("TextEntry", m_textEntryCount, itemWindowName);
+}
+
+bool GumpScriptTable::PushLabel(int32_t key)
+{
+    if (!PushTable())
+    {
+        return false;
+    }
+    lua_State* state = ScriptState();
+    SubTable(state, -1, "Labels");
+    SubTableAt(state, -1, key);
+    lua_replace(state, -3);
+    lua_pop(state, 1);
+    lua_pushstring(state, m_windowName.c_str());
+    lua_setfield(state, -2, "windowName");
+    lua_pushinteger(state, m_labelCount);
+    lua_setfield(state, -2, "id");
+    return true;
+}
+
+void GumpScriptTable::AddTextLabel(int32_t key, const std::vector<std::u16string>& lines)
+{
+    if (PushLabel(key))
+    {
+        lua_State* state = ScriptState();
+        if (m_linesRef == LUA_NOREF)
+        {
+            LuaData table;
+            table.SetWStringTable(lines);
+            table.Push(state);
+            m_linesRef = luaL_ref(state, LUA_REGISTRYINDEX);
+        }
+        lua_rawgeti(state, LUA_REGISTRYINDEX, m_linesRef);
+        lua_setfield(state, -2, "text");
+        lua_pop(state, 1);
+    }
+    ++m_labelCount;
+}
+
+void GumpScriptTable::AddTidLabel(int32_t key, uint32_t textId, const std::vector<std::u16string>& arguments)
+{
+    if (PushLabel(key))
+    {
+        lua_State* state = ScriptState();
+        lua_pushnumber(state, static_cast<lua_Number>(textId));
+        lua_setfield(state, -2, "tid");
+        LuaData parameters;
+        parameters.SetWStringTable(arguments);
+        parameters.Push(state);
+        lua_setfield(state, -2, "tidParms");
+        lua_pop(state, 1);
+    }
+    ++m_labelCount;
+}
+
+void RemoveGumpScriptTable(uint32_t gumpId)
+{
+    lua_State* state = ScriptState();
+    if (state == nullptr)
+    {
+        return;
+    }
+    lua_getglobal(state, "GumpData");
+    if (lua_istable(state, -1))
+    {
+        lua_getfield(state, -1, "Gumps");
+        if (lua_istable(state, -1))
+        {
+            lua_pushnil(state);
+            lua_rawseti(state, -2, static_cast<int>(gumpId));
+        }
+        lua_pop(state, 1);
+    }
+    lua_pop(state, 1);
+}
+} // namespace qm_gumps

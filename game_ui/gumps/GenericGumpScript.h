@@ -1,0 +1,50 @@
+// The summary of a generic gump that the scripts read: GumpData.Gumps[<gump id>] with the gump's
+// window name, the window names of its images, buttons and text entries, and its labels.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qm_gumps
+{
+class GumpScriptTable
+{
+public:
+    explicit GumpScriptTable(uint32_t gumpId);
+    ~GumpScriptTable();
+    GumpScriptTable(const GumpScriptTable&) = delete;
+    GumpScriptTable& operator=(const GumpScriptTable&) = delete;
+
+    // Written with the table's first entry: a gump without entries leaves no table.
+    void SetWindowName(const std::string& windowName);
+    // Each list keeps its own running count; "id" is written with the count of the last addition.
+    void AddImage(const std::string& itemWindowName);
+    void AddButton(const std::string& itemWindowName);
+    void AddTextEntry(const std::string& itemWindowName);
+    // Labels[key] with the gump's window name, the label count and every text line.
+    void AddTextLabel(int32_t key, const std::vector<std::u16string>& lines);
+    // Labels[key] with a localized text id and its token arguments.
+    void AddTidLabel(int32_t key, uint32_t textId, const std::vector<std::u16string>& arguments);
+    int32_t GetLabelCount() const { return m_labelCount; }
+
+private:
+    // Leave the gump's table (or a label of it) on the script stack; false without scripts.
+    bool PushTable();
+    bool PushLabel(int32_t key);
+    void AddToList(const char* list, int32_t& count, const std::string& name);
+
+    uint32_t m_gumpId = 0;
+    std::string m_windowName;
+    bool m_written = false;
+    // The gump's lines, made once and shared by every text label (a registry reference; -2: none
+    // yet).
+    int m_linesRef = -2;
+    int32_t m_imageCount = 1;
+    int32_t m_buttonCount = 1;
+    int32_t m_textEntryCount = 1;
+    int32_t m_labelCount = 1;
+};
+
+void RemoveGumpScriptTable(uint32_t gumpId);
+} // namespace qm_gumps

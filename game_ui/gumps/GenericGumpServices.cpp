@@ -1,0 +1,81 @@
+// The generic gumps behind the handlers', the world's and the interface input's gump services.
+#include "game_ui/gumps/GenericGumpServices.h"
+
+#include "core/static/ServiceSlot.h"
+#include "game/handlers/GumpReplies.h"
+#include "game/handlers/HandlerServices.h"
+#include "game_ui/gumps/GenericGump.h"
+#include "game_ui/gumps/GenericGumpReply.h"
+#include "game_ui/interface/InterfaceInputNeighbours.h"
+#include "game_ui/interface/StandInNeighbours.h"
+#include "world/objects/WorldStateServices.h"
+
+namespace qm_gumps
+{
+namespace
+{
+class GenericGumpHandlerService final : public IHandlerGumps
+{
+public:
+    void CreateGenericGump(const std::vector<uint8_t>& layout, const std::vector<std::u16string>& lines,
+                           uint32_t lineCount, uint32_t serial, uint32_t gumpId, uint32_t x,
+                           uint32_t y) override
+    {
+        GenericGump::Open(x, y, layout, lines, lineCount, serial, gumpId);
+    }
+    IGenericGumpWindow* FindGenericGump(uint32_t gumpId) override { return FindGenericGumpByGumpId(gumpId); }
+    void CloseGenericGumps(uint32_t gumpId) override { CloseGenericGumpsByGumpId(gumpId); }
+};
+
+class GenericGumpWorldService final : public IWorldStateGumps
+{
+public:
+    void CloseDisposableGumps() override { qm_gumps::CloseDisposableGumps(); }
+};
+
+// The profile request stays with the interface's stand-in until the gump manager takes it.
+class GenericGumpInputService final : public qm_interface::IInterfaceInputGumps
+{
+public:
+    void SendGenericGumpReply(uint32_t serial, uint32_t gumpType, uint32_t button,
+                              const std::vector<uint32_t>& switches) override
+    {
+        GumpReply reply;
+        InitGumpReply(reply, serial, gumpType, button);
+        reply.switchIds = switches;
+        SendGumpReply(reply);
+    }
+    void RequestProfile(uint64_t objectId) override
+    {
+        qm_interface::GetStandInNeighbours().RequestProfile(objectId);
+    }
+};
+
+GenericGumpHandlerService g_handlerService;
+GenericGumpWorldService g_worldService;
+GenericGumpInputService g_inputService;
+
+template <typename Interface> void Uninstall(Interface* mine)
+{
+    if (ServiceSlot<Interface>::GetInstalled() == mine)
+    {
+        ServiceSlot<Interface>::Install(nullptr);
+    }
+}
+} // namespace
+
+void InstallGenericGumpServices()
+{
+    ServiceSlot<IHandlerGumps>::Install(&g_handlerService);
+    ServiceSlot<IWorldStateGumps>::Install(&g_worldService);
+    ServiceSlot<qm_interface::IInterfaceInputGumps>::Install(&g_inputService);
+}
+
+void RemoveGenericGumpServices()
+{
+    Uninstall<qm_interface::IInterfaceInputGumps>(&g_inputService);
+    Uninstall<IWorldStateGumps>(&g_worldService);
+    Uninstall<IHandlerGumps>(&g_handlerService);
+    CloseAllGenericGumps();
+}
+} // namespace qm_gumps
