@@ -8,9 +8,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const int32_t spec = CorvAudio::SoundSystem::ParseSpeakerConfig(text.c_str());
-    if (spec != 0 &&
-        CorvAudio::SoundSystem::ParseSpeakerConfig(CorvAudio::SoundSystem::SpeakerConfigName(spec)) != spec)
+    const int32_t parsed = CorvAudio::SoundSystem::ParseSpeakerConfig(text.c_str());
+    if (parsed != 0 && CorvAudio::SoundSystem::ParseSpeakerConfig(
+                           CorvAudio::SoundSystem::SpeakerConfigName(parsed)) != parsed)
         std::abort();
     return 0;
 }

@@ -46,11 +46,11 @@ CorvUi::Window* GGumpItemButtonBase::BuildButton(const GumpButtonArt& art)
 {
     LoadedGumpArt normal;
     LoadedGumpArt pressed;
-    GumpImageSpec normalSpec;
-    normalSpec.artId = art.normalGumpId;
-    GumpImageSpec pressedSpec;
-    pressedSpec.artId = art.pressedGumpId;
-    if (!LoadImageArt(normalSpec, normal) || !LoadImageArt(pressedSpec, pressed))
+    GumpImageRequest normalLook;
+    normalLook.artId = art.normalGumpId;
+    GumpImageRequest pressedLook;
+    pressedLook.artId = art.pressedGumpId;
+    if (!LoadImageArt(normalLook, normal) || !LoadImageArt(pressedLook, pressed))
     {
         return nullptr;
     }
@@ -134,10 +134,10 @@ GGumpItemButtonTileArt::GGumpItemButtonTileArt(GenericGump& gump, int32_t x, int
     {
         return;
     }
-    GumpImageSpec spec = TileArtSpec(tileId, hue, true);
-    spec.setId = false;
+    GumpImageRequest look = TileArtRequest(tileId, hue, true);
+    look.setId = false;
     LoadedGumpArt art;
-    if (!LoadImageArt(spec, art))
+    if (!LoadImageArt(look, art))
     {
         return;
     }
@@ -161,9 +161,9 @@ GGumpItemButtonTileArt::GGumpItemButtonTileArt(GenericGump& gump, int32_t x, int
         height *= ratio;
         top *= ratio;
     }
-    spec.width = static_cast<int32_t>(width);
-    spec.height = static_cast<int32_t>(height);
-    if (CorvUi::Window* image = PlaceImage(GetImageName(), spec, art, left, top, GetWindowName()))
+    look.width = static_cast<int32_t>(width);
+    look.height = static_cast<int32_t>(height);
+    if (CorvUi::Window* image = PlaceImage(GetImageName(), look, art, left, top, GetWindowName()))
     {
         image->SetHandleInput(false);
     }

@@ -46,61 +46,61 @@ void ApplyHue(CorvUi::Window& window, uint32_t hue, uint32_t artId, int32_t mode
     window.SetTintColor(red, green, blue, alpha);
 }
 
-GumpImageSpec GumpArtSpec(uint32_t gumpId, uint32_t hue, int32_t mode, uint32_t shaderArtId)
+GumpImageRequest GumpArtRequest(uint32_t gumpId, uint32_t hue, int32_t mode, uint32_t shaderArtId)
 {
-    GumpImageSpec spec;
-    spec.artId = gumpId;
-    spec.hue = hue;
-    spec.mode = mode;
-    spec.shaderArtId = shaderArtId;
-    return spec;
+    GumpImageRequest look;
+    look.artId = gumpId;
+    look.hue = hue;
+    look.mode = mode;
+    look.shaderArtId = shaderArtId;
+    return look;
 }
 } // namespace
 
-GumpImageSpec TileArtSpec(uint32_t tileId, uint32_t hue, bool legacy)
+GumpImageRequest TileArtRequest(uint32_t tileId, uint32_t hue, bool legacy)
 {
-    GumpImageSpec spec;
-    spec.source = legacy ? GumpArtSource::kLegacyTile : GumpArtSource::kTile;
-    spec.artId = tileId;
-    spec.hue = hue;
-    spec.mode = 1;
-    spec.shaderArtId = tileId;
-    return spec;
+    GumpImageRequest look;
+    look.source = legacy ? GumpArtSource::kLegacyTile : GumpArtSource::kTile;
+    look.artId = tileId;
+    look.hue = hue;
+    look.mode = 1;
+    look.shaderArtId = tileId;
+    return look;
 }
 
-bool GGumpItemImage::LoadImageArt(const GumpImageSpec& spec, LoadedGumpArt& art)
+bool GGumpItemImage::LoadImageArt(const GumpImageRequest& look, LoadedGumpArt& art)
 {
-    return spec.source == GumpArtSource::kGump
-               ? LoadGumpArt(spec.artId, art.texture, art.width, art.height, art.scale)
-               : LoadTileArt(spec.artId, spec.source == GumpArtSource::kLegacyTile, art.texture, art.width,
+    return look.source == GumpArtSource::kGump
+               ? LoadGumpArt(look.artId, art.texture, art.width, art.height, art.scale)
+               : LoadTileArt(look.artId, look.source == GumpArtSource::kLegacyTile, art.texture, art.width,
                              art.height, art.scale, art.x, art.y);
 }
 
-CorvUi::Window* GGumpItemImage::BuildImage(const std::string& name, const GumpImageSpec& spec, float x,
+CorvUi::Window* GGumpItemImage::BuildImage(const std::string& name, const GumpImageRequest& look, float x,
                                            float y, const std::string& parentName)
 {
     LoadedGumpArt art;
-    if (!LoadImageArt(spec, art))
+    if (!LoadImageArt(look, art))
     {
         return nullptr;
     }
-    return PlaceImage(name, spec, art, x, y, parentName);
+    return PlaceImage(name, look, art, x, y, parentName);
 }
 
-CorvUi::Window* GGumpItemImage::PlaceImage(const std::string& name, const GumpImageSpec& spec,
+CorvUi::Window* GGumpItemImage::PlaceImage(const std::string& name, const GumpImageRequest& look,
                                            const LoadedGumpArt& art, float x, float y,
                                            const std::string& parentName)
 {
-    int32_t width = spec.width != 0 ? spec.width : art.width;
-    int32_t height = spec.height != 0 ? spec.height : art.height;
-    if (spec.clampToArt)
+    int32_t width = look.width != 0 ? look.width : art.width;
+    int32_t height = look.height != 0 ? look.height : art.height;
+    if (look.clampToArt)
     {
         width = std::min(width, art.width);
         height = std::min(height, art.height);
     }
     CorvUi::Window* window =
         CreateItemWindow(name, GenericGump::kItemImageTemplate, CorvUi::WindowType::kDynamicImage, x, y,
-                         spec.setId, parentName);
+                         look.setId, parentName);
     if (window == nullptr)
     {
         return nullptr;
@@ -109,17 +109,17 @@ CorvUi::Window* GGumpItemImage::PlaceImage(const std::string& name, const GumpIm
     image.SetDimensions(static_cast<float>(width), static_cast<float>(height));
     image.SetTextureScale(art.scale);
     image.SetTextureDimensions(static_cast<float>(width), static_cast<float>(height));
-    image.SetTexture(art.texture, static_cast<float>(art.x) + spec.textureX,
-                     static_cast<float>(art.y) + spec.textureY);
-    if (spec.hue != 0)
+    image.SetTexture(art.texture, static_cast<float>(art.x) + look.textureX,
+                     static_cast<float>(art.y) + look.textureY);
+    if (look.hue != 0)
     {
-        ApplyHue(image, spec.hue, spec.shaderArtId, spec.mode);
+        ApplyHue(image, look.hue, look.shaderArtId, look.mode);
     }
     if (parentName.empty())
     {
         GetGump().GrowExtent(x + static_cast<float>(width), y + static_cast<float>(height));
     }
-    if (spec.honoursHvHandleInput && GetGump().GetParseState().hvHandleInput)
+    if (look.honoursHvHandleInput && GetGump().GetParseState().hvHandleInput)
     {
         image.SetHandleInput(false);
     }
@@ -136,10 +136,10 @@ GGumpItemGumpPic::GGumpItemGumpPic(GenericGump& gump, int32_t x, int32_t y, uint
                                    int32_t mode, uint32_t shaderArtId)
     : GGumpItemImage(gump, x, y), m_gumpId(gumpId), m_hue(hue)
 {
-    GumpImageSpec spec = GumpArtSpec(gumpId, hue, mode, shaderArtId);
-    spec.honoursHvHandleInput = true;
+    GumpImageRequest look = GumpArtRequest(gumpId, hue, mode, shaderArtId);
+    look.honoursHvHandleInput = true;
     if (CorvUi::Window* window =
-            BuildImage(GetWindowName(), spec, static_cast<float>(x), static_cast<float>(y)))
+            BuildImage(GetWindowName(), look, static_cast<float>(x), static_cast<float>(y)))
     {
         SetSize(static_cast<int32_t>(window->GetWidth()), static_cast<int32_t>(window->GetHeight()));
     }
@@ -154,9 +154,9 @@ GGumpItemGumpPicPHued::GGumpItemGumpPicPHued(GenericGump& gump, int32_t x, int32
 GGumpItemTilePic::GGumpItemTilePic(GenericGump& gump, int32_t x, int32_t y, uint32_t tileId, uint32_t hue)
     : GGumpItemImage(gump, x, y), m_tileId(tileId), m_hue(hue)
 {
-    GumpImageSpec spec = TileArtSpec(tileId, hue, false);
-    spec.honoursHvHandleInput = true;
-    BuildImage(GetWindowName(), spec, static_cast<float>(x), static_cast<float>(y));
+    GumpImageRequest look = TileArtRequest(tileId, hue, false);
+    look.honoursHvHandleInput = true;
+    BuildImage(GetWindowName(), look, static_cast<float>(x), static_cast<float>(y));
 }
 
 bool GGumpItemResizePic::IsSinglePicture(uint32_t gumpId)
@@ -170,11 +170,11 @@ GGumpItemResizePic::GGumpItemResizePic(GenericGump& gump, int32_t x, int32_t y, 
     : GGumpItemImage(gump, x, y)
 {
     SetSize(width, height);
-    GumpImageSpec spec = GumpArtSpec(gumpId, 0, 0, 0);
-    spec.width = width;
-    spec.height = height;
-    spec.clampToArt = true;
-    BuildImage(GetWindowName(), spec, static_cast<float>(x), static_cast<float>(y));
+    GumpImageRequest look = GumpArtRequest(gumpId, 0, 0, 0);
+    look.width = width;
+    look.height = height;
+    look.clampToArt = true;
+    BuildImage(GetWindowName(), look, static_cast<float>(x), static_cast<float>(y));
 }
 
 std::string GGumpItemGumpPicResize::PieceName(const std::string& itemWindowName, int32_t piece)
@@ -191,7 +191,7 @@ GGumpItemGumpPicResize::GGumpItemGumpPicResize(GenericGump& gump, int32_t x, int
     std::array<bool, kPieces> loaded{};
     for (int32_t i = 0; i < kPieces; ++i)
     {
-        loaded[i] = LoadImageArt(GumpArtSpec(baseGumpId + static_cast<uint32_t>(i), 0, 0, 0), pieces[i]);
+        loaded[i] = LoadImageArt(GumpArtRequest(baseGumpId + static_cast<uint32_t>(i), 0, 0, 0), pieces[i]);
     }
     // The first corner's size decides the stretched parts; a missing piece counts as size 0.
     const int32_t cornerWidth = loaded[0] ? pieces[0].width : 0;
@@ -224,12 +224,12 @@ GGumpItemGumpPicResize::GGumpItemGumpPicResize(GenericGump& gump, int32_t x, int
         {
             continue;
         }
-        GumpImageSpec spec = GumpArtSpec(baseGumpId + static_cast<uint32_t>(i), 0, 0, 0);
-        spec.width = place.width;
-        spec.height = place.height;
-        spec.setId = false;
+        GumpImageRequest look = GumpArtRequest(baseGumpId + static_cast<uint32_t>(i), 0, 0, 0);
+        look.width = place.width;
+        look.height = place.height;
+        look.setId = false;
         const std::string name = PieceName(GetWindowName(), i);
-        if (PlaceImage(name, spec, pieces[i], static_cast<float>(place.x), static_cast<float>(place.y)) !=
+        if (PlaceImage(name, look, pieces[i], static_cast<float>(place.x), static_cast<float>(place.y)) !=
             nullptr)
         {
             m_pieceNames.push_back(name);
@@ -254,11 +254,11 @@ GGumpItemGumpPicTiled::GGumpItemGumpPicTiled(GenericGump& gump, int32_t x, int32
                                              int32_t height, uint32_t gumpId)
     : GGumpItemImage(gump, x, y)
 {
-    GumpImageSpec spec = GumpArtSpec(gumpId, 0, 0, 0);
-    spec.width = width;
-    spec.height = height;
-    spec.setId = false;
-    BuildImage(GetWindowName(), spec, static_cast<float>(x), static_cast<float>(y));
+    GumpImageRequest look = GumpArtRequest(gumpId, 0, 0, 0);
+    look.width = width;
+    look.height = height;
+    look.setId = false;
+    BuildImage(GetWindowName(), look, static_cast<float>(x), static_cast<float>(y));
 }
 
 GGumpItemGumpPicInPic::GGumpItemGumpPicInPic(GenericGump& gump, int32_t x, int32_t y, uint32_t gumpId,
@@ -266,19 +266,19 @@ GGumpItemGumpPicInPic::GGumpItemGumpPicInPic(GenericGump& gump, int32_t x, int32
                                              uint32_t hue)
     : GGumpItemImage(gump, x, y)
 {
-    GumpImageSpec spec = GumpArtSpec(gumpId, hue, 0, 0);
-    spec.width = width;
-    spec.height = height;
-    spec.clampToArt = true;
-    spec.textureX = static_cast<float>(sourceX);
-    spec.textureY = static_cast<float>(sourceY);
-    BuildImage(GetWindowName(), spec, static_cast<float>(x), static_cast<float>(y));
+    GumpImageRequest look = GumpArtRequest(gumpId, hue, 0, 0);
+    look.width = width;
+    look.height = height;
+    look.clampToArt = true;
+    look.textureX = static_cast<float>(sourceX);
+    look.textureY = static_cast<float>(sourceY);
+    BuildImage(GetWindowName(), look, static_cast<float>(x), static_cast<float>(y));
 }
 
 GGumpItemVirtue::GGumpItemVirtue(GenericGump& gump, int32_t x, int32_t y, uint32_t gumpId, uint32_t hue)
     : GGumpItemImage(gump, x, y), m_gumpId(gumpId), m_hue(hue)
 {
-    BuildImage(GetWindowName(), GumpArtSpec(gumpId, hue, 0, gumpId), static_cast<float>(x),
+    BuildImage(GetWindowName(), GumpArtRequest(gumpId, hue, 0, gumpId), static_cast<float>(x),
                static_cast<float>(y));
 }
 

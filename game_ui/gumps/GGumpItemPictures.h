@@ -17,7 +17,7 @@ enum class GumpArtSource : int32_t
     kLegacyTile,
 };
 
-struct GumpImageSpec
+struct GumpImageRequest
 {
     GumpArtSource source = GumpArtSource::kGump;
     uint32_t artId = 0;
@@ -37,7 +37,7 @@ struct GumpImageSpec
 };
 
 // Tile art (or a tile's legacy art) with its hue, drawn by the hue shader in mode 1.
-GumpImageSpec TileArtSpec(uint32_t tileId, uint32_t hue, bool legacy);
+GumpImageRequest TileArtRequest(uint32_t tileId, uint32_t hue, bool legacy);
 
 struct LoadedGumpArt
 {
@@ -58,14 +58,15 @@ public:
     using GGumpItem::GGumpItem;
 
     // The picture made, or null when its art is missing. x and y are offsets in the parent.
-    CorvUi::Window* BuildImage(const std::string& name, const GumpImageSpec& spec, float x, float y,
+    CorvUi::Window* BuildImage(const std::string& name, const GumpImageRequest& look, float x, float y,
                                const std::string& parentName = {});
 
 protected:
     // The art held for the item's life; false when it is missing.
-    bool LoadImageArt(const GumpImageSpec& spec, LoadedGumpArt& art);
-    CorvUi::Window* PlaceImage(const std::string& name, const GumpImageSpec& spec, const LoadedGumpArt& art,
-                               float x, float y, const std::string& parentName = {});
+    bool LoadImageArt(const GumpImageRequest& look, LoadedGumpArt& art);
+    CorvUi::Window* PlaceImage(const std::string& name, const GumpImageRequest& look,
+                               const LoadedGumpArt& art, float x, float y,
+                               const std::string& parentName = {});
 };
 
 class GGumpItemGumpPic : public GGumpItemImage

@@ -143,22 +143,22 @@ GumpHtmlColor GGumpItemHTML::ColorFrom15Bit(uint32_t color)
     return result;
 }
 
-GGumpItemHTML::GGumpItemHTML(GenericGump& gump, const GumpHtmlSpec& spec, int32_t textX, int32_t textY)
+GGumpItemHTML::GGumpItemHTML(GenericGump& gump, const GumpHtmlPlacement& look, int32_t textX, int32_t textY)
     : GGumpItem(gump, textX, textY)
 {
-    const int32_t inset = spec.background ? kBackgroundInset : 0;
-    const auto width = static_cast<float>(spec.width - 2 * inset);
-    const auto height = static_cast<float>(spec.height - 2 * inset);
+    const int32_t inset = look.background ? kBackgroundInset : 0;
+    const auto width = static_cast<float>(look.width - 2 * inset);
+    const auto height = static_cast<float>(look.height - 2 * inset);
     const auto left = static_cast<float>(textX);
     const auto top = static_cast<float>(textY);
-    GumpHtmlColor color = ColorFrom15Bit(spec.color);
-    std::u16string text = spec.text;
+    GumpHtmlColor color = ColorFrom15Bit(look.color);
+    std::u16string text = look.text;
     std::u16string face;
     const GumpHtmlAlign align = ConvertGumpHtml(text, color, face);
     const std::string narrowFace(face.begin(), face.end());
 
     CorvUi::Label* label = nullptr;
-    if (spec.scrollbar)
+    if (look.scrollbar)
     {
         CorvUi::Window* window = CreateItemWindow(GetWindowName(), kScrolledTemplate,
                                                   CorvUi::WindowType::kScrollWindow, left, top, true);
@@ -221,9 +221,9 @@ GGumpItemHTML::GGumpItemHTML(GenericGump& gump, const GumpHtmlSpec& spec, int32_
         }
     }
     // The scrolling form is never cropped.
-    if (gump.GetParseState().croppedText && !spec.scrollbar && label != nullptr)
+    if (gump.GetParseState().croppedText && !look.scrollbar && label != nullptr)
     {
-        CropLabelToWidth(*label, static_cast<float>(spec.width));
+        CropLabelToWidth(*label, static_cast<float>(look.width));
     }
 }
 

@@ -40,7 +40,7 @@ public:
     GGumpItemKind GetKind() const override { return GGumpItemKind::kCroppedText; }
 };
 
-struct GumpHtmlSpec
+struct GumpHtmlPlacement
 {
     int32_t x = 0;
     int32_t y = 0;
@@ -64,7 +64,7 @@ public:
 
     // Places the item at the text area (inside the background when there is one); the
     // background is an item of its own, made just before.
-    GGumpItemHTML(GenericGump& gump, const GumpHtmlSpec& spec, int32_t textX, int32_t textY);
+    GGumpItemHTML(GenericGump& gump, const GumpHtmlPlacement& look, int32_t textX, int32_t textY);
     GGumpItemKind GetKind() const override { return GGumpItemKind::kHtml; }
     // The label that shows the text (inside the scroll window in the scrolling form).
     const std::string& GetLabelName() const { return m_labelName; }

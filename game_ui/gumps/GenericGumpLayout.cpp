@@ -415,20 +415,20 @@ private:
                                     StoredHue(n[7]));
         return true;
     }
-    void MakeHtml(GumpHtmlSpec spec)
+    void MakeHtml(GumpHtmlPlacement look)
     {
         if (!m_gump.CanAddItem())
             return;
-        int32_t textX = spec.x;
-        int32_t textY = spec.y;
-        if (spec.background)
+        int32_t textX = look.x;
+        int32_t textY = look.y;
+        if (look.background)
         {
-            Make<GGumpItemGumpPicResize>(spec.x, spec.y, GGumpItemHTML::kBackgroundGumpId, spec.width,
-                                         spec.height);
+            Make<GGumpItemGumpPicResize>(look.x, look.y, GGumpItemHTML::kBackgroundGumpId, look.width,
+                                         look.height);
             textX += GGumpItemHTML::kBackgroundInset;
             textY += GGumpItemHTML::kBackgroundInset;
         }
-        Make<GGumpItemHTML>(spec, textX, textY);
+        Make<GGumpItemHTML>(look, textX, textY);
     }
     std::u16string LocalizedHtml(uint32_t textId, const std::vector<std::u16string>& arguments)
     {
