@@ -150,14 +150,24 @@ bool ParticleSystemManager::LoadScript(const std::string& path, std::string& mes
         message = "Can't locate " + path;
         return false;
     }
+    {
+        CorvScopeThreadLock lock(&m_lock);
+        if (!m_loadingScripts.insert(baseName).second)
+        {
+            message = "Can't compile emitter script for " + path;
+            return false;
+        }
+    }
     EmitterGroupPtr group = new EmitterGroup;
     group->SetOwner(this);
-    if (!group->Load(path.c_str(), message))
+    const bool loaded = group->Load(path.c_str(), message);
+    CorvScopeThreadLock lock(&m_lock);
+    m_loadingScripts.erase(baseName);
+    if (!loaded)
     {
         return false;
     }
     group->SetName(baseName);
-    CorvScopeThreadLock lock(&m_lock);
     m_scripts.emplace(baseName, group);
     return true;
 }

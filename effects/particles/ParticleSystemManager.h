@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 
 class Emitter;
@@ -82,6 +83,8 @@ private:
     NiPointer<NiNode> m_root;
     std::deque<Emitter*> m_activeEmitters;
     std::map<std::string, EmitterGroupPtr> m_scripts;
+    // Scripts being compiled: a script whose particles run itself must not load itself again.
+    std::set<std::string> m_loadingScripts;
     std::map<std::string, NiPointer<NiAVObject>> m_meshes;
     std::map<std::string, NiPointer<NiSourceTexture>> m_textures;
 };
