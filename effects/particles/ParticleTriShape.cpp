@@ -53,7 +53,8 @@ NiMatrix3 TurnedAboutView(const NiMatrix3& camera, float angle)
     const NiMatrix3 turn(NiPoint3(c + x * x * t, x * y * t - z * n, x * z * t + y * n),
                          NiPoint3(x * y * t + z * n, c + y * y * t, y * z * t - x * n),
                          NiPoint3(x * z * t - y * n, y * z * t + x * n, c + z * z * t));
-    return camera * turn;
+    // Turned in world space: the quad stays in the camera's plane.
+    return turn * camera;
 }
 
 // The cel's start and extent along one texture axis, and for a negative size the repeats over
