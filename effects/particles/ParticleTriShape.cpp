@@ -5,7 +5,6 @@
 #include "effects/particles/ParticleSet.h"
 #include "engine/core/NiCamera.h"
 #include "engine/core/NiMemory.h"
-#include "engine/core/NiShaderFactory.h"
 #include "engine/core/NiSingleShaderMaterial.h"
 #include "engine/core/NiTriShapeDynamicData.h"
 
@@ -113,13 +112,8 @@ bool ParticleTriShape::Initialize(uint16_t capacity)
     data->ComputeBoundFromVertices();
     data->SetActiveVertexCount(0);
     data->SetActiveTriangleCount(0);
-    if (NiShaderFactory* const factory = NiShaderFactory::GetInstance())
-    {
-        if (NiShader* const shader = factory->RetrieveShader(kQuadShaderName, 0, false))
-        {
-            ApplyAndSetActiveMaterial(NiSingleShaderMaterial::Create(shader, true));
-        }
-    }
+    // Named, so that the shader is found when it is first drawn.
+    ApplyAndSetActiveMaterial(NiSingleShaderMaterial::Create(kQuadShaderName));
     return true;
 }
 
@@ -132,6 +126,8 @@ void ParticleTriShape::SetCount(uint16_t count)
         static_cast<NiTriShapeDynamicData*>(data)->SetActiveTriangleCount(
             static_cast<uint16_t>(2u * m_count));
     }
+    // The renderer draws the shape's range, not the data's active count.
+    SetDrawRange(0, static_cast<uint16_t>(2u * m_count));
 }
 
 void ParticleTriShape::RenderImmediate(NiRenderer* renderer)
