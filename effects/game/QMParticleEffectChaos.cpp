@@ -1,6 +1,7 @@
 // The scripted particle effect: its emitter node, the run-out after a stop, hiding and culling.
 #include "effects/game/QMParticleEffectChaos.h"
 
+#include "effects/framework/EffectsGlobals.h"
 #include "effects/game/ActiveEffects.h"
 #include "effects/game/EffectPlacement.h"
 #include "effects/particles/EmitterGroup.h"
@@ -20,7 +21,8 @@ constexpr const char* kScriptFolder = "Data/Effects/";
 EmitterEffect* CreateScriptedEffect(const std::string& name)
 {
     ParticleSystemManager* const manager = GetGameParticleManager();
-    if (manager == nullptr)
+    // A name from the data must not leave the effects folder, even for a script cached already.
+    if (manager == nullptr || !IsSafeEffectFileName(name))
     {
         return nullptr;
     }
