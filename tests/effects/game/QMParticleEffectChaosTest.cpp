@@ -9,6 +9,7 @@
 #include "effects/particles/EmitterGroup.h"
 #include "effects/particles/ParticleSystemManager.h"
 #include "engine/core/NiInit.h"
+#include "engine/core/NiNode.h"
 #include "files/fs/FileSystem.h"
 #include "render/world/QMSceneGraph.h"
 #include "tests/support/AssetTestData.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace particlechaos
@@ -45,6 +47,32 @@ const char* const kPopScript = R"(ParticleSystem "Pop" 1
   }
 })";
 
+// Starts a child emitter for every particle, a new particle every frame; each child emits too.
+const char* const kSwarmScript = R"(ParticleSystem "Swarm" 1
+{
+  EventSequence "Carriers"
+  {
+    Type = Emitter
+    EmitterName = "spark.ems"
+    NumParticles = 12
+    EmitRate = 60
+    Lifetime = Random(0.1, 0.4)
+    initial velocity = XYZ(Random(-1, 1), Random(-1, 1), 1)
+  }
+})";
+
+const char* const kSparkScript = R"(ParticleSystem "Spark" 1
+{
+  EventSequence "Glow"
+  {
+    Type = Point
+    Texture = "glow.tga"
+    NumParticles = 8
+    EmitRate = 30
+    Lifetime = 0.2
+  }
+})";
+
 constexpr float kStep = 0.1f;
 
 class QMParticleEffectChaosTest : public effectkit::GameEffectsTest
@@ -58,7 +86,9 @@ protected:
         ASSERT_TRUE(m_working.Folder().WriteFile("Data/Effects/glow.tga", WriteTga32(MakeGlowArt(8))));
         QmpWriter writer;
         for (const auto& [name, text] : {std::pair<std::string, std::string>{"puff.ems", kPuffScript},
-                                         std::pair<std::string, std::string>{"pop.ems", kPopScript}})
+                                         std::pair<std::string, std::string>{"pop.ems", kPopScript},
+                                         std::pair<std::string, std::string>{"swarm.ems", kSwarmScript},
+                                         std::pair<std::string, std::string>{"spark.ems", kSparkScript}})
         {
             writer.Add("Data/Effects/" + name, std::vector<uint8_t>(text.begin(), text.end()), 0);
         }
@@ -204,5 +234,53 @@ TEST_F(QMParticleEffectChaosTest, ThePlaceIsTheNodesLessTheOffset)
     const NiPoint3 place = effect.GetPosition();
     EXPECT_FLOAT_EQ(place.x, 10.0f);
     EXPECT_FLOAT_EQ(place.z, -20.0f);
+}
+TEST_F(QMParticleEffectChaosTest, ChildEmittersStartedEveryFrameRunTwoHundredFrames)
+{
+    std::shared_ptr<IQMEffect> swarm;
+    ASSERT_TRUE(CreateAndRegisterEffect(*std::make_shared<QMParticleEffectDefinition>(Definition("swarm.ems", true)),
+                                        nullptr, swarm));
+    ASSERT_TRUE(swarm->Start());
+    uint32_t mostEmitters = 0;
+    for (int frame = 0; frame < 200; ++frame)
+    {
+        // At 60 frames a second: a carrier, and so a child emitter, every frame.
+        UpdateActiveEffects(1.0f / 60.0f);
+        uint32_t emitters = 0;
+        uint32_t running = 0;
+        uint32_t live = 0;
+        GetGameParticleManager()->GetCounts(emitters, running, live);
+        mostEmitters = std::max(mostEmitters, emitters);
+    }
+    // The swarm's own emitter and its carriers' children ran together.
+    EXPECT_GT(mostEmitters, 5u);
+    EXPECT_FALSE(swarm->IsFinished());
+    EXPECT_TRUE(IsActiveEffect(swarm.get()));
+}
+
+TEST_F(QMParticleEffectChaosTest, ShuttingTheEffectsDownWithChildEmittersRunningLeavesNothing)
+{
+    std::shared_ptr<IQMEffect> swarm;
+    std::shared_ptr<IQMEffect> puff;
+    ASSERT_TRUE(CreateAndRegisterEffect(*std::make_shared<QMParticleEffectDefinition>(Definition("swarm.ems", true)),
+                                        nullptr, swarm));
+    ASSERT_TRUE(CreateAndRegisterEffect(*std::make_shared<QMParticleEffectDefinition>(Definition("puff.ems", true)),
+                                        nullptr, puff));
+    swarm->Start();
+    puff->Start();
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        UpdateActiveEffects(1.0f / 60.0f);
+    }
+    NiNode* const root = GetGameParticleManager()->GetRoot();
+    EXPECT_GT(root->GetChildCount(), 1u);
+    ASSERT_TRUE(ShutdownEffects());
+    EXPECT_EQ(GetGameParticleManager(), nullptr);
+    EXPECT_EQ(GetActiveEffectCount(), 0u);
+    // The instances this test still holds were shut down with the list and hold nothing.
+    EXPECT_TRUE(swarm->IsFinished());
+    EXPECT_TRUE(puff->IsFinished());
+    swarm.reset();
+    puff.reset();
 }
 } // namespace particlechaos
