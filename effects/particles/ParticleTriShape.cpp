@@ -17,8 +17,10 @@ NiImplementRTTI(ParticleTriShape, NiTriShape);
 namespace
 {
 constexpr const char* kQuadShaderName = "SimpleFFP";
-// Position, normal, colour, texture and index arrays all change with the quads.
-constexpr uint16_t kRewrittenArrays = 0x003F;
+// The arrays the quads rewrite. The indices never change: the renderer packs them again by itself
+// when the live count changes their number.
+constexpr uint16_t kRewrittenArrays =
+    NiGeometryData::VERTEX_MASK | NiGeometryData::COLOR_MASK | NiGeometryData::TEXTURE_MASK;
 // A negative cel width or height repeats the texture this many times per 1000 units.
 constexpr float kRepeatScale = 0.002f;
 
