@@ -14,6 +14,8 @@
 #include "engine/core/NiTexturingProperty.h"
 #include "engine/core/NiVertexColorProperty.h"
 #include "engine/core/NiZBufferProperty.h"
+#include "files/fs/CorvInputFile.h"
+#include "tools/datalib/WorldDataWriter.h"
 
 #include <cmath>
 
@@ -245,5 +247,52 @@ TEST_F(ParticleDataTest, ResourcesThatCannotBeLoadedFailTheScript)
     }
     // Nothing that failed is left under the particle root.
     EXPECT_EQ(m_manager->GetRoot()->GetChildCount(), 0u);
+}
+// The hand-written scripts of the demonstration data, packed with their textures and mesh: each
+// loads and, once started, has particles; the fountain's embers run trails of their own and the
+// debris shows its chips.
+TEST_F(ParticleDataTest, TheDemoScriptsLoadAndEmit)
+{
+    WorldDataSet data;
+    AddDemoEffects(data);
+    ASSERT_TRUE(data.WriteArchive(m_working.Folder() / "demo.qmp"));
+    ASSERT_TRUE(FileSystem::MountArchive("demo.qmp"));
+    // The engine reads loose files here: the resources are copied out of the archive.
+    for (const char* name : {demo_effects::kFlamesTexture, demo_effects::kGlowTexture,
+                             demo_effects::kSmokeTexture, demo_effects::kDebrisMesh})
+    {
+        const std::string path = std::string("Data/Effects/") + name;
+        std::unique_ptr<CorvInputFile> file = FileSystem::OpenInputFile(path.c_str(), 0);
+        ASSERT_NE(file, nullptr) << path;
+        std::vector<unsigned char> bytes(file->GetSize());
+        file->Read(bytes.data(), 1, bytes.size());
+        ASSERT_TRUE(m_working.Folder().WriteFile(path, bytes));
+    }
+    struct DemoCase
+    {
+        const char* script;
+        uint32_t sequences;
+    };
+    for (const DemoCase c :
+         {DemoCase{demo_effects::kFireScript, 3}, DemoCase{demo_effects::kFountainScript, 1},
+          DemoCase{demo_effects::kEmberScript, 1}, DemoCase{demo_effects::kDebrisScript, 1}})
+    {
+        EmitterEffectPtr effect = Run(c.script, 0.0f, false);
+        ASSERT_NE(effect, nullptr) << c.script;
+        for (int frame = 0; frame < 10; ++frame)
+        {
+            m_manager->Update(33);
+        }
+        const Emitter* const emitter = EmitterOf(*effect);
+        EXPECT_EQ(emitter->GetSequenceCount(), c.sequences) << c.script;
+        EXPECT_GT(emitter->CountLiveParticles(), 0u) << c.script;
+        effect->Stop();
+    }
+    uint32_t emitters = 0;
+    uint32_t running = 0;
+    uint32_t live = 0;
+    m_manager->GetCounts(emitters, running, live);
+    // Besides the four scripts' own emitters, the fountain's embers' trails.
+    EXPECT_GT(emitters, 4u);
 }
 } // namespace particleset
