@@ -238,8 +238,8 @@ TEST_F(QMParticleEffectChaosTest, ThePlaceIsTheNodesLessTheOffset)
 TEST_F(QMParticleEffectChaosTest, ChildEmittersStartedEveryFrameRunTwoHundredFrames)
 {
     std::shared_ptr<IQMEffect> swarm;
-    ASSERT_TRUE(CreateAndRegisterEffect(*std::make_shared<QMParticleEffectDefinition>(Definition("swarm.ems", true)),
-                                        nullptr, swarm));
+    ASSERT_TRUE(CreateAndRegisterEffect(
+        *std::make_shared<QMParticleEffectDefinition>(Definition("swarm.ems", true)), nullptr, swarm));
     ASSERT_TRUE(swarm->Start());
     uint32_t mostEmitters = 0;
     for (int frame = 0; frame < 200; ++frame)
@@ -262,10 +262,10 @@ TEST_F(QMParticleEffectChaosTest, ShuttingTheEffectsDownWithChildEmittersRunning
 {
     std::shared_ptr<IQMEffect> swarm;
     std::shared_ptr<IQMEffect> puff;
-    ASSERT_TRUE(CreateAndRegisterEffect(*std::make_shared<QMParticleEffectDefinition>(Definition("swarm.ems", true)),
-                                        nullptr, swarm));
-    ASSERT_TRUE(CreateAndRegisterEffect(*std::make_shared<QMParticleEffectDefinition>(Definition("puff.ems", true)),
-                                        nullptr, puff));
+    ASSERT_TRUE(CreateAndRegisterEffect(
+        *std::make_shared<QMParticleEffectDefinition>(Definition("swarm.ems", true)), nullptr, swarm));
+    ASSERT_TRUE(CreateAndRegisterEffect(
+        *std::make_shared<QMParticleEffectDefinition>(Definition("puff.ems", true)), nullptr, puff));
     swarm->Start();
     puff->Start();
     for (int frame = 0; frame < 30; ++frame)
