@@ -32,15 +32,8 @@ EmitterEffect* CreateScriptedEffect(const std::string& name)
     {
         return nullptr;
     }
-    const size_t slash = path.find_last_of("/\\");
-    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    const size_t dot = base.find_last_of('.');
-    if (dot != std::string::npos)
-    {
-        base.resize(dot);
-    }
     int32_t notFound = 0;
-    return manager->CreateEmitterEffect(base, notFound);
+    return manager->CreateEmitterEffect(ParticleSystemManager::GetScriptName(path), notFound);
 }
 
 QMParticleEffectChaos::~QMParticleEffectChaos()

@@ -37,15 +37,6 @@ std::string ResourcePath(const char* folder, const std::string& name)
     return MakeEffectsPath(folder, name.c_str());
 }
 
-// The script name a sub-script is cached under: its file name without folder and extension.
-std::string ScriptBaseName(const std::string& path)
-{
-    const size_t slash = path.find_last_of("/\\");
-    std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
-    const size_t dot = file.find_last_of('.');
-    return dot == std::string::npos ? file : file.substr(0, dot);
-}
-
 template <typename T> T* CopyArray(const T* source, size_t count)
 {
     if (source == nullptr || count == 0)
@@ -382,7 +373,7 @@ bool ParticleSet::LoadEmitters(const ParticlePoolDescription& description)
     {
         return false;
     }
-    const std::string name = ScriptBaseName(path);
+    const std::string name = ParticleSystemManager::GetScriptName(path);
     for (uint32_t slot = 0; slot < description.capacity; ++slot)
     {
         int32_t notFound = 0;

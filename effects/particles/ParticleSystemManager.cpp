@@ -37,7 +37,7 @@ void SplitScriptPath(const std::string& path, std::string& baseName, std::string
     const size_t slash = path.find_last_of("/\\");
     const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
     const size_t dot = file.find_last_of('.');
-    baseName = ToUpper(dot == std::string::npos ? file : file.substr(0, dot));
+    baseName = ToUpper(ParticleSystemManager::GetScriptName(path));
     extension = ToUpper(dot == std::string::npos ? std::string() : file.substr(dot + 1));
 }
 
@@ -55,6 +55,18 @@ void UpdateScene(NiAVObject& scene)
 } // namespace
 
 ParticleSystemManager::ParticleSystemManager() = default;
+
+std::string ParticleSystemManager::GetScriptName(const std::string& path)
+{
+    const size_t slash = path.find_last_of("/\\");
+    std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = file.find_last_of('.');
+    if (dot != std::string::npos)
+    {
+        file.resize(dot);
+    }
+    return file;
+}
 
 ParticleSystemManager::~ParticleSystemManager()
 {

@@ -41,6 +41,9 @@ public:
     // Compiles the ".ems" script at the path once, cached under its upper-case base name; true
     // when it is cached. Refuses names that could leave the data folders.
     bool LoadScript(const std::string& path, std::string& message);
+    // The name a script's path is cached under, as written: its file name without folders and
+    // extension.
+    static std::string GetScriptName(const std::string& path);
     // A new node running the cached script of that name (any case); null with `notFound` 1 when
     // none is cached.
     EmitterEffect* CreateEmitterEffect(const std::string& name, int32_t& notFound);

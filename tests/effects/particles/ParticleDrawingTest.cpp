@@ -43,6 +43,7 @@ protected:
     {
         SetEffectsCamera(nullptr);
         m_shape = nullptr;
+        m_celShape = nullptr;
         m_camera = nullptr;
     }
 
@@ -66,7 +67,31 @@ protected:
         return m_shape->GetModelData()->GetTextureSet(0) + 4 * i;
     }
 
+    // One particle of the age in a pool of square cels animated at 8 a second, drawn; its quad's
+    // texture coordinates.
+    const NiPoint2* DrawCel(ParticleSet& set, bool loops, uint16_t cels, uint8_t columns, float size,
+                            float age)
+    {
+        set.AddPool(1, kParticleTypePoint, kSequenceCelAnimation | (loops ? kSequenceCelAnimationLoops : 0u));
+        ParticlePoolRecord& pool = set.EditPool(0);
+        pool.celSetup.celCount = cels;
+        pool.celSetup.columns = columns;
+        pool.celSetup.celWidth = size;
+        pool.celSetup.celHeight = size;
+        pool.celSetup.framesPerSecond = 8.0f;
+        pool.scales[0] = 1.0f;
+        pool.ages[0] = age;
+        pool.liveCount = 1;
+        m_celShape = new ParticleTriShape;
+        m_celShape->Initialize(1);
+        m_celShape->SetParticleSet(&set, 0);
+        m_celShape->SetCount(1);
+        m_celShape->UpdateGeometry();
+        return m_celShape->GetModelData()->GetTextureSet(0);
+    }
+
     NiPointer<NiCamera> m_camera;
+    NiPointer<ParticleTriShape> m_celShape;
     ParticleSet m_set;
     NiPointer<ParticleTriShape> m_shape;
 };
@@ -200,23 +225,7 @@ TEST_F(ParticleDrawingTest, CelAnimationPicksTheCelByAgeAndRate)
     for (const CelCase& c : cases)
     {
         ParticleSet set;
-        set.AddPool(1, kParticleTypePoint,
-                    kSequenceCelAnimation | (c.loops ? kSequenceCelAnimationLoops : 0u));
-        ParticlePoolRecord& pool = set.EditPool(0);
-        pool.celSetup.celCount = 16;
-        pool.celSetup.columns = 4;
-        pool.celSetup.celWidth = 0.25f;
-        pool.celSetup.celHeight = 0.25f;
-        pool.celSetup.framesPerSecond = 8.0f;
-        pool.scales[0] = 1.0f;
-        pool.ages[0] = c.age;
-        pool.liveCount = 1;
-        NiPointer<ParticleTriShape> shape = new ParticleTriShape;
-        shape->Initialize(1);
-        shape->SetParticleSet(&set, 0);
-        shape->SetCount(1);
-        shape->UpdateGeometry();
-        const NiPoint2* uv = shape->GetModelData()->GetTextureSet(0);
+        const NiPoint2* const uv = DrawCel(set, c.loops, 16, 4, 0.25f, c.age);
         const float uMin = 0.25f * static_cast<float>(c.cel % 4);
         const float vMin = 0.25f * static_cast<float>(c.cel / 4);
         EXPECT_FLOAT_EQ(uv[1].x, uMin) << "age " << c.age;
@@ -254,22 +263,7 @@ TEST_F(ParticleDrawingTest, NoColumnsOrNoCelsCountAsOne)
     for (const EmptyCase c : {EmptyCase{0, 4}, EmptyCase{16, 0}, EmptyCase{0, 0}})
     {
         ParticleSet set;
-        set.AddPool(1, kParticleTypePoint, kSequenceCelAnimation | kSequenceCelAnimationLoops);
-        ParticlePoolRecord& pool = set.EditPool(0);
-        pool.celSetup.celCount = c.cels;
-        pool.celSetup.columns = c.columns;
-        pool.celSetup.celWidth = 0.5f;
-        pool.celSetup.celHeight = 0.5f;
-        pool.celSetup.framesPerSecond = 8.0f;
-        pool.scales[0] = 1.0f;
-        pool.ages[0] = 1.0f;
-        pool.liveCount = 1;
-        NiPointer<ParticleTriShape> shape = new ParticleTriShape;
-        shape->Initialize(1);
-        shape->SetParticleSet(&set, 0);
-        shape->SetCount(1);
-        shape->UpdateGeometry();
-        const NiPoint2* uv = shape->GetModelData()->GetTextureSet(0);
+        const NiPoint2* const uv = DrawCel(set, true, c.cels, c.columns, 0.5f, 1.0f);
         const uint32_t cel = c.cels == 0 ? 0u : 8u % c.cels;
         const uint32_t columns = c.columns == 0 ? 1u : c.columns;
         EXPECT_FLOAT_EQ(uv[1].x, 0.5f * static_cast<float>(cel % columns));
