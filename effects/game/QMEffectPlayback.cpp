@@ -6,6 +6,7 @@
 #include "effects/game/ActiveEffects.h"
 #include "effects/game/GameEffectsServices.h"
 #include "effects/game/QMEffectContainer.h"
+#include "effects/game/QMParticleEffectChaos.h"
 #include "effects/game/QMParticleEffectNif.h"
 #include "effects/game/QMSoundEffect.h"
 #include "effects/game/StandInPlayerEffects.h"
@@ -87,9 +88,7 @@ bool MakeParticle(const QMParticleEffectDefinition& definition, std::shared_ptr<
 {
     if (definition.IsParticleScript())
     {
-        // No scripted particle effect exists yet: the script plays nothing.
-        effect.reset();
-        return false;
+        return MakeLeaf<QMParticleEffectChaos>(definition, effect);
     }
     // A hued object's effect takes the plain scene until the hued effect exists.
     return MakeLeaf<QMParticleEffectNif>(definition, effect);

@@ -6,6 +6,7 @@
 #include "effects/particles/EmitterEffect.h"
 #include "effects/particles/ParticleEvent.h"
 #include "effects/particles/ParticleScriptCompiler.h"
+#include "effects/particles/ParticleSet.h"
 #include "effects/particles/ParticleSystemManager.h"
 #include "files/fs/CorvInputFile.h"
 #include "files/fs/FileSystem.h"
@@ -42,6 +43,7 @@ Emitter::Emitter()
 
 Emitter::~Emitter()
 {
+    m_set.reset();
     ParticlePool* const pool = GetPool();
     for (SequenceRun& run : m_sequences)
     {
@@ -97,6 +99,10 @@ void Emitter::Kill(ParticlePool* pool, bool stayAtEmitterOnly, bool all)
         if (all || (stayAtEmitterOnly && run.sequence->GetSettings().HasFlag(kSequenceStayAtEmitter)))
         {
             ReturnParticles(run, pool);
+            if (m_set != nullptr)
+            {
+                m_set->SetLiveCount(static_cast<uint32_t>(&run - m_sequences.data()), 0);
+            }
         }
     }
 }
@@ -107,6 +113,10 @@ std::unique_ptr<Emitter> Emitter::Clone() const
     if (clone != nullptr)
     {
         CopyInto(*clone);
+        if (m_set != nullptr && !clone->BuildParticleSet())
+        {
+            return nullptr;
+        }
     }
     return clone;
 }
@@ -127,6 +137,7 @@ void Emitter::CopyInto(Emitter& target) const
 
 void Emitter::Reset()
 {
+    m_set.reset();
     ParticlePool* const pool = GetPool();
     for (SequenceRun& run : m_sequences)
     {
@@ -188,6 +199,39 @@ bool Emitter::Load(const char* path, std::string& message)
         ParticleSequenceSettings& settings = run.sequence->EditSettings();
         settings.resourceName = FileNamePart(settings.resourceName);
     }
+    if (!BuildParticleSet())
+    {
+        message = "Emitter not created.";
+        return false;
+    }
+    return true;
+}
+
+bool Emitter::BuildParticleSet()
+{
+    std::vector<ParticlePoolDescription> descriptions;
+    descriptions.reserve(m_sequences.size());
+    for (const SequenceRun& run : m_sequences)
+    {
+        const ParticleSequenceSettings& settings = run.sequence->GetSettings();
+        ParticlePoolDescription description;
+        description.particleType = settings.particleType;
+        description.capacity = settings.particleLimit;
+        description.resourceName = settings.resourceName;
+        description.sourceBlendMode = settings.sourceBlendMode;
+        description.destinationBlendMode = settings.destinationBlendMode;
+        description.celSetup = settings.celSetup;
+        description.flags = settings.flags;
+        description.sequence = run.sequence;
+        descriptions.push_back(std::move(description));
+    }
+    ParticleSystemManager* const manager = GetEffectsParticleManager();
+    auto set = std::make_unique<ParticleSet>();
+    if (!set->Load(descriptions, manager != nullptr ? manager->GetRoot() : nullptr))
+    {
+        return false;
+    }
+    m_set = std::move(set);
     return true;
 }
 
@@ -253,9 +297,29 @@ void Emitter::Update(float now, float elapsed)
                 EmitContinuously(now, placement);
             }
         }
-        for (SequenceRun& run : m_sequences)
+        ParticleWriteFrame frame;
+        frame.position = placement.position;
+        frame.velocity = placement.velocity;
+        frame.scale = placement.scale;
+        frame.rotation = placement.rotation;
+        for (size_t i = 0; i < m_sequences.size(); ++i)
         {
+            SequenceRun& run = m_sequences[i];
             UpdateParticles(run, now, placement.position);
+            if (m_set != nullptr)
+            {
+                const auto pool = static_cast<uint32_t>(i);
+                if (!run.particles.empty())
+                {
+                    m_set->WriteParticles(pool, run.particles, frame);
+                }
+                m_set->SetLiveCount(pool,
+                                    static_cast<uint16_t>(std::min<size_t>(run.particles.size(), 0xFFFF)));
+            }
+        }
+        if (m_set != nullptr)
+        {
+            m_set->Update(now);
         }
         m_lastUpdateTime = now;
         m_updated = true;

@@ -19,6 +19,7 @@
 #include <vector>
 
 class EmitterEffect;
+class ParticleSet;
 class ParticleSystemManager;
 
 using ParticlePool = PoolFactory<Particle>;
@@ -55,9 +56,11 @@ public:
     // Gives the target this emitter's settings and sequences, idle and without particles.
     virtual void CopyInto(Emitter& target) const;
 
-    // Reads the script file through the package archives and compiles it; the message says
-    // why not.
+    // Reads the script file through the package archives, compiles it and builds its particle
+    // set under the particle root; the message says why not.
     bool Load(const char* path, std::string& message);
+    // The drawing side of the particles; null until loaded.
+    ParticleSet* GetParticleSet() const { return m_set.get(); }
 
     uint32_t CountLiveParticles() const;
 
@@ -106,7 +109,10 @@ private:
     void UpdateParticles(SequenceRun& run, float now, const NiPoint3& emitterPosition);
     void ApplyDueEvents(const ParticleEventSequence& sequence, Particle& particle);
     void ReturnParticles(SequenceRun& run, ParticlePool* pool);
+    // A set for this emitter's sequences; false when a resource cannot be loaded.
+    bool BuildParticleSet();
 
+    std::unique_ptr<ParticleSet> m_set;
     EmitterEffect* m_effect = nullptr;
     bool m_registered = false;
     std::vector<SequenceRun> m_sequences;

@@ -37,7 +37,7 @@ void SplitScriptPath(const std::string& path, std::string& baseName, std::string
     const size_t slash = path.find_last_of("/\\");
     const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
     const size_t dot = file.find_last_of('.');
-    baseName = ToUpper(dot == std::string::npos ? file : file.substr(0, dot));
+    baseName = ToUpper(ParticleSystemManager::GetScriptName(path));
     extension = ToUpper(dot == std::string::npos ? std::string() : file.substr(dot + 1));
 }
 
@@ -55,6 +55,18 @@ void UpdateScene(NiAVObject& scene)
 } // namespace
 
 ParticleSystemManager::ParticleSystemManager() = default;
+
+std::string ParticleSystemManager::GetScriptName(const std::string& path)
+{
+    const size_t slash = path.find_last_of("/\\");
+    std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = file.find_last_of('.');
+    if (dot != std::string::npos)
+    {
+        file.resize(dot);
+    }
+    return file;
+}
 
 ParticleSystemManager::~ParticleSystemManager()
 {
@@ -150,14 +162,24 @@ bool ParticleSystemManager::LoadScript(const std::string& path, std::string& mes
         message = "Can't locate " + path;
         return false;
     }
+    {
+        CorvScopeThreadLock lock(&m_lock);
+        if (!m_loadingScripts.insert(baseName).second)
+        {
+            message = "Can't compile emitter script for " + path;
+            return false;
+        }
+    }
     EmitterGroupPtr group = new EmitterGroup;
     group->SetOwner(this);
-    if (!group->Load(path.c_str(), message))
+    const bool loaded = group->Load(path.c_str(), message);
+    CorvScopeThreadLock lock(&m_lock);
+    m_loadingScripts.erase(baseName);
+    if (!loaded)
     {
         return false;
     }
     group->SetName(baseName);
-    CorvScopeThreadLock lock(&m_lock);
     m_scripts.emplace(baseName, group);
     return true;
 }

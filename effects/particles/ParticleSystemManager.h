@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 
 class Emitter;
@@ -40,6 +41,9 @@ public:
     // Compiles the ".ems" script at the path once, cached under its upper-case base name; true
     // when it is cached. Refuses names that could leave the data folders.
     bool LoadScript(const std::string& path, std::string& message);
+    // The name a script's path is cached under, as written: its file name without folders and
+    // extension.
+    static std::string GetScriptName(const std::string& path);
     // A new node running the cached script of that name (any case); null with `notFound` 1 when
     // none is cached.
     EmitterEffect* CreateEmitterEffect(const std::string& name, int32_t& notFound);
@@ -82,6 +86,8 @@ private:
     NiPointer<NiNode> m_root;
     std::deque<Emitter*> m_activeEmitters;
     std::map<std::string, EmitterGroupPtr> m_scripts;
+    // Scripts being compiled: a script whose particles run itself must not load itself again.
+    std::set<std::string> m_loadingScripts;
     std::map<std::string, NiPointer<NiAVObject>> m_meshes;
     std::map<std::string, NiPointer<NiSourceTexture>> m_textures;
 };

@@ -1,10 +1,16 @@
 // The demonstration data's effects: a burst, a lightning flash and a looping sparkle, each a
-// particle scene and a one-definition collection that names it. The scenes scatter their particles
-// in every direction: the sprite orientation the effects take turns a scene's axes to the screen's
+// particle scene and a one-definition collection that names it; the particle scripts written by
+// hand in data/effects, the textures and mesh they name, and the fire's collection. The scenes scatter their
+// particles in every direction: the sprite orientation the effects take turns a scene's axes to the screen's
 // diagonals.
 #include "tools/datalib/DefinitionRecordWriter.h"
 #include "tools/datalib/EffectSceneWriter.h"
+#include "tools/datalib/ProceduralArt.h"
 #include "tools/datalib/WorldDataWriter.h"
+
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace
 {
@@ -59,6 +65,38 @@ EffectSceneRecipe SparkleRecipe()
     return recipe;
 }
 
+// A script of data/effects as it is; empty when it cannot be read.
+std::vector<uint8_t> ReadEffectScript(const char* name)
+{
+    std::ifstream file(std::string(QM_EFFECT_SCRIPT_FOLDER) + "/" + name, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// A soft grey puff: the glow disc darkened, more transparent at its rim.
+ArtImage MakeSmokeArt(uint32_t size)
+{
+    ArtImage image = MakeGlowArt(size);
+    for (uint32_t& pixel : image.pixels)
+    {
+        const uint32_t a = pixel >> 24;
+        pixel = ((a * a / 255u) << 24) | 0x00A0A0A0u;
+    }
+    return image;
+}
+
+void AddParticleScripts(WorldDataSet& data)
+{
+    using namespace demo_effects;
+    for (const char* script : {kFireScript, kFountainScript, kEmberScript, kDebrisScript})
+    {
+        data.SetEffectFile(script, ReadEffectScript(script));
+    }
+    data.SetEffectFile(kFlamesTexture, WriteTga32(MakeFlameSheetArt(32, 4, 4)));
+    data.SetEffectFile(kGlowTexture, WriteTga32(MakeGlowArt(32)));
+    data.SetEffectFile(kSmokeTexture, WriteTga32(MakeSmokeArt(32)));
+    data.SetEffectFile(kDebrisMesh, WriteEffectMesh(1.0f, 0xFF8A7F70u));
+}
+
 void AddParticleCollection(WorldDataSet& data, uint32_t id, const char* scene, float seconds, bool loop,
                            float rise)
 {
@@ -80,4 +118,7 @@ void AddDemoEffects(WorldDataSet& data)
     AddParticleCollection(data, kBurst, kBurstScene, kBurstSeconds, false, 0.0f);
     AddParticleCollection(data, kLightning, kLightningScene, kLightningSeconds, false, 0.0f);
     AddParticleCollection(data, kSparkle, kSparkleScene, kSparkleSeconds, true, kSparkleRise);
+    AddParticleScripts(data);
+    // No duration: a looping script emits until it is stopped.
+    AddParticleCollection(data, kFire, kFireScript, 0.0f, true, 0.0f);
 }

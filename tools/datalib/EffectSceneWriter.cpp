@@ -10,6 +10,7 @@
 #include "engine/core/NiMemory.h"
 #include "engine/core/NiNode.h"
 #include "engine/core/NiStream.h"
+#include "engine/core/NiTriShape.h"
 #include "engine/core/NiVertexColorProperty.h"
 #include "engine/core/NiZBufferProperty.h"
 #include "engine/particles/NiPSysAppearanceModifiers.h"
@@ -131,5 +132,46 @@ std::vector<uint8_t> WriteEffectScene(const EffectSceneRecipe& recipe)
     depth->SetZBufferTest(true);
     depth->SetZBufferWrite(false);
     system->AttachProperty(depth);
+    return SaveScene(root);
+}
+
+std::vector<uint8_t> WriteEffectMesh(float size, uint32_t colour)
+{
+    const EngineForWrite engine;
+    constexpr uint16_t kCorners = 4;
+    constexpr uint16_t kFaces = 4;
+    const float h = size * 0.5f;
+    auto* positions = static_cast<NiPoint3*>(NiMalloc(sizeof(NiPoint3) * kCorners));
+    positions[0] = NiPoint3(h, h, h);
+    positions[1] = NiPoint3(-h, -h, h);
+    positions[2] = NiPoint3(-h, h, -h);
+    positions[3] = NiPoint3(h, -h, -h);
+    auto* colours = static_cast<NiColorA*>(NiMalloc(sizeof(NiColorA) * kCorners));
+    const float r = static_cast<float>((colour >> 16) & 0xFF) / 255.0f;
+    const float g = static_cast<float>((colour >> 8) & 0xFF) / 255.0f;
+    const float b = static_cast<float>(colour & 0xFF) / 255.0f;
+    const float a = static_cast<float>(colour >> 24) / 255.0f;
+    for (uint16_t i = 0; i < kCorners; ++i)
+    {
+        // Each corner a little darker, so that the faces tell apart.
+        const float shade = 1.0f - 0.15f * static_cast<float>(i);
+        colours[i] = NiColorA(r * shade, g * shade, b * shade, a);
+    }
+    auto* indices = static_cast<uint16_t*>(NiMalloc(sizeof(uint16_t) * 3 * kFaces));
+    const uint16_t faces[3 * kFaces] = {0, 1, 2, 0, 3, 1, 0, 2, 3, 1, 3, 2};
+    for (uint16_t i = 0; i < 3 * kFaces; ++i)
+    {
+        indices[i] = faces[i];
+    }
+    NiNodePtr root = new NiNode(0);
+    root->SetName("Debris");
+    NiTriShapePtr shape =
+        new NiTriShape(kCorners, positions, nullptr, colours, nullptr, 0, 0, kFaces, indices);
+    shape->SetName("DebrisShape");
+    NiVertexColorProperty* const vertexColours = new NiVertexColorProperty;
+    vertexColours->SetSourceMode(NiVertexColorProperty::SOURCE_EMISSIVE);
+    vertexColours->SetLightingMode(NiVertexColorProperty::LIGHTING_E);
+    shape->AttachProperty(vertexColours);
+    root->AttachChild(shape, true);
     return SaveScene(root);
 }

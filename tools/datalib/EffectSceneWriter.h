@@ -31,3 +31,7 @@ struct EffectSceneRecipe
 
 // The scene file's bytes; empty when it cannot be written.
 std::vector<uint8_t> WriteEffectScene(const EffectSceneRecipe& recipe);
+
+// A small mesh for mesh particles: a node holding one unlit tetrahedron of `size` in the colour
+// (0xAARRGGBB), written as a scene file; empty when it cannot be written.
+std::vector<uint8_t> WriteEffectMesh(float size, uint32_t colour);

@@ -163,6 +163,48 @@ ArtImage MakeGlowArt(uint32_t size)
     return image;
 }
 
+ArtImage MakeFlameSheetArt(uint32_t cell, uint32_t columns, uint32_t rows)
+{
+    const uint32_t width = cell * columns;
+    ArtImage image{width, cell * rows, std::vector<uint32_t>(size_t{width} * cell * rows, 0)};
+    const float size = static_cast<float>(cell);
+    for (uint32_t index = 0; index < columns * rows; ++index)
+    {
+        // The flame's sway and height change from cel to cel.
+        const float phase = static_cast<float>(index) * 0.7f;
+        const float sway = 0.12f * std::sin(phase);
+        const float height = 0.75f + 0.15f * std::sin(phase * 1.9f);
+        const uint32_t left = (index % columns) * cell;
+        const uint32_t top = (index / columns) * cell;
+        for (uint32_t y = 0; y < cell; ++y)
+        {
+            // 0 at the base (the cel's bottom row), 1 at the flame's tip.
+            const float rise = (size - 0.5f - static_cast<float>(y)) / (size * height);
+            for (uint32_t x = 0; x < cell; ++x)
+            {
+                if (rise > 1.0f)
+                {
+                    continue;
+                }
+                const float half = 0.38f * (1.0f - rise * rise) + 0.02f;
+                const float across = (static_cast<float>(x) + 0.5f) / size - 0.5f - sway * rise;
+                const float edge = 1.0f - std::fabs(across) / half;
+                if (edge <= 0.0f)
+                {
+                    continue;
+                }
+                const float heat = std::fmin(1.0f, edge * (1.2f - rise));
+                const auto a =
+                    static_cast<uint32_t>(std::fmin(1.0f, edge * 1.5f) * (1.0f - rise * 0.6f) * 255.0f);
+                const auto g = static_cast<uint32_t>(90.0f + 165.0f * heat);
+                const auto b = static_cast<uint32_t>(40.0f + 160.0f * heat * heat);
+                image.pixels[size_t{top + y} * width + left + x] = ArtArgb(a, 255, g, b);
+            }
+        }
+    }
+    return image;
+}
+
 std::vector<uint8_t> WriteTga32(const ArtImage& image)
 {
     constexpr size_t kHeader = 18;

@@ -32,6 +32,10 @@ ArtImage MakeItemArt(uint32_t width, uint32_t height, uint32_t colour);
 // A soft white disc fading to transparent, for light sprites.
 ArtImage MakeGlowArt(uint32_t size);
 
+// A sheet of `columns` x `rows` square cels of `cell` pixels, a flame in each (white-hot at the
+// base, orange at the tips, transparent around), flickering from cel to cel, row by row.
+ArtImage MakeFlameSheetArt(uint32_t cell, uint32_t columns, uint32_t rows);
+
 // Uncompressed true-colour Targa (image type 2, 32 bits, top-down).
 std::vector<uint8_t> WriteTga32(const ArtImage& image);
 

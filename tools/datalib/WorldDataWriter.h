@@ -182,7 +182,8 @@ private:
 // The demonstration world's effects: three scenes of the engine's particle systems under
 // "Data/Effects/" and their effect definition collections: a burst (collection 0, what a missing
 // effect id plays), the lightning flash (666) and a looping sparkle (demo_effects::kSparkle);
-// part of MakeDemoWorldData.
+// the particle scripts of data/effects with their textures and mesh, and the collection of the
+// burning fire script (demo_effects::kFire); part of MakeDemoWorldData.
 void AddDemoEffects(WorldDataSet& data);
 
 namespace demo_effects
@@ -199,6 +200,17 @@ constexpr float kLightningSeconds = 0.6f;
 constexpr float kSparkleSeconds = 2.0f;
 // The sparkle stands this many height units above its object's anchor.
 constexpr float kSparkleRise = 8.0f;
+// The test shard's particle request (effect number 3000) plays this collection: the fire script,
+// burning until it is stopped.
+constexpr uint32_t kFire = 2999;
+constexpr const char* kFireScript = "demo_fire.ems";
+constexpr const char* kFountainScript = "demo_fountain.ems";
+constexpr const char* kEmberScript = "demo_ember.ems";
+constexpr const char* kDebrisScript = "demo_debris.ems";
+constexpr const char* kFlamesTexture = "demo_flames.tga";
+constexpr const char* kGlowTexture = "demo_glow.tga";
+constexpr const char* kSmokeTexture = "demo_smoke.tga";
+constexpr const char* kDebrisMesh = "demo_debris.nif";
 } // namespace demo_effects
 
 // The demonstration keyword table of the speech (UTF-16 little-endian records "id,phrase"):

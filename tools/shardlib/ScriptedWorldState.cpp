@@ -67,6 +67,10 @@ std::vector<QMEffectRequest> ScriptedEffects(const ShardConfig& config)
     particle.effectNumber = kParticleEffect;
     particle.explosionEffect = 0x2B;
     particle.explosionSound = 0x1E3;
+    // No duration: the demo data's fire burns until the world is cleared, a cell beside the player.
+    particle.duration = 0;
+    particle.sourceX = static_cast<uint16_t>(config.playerX + 1);
+    particle.sourceY = static_cast<uint16_t>(config.playerY + 1);
     QMEffectRequest sparkle;
     sparkle.type = 3;
     sparkle.sourceId = kAnimatedItem;

@@ -33,6 +33,7 @@ constexpr uint8_t kNewAnimationVariant = 1;
 constexpr uint16_t kEffectGraphic = 0x36D4;
 constexpr uint32_t kEffectHue = 0x0481;
 constexpr uint32_t kEffectRenderMode = 3;
+// The demo data's burning fire (effect id 2999) plus one, played at a place beside the player.
 constexpr uint16_t kParticleEffect = 0x0BB8;
 // The demo data's looping sparkle (effect id 3001) plus one: played on the animated brazier.
 constexpr uint16_t kSparkleEffect = 3002;

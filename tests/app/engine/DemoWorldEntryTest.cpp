@@ -16,7 +16,13 @@
 #include "app/shell/TitleState.h"
 #include "effects/game/ActiveEffects.h"
 #include "effects/game/EffectPlacement.h"
+#include "effects/game/QMParticleEffectChaos.h"
 #include "effects/game/QMParticleEffectNif.h"
+#include "effects/particles/Emitter.h"
+#include "effects/particles/EmitterGroup.h"
+#include "effects/particles/ParticleSet.h"
+#include "effects/particles/ParticleSystemManager.h"
+#include "engine/core/NiSourceTexture.h"
 #include "engine/dx9/NiDX9Renderer.h"
 #include "net/core/NetworkService.h"
 #include "net/login/LoginManager.h"
@@ -388,5 +394,54 @@ TEST_F(DemoWorldEntryTest, TheShardsSparklePlaysOnTheBrazierAndItsLightningRetir
     EXPECT_TRUE(watcher.reached) << "the lightning retired while the sparkle kept playing";
     sparkle = nullptr;
     lightning = nullptr;
+    app.Shutdown();
+}
+
+// The shard's particle request over loopback: the demo fire script burns a cell beside the player,
+// its flames live and drawn through the particle root in the world's effect layer, and it keeps
+// burning (the request has no duration).
+TEST_F(DemoWorldEntryTest, TheShardsParticleRequestBurnsTheFireBesideThePlayer)
+{
+    QMApplication app;
+    ASSERT_NO_FATAL_FAILURE(StartAndLogIn(app));
+    GetGraphicsSettings().particleFilter = 3;
+
+    std::shared_ptr<QMParticleEffectChaos> fire;
+    int32_t burningFrames = 0;
+    PassWatcher watcher(
+        [&]
+        {
+            if (!app.IsInPlayState())
+                return false;
+            for (const std::shared_ptr<IQMEffect>& effect : GetActiveEffects())
+            {
+                const QMCellPosition cell = EffectWorldToCell(effect->GetPosition());
+                auto scripted = std::dynamic_pointer_cast<QMParticleEffectChaos>(effect);
+                if (fire == nullptr && scripted != nullptr && cell.x == 1001 && cell.y == 1001)
+                    fire = scripted;
+            }
+            ParticleSystemManager* const manager = GetGameParticleManager();
+            if (fire == nullptr || fire->GetNode() == nullptr || fire->IsFinished() || manager == nullptr)
+                return false;
+            const EmitterEffect& node = *fire->GetNode();
+            const Emitter* const emitter = node.GetEmitterGroup()->GetEmitter(node.GetItemIndex());
+            const ParticleSet* const set = emitter != nullptr ? emitter->GetParticleSet() : nullptr;
+            const NiPointer<NiNode> layer = QMSceneGraph::GetLayer(QMSceneGraph::kLayerDrawKind5);
+            if (set == nullptr || manager->GetRoot()->GetParent() != layer)
+                return false;
+            // The flames: alive, and their texture made by the renderer when they were drawn.
+            const ParticlePoolRecord& flames = set->GetPool(0);
+            if (flames.liveCount < 5 || flames.texture == nullptr ||
+                flames.texture->GetRendererData() == nullptr)
+                return false;
+            return ++burningFrames >= 60;
+        });
+    ServiceSlot<IUiRenderHost>::Install(&watcher);
+    EXPECT_EQ(app.Run(), 1);
+    ServiceSlot<IUiRenderHost>::Install(nullptr);
+
+    EXPECT_NE(fire, nullptr) << "the fire was made at the cell beside the player";
+    EXPECT_TRUE(watcher.reached) << "the fire burned, drawn, for 60 frames";
+    fire = nullptr;
     app.Shutdown();
 }

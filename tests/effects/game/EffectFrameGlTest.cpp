@@ -3,12 +3,18 @@
 // effect layer and compared with its reference frame.
 #include "tests/support/render/WorldFrameFixture.h"
 
+#include "core/threads/MersenneTwister.h"
 #include "core/threads/Rand15.h"
 #include "effects/game/ActiveEffects.h"
 #include "effects/game/EffectRequests.h"
 #include "effects/game/GameEffectsWiring.h"
+#include "effects/game/QMParticleEffectChaos.h"
 #include "engine/animation/NiAnimationLibrary.h"
 #include "engine/particles/NiParticleLibrary.h"
+#include "render/shaderlib/CorvelShaderLibrary.h"
+#include "render/shaderlib/ShaderDirectorySearch.h"
+#include "render/shaders/CorvelShaderRegistry.h"
+#include "tests/support/render/ShaderFolderHost.h"
 #include "tools/datalib/WorldDataWriter.h"
 #include "world/definitions/EffectFactoryRegistry.h"
 #include "world/definitions/IQMEffect.h"
@@ -18,6 +24,23 @@
 
 namespace effectframe
 {
+// The studio's library over the checked-in shader sources, as the client makes it: the particle
+// quads draw with its "SimpleFFP".
+bool MakeStudioLibrary(const char*, NiRenderer* renderer, int, const char* const*, NiShaderLibrary*& library)
+{
+    static ShaderDirectorySearch files({qm::test::GoldenFolder("data/shaders")});
+    auto* const dx9 = dynamic_cast<NiDX9Renderer*>(renderer);
+    if (dx9 == nullptr)
+    {
+        return false;
+    }
+    auto* const made = new CorvelShaderLibrary({});
+    made->SetShaderFiles(&files);
+    made->SetRenderer(dx9);
+    library = made;
+    return true;
+}
+
 class EffectFrameGlTest : public qm::test::WorldFrameFixture
 {
 protected:
@@ -27,6 +50,11 @@ protected:
         NiAnimationLibrary::StaticSetup();
         NiParticleLibrary::StaticSetup();
         InstallGameEffects();
+        // As the client starts: the studio's shaders (among them the particles' "SimpleFFP") are
+        // known before the libraries start.
+        static StudioLibraryFunction studio(&MakeStudioLibrary);
+        ServiceSlot<IStudioShaderLibraryMaker>::Install(&studio);
+        RegisterCorvelShaders();
         WorldFrameFixture::SetUp();
         RegisterEffectFactories();
         GetAssetManager()->GetRegistry().Register(
@@ -37,6 +65,7 @@ protected:
     void TearDown() override
     {
         WorldFrameFixture::TearDown();
+        ServiceSlot<IStudioShaderLibraryMaker>::Install(nullptr);
         RemoveGameEffects();
     }
 };
@@ -58,5 +87,26 @@ TEST_F(EffectFrameGlTest, TheDemoBurstBesideThePlayerAfterFixedSteps)
     const qm::test::Image frame = DrawFrame();
     EXPECT_TRUE(
         qm::test::MatchesGolden(qm::test::GoldenFolder("tests/effects/game/golden"), "demo_burst", frame));
+}
+
+// The demo fire script burning a cell beside the player: flames, sparks and smoke drawn by the
+// particle root in the effect layer.
+TEST_F(EffectFrameGlTest, TheDemoFireBesideThePlayerAfterFixedSteps)
+{
+    StreamAroundPlayer();
+    m_viewer->SetZoom(kMinZoom);
+    GetRandom().Seed(5489u);
+    const int32_t z = m_manager->GetTerrainMaxZ(kPlayerX + 1, kPlayerY);
+    std::shared_ptr<IQMEffect> effect;
+    ASSERT_TRUE(CreateEffectAt(demo_effects::kFire, kPlayerX + 1, kPlayerY, z, 0, effect));
+    ASSERT_NE(std::dynamic_pointer_cast<QMParticleEffectChaos>(effect), nullptr);
+    for (int step = 0; step < 45; ++step)
+    {
+        m_viewer->Update(kStep);
+    }
+    EXPECT_FALSE(effect->IsFinished());
+    const qm::test::Image frame = DrawFrame();
+    EXPECT_TRUE(
+        qm::test::MatchesGolden(qm::test::GoldenFolder("tests/effects/game/golden"), "demo_fire", frame));
 }
 } // namespace effectframe

@@ -7,13 +7,17 @@
 #include "effects/particles/EmitterGroup.h"
 #include "engine/core/NiInit.h"
 #include "engine/core/NiNode.h"
+#include "engine/core/NiSourceTexture.h"
+#include "engine/core/NiStream.h"
 #include "engine/core/NiZBufferProperty.h"
 #include "files/fs/FileSystem.h"
 #include "tests/support/AssetTestData.h"
+#include "tools/datalib/EffectSceneWriter.h"
 #include "tools/datalib/QmpWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -286,4 +290,54 @@ TEST_F(ParticleSystemManagerTest, AnEffectMayOutliveTheManager)
     EXPECT_TRUE(effect->Stop());
     effect = nullptr;
     EXPECT_EQ(GetEffectsParticleManager(), nullptr);
+}
+
+TEST_F(ParticleSystemManagerTest, MeshesAreReadOnceAndHandedOutAsCopies)
+{
+    ASSERT_TRUE(m_working.Folder().WriteFile("Data/Effects/chip.nif", WriteEffectMesh(1.0f, 0xFF808080u)));
+    const NiPointer<NiAVObject> first = m_manager->LoadMesh("Data/Effects/chip.nif");
+    ASSERT_NE(first, nullptr);
+    const auto shapeCount = [](const NiAVObject& mesh)
+    {
+        const NiNode* const node = NiDynamicCast(NiNode, const_cast<NiAVObject*>(&mesh));
+        return node != nullptr ? node->GetChildCount() : 0u;
+    };
+    EXPECT_EQ(shapeCount(*first), 1u);
+    ASSERT_TRUE(std::filesystem::remove(m_working.Folder() / "Data/Effects/chip.nif"));
+    // The file is gone: the second copy comes from the cache, a copy of its own.
+    const NiPointer<NiAVObject> second = m_manager->LoadMesh("Data/Effects/chip.nif");
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(shapeCount(*second), 1u);
+    EXPECT_EQ(m_manager->LoadMesh("Data/Effects/none.nif"), nullptr);
+}
+
+TEST_F(ParticleSystemManagerTest, TexturesAreMadeOncePerPath)
+{
+    const NiPointer<NiSourceTexture> glow = m_manager->LoadTexture("Data/Effects/glow.tga");
+    ASSERT_NE(glow, nullptr);
+    EXPECT_EQ(m_manager->LoadTexture("Data/Effects/glow.tga"), glow);
+    const NiPointer<NiSourceTexture> smoke = m_manager->LoadTexture("Data/Effects/smoke.tga");
+    ASSERT_NE(smoke, nullptr);
+    EXPECT_NE(smoke, glow);
+}
+
+TEST_F(ParticleSystemManagerTest, SaveRootWritesACopyOfTheRootAndItsChildren)
+{
+    NiNode* const root = m_manager->GetRoot();
+    NiNode* const child = new NiNode;
+    child->SetName("Holder");
+    root->AttachChild(child);
+    m_manager->SaveRoot("root.nif");
+    EXPECT_EQ(root->GetChildCount(), 1u);
+    EXPECT_EQ(child->GetParent(), root);
+
+    NiStream stream;
+    ASSERT_TRUE(stream.Load("root.nif"));
+    ASSERT_EQ(stream.GetObjectCount(), 1u);
+    NiNode* const saved = NiDynamicCast(NiNode, stream.GetObjectAt(0));
+    ASSERT_NE(saved, nullptr);
+    ASSERT_EQ(saved->GetChildCount(), 1u);
+    EXPECT_NE(NiDynamicCast(NiNode, saved->GetAt(0)), nullptr);
+    EXPECT_NE(saved->GetProperty(NiProperty::ZBUFFER), nullptr);
 }
