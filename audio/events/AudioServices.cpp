@@ -23,11 +23,13 @@ public:
     explicit PlayingSound(SampleSound* sound) : m_sound(sound), m_playCount(sound->GetPlayCount()) {}
 
     bool IsPlaying() const override { return m_sound->GetPlayCount() == m_playCount && m_sound->IsPlaying(); }
+    // An effect that lets go of its sound ends it at once (a plain stop would let it play out
+    // silently).
     void Stop() override
     {
         if (IsPlaying())
         {
-            m_sound->Stop(false);
+            m_sound->Stop(true);
         }
     }
 

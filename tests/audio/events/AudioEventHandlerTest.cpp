@@ -3,6 +3,8 @@
 // sound objects, the positional gain, the audio settings and the mute while inactive, and the
 // "PlaySound" script function.
 #include "audio/events/AudioEventHandler.h"
+#include "audio/AudioSoundEffects.h"
+#include "audio/events/AudioServices.h"
 #include "audio/events/AudioTables.h"
 #include "audio/system/SampleSound.h"
 #include "audio/system/SoundSystem.h"
@@ -10,12 +12,15 @@
 #include "net/buffers/BasicNetBuffer.h"
 #include "net/core/GameServerConnection.h"
 #include "net/core/QMNetMessage.h"
+#include "render/world/WorldViewerServices.h"
 #include "script/LuaScriptHost.h"
 #include "tests/audio/system/SoundTestFiles.h"
 #include "tests/support/audio/SoundSystemHarness.h"
+#include "ui/core/WindowSounds.h"
 #include "world/objects/ObjectManagerServices.h"
 #include "world/objects/ObjectServices.h"
 #include "world/objects/QMObject.h"
+#include "world/objects/WorldStateServices.h"
 
 #include <gtest/gtest.h>
 
@@ -500,6 +505,45 @@ TEST_F(AudioEventHandlerTest, ThePlaySoundFunctionTruncatesItsNumbersAndChecksIt
         EXPECT_TRUE(reported) << call;
     }
     EXPECT_EQ(m_sound->GetActiveSounds().size(), 1u);
+}
+
+TEST_F(AudioEventHandlerTest, TheInstalledServicesPlayTheLowerLevelsSoundsAndMusic)
+{
+    InstallAudioServices();
+    m_player.PlaceAt(0, 0, 0);
+    const struct
+    {
+        const char* script;
+        bool plays;
+    } scripts[] = {{"3", true},    {"20", true},     {" 3", false}, {"3x", false},
+                   {"abc", false}, {"65539", false}, {"", false}};
+    for (const auto& c : scripts)
+    {
+        GetService<CorvUi::IWindowSounds>().PlaySoundScript(c.script);
+        EXPECT_EQ(m_sound->GetActiveSounds().size(), c.plays ? 1u : 0u) << c.script;
+        m_sound->StopAll();
+        m_sound.Tick(kFrameMs);
+    }
+
+    GetService<IWorldViewerSound>().PlaySoundEffect(500, 1, 12, 0, 0);
+    ASSERT_EQ(m_sound->GetActiveSounds().size(), 1u);
+    EXPECT_NEAR(m_sound->GetActiveSounds()[0]->GetVolume(), 1.0f - 12 * 0.041666668f * 0.9f, 1e-6f);
+    GetService<IWorldStateAudio>().PlaySoundEffect(3);
+    EXPECT_EQ(m_sound->GetActiveSounds().size(), 2u);
+    GetService<IWorldStateAudio>().PlayMusic(9);
+    m_sound.Tick(kFrameMs);
+    EXPECT_EQ(PlayingTrack(), "data/audio/m9.wav");
+
+    const std::shared_ptr<IPlayingSound> effect =
+        GetService<IAudioSoundEffects>().PlaySoundEffect(3, 1, 0, 0, 0);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_TRUE(effect->IsPlaying());
+    effect->Stop();
+    m_sound.Tick(kFrameMs);
+    EXPECT_FALSE(effect->IsPlaying());
+    EXPECT_EQ(GetService<IAudioSoundEffects>().PlaySoundEffect(999, 1, 0, 0, 0), nullptr);
+    RemoveAudioServices();
+    EXPECT_EQ(ServiceSlot<IAudioSoundEffects>::GetInstalled(), nullptr);
 }
 
 } // namespace
