@@ -42,20 +42,26 @@ constexpr float kCentrePan = 0.5f;
 constexpr float kGainPerCell = 0.041666668f * 0.9f;
 constexpr uint8_t kWarFacet = 5;
 
+// Advanced by every tear-down: a sound started before it belonged to a sound system that is gone.
+uint32_t s_soundSystemGeneration = 1;
+
 // A sound that the handler started, recognised as long as the pooled object still plays it.
 struct HeldSound
 {
     SampleSound* sound = nullptr;
     uint32_t playCount = 0;
+    uint32_t generation = 0;
 
     void Hold(SampleSound* started)
     {
         sound = started;
         playCount = started != nullptr ? started->GetPlayCount() : 0;
+        generation = s_soundSystemGeneration;
     }
     bool IsPlaying() const
     {
-        return sound != nullptr && sound->GetPlayCount() == playCount && sound->IsPlaying();
+        return sound != nullptr && generation == s_soundSystemGeneration &&
+               sound->GetPlayCount() == playCount && sound->IsPlaying();
     }
     void Stop() const
     {
@@ -173,6 +179,23 @@ void AudioEventHandler::Update()
 void AudioEventHandler::Terminate()
 {
     CorvAudio::DestroyAudioSingletons();
+    // The sound-file ids and sounds belonged to the sound system just deleted: a later start-up
+    // loads the files afresh and starts its music anew.
+    ++s_soundSystemGeneration;
+    AudioEventState& state = State();
+    for (auto& [number, record] : state.sounds)
+    {
+        record.fileId = 0;
+    }
+    state.musicSound = HeldSound{};
+    state.musicFileId = 0;
+    state.currentMusic = -1;
+    state.savedMusic = -1;
+}
+
+uint32_t AudioEventHandler::GetSoundSystemGeneration()
+{
+    return s_soundSystemGeneration;
 }
 
 void AudioEventHandler::RegisterHandlers(QMAudioCallback* callback)

@@ -69,8 +69,11 @@ public:
     // The audio tick, while the sound system is started.
     static void Update();
     // Terminates the sound system, then deletes the region manager, the sound system and the
-    // filter manager; the tables, handlers and music state stay.
+    // filter manager; the tables and handlers stay, the sounds and file ids of the deleted system
+    // are forgotten.
     static void Terminate();
+    // Advanced by every Terminate, so that a holder of a sound can tell that its system is gone.
+    static uint32_t GetSoundSystemGeneration();
 
     // Binds 0x54 and 0x6D on the game connection to the callback object's handlers.
     static void RegisterHandlers(QMAudioCallback* callback);

@@ -20,9 +20,18 @@ namespace
 class PlayingSound final : public IPlayingSound
 {
 public:
-    explicit PlayingSound(SampleSound* sound) : m_sound(sound), m_playCount(sound->GetPlayCount()) {}
+    explicit PlayingSound(SampleSound* sound)
+        : m_sound(sound), m_playCount(sound->GetPlayCount()),
+          m_generation(AudioEventHandler::GetSoundSystemGeneration())
+    {
+    }
 
-    bool IsPlaying() const override { return m_sound->GetPlayCount() == m_playCount && m_sound->IsPlaying(); }
+    // A sound system torn down under the effect took the sound with it.
+    bool IsPlaying() const override
+    {
+        return m_generation == AudioEventHandler::GetSoundSystemGeneration() &&
+               m_sound->GetPlayCount() == m_playCount && m_sound->IsPlaying();
+    }
     // An effect that lets go of its sound ends it at once (a plain stop would let it play out
     // silently).
     void Stop() override
@@ -34,8 +43,9 @@ public:
     }
 
 private:
-    SampleSound* m_sound; // owned by the sound system, which outlives the effects
+    SampleSound* m_sound; // owned by the sound system
     uint32_t m_playCount;
+    uint32_t m_generation;
 };
 
 class AudioServices final : public IAudioSoundEffects,
