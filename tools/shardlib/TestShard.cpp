@@ -1013,6 +1013,7 @@ ShardConfig MakeDemonstrationShardConfig()
     config.scriptedWorld = true;
     config.houseStep = true;
     config.actionsStep = true;
+    config.soundStep = true;
     config.chatterSeconds = 20;
     // A blue of the demonstration data's hues (tools/datalib: hue n lies at n x 47 degrees).
     config.playerHue = 5;
@@ -1108,6 +1109,10 @@ bool SetShardConfigValue(ShardConfig& config, const std::string& key, const std:
     else if (key == "actions" && ParseNumber(value, 1, number))
     {
         config.actionsStep = number != 0;
+    }
+    else if (key == "sounds" && ParseNumber(value, 1, number))
+    {
+        config.soundStep = number != 0;
     }
     else if (key == "flood" && ParseNumber(value, kMaxFloodItems, number))
     {

@@ -4,11 +4,16 @@
 #include "audio/system/SampleSound.h"
 #include "audio/system/SoundSystem.h"
 #include "files/fs/FileSystem.h"
+#include "net/buffers/BasicNetBuffer.h"
+#include "net/core/GameServerConnection.h"
+#include "net/core/QMNetMessage.h"
 #include "tests/support/AssetTestData.h"
 #include "tests/support/audio/SoundImages.h"
 #include "tests/support/audio/SoundSystemHarness.h"
 #include "tests/support/audio/ToneDetect.h"
 #include "tools/datalib/WorldDataWriter.h"
+#include "tools/shardlib/ScriptedWorld.h"
+#include "tools/shardlib/TestShard.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +108,46 @@ TEST_F(DemoAudioTest, EveryTrackLoopsItsTwoTonesInTurn)
                 << track.number << " at " << second << " s";
         }
     }
+}
+
+TEST_F(DemoAudioTest, TheShardsSoundStepPlaysItsTrackAndItsEffectBesideThePlayer)
+{
+    static_assert(scripted_world::kSoundTrack == demo_audio::kShardTrack);
+    static_assert(scripted_world::kSoundEffect == demo_audio::kShardSound);
+    ShardConfig config;
+    const char* off[] = {"testshard", "--sounds", "0"};
+    std::string error;
+    ASSERT_TRUE(ParseShardArguments(3, off, config, error)) << error;
+    EXPECT_FALSE(config.soundStep);
+    EXPECT_TRUE(MakeDemonstrationShardConfig().soundStep);
+    const char* on[] = {"testshard", "--sounds", "1"};
+    ASSERT_TRUE(ParseShardArguments(3, on, config, error)) << error;
+    const std::vector<ScriptedWorldStep> steps = BuildScriptedWorld(config);
+    ASSERT_FALSE(steps.empty());
+    ASSERT_EQ(steps.back().name, "sounds");
+
+    ASSERT_TRUE(CreateGameServerConnection());
+    QMAudioCallback callback;
+    AudioEventHandler::RegisterHandlers(&callback);
+    for (const std::vector<uint8_t>& message : steps.back().messages)
+    {
+        auto buffer = std::make_shared<BasicNetBuffer>();
+        buffer->Append(message.data(), static_cast<uint32_t>(message.size()));
+        EXPECT_TRUE(DispatchMessage(GetGameServerConnection()->GetHandlerMap(), message[0],
+                                    std::make_shared<QMNetMessageReceive>(buffer, 1, message[0])));
+    }
+    DestroyGameServerConnection();
+    m_sound.Tick(kFrameMs);
+    EXPECT_EQ(AudioEventHandler::GetCurrentMusicNumber(), demo_audio::kShardTrack);
+    ASSERT_EQ(m_sound->GetActiveSounds().size(), 2u) << "the track and the effect";
+    const std::vector<float> mix = m_sound.Render(kMixRate / 2);
+    const demo_audio::DemoSound* bell = nullptr;
+    for (const demo_audio::DemoSound& sound : demo_audio::kSounds)
+        bell = sound.number == demo_audio::kShardSound ? &sound : bell;
+    ASSERT_NE(bell, nullptr);
+    EXPECT_TRUE(
+        ToneStandsOut(mix, 2, kMixRate, kMixRate / 20, kMixRate / 50, bell->frequency, AllFrequencies(), 1.0))
+        << "the effect";
 }
 
 } // namespace
