@@ -161,8 +161,9 @@ void AudioEventHandler::Initialize(LuaScriptHost* uiHost)
     if (!state.callback)
     {
         state.callback = std::make_unique<QMAudioCallback>();
-        RegisterHandlers(state.callback.get());
     }
+    // Bound on every start-up: a later start-up in the same process has a new game connection.
+    RegisterHandlers(state.callback.get());
     LoadSoundTable();
     LoadMusicTable();
     if (uiHost != nullptr)

@@ -6,6 +6,8 @@
 #include "audio/AudioSoundEffects.h"
 #include "audio/events/AudioServices.h"
 #include "audio/events/AudioTables.h"
+#include "audio/filters/FilterManager.h"
+#include "audio/regions/SoundRegionManager.h"
 #include "audio/system/SampleSound.h"
 #include "audio/system/SoundSystem.h"
 #include "core/events/Event.h"
@@ -544,6 +546,52 @@ TEST_F(AudioEventHandlerTest, TheInstalledServicesPlayTheLowerLevelsSoundsAndMus
     EXPECT_EQ(GetService<IAudioSoundEffects>().PlaySoundEffect(999, 1, 0, 0, 0), nullptr);
     RemoveAudioServices();
     EXPECT_EQ(ServiceSlot<IAudioSoundEffects>::GetInstalled(), nullptr);
+}
+
+TEST(AudioEventHandlerLifeTest, InitializeMakesTheSingletonsAndBindingsAndTerminateLeavesNothingToPlayOn)
+{
+    AudioEventHandler::ResetState();
+    ScopedWorkingFolder folder;
+    ASSERT_TRUE(MountSoundArchive(folder, {{"data/audio/audio_sounds.csv", Text(SoundTableText())},
+                                           {"data/audio/audio_music.csv", Text(MusicTableText())},
+                                           {"data/audio/e3.wav", ConstantWav(4800, 4000)}}));
+    plat::sound::UseNullOutput({});
+    for (int run = 0; run < 2; ++run)
+    {
+        ASSERT_TRUE(CreateGameServerConnection());
+        LuaScriptHost host;
+        ASSERT_TRUE(host.OpenState());
+        AudioEventHandler::Initialize(&host);
+        ASSERT_NE(SoundSystem::GetInstance(), nullptr) << run;
+        EXPECT_TRUE(SoundSystem::GetInstance()->IsStarted()) << run;
+        EXPECT_NE(FilterManager::GetInstance(), nullptr) << run;
+        EXPECT_NE(SoundRegionManager::GetInstance(), nullptr) << run;
+        const MessageHandlerMap& handlers = GetGameServerConnection()->GetHandlerMap();
+        EXPECT_NE(handlers.handlers[0x54], nullptr) << run;
+        EXPECT_NE(handlers.handlers[0x6D], nullptr) << run;
+        const std::string probe = "kind = type(PlaySound)";
+        ASSERT_TRUE(host.RunString(probe.c_str(), probe.size(), "t"));
+        LuaVariablePath path;
+        LuaData kind;
+        ASSERT_TRUE(host.MakeVariablePath(0, path, "kind"));
+        ASSERT_TRUE(host.ReadAtPath(path, LuaData::kString, kind));
+        EXPECT_EQ(kind.GetString(), "function") << run;
+        ASSERT_NE(AudioEventHandler::FindSoundFile(3), nullptr) << run << ": the tables are read";
+        AudioEventHandler::ApplyAudioSettings(AudioSettings{});
+        EXPECT_NE(AudioEventHandler::PlaySoundEffect(3, 0, 0, 0, 0), nullptr) << run;
+
+        AudioEventHandler::Terminate();
+        EXPECT_EQ(SoundSystem::GetInstance(), nullptr) << run;
+        EXPECT_EQ(FilterManager::GetInstance(), nullptr) << run;
+        EXPECT_EQ(SoundRegionManager::GetInstance(), nullptr) << run;
+        EXPECT_EQ(AudioEventHandler::PlaySoundEffect(3, 0, 0, 0, 0), nullptr) << run;
+        AudioEventHandler::PlayMusic(8);
+        AudioEventHandler::Update();
+        EXPECT_NE(AudioEventHandler::FindSoundFile(3), nullptr) << run << ": the tables stay";
+        DestroyGameServerConnection();
+    }
+    plat::sound::UseDeviceOutput();
+    AudioEventHandler::ResetState();
 }
 
 } // namespace
