@@ -204,7 +204,8 @@ constexpr float kSparkleRise = 8.0f;
 
 // The demonstration sounds and music under "data/audio": the sound table and the music table,
 // short effects (16- and 8-bit PCM WAV, one IMA ADPCM) and looping tracks of two tones each
-// (Ogg/Vorbis, one MP3), every tone a frequency of its own, at least 110 Hz from the others; part of MakeDemoWorldData.
+// (Ogg/Vorbis, one MP3), every tone a frequency of its own, at least 110 Hz from the others; part of
+// MakeDemoWorldData.
 void AddDemoAudio(WorldDataSet& data);
 
 namespace demo_audio
