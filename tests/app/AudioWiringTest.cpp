@@ -12,6 +12,7 @@
 #include "files/fs/FileSystem.h"
 #include "game_ui/interface/InterfaceInputNeighbours.h"
 #include "tests/support/AssetTestData.h"
+#include "tests/support/audio/DemoAudio.h"
 #include "tests/support/audio/SoundSystemHarness.h"
 #include "tools/datalib/WorldDataWriter.h"
 
@@ -30,14 +31,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_sound.Started());
-        WorldDataSet data;
-        AddDemoAudio(data);
-        const std::string archive = m_folder.Folder() / "audio.qmp";
-        ASSERT_TRUE(data.WriteArchive(archive));
-        ASSERT_TRUE(FileSystem::MountArchive(archive.c_str()));
-        AudioEventHandler::ResetState();
-        AudioEventHandler::LoadSoundTable();
-        AudioEventHandler::LoadMusicTable();
+        ASSERT_TRUE(qm::test::LoadDemoAudio(m_folder));
         GetUserSettings() = UserSettings{};
         InstallProcessServices();
     }

@@ -1,5 +1,6 @@
 // The demonstration sounds and music as the game's audio events play them: every number of the
 // two tables plays its own file, heard by its tones in the rendered mix.
+#include "tests/support/audio/DemoAudio.h"
 #include "audio/events/AudioEventHandler.h"
 #include "audio/system/SampleSound.h"
 #include "audio/system/SoundSystem.h"
@@ -48,14 +49,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_sound.Started());
-        WorldDataSet data;
-        AddDemoAudio(data);
-        const std::string archive = m_folder.Folder() / "audio.qmp";
-        ASSERT_TRUE(data.WriteArchive(archive));
-        ASSERT_TRUE(FileSystem::MountArchive(archive.c_str()));
-        AudioEventHandler::ResetState();
-        AudioEventHandler::LoadSoundTable();
-        AudioEventHandler::LoadMusicTable();
+        ASSERT_TRUE(qm::test::LoadDemoAudio(m_folder));
         AudioEventHandler::ApplyAudioSettings(AudioSettings{});
     }
     void TearDown() override { AudioEventHandler::ResetState(); }
