@@ -103,5 +103,24 @@ TEST_F(DefaultInterfaceTest, TheLoginMusicTheButtonTheShardsTrackAndItsSoundAreH
     EXPECT_GT(bellAt, buttonAt) << "the shard's sound beside the player";
 }
 
+TEST_F(DefaultInterfaceTest, WithoutAnAudioDeviceTheClientPlaysOnSilent)
+{
+    ScopedEnvironmentVariable driver("SDL_AUDIODRIVER", "no-such-audio-driver");
+    config.soundStep = true;
+    StartShard();
+    std::vector<Step> steps = LogInSteps("tester", "secret");
+    steps = Join(steps, EnterWorldSteps());
+    bool silent = false;
+    steps.push_back({"the status bar in the world", [] { return Showing("StatusWindow"); },
+                     [&silent]
+                     {
+                         const CorvAudio::SoundSystem* sounds = CorvAudio::SoundSystem::GetInstance();
+                         silent = sounds != nullptr && !sounds->IsStarted();
+                     }});
+    EXPECT_TRUE(RunClient(steps)) << "stopped before " << missing;
+    EXPECT_TRUE(silent) << "the sound system is there, not started";
+    EXPECT_EQ(CorvAudio::SoundSystem::GetInstance(), nullptr) << "torn down at the shutdown";
+}
+
 } // namespace
 } // namespace defaultui
