@@ -192,6 +192,9 @@ void AudioEventHandler::Terminate()
     state.musicFileId = 0;
     state.currentMusic = -1;
     state.savedMusic = -1;
+    // The mute of an inactive window belonged to that sound system too.
+    state.deactivated = false;
+    state.savedMasterVolume = 0.0f;
 }
 
 uint32_t AudioEventHandler::GetSoundSystemGeneration()

@@ -3,6 +3,7 @@
 // the world is in; each heard by its tones in 20 ms windows of the recording.
 #include "DefaultInterfaceFixture.h"
 
+#include "audio/events/AudioEventHandler.h"
 #include "audio/system/SoundSystem.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/audio/ToneDetect.h"
@@ -65,7 +66,17 @@ TEST_F(DefaultInterfaceTest, TheLoginMusicTheButtonTheShardsTrackAndItsSoundAreH
     ScopedEnvironmentVariable file("SDL_DISKAUDIOFILE", recording.c_str());
     config.soundStep = true;
     StartShard();
-    std::vector<Step> steps = LogInSteps("tester", "secret");
+    // The window active (an inactive window is silent), then a second of the login music before
+    // the button is pressed.
+    const auto heard = std::make_shared<std::chrono::steady_clock::time_point>();
+    std::vector<Step> steps = {
+        {"the window active", [] { return true; }, [] { Focus(); }},
+        {"the sound on", [] { return AudioEventHandler::GetMasterVolume() > 0.5f; },
+         [heard] { *heard = std::chrono::steady_clock::now(); }},
+        {"a second of the login music",
+         [heard] { return std::chrono::steady_clock::now() - *heard > std::chrono::seconds(1); }, nullptr},
+    };
+    steps = Join(steps, LogInSteps("tester", "secret"));
     steps = Join(steps, EnterWorldSteps());
     // The shard's track and sound play for a while in the world.
     const auto entered = std::make_shared<std::chrono::steady_clock::time_point>();

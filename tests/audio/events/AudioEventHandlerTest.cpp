@@ -579,6 +579,10 @@ TEST(AudioEventHandlerLifeTest, InitializeMakesTheSingletonsAndBindingsAndTermin
         ASSERT_NE(AudioEventHandler::FindSoundFile(3), nullptr) << run << ": the tables are read";
         AudioEventHandler::ApplyAudioSettings(AudioSettings{});
         EXPECT_NE(AudioEventHandler::PlaySoundEffect(3, 0, 0, 0, 0), nullptr) << run;
+        // The first run ends inactive; its mute does not reach the next sound system.
+        AudioEventHandler::ProcessEvent(run == 0 ? AudioEventHandler::kEventDeactivated
+                                                 : AudioEventHandler::kEventActivated);
+        EXPECT_NEAR(AudioEventHandler::GetMasterVolume(), run == 0 ? 0.0f : 1.0f, 1e-3f) << run;
 
         AudioEventHandler::Terminate();
         EXPECT_EQ(SoundSystem::GetInstance(), nullptr) << run;
