@@ -12,6 +12,7 @@
 #include "app/shell/MainWindow.h"
 #include "app/shell/QMApplication.h"
 #include "app/shell/StateManager.h"
+#include "audio/events/AudioEventHandler.h"
 #include "core/events/Event.h"
 #include "files/assets/AssetManager.h"
 #include "files/strings/LanguageSettings.h"
@@ -150,6 +151,11 @@ void AppLoginHost::LoadCharacterSettings(const std::string& account, const std::
                                          const std::string& character)
 {
     ::LoadCharacterSettings(account, shard, character);
+}
+
+void AppLoginHost::StopMusic()
+{
+    AudioEventHandler::StopMusic();
 }
 
 void AppLoginHost::SaveUserSettings()

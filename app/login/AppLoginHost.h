@@ -47,6 +47,8 @@ public:
     void LoadCharacterSettings(const std::string& account, const std::string& shard,
                                const std::string& character) override;
     void SaveUserSettings() override;
+    // The login music fades out once the shard confirmed the login.
+    void StopMusic() override;
     bool IsLoginAgreementAccepted() override;
     bool CreatePlayer(const PlayerCreateInfo& info) override;
     void SetCrashReportNames(const std::string& account, const std::string& character) override;

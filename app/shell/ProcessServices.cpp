@@ -1,6 +1,7 @@
 // The shell's service installers in their order.
 #include "app/shell/ProcessServices.h"
 
+#include "app/shell/AppAudioServices.h"
 #include "app/shell/AppCacheSettings.h"
 #include "app/shell/AppContainerServices.h"
 #include "app/shell/AppEffectsSettings.h"
@@ -66,6 +67,8 @@ const ProcessServiceInstaller kInstallers[] = {
      &qm_actions::InstallUserActionServices, &qm_actions::RemoveUserActionServices},
     {"housing: the world, the server's messages, the placement preview and the mini-models",
      &InstallHousingSystemServices, &RemoveHousingSystemServices},
+    {"audio: the settings, the log-out music and the sounds of effects, world and windows",
+     &InstallAppAudioServices, &RemoveAppAudioServices},
 };
 } // namespace
 

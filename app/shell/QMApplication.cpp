@@ -10,7 +10,7 @@
 #include "app/shell/AppHousing.h"
 #include "app/shell/AppInterfaceShell.h"
 #include "app/threads/QMThreadManager.h"
-#include "audio/system/AudioSingletons.h"
+#include "audio/events/AudioEventHandler.h"
 #include "core/text/ProcessInfo.h"
 #include "files/assets/AssetManager.h"
 #include "game_ui/interface/GameInterface.h"
@@ -199,7 +199,7 @@ int QMApplication::Run()
             continue;
         }
 
-        CorvAudio::UpdateAudioSingletons(); // the audio tick, while the sound system is started
+        AudioEventHandler::Update(); // the audio tick, while the sound system is started
         qm_thread_monitor::UpdateQMThreadManager();
 
         UpdateInput(elapsed);
@@ -249,8 +249,6 @@ void QMApplication::Shutdown()
     }
 
     qm_thread_monitor::DestroyQMThreadManager(); // every job, worker and disk thread stops
-    // The sound output's device and thread go also when no shutdown state ran.
-    CorvAudio::DestroyAudioSingletons();
     // The interface's script state lives in the application's script memory: it must go while
     // that memory lives, also when no shutdown state ran.
     qm_interface::ShutdownInterface();

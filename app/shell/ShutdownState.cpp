@@ -8,7 +8,7 @@
 #include "app/shell/ProcessServices.h"
 #include "app/shell/QMApplication.h"
 #include "app/threads/QMThreadManager.h"
-#include "audio/system/AudioSingletons.h"
+#include "audio/events/AudioEventHandler.h"
 #include "files/assets/AssetManager.h"
 #include "files/gamedata/GameData.h"
 #include "files/strings/LanguageSettings.h"
@@ -57,7 +57,7 @@
 void ShutdownState::Enter(AppState* /*previous*/)
 {
     qm_thread_monitor::WaitForQMThreadManagerIdle(); // no job may touch what is torn down below
-    CorvAudio::DestroyAudioSingletons();             // before the archives and jobs its loads use go
+    AudioEventHandler::Terminate();                  // before the archives and jobs its loads use go
     // User-action lists cleared.
     // Character-creation paperdoll textures and table released.
     QMCharacterSystemEvent::Shutdown();

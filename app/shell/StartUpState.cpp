@@ -9,6 +9,7 @@
 #include "app/settings/SettingsDefaults.h"
 #include "app/settings/UserSettings.h"
 #include "app/settings/UserSettingsFile.h"
+#include "app/shell/AppAudioServices.h"
 #include "app/shell/AppContainerServices.h"
 #include "app/shell/AppInterfaceShell.h"
 #include "app/shell/AppKeyActions.h"
@@ -17,7 +18,7 @@
 #include "app/shell/MouseCursor.h"
 #include "app/shell/ProcessServices.h"
 #include "app/shell/QMApplication.h"
-#include "audio/system/AudioSingletons.h"
+#include "audio/events/AudioEventHandler.h"
 #include "core/system/SystemProbe.h"
 #include "core/threads/Timer.h"
 #include "files/assets/AssetKey.h"
@@ -220,9 +221,18 @@ void StartUpState::Enter(AppState* /*previous*/)
     HandlerInstance<CChangeRaceManager>::Create()->RegisterHandlers(
         interfaceHost); // and "SendRaceChangeResponse"
     HandlerInstance<QMChatSpamHandler>::Create();
-    // Audio: the sound system, the filter manager and the sound-region manager (the settings and
-    // music track 8 come with the game's audio events).
-    CorvAudio::CreateAudioSingletons();
+    // Audio: the sound system, the filter manager and the sound-region manager, the play-sound and
+    // play-music messages, the tables and "PlaySound"; the activation events, the user's volumes
+    // and the login music.
+    AudioEventHandler::Initialize(interfaceHost);
+    if (app != nullptr)
+    {
+        app->GetEventProcessor()->AddHandler(&AudioEventHandler::Get(), AudioEventHandler::kEventActivated,
+                                             &AudioEventHandler::Get());
+        app->GetEventProcessor()->AddHandler(&AudioEventHandler::Get(), AudioEventHandler::kEventDeactivated,
+                                             &AudioEventHandler::Get());
+    }
+    ApplyUserAudioSettings();
     HueManager::Load(m_hueOption != 0); // hue tables; the result is not looked at
     InstallSpriteArtSources();          // frame art and the UI sprite shader's object masks
     RegisterEffectFactories();

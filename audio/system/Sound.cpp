@@ -55,6 +55,7 @@ void Sound::Reset()
     m_ducked = 0;
     m_savedVolume = 0.0f;
     m_playSequence = 0;
+    ++m_playCount;
     m_savedPositionMs = 0;
     m_doNotResume = 0;
     m_filters.clear();
@@ -70,6 +71,7 @@ void Sound::Configure(bool looping, float volume, float maxVolume, float rateFac
     m_rateFactor = rateFactor;
     m_fadeTimeMs = fadeTimeMs;
     m_category = category;
+    ++m_playCount;
     m_slotVolumes = plat::sound::SlotVolumes{};
     m_filterManager = FilterManager::GetInstance();
     m_soundSystem = SoundSystem::GetInstance();

@@ -93,6 +93,9 @@ public:
     bool IsDucked() const { return m_ducked != 0; }
     float GetSavedVolume() const { return m_savedVolume; }
     uint32_t GetPlaySequence() const { return m_playSequence; }
+    // Advanced by every reset and every play given to this object, so that a holder of the
+    // pointer can tell the play it started from whatever the pooled object does later.
+    uint32_t GetPlayCount() const { return m_playCount; }
     uint32_t GetSavedPositionMs() const { return m_savedPositionMs; }
     const FilterList& GetFilters() const { return m_filters; }
     const FilterList& GetPendingFilters() const { return m_pendingFilters; }
@@ -150,6 +153,7 @@ protected:
     uint8_t m_ducked = 0;
     float m_savedVolume = 0.0f;
     uint32_t m_playSequence = 0;
+    uint32_t m_playCount = 0;
     uint32_t m_savedPositionMs = 0;
     uint8_t m_doNotResume = 0;
     FilterList m_filters;

@@ -6,11 +6,42 @@
 
 #include <SDL2/SDL.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstring>
 
 namespace plat::sound
 {
+namespace
+{
+
+void IgnoreAlsaError(const char* /*file*/, int /*line*/, const char* /*function*/, int /*error*/,
+                     const char* /*format*/, ...)
+{
+}
+
+// On a machine without a sound card the ALSA library, which SDL tries first, prints a hundred
+// lines of configuration errors while it fails; the failure itself comes back through SDL's
+// error text. Its error handler is replaced (once, when the library is there) so the start stays
+// readable.
+void QuietAlsaErrors()
+{
+    static const bool quiet = []
+    {
+        void* const alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+        if (alsa == nullptr)
+            return false;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        const auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+        // The library stays loaded: its handler must outlive every later use of it.
+        return set != nullptr && set(&IgnoreAlsaError) == 0;
+    }();
+    (void)quiet;
+}
+
+} // namespace
 
 SdlOutput::SdlOutput(MixDriver& driver)
     : m_driver(driver),
@@ -32,6 +63,7 @@ SdlOutput::~SdlOutput()
 
 bool SdlOutput::Open(std::string& error)
 {
+    QuietAlsaErrors();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
     {
         error = SDL_GetError();

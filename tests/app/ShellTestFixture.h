@@ -8,6 +8,7 @@
 #include "app/settings/UserSettings.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/ProcessServices.h"
+#include "audio/events/AudioEventHandler.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,8 @@ protected:
     {
         RemoveProcessServices();
         GetUserSettings() = UserSettings{};
-        ShutdownEngine(); // a test whose shutdown state is a stand-in leaves the engine running
+        ShutdownEngine();               // a test whose shutdown state is a stand-in leaves the engine running
+        AudioEventHandler::Terminate(); // and the audio
         ServiceSlot<IDisplayModeControl>::Install(nullptr);
         GetWindowHooks().Clear();
         ResetSizeMoveFlags();

@@ -218,6 +218,7 @@ WorldDataSet MakeDemoWorldData()
     AddDemoItemArt(data);
     AddDemoMobileAppearance(data);
     AddDemoEffects(data);
+    AddDemoAudio(data);
 
     // Sectors 15 and 16 of columns 15 and 16: cells 960..1087 on both axes.
     for (int32_t column = 15; column <= 16; ++column)

@@ -6,6 +6,7 @@
 #include "tools/datalib/AnimationRecordWriter.h"
 #include "tools/datalib/DefinitionRecordWriter.h"
 #include "tools/datalib/HousingWaypointRecordWriter.h"
+#include "tools/datalib/SoundEncoder.h"
 
 #include <array>
 #include <cstdint>
@@ -217,6 +218,62 @@ constexpr const char* kDebrisMesh = "demo_debris.nif";
 // '*bank*' is 2, '*guards*' 3, '*vendor buy*' 4, '*vendor sell*' 5 and 'i seek shelter' 6.
 constexpr const char* kDemoSpeechTablePath = "Data/speech.csv";
 std::vector<uint8_t> DemoSpeechTable();
+
+// The demonstration sounds and music under "data/audio": the sound table and the music table,
+// short effects (16- and 8-bit PCM WAV, one IMA ADPCM) and looping tracks of two tones each
+// (Ogg/Vorbis, one MP3), every tone a frequency of its own, at least 110 Hz from the others; part of
+// MakeDemoWorldData.
+void AddDemoAudio(WorldDataSet& data);
+
+namespace demo_audio
+{
+constexpr const char* kFolder = "data/audio";
+constexpr float kEffectSeconds = 0.25f;
+constexpr float kTrackToneSeconds = 1.0f;
+
+struct DemoSound
+{
+    uint32_t number;
+    const char* file;
+    float frequency;
+    SoundCodec codec;
+};
+
+struct DemoTrack
+{
+    uint32_t number;
+    const char* file;
+    float first; // the first second's tone, then the second's
+    float second;
+    SoundCodec codec;
+};
+
+constexpr uint32_t kContainerOpenSound = 72; // the backpack gump's
+constexpr uint32_t kContainerCloseSound = 88;
+constexpr uint32_t kWorldArtSound = 581; // the world viewer's art mode
+constexpr uint32_t kShardSound = 302;    // the test shard's, near the player
+constexpr uint32_t kButtonSound = 50;    // the default interface's buttons
+constexpr DemoSound kSounds[] = {
+    {kContainerOpenSound, "container_open.wav", 880.0f, SoundCodec::Pcm16Wav},
+    {kContainerCloseSound, "container_close.wav", 770.0f, SoundCodec::PcmU8Wav},
+    {kWorldArtSound, "world_art.wav", 990.0f, SoundCodec::ImaAdpcmWav},
+    {kShardSound, "shard_bell.wav", 1320.0f, SoundCodec::Pcm16Wav},
+    {kButtonSound, "button_click.wav", 1980.0f, SoundCodec::Pcm16Wav},
+};
+
+constexpr uint32_t kLoginTrack = 8;
+constexpr uint32_t kShardTrack = 12; // the test shard's
+constexpr uint32_t kWarTrack = 38;
+constexpr uint32_t kWarTrackFacet5 = 75;
+constexpr uint32_t kDeathTrack = 42;
+constexpr DemoTrack kTracks[] = {
+    {kLoginTrack, "login.ogg", 440.0f, 660.0f, SoundCodec::OggVorbis},
+    {kShardTrack, "shard.ogg", 330.0f, 550.0f, SoundCodec::OggVorbis},
+    {kWarTrack, "war.mp3", 220.0f, 1210.0f, SoundCodec::Mp3},
+    {kWarTrackFacet5, "war_far.ogg", 1430.0f, 1540.0f, SoundCodec::OggVorbis},
+    {kDeathTrack, "death.ogg", 1650.0f, 1870.0f, SoundCodec::OggVorbis},
+};
+} // namespace demo_audio
 
 // The small demonstration world: facet 0's definition and the four sectors around cell
 // (1000, 1000) with rolling terrain of two terrain types and a few statics, the definition of the

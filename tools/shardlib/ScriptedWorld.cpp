@@ -200,6 +200,20 @@ std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config)
         }
         steps.push_back(std::move(actions));
     }
+    if (config.soundStep)
+    {
+        BigEndianWriter music;
+        music.U16(kSoundTrack);
+        BigEndianWriter sound;
+        sound.U8(1)
+            .U16(kSoundEffect)
+            .U16(0)
+            .U16(static_cast<uint16_t>(x + 1))
+            .U16(static_cast<uint16_t>(y))
+            .U16(static_cast<uint16_t>(z));
+        steps.push_back(
+            {"sounds", {FrameMessage(0x6D, music.bytes, false), FrameMessage(0x54, sound.bytes, false)}});
+    }
     if (config.floodItems != 0)
     {
         // Rows of kFloodSide cells from the player's cell, several items to a cell when there are

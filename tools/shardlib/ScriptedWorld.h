@@ -111,6 +111,9 @@ constexpr int32_t kWalkerLegs = 6;
 constexpr uint32_t kFloodFirst = 0x41000000;
 constexpr uint16_t kFloodGraphic = 0x0EED;
 constexpr uint32_t kFloodSide = 16;
+// The sound step: the demo data's shard track and the sound it places one cell east of the player.
+constexpr uint16_t kSoundTrack = 12;
+constexpr uint16_t kSoundEffect = 302;
 } // namespace scripted_world
 
 std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config);

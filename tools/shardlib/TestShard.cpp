@@ -1021,6 +1021,7 @@ ShardConfig MakeDemonstrationShardConfig()
     config.scriptedWorld = true;
     config.houseStep = true;
     config.actionsStep = true;
+    config.soundStep = true;
     config.chatterSeconds = 20;
     // A blue of the demonstration data's hues (tools/datalib: hue n lies at n x 47 degrees).
     config.playerHue = 5;
@@ -1120,6 +1121,10 @@ bool SetShardConfigValue(ShardConfig& config, const std::string& key, const std:
     else if (key == "actions" && ParseNumber(value, 1, number))
     {
         config.actionsStep = number != 0;
+    }
+    else if (key == "sounds" && ParseNumber(value, 1, number))
+    {
+        config.soundStep = number != 0;
     }
     else if (key == "flood" && ParseNumber(value, kMaxFloodItems, number))
     {

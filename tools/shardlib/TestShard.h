@@ -125,6 +125,9 @@ struct ShardConfig
     // Ends the scripted world with the actions step: a chair beside the player with a mobile
     // sitting on it, and a mobile that walks back and forth (scripted_world::kWalker).
     bool actionsStep = false;
+    // Ends the scripted world with the sound step: its music track (0x6D) and a sound effect
+    // placed beside the player (0x54, mode 1) (scripted_world::kSoundTrack, kSoundEffect).
+    bool soundStep = false;
     // With the actions step: every this many seconds after the world is sent, the next of the
     // sitter's and the walker's lines (ChatterLines, ScriptedWorld.h) as their speech; 0 never.
     uint32_t chatterSeconds = 0;

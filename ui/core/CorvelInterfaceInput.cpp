@@ -28,14 +28,19 @@ void LocalPoint(const Window& window, float x, float y, float& localX, float& lo
 
 // The window itself when it has a handler for the event, else its nearest ancestor with one; the
 // root never takes one.
+// The window whose script answers the event. The window hit plays its sound for the event also
+// when the answer lies with a parent or nowhere (the handler's raise plays the handler's own).
 Window* HandlerWindow(Window* window, std::string_view event)
 {
-    for (Window* at = window; at != nullptr && !at->IsRoot(); at = at->GetParent())
+    Window* handler = nullptr;
+    for (Window* at = window; at != nullptr && !at->IsRoot() && handler == nullptr; at = at->GetParent())
     {
         if (at->FindEventScript(event) != nullptr)
-            return at;
+            handler = at;
     }
-    return nullptr;
+    if (window != nullptr && window != handler)
+        window->PlayEventSound(event);
+    return handler;
 }
 
 Window* TopLevelOf(Window& window)

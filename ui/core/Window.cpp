@@ -5,6 +5,7 @@
 #include "script/LuaData.h"
 #include "ui/core/EventScript.h"
 #include "ui/core/WindowRegistry.h"
+#include "ui/core/WindowSounds.h"
 #include "ui/definitions/UiLogSink.h"
 #include "ui/definitions/WindowDef.h"
 
@@ -486,6 +487,7 @@ EventScript* Window::FindEventScript(std::string_view event) const
 
 bool Window::RaiseEvent(std::string_view event, std::span<const LuaData> args)
 {
+    PlayEventSound(event);
     EventScript* const script = FindEventScript(event);
     return script && script->Call(args);
 }
@@ -494,6 +496,16 @@ const std::string& Window::GetSoundScript(size_t soundEvent) const
 {
     static const std::string kNone;
     return soundEvent < m_soundScripts.size() ? m_soundScripts[soundEvent] : kNone;
+}
+
+void Window::PlayEventSound(std::string_view event) const
+{
+    const int soundEvent = SoundEventFromName(event);
+    if (soundEvent < 0)
+        return;
+    const std::string& script = m_soundScripts[static_cast<size_t>(soundEvent)];
+    if (!script.empty())
+        GetService<IWindowSounds>().PlaySoundScript(script);
 }
 
 void Window::Initialize()

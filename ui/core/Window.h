@@ -258,6 +258,9 @@ public:
 
     // Sound script of each of the twelve sound events (kSoundEventNames), empty when none.
     const std::string& GetSoundScript(size_t soundEvent) const;
+    // Hands the sound script of the event (when it is a sound event and one is set) to the
+    // window sounds' service; RaiseEvent does it for the window it raises the event on.
+    void PlayEventSound(std::string_view event) const;
 
     // Calls the owner's ApplyWindowSettings and runs OnInitializeCustomSettings when there is no
     // owner or nothing was applied; OnInitialize first.

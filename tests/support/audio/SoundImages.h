@@ -3,6 +3,8 @@
 // installed libsndfile was built; EncodeSound answers an empty image for the others.
 #pragma once
 
+#include "tools/datalib/SoundEncoder.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,18 +12,8 @@
 namespace qm::test
 {
 
-enum class SoundCodec
-{
-    Pcm16Wav,
-    PcmU8Wav,
-    ImaAdpcmWav,
-    MsAdpcmWav,
-    Mp3,
-    OggVorbis,
-    Flac,
-};
-
-const char* CodecName(SoundCodec codec);
+using ::CodecName;
+using ::SoundCodec;
 
 std::vector<uint8_t> EncodeSound(const std::vector<float>& frames, int channels, int rate, SoundCodec codec);
 

@@ -3,6 +3,7 @@
 // handlers through the event-script factory, sounds and registration.
 #include "tests/ui/core/WindowTestSupport.h"
 #include "tests/ui/definitions/TemplateTestSupport.h"
+#include "ui/core/WindowSounds.h"
 
 namespace
 {
@@ -225,6 +226,32 @@ TEST_F(WindowConstructionTest, SoundsAreKeptPerEvent)
               "clack");
     EXPECT_EQ(window.GetSoundScript(static_cast<size_t>(CorvUi::SoundEventFromName("OnHidden"))), "");
     EXPECT_EQ(window.GetSoundScript(99), "");
+}
+
+class RecordedWindowSounds final : public CorvUi::IWindowSounds
+{
+public:
+    void PlaySoundScript(const std::string& script) override { played.push_back(script); }
+    std::vector<std::string> played;
+};
+
+TEST_F(WindowConstructionTest, RaisingASoundEventHandsItsScriptToTheWindowSounds)
+{
+    auto def = MakeDef("Clicky");
+    def->sounds = std::make_shared<CorvUi::SoundsDef>();
+    auto sound = std::make_shared<CorvUi::SoundDef>();
+    sound->event = "OnLButtonDown";
+    sound->script = "3";
+    def->sounds->sounds.push_back(sound);
+    CorvUi::Window& window = Build(*def);
+    RecordedWindowSounds sounds;
+    ScopedService<CorvUi::IWindowSounds> slot{&sounds};
+
+    window.RaiseEvent("OnLButtonDown");
+    window.RaiseEvent("OnLButtonUp");
+    window.RaiseEvent("OnInitialize");
+    window.PlayEventSound("OnLButtonDown");
+    EXPECT_EQ(sounds.played, (std::vector<std::string>{"3", "3"})) << "only the event with a script sounds";
 }
 
 TEST_F(WindowConstructionTest, WindowsRegisterOnlyWhenAskedAndNamed)

@@ -1,0 +1,68 @@
+// The user's audio settings reach the game's audio events; the settings code and the interface's
+// log-out ask it for music; the audio's services to the levels below are installed with them.
+#include "app/shell/AppAudioServices.h"
+
+#include "app/settings/SettingsServices.h"
+#include "app/settings/UserSettings.h"
+#include "audio/events/AudioEventHandler.h"
+#include "audio/events/AudioServices.h"
+#include "game_ui/interface/StandInNeighbours.h"
+
+namespace
+{
+
+class AppSettingsSound final : public ISettingsSound
+{
+public:
+    void ApplySoundSettings() override { ApplyUserAudioSettings(); }
+};
+
+// The interface's input neighbours as the shell answers them: the log-out's music is the audio's;
+// the entries whose owners are not built yet keep the stand-in's answers.
+class AppInterfaceInputNeighbours final : public qm_interface::StandInNeighbours
+{
+public:
+    void PlayMusic(int32_t track) override { AudioEventHandler::PlayMusic(static_cast<uint16_t>(track)); }
+};
+
+AppSettingsSound s_settingsSound;
+AppInterfaceInputNeighbours s_inputNeighbours;
+
+AudioVolumeSetting MakeVolume(const VolumeSetting& setting)
+{
+    return AudioVolumeSetting{setting.enabled, setting.volume};
+}
+
+} // namespace
+
+AudioSettings MakeAudioSettings(const UserSettings& settings)
+{
+    const GraphicsSettings& audio = settings.graphics;
+    return AudioSettings{MakeVolume(audio.master), MakeVolume(audio.effects), MakeVolume(audio.music)};
+}
+
+void ApplyUserAudioSettings()
+{
+    const UserSettings& settings = GetUserSettings();
+    AudioEventHandler::ApplyAudioSettings(MakeAudioSettings(settings));
+    if (settings.graphics.music.enabled)
+    {
+        AudioEventHandler::PlayMusic(AudioEventHandler::kLoginMusic);
+    }
+}
+
+void InstallAppAudioServices()
+{
+    CorvAudio::InstallAudioServices();
+    ServiceSlot<ISettingsSound>::Install(&s_settingsSound);
+    ServiceSlot<qm_interface::IInterfaceInputAudio>::Install(&s_inputNeighbours);
+}
+
+void RemoveAppAudioServices()
+{
+    if (ServiceSlot<qm_interface::IInterfaceInputAudio>::GetInstalled() == &s_inputNeighbours)
+        ServiceSlot<qm_interface::IInterfaceInputAudio>::Install(nullptr);
+    if (ServiceSlot<ISettingsSound>::GetInstalled() == &s_settingsSound)
+        ServiceSlot<ISettingsSound>::Install(nullptr);
+    CorvAudio::RemoveAudioServices();
+}
