@@ -27,6 +27,7 @@
 #include "game_ui/items/DragSlotInterfaceParts.h"
 #include "game_ui/minimodels/MiniModelTable.h"
 #include "game_ui/scenes/ManagedTextures.h"
+#include "game_ui/scenes/PaperdollTextures.h"
 #include "render/world/QMWorldViewer.h"
 #include "script/LuaScriptHost.h"
 #include "ui/core/CorvelInterface.h"
@@ -93,8 +94,8 @@ private:
 };
 
 // The gumps and UI scenes' side of the interface start: the managed textures and the portrait
-// are the UI art textures'; the radar, the paperdoll textures and the generic gumps go to the
-// counting stand-in.
+// are the UI art textures', the paperdoll textures their own; the radar and the generic gumps go
+// to the counting stand-in.
 class AppInterfaceGumps final : public qm_interface::IInterfaceGumps
 {
 public:
@@ -103,7 +104,7 @@ public:
     void DestroyRadarTexture() override { StandIn().DestroyRadarTexture(); }
     void RebuildRadarIfDirty() override { StandIn().RebuildRadarIfDirty(); }
     void LoadManagedTextures() override { qm_scenes::InitializeManagedTextures(); }
-    void ClearPaperdollTextures() override { StandIn().ClearPaperdollTextures(); }
+    void ClearPaperdollTextures() override { PaperdollTextures::Clear(); }
     void ResendGenericGumps() override { StandIn().ResendGenericGumps(); }
 
 private:

@@ -1,9 +1,11 @@
-// The object message handlers see the shell's play state; their other neighbours answer as
-// absent until their owners install them.
+// The object message handlers see the shell's play state and redraw the paperdoll textures; their
+// other neighbours answer as absent until their owners install them.
 #include "app/shell/AppObjectMessageServices.h"
 
 #include "app/shell/QMApplication.h"
 #include "game/systems/PartyList.h"
+#include "game_ui/scenes/PaperdollTexture.h"
+#include "game_ui/scenes/PaperdollTextures.h"
 #include "render/components/QMObjectComponentAnimationMob.h"
 #include "render/components/WearablesTable.h"
 #include "world/definitions/FrameSetLookup.h"
@@ -47,6 +49,12 @@ public:
         if (auto animation = std::dynamic_pointer_cast<QMObjectComponentAnimationMob>(
                 mobile->GetComponent(kComponentGraphics)))
             animation->PlayServerAnimation(action, FrameSetLookup::kAnyVariant, step);
+    }
+    void RefreshPaperdoll(uint64_t id) override
+    {
+        if (const std::shared_ptr<PaperdollTextures::PaperdollTexture> texture =
+                PaperdollTextures::FindTexture(id))
+            texture->Rebuild();
     }
     bool PopLastPet() override
     {

@@ -1,7 +1,10 @@
 // The default interface's skin textures.
 #include "tools/datalib/InterfaceSkin.h"
 
+#include "tools/datalib/WorldDataWriter.h"
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
@@ -236,6 +239,13 @@ std::vector<InterfaceDataFile> MakeInterfaceData()
                              "  </Textures>\n"
                              "</ManagedTextures>\n";
     files.push_back({managed + "ManagedTextures.xml", std::vector<uint8_t>(list.begin(), list.end())});
+    // The gump art: the legacy paperdoll's bodies and worn items.
+    for (const DemoGumpArt& art : MakeDemoPaperdollGumpArt())
+    {
+        char name[64];
+        std::snprintf(name, sizeof(name), "Interface/Default/Textures/GumpArt/%08u.tga", art.id);
+        files.push_back({name, WriteTga32(art.image)});
+    }
     return files;
 }
 
