@@ -2,6 +2,10 @@
 // (signature, look-ups, box, mask and publishing included) against the same frames drawn straight
 // into one buffer with DrawFrame; and the legacy picture's gump-art blits of the same figure
 // against a plain copy of its images. Goals: within 1.3x and within 2x of the peers.
+// Measured (CPU time, on a shared 8-core machine under load): Rebuild 459 us against 320-370 us
+// drawn straight (1.24-1.43x; the mask's second walk over every item frame is most of the rest);
+// the legacy blits 470-540 us against 50 us for the copies (about 10x: every pixel is keyed,
+// hued and masked one by one, where the copy moves whole rows).
 #include "game_ui/scenes/HVPaperdollTexture.h"
 #include "game_ui/scenes/LegacyPaperdollTexture.h"
 #include "game_ui/scenes/PaperdollTextures.h"

@@ -74,10 +74,25 @@ bool HVPaperdollTexture::MakeLayer(PaperdollLayer& record, const ResolvedFrame& 
     record.draw = MobDrawRecord();
     record.draw.frameTable = found.frameSet;
     record.draw.frame = found.frame;
-    record.draw.palette = GetFramePalette(*found.frameSet, static_cast<int32_t>(hue));
+    record.draw.palette = FindPalette(found.frameSet, hue);
     record.hue = hue;
     record.layer = layer;
     return true;
+}
+
+std::shared_ptr<PaletteData> HVPaperdollTexture::FindPalette(const std::shared_ptr<QMMobFrameSet>& frameSet,
+                                                             uint32_t hue)
+{
+    // A character shows few hues; a bound keeps a texture whose hues keep changing small.
+    constexpr size_t kMaxPalettes = 64;
+    const auto key = std::make_pair(frameSet.get(), hue);
+    if (const auto found = m_palettes.find(key); found != m_palettes.end())
+        return found->second.palette;
+    if (m_palettes.size() >= kMaxPalettes)
+        m_palettes.clear();
+    std::shared_ptr<PaletteData> palette = GetFramePalette(*frameSet, static_cast<int32_t>(hue));
+    m_palettes[key] = {frameSet, palette};
+    return palette;
 }
 
 bool HVPaperdollTexture::ResolveBodyLayer(PaperdollLayer& record, uint32_t bodyId, uint32_t hue)

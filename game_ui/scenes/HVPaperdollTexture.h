@@ -6,6 +6,7 @@
 #include "game_ui/scenes/PaperdollTexture.h"
 #include "render/components/MobAnimTexture.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -72,7 +73,17 @@ protected:
     bool ComposeFrom(uint32_t bodyId, uint32_t hue);
 
 private:
+    // The frame set's palette for a hue, kept while the texture lives (it keeps the set too).
+    std::shared_ptr<PaletteData> FindPalette(const std::shared_ptr<QMMobFrameSet>& frameSet, uint32_t hue);
+
+    struct CachedPalette
+    {
+        std::shared_ptr<QMMobFrameSet> frameSet;
+        std::shared_ptr<PaletteData> palette;
+    };
+
     std::shared_ptr<QMMobFrameSet> m_frameSet;
     uint16_t m_group = 0;
+    std::map<std::pair<const QMMobFrameSet*, uint32_t>, CachedPalette> m_palettes;
 };
 } // namespace PaperdollTextures

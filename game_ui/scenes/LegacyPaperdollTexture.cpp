@@ -286,6 +286,24 @@ bool BlitGumpArt(uint32_t gumpId, LegacyCanvas& canvas, uint8_t maskValue, uint3
         const uint8_t* row = image.bytes + size_t{y} * image.width * 4;
         uint8_t* const targetRow = canvas.pixels + size_t{y} * canvas.width * 4;
         uint8_t* const maskRow = canvas.mask + size_t{y} * canvas.width;
+        if (table == nullptr)
+        {
+            // Unhued: whole pixels, red and blue swapped from BGRA art.
+            const bool swap = image.red != 0;
+            for (uint32_t x = 0; x < columns; ++x)
+            {
+                uint32_t pixel = 0;
+                std::memcpy(&pixel, row + size_t{x} * 4, sizeof(pixel));
+                if (pixel == key)
+                    continue;
+                if (swap)
+                    pixel = (pixel & 0x0000FF00u) | (pixel >> 16 & 0xFFu) | (pixel & 0xFFu) << 16;
+                pixel |= 0xFF000000u;
+                std::memcpy(targetRow + size_t{x} * 4, &pixel, sizeof(pixel));
+                maskRow[x] = maskValue;
+            }
+            continue;
+        }
         for (uint32_t x = 0; x < columns; ++x)
         {
             const uint8_t* const source = row + size_t{x} * 4;
@@ -300,7 +318,7 @@ bool BlitGumpArt(uint32_t gumpId, LegacyCanvas& canvas, uint8_t maskValue, uint3
             target[0] = red;
             target[1] = green;
             target[2] = blue;
-            if (table != nullptr && (!partialHue || (red == green && green == blue)))
+            if (!partialHue || (red == green && green == blue))
             {
                 const uint32_t colour = table->colours[red];
                 const uint32_t alpha = colour >> 24;

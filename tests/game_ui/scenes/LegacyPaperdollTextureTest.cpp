@@ -4,6 +4,7 @@
 #include "tests/game_ui/scenes/PaperdollTestSupport.h"
 
 #include "engine/core/NiPixelData.h"
+#include "files/gamedata/GameData.h"
 #include "game_ui/scenes/LegacyPaperdollTexture.h"
 #include "render/components/HueManager.h"
 #include "tests/support/world/ArtArchive.h"
@@ -239,6 +240,32 @@ TEST_F(LegacyPaperdoll, An256By256ImageAndAMissingOneDrawNothing)
     Wear(*equipment, kCloak, kCloakType, 0, 20); // no image at all
     auto texture = Texture(kMobile);
     EXPECT_EQ(std::count(texture->GetMask().begin(), texture->GetMask().end(), 0), 16 * 16);
+}
+
+TEST_F(LegacyPaperdoll, TheEquipmentConversionGivesTheGumpTheAnimationAndTheHue)
+{
+    // For body 400: the shirt's animation shows gump 1234 in the green hue; the cloak's becomes
+    // animation 605, whose own image is drawn.
+    archive.AddText("data/gamedata/equipconv.csv", "Body,ArtId,ConvertedArtId,GumpId,Hue\n"
+                                                   "400,601,0,1234,33\n"
+                                                   "400,602,605,0,0\n");
+    Gump(12, Rectangle(32, 32, 1, 0, 32, 32, kGrey));
+    Gump(1234, Rectangle(32, 32, 1, 1, 4, 4, kGrey));
+    Gump(50000 + kShirtAnimation, Rectangle(32, 32, 10, 10, 14, 14, kGrey));
+    Gump(50605, Rectangle(32, 32, 20, 20, 24, 24, kGrey));
+    Gump(50000 + kCloakAnimation, Rectangle(32, 32, 25, 25, 28, 28, kGrey));
+    Mount();
+    ASSERT_TRUE(ReloadEquipConvTable());
+    auto equipment = AddMobile(kMobile, 10000400);
+    Wear(*equipment, kShirt, kShirtType, 0, 5);
+    Wear(*equipment, kCloak, kCloakType, 0, 20);
+    auto texture = Texture(kMobile);
+    ClearGameDataTable(GameDataTable::EquipConv);
+    EXPECT_EQ(MaskAt(*texture, 2, 2), 5) << "the converted gump";
+    EXPECT_EQ(Pixel(*texture, 2, 2), 0xFF006400u) << "in the converted hue";
+    EXPECT_EQ(MaskAt(*texture, 11, 11), 0) << "not the shirt's own image";
+    EXPECT_EQ(MaskAt(*texture, 21, 21), 20) << "the converted animation's image";
+    EXPECT_EQ(MaskAt(*texture, 26, 26), 0);
 }
 
 TEST_F(LegacyPaperdoll, WithoutABaseImageNothingIsComposedOrRegistered)

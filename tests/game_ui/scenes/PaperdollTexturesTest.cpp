@@ -350,5 +350,16 @@ TEST_F(EnhancedPaperdoll, TheArtStyleFlagChoosesTheKindOfTexturesMadeAfterIt)
     EXPECT_TRUE(legacy->IsLegacy());
     EXPECT_FALSE(PaperdollTextures::GetTexture(kMobile)->IsLegacy()) << "a made texture keeps its kind";
 }
+TEST_F(EnhancedPaperdoll, OnlyAnObjectWhoseTypeHasPaperdollArtCanHaveAPaperdoll)
+{
+    AddMobile(kMobile);               // its body's definition has the frame-set choice
+    AddObject(0x1002, kShirtType, 0); // an item type without it
+    world.world.AddDefinition(kShirtType);
+    AddObject(0x1003, 10000999, 0); // a type without a definition
+    EXPECT_TRUE(PaperdollTextures::CanHavePaperdoll(kMobile));
+    EXPECT_FALSE(PaperdollTextures::CanHavePaperdoll(0x1002));
+    EXPECT_FALSE(PaperdollTextures::CanHavePaperdoll(0x1003));
+    EXPECT_FALSE(PaperdollTextures::CanHavePaperdoll(0x1004)) << "no such object";
+}
 } // namespace
 } // namespace PaperdollTexturesTest
