@@ -14,10 +14,10 @@ namespace PaperdollTextures
 namespace
 {
 constexpr uint32_t kMaxRedirectDepth = 5;
-constexpr uint16_t kFallbackBody = 400;
+constexpr uint16_t kFallbackPaperdollBody = 400;
 
 // Layers the paperdoll never paints from the equipment order: none, backpack, mount.
-bool IsUnpaintedLayer(int32_t layer)
+bool IsUnpaintedPaperdollLayer(int32_t layer)
 {
     return layer <= 0 || layer == QMObjectComponentEquipment::kBackpackLayer ||
            layer == QMObjectComponentEquipment::kMountLayer ||
@@ -105,7 +105,8 @@ bool HVPaperdollTexture::ResolveBodyLayer(PaperdollLayer& record, uint32_t bodyI
     if (!frame)
     {
         found.frameSet = GetPaperdollFrameSet(kPaperdollFrameSet0);
-        frame = found.frameSet != nullptr ? FindFrameEntry(*found.frameSet, 0, kFallbackBody) : std::nullopt;
+        frame = found.frameSet != nullptr ? FindFrameEntry(*found.frameSet, 0, kFallbackPaperdollBody)
+                                          : std::nullopt;
     }
     if (!frame)
         return false;
@@ -139,7 +140,7 @@ std::vector<uint8_t> HVPaperdollTexture::CollectLayers()
     for (int32_t position = 0; position < QMObjectComponentEquipment::kScannedLayers; ++position)
     {
         const int32_t layer = equipment->GetDrawLayer(position);
-        if (!IsUnpaintedLayer(layer))
+        if (!IsUnpaintedPaperdollLayer(layer))
             layers.push_back(static_cast<uint8_t>(layer));
     }
     return layers;

@@ -24,19 +24,19 @@ namespace PaperdollTextures
 namespace
 {
 constexpr uint64_t kPartialHueFlag = 0x40000ull;
-constexpr uint32_t kSpecialBodyHue = 1002;
+constexpr uint32_t kLegacySpecialBodyHue = 1002;
 constexpr uint32_t kMaleItemGumpBase = 50000;
 constexpr uint32_t kFemaleItemGumpBase = 60000;
-constexpr uint32_t kRejectedSide = 256;
+constexpr uint32_t kRejectedGumpSide = 256;
 
-constexpr LegacyDrawOrder kOrderD = {20, 5,  4,  3,  24, 19, 13, 17, 8, 14, 15, 7, 23,
-                                     22, 12, 10, 11, 16, 18, 6,  1,  2, 21, 9,  25};
-constexpr LegacyDrawOrder kOrderA = {20, 5,  4,  3,  24, 13, 17, 8, 14, 15, 19, 7, 23,
-                                     22, 12, 10, 11, 16, 18, 6,  1, 2,  21, 9,  25};
-constexpr LegacyDrawOrder kOrderC = {20, 13, 5,  4,  3,  24, 17, 8, 14, 15, 19, 7, 23,
-                                     22, 12, 10, 11, 16, 18, 6,  1, 2,  21, 9,  25};
+constexpr LegacyDrawOrder kLegacyOrderD = {20, 5,  4,  3,  24, 19, 13, 17, 8, 14, 15, 7, 23,
+                                           22, 12, 10, 11, 16, 18, 6,  1,  2, 21, 9,  25};
+constexpr LegacyDrawOrder kLegacyOrderA = {20, 5,  4,  3,  24, 13, 17, 8, 14, 15, 19, 7, 23,
+                                           22, 12, 10, 11, 16, 18, 6,  1, 2,  21, 9,  25};
+constexpr LegacyDrawOrder kLegacyOrderC = {20, 13, 5,  4,  3,  24, 17, 8, 14, 15, 19, 7, 23,
+                                           22, 12, 10, 11, 16, 18, 6,  1, 2,  21, 9,  25};
 
-struct BodyArtRow
+struct LegacyBodyArtRow
 {
     uint32_t body;
     bool skip;
@@ -44,7 +44,7 @@ struct BodyArtRow
     uint32_t gump;
 };
 
-constexpr BodyArtRow kBodyArt[] = {
+constexpr LegacyBodyArtRow kLegacyBodyArt[] = {
     {400, false, false, 12}, {744, false, false, 12}, {401, false, true, 13},      {745, false, true, 13},
     {402, true, false, 12},  {403, true, true, 13},   {605, false, false, 14},     {606, false, true, 15},
     {607, true, false, 14},  {608, true, true, 15},   {666, false, false, 666},    {667, false, true, 665},
@@ -101,26 +101,27 @@ private:
     LegacyDrawOrder m_order;
 };
 
-bool InRange(uint32_t value, uint32_t first, uint32_t last)
+bool IsAnimationIn(uint32_t value, uint32_t first, uint32_t last)
 {
     return value >= first && value <= last;
 }
 
-bool IsOneOf(uint32_t value, std::initializer_list<uint32_t> values)
+bool IsAnimationOneOf(uint32_t value, std::initializer_list<uint32_t> values)
 {
     return std::find(values.begin(), values.end(), value) != values.end();
 }
 
 // A hued channel: the hue colour blended over the pixel by the hue's alpha.
-uint8_t BlendChannel(uint32_t hued, uint32_t pixel, uint32_t alpha)
+uint8_t BlendHuedChannel(uint32_t hued, uint32_t pixel, uint32_t alpha)
 {
     const int32_t difference = static_cast<int32_t>(hued) - static_cast<int32_t>(pixel);
     return static_cast<uint8_t>(difference * static_cast<int32_t>(alpha) / 255 + static_cast<int32_t>(pixel));
 }
 
 // The definition a legacy item redirects to, and the animation id it names.
-std::shared_ptr<const IQMObjectDefinition> Redirect(std::shared_ptr<const IQMObjectDefinition> definition,
-                                                    uint32_t& animation, bool enhancedToo)
+std::shared_ptr<const IQMObjectDefinition>
+RedirectLegacyItem(std::shared_ptr<const IQMObjectDefinition> definition, uint32_t& animation,
+                   bool enhancedToo)
 {
     if (definition == nullptr)
         return definition;
@@ -142,7 +143,7 @@ std::shared_ptr<const IQMObjectDefinition> Redirect(std::shared_ptr<const IQMObj
 
 LegacyBodyArt GetLegacyBodyArt(uint32_t body, bool femaleFlag)
 {
-    for (const BodyArtRow& row : kBodyArt)
+    for (const LegacyBodyArtRow& row : kLegacyBodyArt)
     {
         if (row.body == body)
             return {row.skip, row.female, row.gump};
@@ -154,23 +155,23 @@ LegacyDrawOrder OrderLegacyLayers(const std::array<bool, kLegacyLayerCount>& hel
                                   const std::array<uint32_t, kLegacyLayerCount>& animations)
 {
     const auto anim = [&](uint8_t layer) { return animations[layer]; };
-    LegacyDrawOrder start = kOrderD;
-    if (IsOneOf(anim(19), {528, 947, 975, 989}))
-        start = kOrderA;
+    LegacyDrawOrder start = kLegacyOrderD;
+    if (IsAnimationOneOf(anim(19), {528, 947, 975, 989}))
+        start = kLegacyOrderA;
     if (anim(13) == 538)
-        start = kOrderA;
-    else if (InRange(anim(13), 921, 925))
-        start = kOrderC;
+        start = kLegacyOrderA;
+    else if (IsAnimationIn(anim(13), 921, 925))
+        start = kLegacyOrderC;
     LegacyOrder order(start);
     if (held[5] && anim(4) == 920)
         order.Jump(4, 5);
     bool skipToSeven = false;
-    if (IsOneOf(anim(4), {491, 506, 512}))
+    if (IsAnimationOneOf(anim(4), {491, 506, 512}))
     {
         if (order.Find(4) < order.Find(3))
             order.Swap(4, 3);
     }
-    else if (IsOneOf(anim(4), {1299, 1300}))
+    else if (IsAnimationOneOf(anim(4), {1299, 1300}))
     {
         if (held[3])
             order.Jump(4, 3);
@@ -182,19 +183,19 @@ LegacyDrawOrder OrderLegacyLayers(const std::array<bool, kLegacyLayerCount>& hel
     if (anim(17) == 568)
     {
         order.PutAfter(17, 12);
-        if (held[22] && (InRange(anim(22), 1256, 1259) || InRange(anim(22), 1506, 1509)))
+        if (held[22] && (IsAnimationIn(anim(22), 1256, 1259) || IsAnimationIn(anim(22), 1506, 1509)))
             order.Jump(22, 10);
     }
-    if (IsOneOf(anim(20), {896, 1523}))
+    if (IsAnimationOneOf(anim(20), {896, 1523}))
         order.PutAfter(20, 22);
-    if (IsOneOf(anim(6), {425, 513}))
+    if (IsAnimationOneOf(anim(6), {425, 513}))
     {
-        if (IsOneOf(anim(10), {456, 471, 472}))
+        if (IsAnimationOneOf(anim(10), {456, 471, 472}))
             order.PutAfter(10, 6);
     }
-    else if (IsOneOf(anim(6), {1513, 1514}))
+    else if (IsAnimationOneOf(anim(6), {1513, 1514}))
     {
-        if (held[22] && InRange(anim(22), 1506, 1509))
+        if (held[22] && IsAnimationIn(anim(22), 1506, 1509))
             order.Jump(22, 6);
     }
     return order.Get();
@@ -274,7 +275,7 @@ bool BlitGumpArt(uint32_t gumpId, LegacyCanvas& canvas, uint8_t maskValue, uint3
 {
     GumpArtImage image;
     if (!ReadGumpArt(gumpId, image, canvas) ||
-        (image.width == kRejectedSide && image.height == kRejectedSide))
+        (image.width == kRejectedGumpSide && image.height == kRejectedGumpSide))
         return false;
     const HueManager::HueTable* const table = hue != 0 ? HueManager::GetHueTable(hue) : nullptr;
     uint32_t key = 0;
@@ -327,9 +328,9 @@ bool BlitGumpArt(uint32_t gumpId, LegacyCanvas& canvas, uint8_t maskValue, uint3
                 const uint32_t hueBlue = colour >> 16 & 0xFF;
                 if (alpha < 255)
                 {
-                    target[0] = BlendChannel(hueRed, red, alpha);
-                    target[1] = BlendChannel(hueGreen, green, alpha);
-                    target[2] = BlendChannel(hueBlue, blue, alpha);
+                    target[0] = BlendHuedChannel(hueRed, red, alpha);
+                    target[1] = BlendHuedChannel(hueGreen, green, alpha);
+                    target[2] = BlendHuedChannel(hueBlue, blue, alpha);
                 }
                 else
                 {
@@ -415,7 +416,7 @@ void LegacyPaperdollTexture::DrawItem(uint8_t layer, const LegacyBodyArt& art, u
         }
     }
     uint32_t animation = type;
-    definition = Redirect(std::move(definition), animation, false);
+    definition = RedirectLegacyItem(std::move(definition), animation, false);
     if (animation > kBodyDefinitionBase)
         animation -= kBodyDefinitionBase;
     uint32_t hue = item->GetHue();
@@ -425,7 +426,8 @@ void LegacyPaperdollTexture::DrawItem(uint8_t layer, const LegacyBodyArt& art, u
         if (conversion->x > 0)
         {
             animation = static_cast<uint32_t>(conversion->x);
-            definition = Redirect(FindObjectDefinition(kBodyDefinitionBase + animation), animation, true);
+            definition =
+                RedirectLegacyItem(FindObjectDefinition(kBodyDefinitionBase + animation), animation, true);
             if (animation > kBodyDefinitionBase)
                 animation -= kBodyDefinitionBase;
         }
@@ -453,7 +455,7 @@ bool LegacyPaperdollTexture::Rebuild()
     uint32_t body = GetBodyId();
     if (body >= kBodyDefinitionBase)
         body -= kBodyDefinitionBase;
-    const uint32_t hue = body == 987 || body == 1253 ? kSpecialBodyHue : GetBodyHue();
+    const uint32_t hue = body == 987 || body == 1253 ? kLegacySpecialBodyHue : GetBodyHue();
     const LegacyBodyArt art =
         GetLegacyBodyArt(body, object != nullptr && (object->GetStatusFlags() & kFemaleFlag) != 0);
 
@@ -464,7 +466,7 @@ bool LegacyPaperdollTexture::Rebuild()
     canvas.previous = &previous;
     GumpArtImage base;
     if (!ReadGumpArt(art.baseGump, base, canvas) ||
-        (base.width == kRejectedSide && base.height == kRejectedSide))
+        (base.width == kRejectedGumpSide && base.height == kRejectedGumpSide))
     {
         // Without a base image there is no picture: nothing is registered, the size reads 0.
         ForgetImage();

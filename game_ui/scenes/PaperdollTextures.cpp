@@ -21,7 +21,7 @@ namespace PaperdollTextures
 namespace
 {
 
-struct PaperdollModule
+struct PaperdollCacheState
 {
     std::map<uint64_t, std::shared_ptr<PaperdollTexture>> cache;
     std::shared_ptr<LWPaperdollTexture> creation;
@@ -29,13 +29,13 @@ struct PaperdollModule
     uint8_t artStyle = 0;
 };
 
-PaperdollModule& Module()
+PaperdollCacheState& PaperdollCache()
 {
-    static PaperdollModule module;
+    static PaperdollCacheState module;
     return module;
 }
 
-std::shared_ptr<QMMobFrameSet> RequestFrameSet(uint32_t id)
+std::shared_ptr<QMMobFrameSet> RequestPaperdollFrameSet(uint32_t id)
 {
     AssetManager* const assets = GetAssetManager();
     if (assets == nullptr)
@@ -52,7 +52,7 @@ std::shared_ptr<QMMobFrameSet> RequestFrameSet(uint32_t id)
 
 // ITextureCache's and IMiniModelPaperdolls' creation getters share a name with different
 // results: one object answers each slot.
-class CharacterSystemView final : public ITextureCache
+class PaperdollCharacterSystemView final : public ITextureCache
 {
 public:
     std::shared_ptr<IPaperdollPicture> GetCharacterCreationTexture() override
@@ -65,7 +65,7 @@ public:
     }
 };
 
-class MiniModelView final : public qm_minimodels::IMiniModelPaperdolls
+class PaperdollMiniModelView final : public qm_minimodels::IMiniModelPaperdolls
 {
 public:
     std::shared_ptr<qm_minimodels::IPaperdollTexture> GetTexture(uint64_t characterId) override
@@ -80,16 +80,16 @@ public:
     void ReleaseUnusedCharacterCreationTexture() override { ReleaseCharacterCreationTextureIfUnused(); }
 };
 
-CharacterSystemView g_characterSystemView;
-MiniModelView g_miniModelView;
+PaperdollCharacterSystemView g_paperdollCharacterSystemView;
+PaperdollMiniModelView g_paperdollMiniModelView;
 } // namespace
 
 std::shared_ptr<PaperdollTexture> GetTexture(uint64_t objectId)
 {
-    std::shared_ptr<PaperdollTexture>& slot = Module().cache[objectId];
+    std::shared_ptr<PaperdollTexture>& slot = PaperdollCache().cache[objectId];
     if (slot == nullptr)
     {
-        if (Module().artStyle != 0)
+        if (PaperdollCache().artStyle != 0)
             slot = std::make_shared<LegacyPaperdollTexture>(objectId);
         else
             slot = std::make_shared<HVPaperdollTexture>(objectId);
@@ -100,13 +100,13 @@ std::shared_ptr<PaperdollTexture> GetTexture(uint64_t objectId)
 
 std::shared_ptr<PaperdollTexture> FindTexture(uint64_t objectId)
 {
-    const auto found = Module().cache.find(objectId);
-    return found != Module().cache.end() ? found->second : nullptr;
+    const auto found = PaperdollCache().cache.find(objectId);
+    return found != PaperdollCache().cache.end() ? found->second : nullptr;
 }
 
 std::shared_ptr<LWPaperdollTexture> GetCharacterCreationTexture()
 {
-    std::shared_ptr<LWPaperdollTexture>& creation = Module().creation;
+    std::shared_ptr<LWPaperdollTexture>& creation = PaperdollCache().creation;
     if (creation == nullptr)
     {
         creation = std::make_shared<LWPaperdollTexture>();
@@ -117,23 +117,23 @@ std::shared_ptr<LWPaperdollTexture> GetCharacterCreationTexture()
 
 void ReleaseTextureIfUnused(uint64_t objectId)
 {
-    const auto found = Module().cache.find(objectId);
-    if (found != Module().cache.end() && found->second.use_count() == 1)
-        Module().cache.erase(found);
+    const auto found = PaperdollCache().cache.find(objectId);
+    if (found != PaperdollCache().cache.end() && found->second.use_count() == 1)
+        PaperdollCache().cache.erase(found);
 }
 
 void ReleaseCharacterCreationTextureIfUnused()
 {
-    if (Module().creation != nullptr && Module().creation.use_count() == 1)
-        Module().creation.reset();
+    if (PaperdollCache().creation != nullptr && PaperdollCache().creation.use_count() == 1)
+        PaperdollCache().creation.reset();
 }
 
 void Clear()
 {
-    Module().cache.clear();
-    Module().creation.reset();
-    Module().frameSets[0].reset();
-    Module().frameSets[1].reset();
+    PaperdollCache().cache.clear();
+    PaperdollCache().creation.reset();
+    PaperdollCache().frameSets[0].reset();
+    PaperdollCache().frameSets[1].reset();
 }
 
 bool CanHavePaperdoll(uint64_t objectId)
@@ -146,52 +146,52 @@ bool CanHavePaperdoll(uint64_t objectId)
 
 bool LoadFrameSets()
 {
-    std::shared_ptr<QMMobFrameSet>* const sets = Module().frameSets;
+    std::shared_ptr<QMMobFrameSet>* const sets = PaperdollCache().frameSets;
     if (sets[0] != nullptr && sets[1] != nullptr)
         return true;
     if (sets[0] == nullptr)
-        sets[0] = RequestFrameSet(kPaperdollFrameSet0);
+        sets[0] = RequestPaperdollFrameSet(kPaperdollFrameSet0);
     if (sets[1] == nullptr)
-        sets[1] = RequestFrameSet(kPaperdollFrameSet1);
+        sets[1] = RequestPaperdollFrameSet(kPaperdollFrameSet1);
     return sets[0] != nullptr && sets[1] != nullptr;
 }
 
 std::shared_ptr<QMMobFrameSet> GetPaperdollFrameSet(uint32_t assetId)
 {
     if (assetId == kPaperdollFrameSet0)
-        return Module().frameSets[0];
+        return PaperdollCache().frameSets[0];
     if (assetId == kPaperdollFrameSet1)
-        return Module().frameSets[1];
+        return PaperdollCache().frameSets[1];
     return nullptr;
 }
 
 void SetFrameSets(std::shared_ptr<QMMobFrameSet> set64, std::shared_ptr<QMMobFrameSet> set65)
 {
-    Module().frameSets[0] = std::move(set64);
-    Module().frameSets[1] = std::move(set65);
+    PaperdollCache().frameSets[0] = std::move(set64);
+    PaperdollCache().frameSets[1] = std::move(set65);
 }
 
 void SetArtStyleFlag(uint8_t flag)
 {
-    Module().artStyle = flag;
+    PaperdollCache().artStyle = flag;
 }
 
 uint8_t GetArtStyleFlag()
 {
-    return Module().artStyle;
+    return PaperdollCache().artStyle;
 }
 
 void InstallPaperdollTextures()
 {
-    ServiceSlot<ITextureCache>::Install(&g_characterSystemView);
-    ServiceSlot<qm_minimodels::IMiniModelPaperdolls>::Install(&g_miniModelView);
+    ServiceSlot<ITextureCache>::Install(&g_paperdollCharacterSystemView);
+    ServiceSlot<qm_minimodels::IMiniModelPaperdolls>::Install(&g_paperdollMiniModelView);
 }
 
 void RemovePaperdollTextures()
 {
-    if (ServiceSlot<ITextureCache>::GetInstalled() == &g_characterSystemView)
+    if (ServiceSlot<ITextureCache>::GetInstalled() == &g_paperdollCharacterSystemView)
         ServiceSlot<ITextureCache>::Install(nullptr);
-    if (ServiceSlot<qm_minimodels::IMiniModelPaperdolls>::GetInstalled() == &g_miniModelView)
+    if (ServiceSlot<qm_minimodels::IMiniModelPaperdolls>::GetInstalled() == &g_paperdollMiniModelView)
         ServiceSlot<qm_minimodels::IMiniModelPaperdolls>::Install(nullptr);
     Clear();
 }
