@@ -166,9 +166,10 @@ TEST_F(DefaultInterfaceTest, TheMenuBarOpensThePlayersPaperdollAndClosesIt)
     EXPECT_EQ(UiLogErrors(), std::vector<std::string>{});
     ASSERT_TRUE(read);
     // The picture's quad is placed by float arithmetic that rounds a sub-texel apart between
-    // compilers; filtering then moves a few edge pixels by a few levels.
+    // compilers (and, in the sanitizer build, between runs after other clients ran in the same
+    // process); filtering then moves pixels by up to 5 levels.
     qm::test::GoldenOptions filtering;
-    filtering.tolerance = 3;
+    filtering.tolerance = 6;
     EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/app/interface/golden"),
                                         "paperdoll_player", CropTo(frame, picture), filtering));
 }
