@@ -31,6 +31,7 @@
 #include "game_ui/scenes/ManagedTextures.h"
 #include "game_ui/scenes/RadarScriptFunctions.h"
 #include "game_ui/scenes/RadarTexture.h"
+#include "game_ui/scenes/PaperdollTextures.h"
 #include "render/world/QMWorldViewer.h"
 #include "script/LuaScriptHost.h"
 #include "ui/core/CorvelInterface.h"
@@ -119,8 +120,8 @@ private:
 };
 
 // The gumps and UI scenes' side of the interface start: the managed textures and the portrait
-// are the UI art textures', the radar is the radar texture's and the generic gumps are rebuilt on
-// a reload; the paperdoll textures go to the counting stand-in.
+// are the UI art textures', the paperdoll textures and the radar their own, and the generic
+// gumps are rebuilt on a reload.
 class AppInterfaceGumps final : public qm_interface::IInterfaceGumps
 {
 public:
@@ -129,7 +130,7 @@ public:
     void DestroyRadarTexture() override { qm_scenes::DestroyRadarTexture(); }
     void RebuildRadarIfDirty() override { qm_scenes::UpdateRadarIfDirty(); }
     void LoadManagedTextures() override { qm_scenes::InitializeManagedTextures(); }
-    void ClearPaperdollTextures() override { StandIn().ClearPaperdollTextures(); }
+    void ClearPaperdollTextures() override { PaperdollTextures::Clear(); }
     void ResendGenericGumps() override { qm_gumps::RebuildAllGenericGumps(); }
 
 private:

@@ -1,10 +1,12 @@
-// The object message handlers see the shell's play state; their other neighbours answer as
-// absent until their owners install them.
+// The object message handlers see the shell's play state and redraw the paperdoll textures; their
+// other neighbours answer as absent until their owners install them.
 #include "app/shell/AppObjectMessageServices.h"
 
 #include "app/shell/QMApplication.h"
 #include "game/systems/PartyList.h"
 #include "game_ui/scenes/RadarTexture.h"
+#include "game_ui/scenes/PaperdollTexture.h"
+#include "game_ui/scenes/PaperdollTextures.h"
 #include "render/components/QMObjectComponentAnimationMob.h"
 #include "render/components/WearablesTable.h"
 #include "world/definitions/FrameSetLookup.h"
@@ -50,6 +52,12 @@ public:
             animation->PlayServerAnimation(action, FrameSetLookup::kAnyVariant, step);
     }
     void RedrawRadar() override { qm_scenes::MarkRadarDirty(); }
+    void RefreshPaperdoll(uint64_t id) override
+    {
+        if (const std::shared_ptr<PaperdollTextures::PaperdollTexture> texture =
+                PaperdollTextures::FindTexture(id))
+            texture->Rebuild();
+    }
     bool PopLastPet() override
     {
         PetList* pets = GetPetList();

@@ -4,6 +4,7 @@
 
 #include "app/settings/CharacterSettingsFile.h"
 #include "app/settings/SettingsMirror.h"
+#include "app/settings/UserSettings.h"
 #include "app/shell/AppHousing.h"
 #include "app/shell/AppKeyActions.h"
 #include "app/threads/QMThreadManager.h"
@@ -12,6 +13,7 @@
 #include "game/handlers/SkillsMessageHandler.h"
 #include "game_ui/interface/GameInterface.h"
 #include "game_ui/items/QMItemPropertiesManager.h"
+#include "game_ui/scenes/PaperdollTextures.h"
 #include "render/world/QMWorldViewer.h"
 #include "script/LuaScriptHost.h"
 #include "script/LuaVariablePath.h"
@@ -33,6 +35,7 @@ void PlayState::Enter(AppState* /*previous*/)
     RegisterAppInGameActions();
     EnterHousingSystem(script);
     // Legacy paperdoll switch from the character setting "LegacyPaperdolls".
+    PaperdollTextures::SetArtStyleFlag(GetUserSettings().interface.LegacyPaperdolls ? 1 : 0);
     if (script != nullptr)
     {
         script->SealRegistrationTable(); // read-only from here; sealing again changes nothing

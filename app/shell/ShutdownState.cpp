@@ -32,9 +32,9 @@
 #include "game/systems/PartySystemServices.h"
 #include "game_ui/gumps/GumpManager.h"
 #include "game_ui/interface/GameInterface.h"
-#include "game_ui/interface/StandInPaperdollTextures.h"
 #include "game_ui/items/QMItemPropertiesManager.h"
 #include "game_ui/maps/CourseMap.h"
+#include "game_ui/scenes/PaperdollTextures.h"
 #include "net/core/GameServerConnection.h"
 #include "net/core/GenericCommandDispatcher.h"
 #include "net/core/LoginServerConnection.h"
@@ -139,7 +139,7 @@ void ShutdownState::Enter(AppState* /*previous*/)
     HandlerInstance<AbilityUpdateMessageHandler>::Destroy();
     HandlerInstance<OpenPaperdollPacketHandler>::Destroy();
     HandlerInstance<CChangeRaceManager>::Destroy();
-    qm_interface::RemoveStandInPaperdollTextures();
+    PaperdollTextures::RemovePaperdollTextures();
     DestroyGenericCommandDispatcher();
     RemoveProcessServices(); // last: everything torn down above may still call them
 }

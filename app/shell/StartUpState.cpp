@@ -48,7 +48,7 @@
 #include "game/systems/PartyList.h"
 #include "game_ui/gumps/GumpManager.h"
 #include "game_ui/interface/GameInterface.h"
-#include "game_ui/interface/StandInPaperdollTextures.h"
+#include "game_ui/scenes/PaperdollTextures.h"
 #include "net/core/GameServerConnection.h"
 #include "net/core/GenericCommandDispatcher.h"
 #include "net/core/LoginServerConnection.h"
@@ -256,7 +256,7 @@ void StartUpState::Enter(AppState* /*previous*/)
     CreatePetList();
     GetLoginManager()->SetEntitlementsReceiver(&Entitlements::SetMask);
     // Character-creation paperdoll texture and its 24-entry table.
-    qm_interface::InstallStandInPaperdollTextures();
+    PaperdollTextures::InstallPaperdollTextures();
     QMCharacterSystemEvent::Initialize(interfaceHost);
     // List of moves in progress.
 }

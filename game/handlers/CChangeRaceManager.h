@@ -14,7 +14,7 @@ struct lua_State;
 
 namespace PaperdollTextures
 {
-class PaperdollTexture;
+class IPaperdollPicture;
 }
 
 constexpr uint16_t kRaceChangeSubCommand = 0x2A;
@@ -34,13 +34,13 @@ public:
     // "SendRaceChangeResponse" (five numbers).
     static int SendRaceChangeResponseFunction(lua_State* state);
 
-    const std::shared_ptr<PaperdollTextures::PaperdollTexture>& GetPicture() const { return m_picture; }
+    const std::shared_ptr<PaperdollTextures::IPaperdollPicture>& GetPicture() const { return m_picture; }
 
 private:
     void SetNumber(const char* field, double value);
 
     LuaScriptHost* m_host = nullptr;
-    std::shared_ptr<PaperdollTextures::PaperdollTexture> m_picture;
+    std::shared_ptr<PaperdollTextures::IPaperdollPicture> m_picture;
 };
 
 // The server opens a mobile's paperdoll window (0x88).

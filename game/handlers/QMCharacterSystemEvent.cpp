@@ -24,7 +24,7 @@ namespace
 LuaScriptHost* g_host = nullptr;
 CharacterSystemEventProcessor g_processor;
 // The record's share of the creation picture.
-std::shared_ptr<PaperdollTextures::PaperdollTexture> g_texture;
+std::shared_ptr<PaperdollTextures::IPaperdollPicture> g_texture;
 
 // Indexed by gender + 2 x race.
 constexpr int32_t kBodies[8] = {400, 401, 400, 401, 605, 606, 666, 667};
@@ -139,7 +139,7 @@ void Initialize(LuaScriptHost* host)
     CharacterCreationData& record = GetCharacterCreationData();
     for (int slot = 0; slot < kEquipSlotCount; ++slot)
         record.equipSlots[static_cast<uint8_t>(slot)] = {0, 0};
-    std::shared_ptr<PaperdollTextures::PaperdollTexture> texture =
+    std::shared_ptr<PaperdollTextures::IPaperdollPicture> texture =
         GetService<PaperdollTextures::ITextureCache>().GetCharacterCreationTexture();
     if (texture != g_texture)
         g_texture = std::move(texture);
@@ -255,7 +255,7 @@ void UpdateRaceChangePaperdoll()
 
 void RefreshPaperdoll(uint32_t number)
 {
-    auto* texture = dynamic_cast<PaperdollTextures::LWPaperdollTexture*>(g_texture.get());
+    auto* texture = dynamic_cast<PaperdollTextures::ICreationPicture*>(g_texture.get());
     if (texture == nullptr)
         return;
     CharacterCreationData& record = GetCharacterCreationData();
@@ -300,7 +300,7 @@ void Shutdown()
     GetService<PaperdollTextures::ITextureCache>().ReleaseCharacterCreationTextureIfUnused();
 }
 
-std::shared_ptr<PaperdollTextures::PaperdollTexture> GetPaperdollTexture()
+std::shared_ptr<PaperdollTextures::IPaperdollPicture> GetPaperdollTexture()
 {
     return g_texture;
 }

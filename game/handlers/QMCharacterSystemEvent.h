@@ -14,7 +14,7 @@ class LuaScriptHost;
 
 namespace PaperdollTextures
 {
-class PaperdollTexture;
+class IPaperdollPicture;
 }
 
 namespace QMCharacterSystemEvent
@@ -59,7 +59,7 @@ int32_t GetEquipSlotHue(uint8_t slot);
 const char* GetTableName();
 // Empties the equip slots and drops the picture (the cache's too when nobody else holds it).
 void Shutdown();
-std::shared_ptr<PaperdollTextures::PaperdollTexture> GetPaperdollTexture();
+std::shared_ptr<PaperdollTextures::IPaperdollPicture> GetPaperdollTexture();
 
 } // namespace QMCharacterSystemEvent
 

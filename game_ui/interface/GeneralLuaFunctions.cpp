@@ -26,10 +26,13 @@
 #include "game_ui/maps/CourseMap.h"
 #include "game_ui/minimodels/BugReportModel.h"
 #include "game_ui/minimodels/MiniModelTable.h"
+#include "game_ui/scenes/PaperdollTexture.h"
+#include "game_ui/scenes/PaperdollTextures.h"
 #include "game_ui/scenes/UITextureScriptFunctions.h"
 #include "render/components/HueManager.h"
 #include "script/LuaScriptHost.h"
 #include "ui/core/CorvelInterface.h"
+#include "ui/core/Window.h"
 #include "world/objects/IQMObject.h"
 #include "world/objects/QMContainerManager.h"
 #include "world/objects/QMEquipmentManager.h"
@@ -38,6 +41,7 @@
 
 #include <lua.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -287,14 +291,36 @@ int ClosePaperdollFunction(lua_State* state)
     return 0;
 }
 
+// The item on the layer the mobile's paperdoll picture drew under the mouse, the picture being
+// the window under the mouse shown at that scale; 0 for none.
+uint32_t FindPaperdollItemUnderMouse(uint64_t mobileId, double scale)
+{
+    CorvUi::CorvelInterface* const ui = CorvUi::CorvelInterface::Get();
+    CorvUi::Window* const window = ui != nullptr ? ui->GetWindowUnderMouse() : nullptr;
+    if (window == nullptr || window == ui->GetRootWindow() || !window->GetHandleInput() || !(scale > 0.0))
+        return 0;
+    QMEquipmentManager* const manager = GetEquipmentManager();
+    const std::shared_ptr<QMObjectComponentEquipment> equipment =
+        manager != nullptr ? manager->GetOrCreateEquipment(mobileId, false) : nullptr;
+    const std::shared_ptr<PaperdollTextures::PaperdollTexture> texture =
+        PaperdollTextures::FindTexture(mobileId);
+    if (equipment == nullptr || texture == nullptr)
+        return 0;
+    const double x = std::nearbyint((ui->GetMouseX() - window->GetScreenX()) / scale);
+    const double y = std::nearbyint((ui->GetMouseY() - window->GetScreenY()) / scale);
+    if (!(x >= 0.0 && y >= 0.0 && x < 65536.0 && y < 65536.0))
+        return 0;
+    const uint8_t layer = texture->GetLayerAt(static_cast<int32_t>(x), static_cast<int32_t>(y));
+    return layer != 0 ? static_cast<uint32_t>(equipment->GetLayerItem(layer)) : 0;
+}
+
 int GetPaperdollObjectFunction(lua_State* state)
 {
     LuaData values[2] = {LuaData(LuaData::kNumber), LuaData(LuaData::kNumber)};
     if (!ReadTopScriptArguments(state, &GetPaperdollObjectFunction, 2, values))
         return 0;
-    // The paperdoll picture's layer hit test belongs to the paperdoll scenes, which do not draw
-    // pictures yet: no item is ever under the mouse (STANDINS.md).
-    PushGeneralNumber(state, 0);
+    PushGeneralNumber(state, static_cast<double>(FindPaperdollItemUnderMouse(ScriptObjectSerial(values[0]),
+                                                                             values[1].GetNumber())));
     return 1;
 }
 

@@ -15,12 +15,13 @@
 
 namespace qm_minimodels
 {
-// One paperdoll texture of the cache; Rebuild redraws it from the character's current state.
+// One paperdoll texture of the cache; Rebuild redraws it from the character's current state
+// when it changed (true when a new image was published).
 class IPaperdollTexture
 {
 public:
     virtual ~IPaperdollTexture() = default;
-    virtual void Rebuild() = 0;
+    virtual bool Rebuild() = 0;
 };
 
 // The paperdoll texture cache.

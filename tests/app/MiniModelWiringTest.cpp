@@ -8,9 +8,10 @@
 #include "game/handlers/HandlerServices.h"
 #include "game/handlers/PaperdollTextureSource.h"
 #include "game/handlers/QMCharacterSystemEvent.h"
-#include "game_ui/interface/StandInPaperdollTextures.h"
 #include "game_ui/minimodels/MiniModelServices.h"
 #include "game_ui/minimodels/MiniModelTable.h"
+#include "game_ui/scenes/LWPaperdollTexture.h"
+#include "game_ui/scenes/PaperdollTextures.h"
 #include "net/login/CharacterCreationData.h"
 #include "script/LuaScriptHost.h"
 #include "script/ScriptVarSetters.h"
@@ -119,16 +120,18 @@ TEST_F(MiniModelWiring, TheCreationModelReadsTheCharacterSystemsRecordAndRedraws
     ASSERT_EQ(state.equipment.count(11), 1u);
     EXPECT_EQ(state.equipment.at(11).type, 0x2044u);
 
-    qm_interface::InstallStandInPaperdollTextures();
+    PaperdollTextures::InstallPaperdollTextures();
     QMCharacterSystemEvent::Initialize(nullptr);
-    auto* picture = dynamic_cast<qm_interface::CountingPaperdollTexture*>(
+    auto* picture = dynamic_cast<PaperdollTextures::LWPaperdollTexture*>(
         QMCharacterSystemEvent::GetPaperdollTexture().get());
     ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture, qm_minimodels::GetMiniModelPaperdolls().GetCharacterCreationTexture().get())
+        << "the mini-models and the character system share the one picture";
     qm_minimodels::GetMiniModelCharacterSystem().RefreshCreationPaperdoll(0x31);
-    EXPECT_EQ(picture->GetRebuildCount(), 1);
-    EXPECT_EQ(picture->GetBodyId(), 605);
+    EXPECT_EQ(picture->GetBodyId(), 605u);
+    EXPECT_EQ(picture->GetEquipmentMap(), &record.equipSlots);
     QMCharacterSystemEvent::Shutdown();
-    qm_interface::RemoveStandInPaperdollTextures();
+    PaperdollTextures::RemovePaperdollTextures();
     record.Reset();
 }
 } // namespace

@@ -2,7 +2,8 @@
 // definitions of the scripted shirt, of a cape and a belt and of the mount body its riding item becomes, and
 // "Data/wearables.xml" with an order for every situation, one for humans facing south and an override that
 // paints the shirt over the cape; and the frame tables of the body, the shirt (its cloth hueable), the cape,
-// the belt and the mount, drawn procedurally for every action, five stored directions each.
+// the belt and the mount, drawn procedurally for every action, five stored directions each; and the
+// paperdoll's pictures of the same figures: the two paperdoll frame sets and the legacy gump art.
 #include "tools/datalib/AnimationRecordWriter.h"
 #include "tools/datalib/DemoArtData.h"
 #include "tools/datalib/MobFrameTableWriter.h"
@@ -207,15 +208,16 @@ uint8_t DemoMountAt(int32_t x, int32_t y, int32_t swing)
 
 // One frame's picture: width x height indices, its anchor at the bottom centre. The step moves
 // the legs (or the mount's legs), the stored direction turns the eyes to the facing side.
-MobFrameImageRecord DemoFrame(DemoPart part, uint16_t key, uint16_t number, uint16_t step, uint16_t direction)
+std::vector<uint8_t> DemoFramePixels(DemoPart part, uint16_t key, uint16_t step, uint16_t direction,
+                                     int32_t& width, int32_t& height)
 {
     const bool dying = key == kDemoDieForward || key == kDemoDieBackward;
     const bool lying = part == DemoPart::Body && dying;
-    const int32_t width = part == DemoPart::Mount ? kDemoMountWidth
-                          : lying                 ? kDemoLyingWidth
-                          : key == kDemoAttack    ? kDemoAttackWidth
-                                                  : kDemoPersonWidth;
-    const int32_t height = part == DemoPart::Mount ? kDemoMountHeight : kDemoPersonHeight;
+    width = part == DemoPart::Mount ? kDemoMountWidth
+            : lying                 ? kDemoLyingWidth
+            : key == kDemoAttack    ? kDemoAttackWidth
+                                    : kDemoPersonWidth;
+    height = part == DemoPart::Mount ? kDemoMountHeight : kDemoPersonHeight;
     std::vector<uint8_t> pixels(static_cast<size_t>(width * height), kFigureClear);
     const auto put = [&](int32_t x, int32_t y, uint8_t index)
     {
@@ -293,6 +295,13 @@ MobFrameImageRecord DemoFrame(DemoPart part, uint16_t key, uint16_t number, uint
                 put(x, y + t, k < 18 ? kFigureTunic : kFigureDark);
         }
     }
+    return pixels;
+}
+
+// A frame record of indices width x height, its anchor at the bottom centre.
+MobFrameImageRecord DemoFrameRecord(uint16_t key, uint16_t number, int32_t width, int32_t height,
+                                    const std::vector<uint8_t>& pixels)
+{
     MobFrameImageRecord frame;
     frame.key = key;
     frame.number = number;
@@ -302,6 +311,108 @@ MobFrameImageRecord DemoFrame(DemoPart part, uint16_t key, uint16_t number, uint
     frame.bottom = 0;
     frame.runs = EncodeMobFrameRuns(width, height, pixels);
     return frame;
+}
+
+MobFrameImageRecord DemoFrame(DemoPart part, uint16_t key, uint16_t number, uint16_t step, uint16_t direction)
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    const std::vector<uint8_t> pixels = DemoFramePixels(part, key, step, direction, width, height);
+    return DemoFrameRecord(key, number, width, height, pixels);
+}
+
+// The paperdoll figures: each part standing and facing the viewer, twice the world's size. One
+// palette serves every part of a frame set, so each part's colours have their own entries.
+constexpr int32_t kPaperdollScale = 2;
+struct DemoPaperdollPart
+{
+    DemoPart part;
+    uint32_t art;
+    // The frame set's palette index of each of the part's own indices.
+    std::array<uint8_t, 6> indices;
+};
+constexpr DemoPaperdollPart kDemoPaperdollParts[] = {
+    {DemoPart::Body, demo_mobiles::kBodyAnimation, {0, 1, 2, 3, 4, 5}},
+    {DemoPart::Shirt, demo_mobiles::kShirtAnimation, {0, 6, 7, 0, 0, 0}},
+    {DemoPart::Cape, demo_mobiles::kCapeAnimation, {0, 8, 9, 0, 0, 0}},
+    {DemoPart::Belt, demo_mobiles::kBeltAnimation, {0, 10, 11, 0, 0, 0}},
+};
+const std::vector<std::array<uint8_t, 4>> kDemoPaperdollPalette = {
+    {0, 0, 0, 255},     {224, 172, 140, 255}, {60, 42, 32, 255},  {150, 110, 70, 0},
+    {70, 74, 96, 255},  {96, 62, 30, 255},    {180, 180, 180, 0}, {40, 40, 60, 255},
+    {150, 30, 40, 255}, {80, 15, 25, 255},    {100, 60, 25, 255}, {230, 190, 60, 255}};
+
+// The part's standing picture scaled up, in the frame set's palette.
+std::vector<uint8_t> DemoPaperdollPixels(const DemoPaperdollPart& part, int32_t& width, int32_t& height)
+{
+    int32_t w = 0;
+    int32_t h = 0;
+    const std::vector<uint8_t> small = DemoFramePixels(part.part, kDemoIdle, 0, 2, w, h);
+    width = w * kPaperdollScale;
+    height = h * kPaperdollScale;
+    std::vector<uint8_t> pixels(static_cast<size_t>(width * height), 0);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+        {
+            const uint8_t index = small[static_cast<size_t>(y / kPaperdollScale * w + x / kPaperdollScale)];
+            pixels[static_cast<size_t>(y * width + x)] =
+                index < part.indices.size() ? part.indices[index] : 0;
+        }
+    return pixels;
+}
+
+// The legacy paperdoll's gump art: a part standing in a 90 x 150 image on black, which the
+// legacy picture keys out, in 0xAARRGGBB colours by the part's own indices.
+constexpr uint32_t kLegacyArtWidth = 90;
+constexpr uint32_t kLegacyArtHeight = 150;
+constexpr uint32_t kLegacyArtKey = 0xFF000000u;
+
+ArtImage DemoLegacyArt(DemoPart part, const std::array<uint32_t, 6>& colours, bool female)
+{
+    int32_t w = 0;
+    int32_t h = 0;
+    const std::vector<uint8_t> pixels = DemoFramePixels(part, kDemoIdle, 0, 2, w, h);
+    ArtImage image;
+    image.width = kLegacyArtWidth;
+    image.height = kLegacyArtHeight;
+    image.pixels.assign(size_t{kLegacyArtWidth} * kLegacyArtHeight, kLegacyArtKey);
+    const int32_t left = static_cast<int32_t>(kLegacyArtWidth) / 2 - w / 2;
+    const int32_t top = static_cast<int32_t>(kLegacyArtHeight) - 10 - h;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+        {
+            uint8_t index = pixels[static_cast<size_t>(y * w + x)];
+            // Long hair down to the shoulders on the female body.
+            const int32_t v = h - 1 - y;
+            if (female && part == DemoPart::Body && index == kFigureClear && v >= 92 && v < 116 &&
+                std::abs(x - w / 2) < 12)
+                index = kFigureHair;
+            if (index != kFigureClear && index < colours.size())
+                image.pixels[static_cast<size_t>((top + y) * static_cast<int32_t>(kLegacyArtWidth) + left +
+                                                 x)] = colours[index];
+        }
+    return image;
+}
+
+// Frame set 64 holds group 0 (frame-set choice 0), frame set 65 group 1.
+void AddDemoPaperdollFrameSets(WorldDataSet& data)
+{
+    for (const uint16_t group : {uint16_t{0}, uint16_t{1}})
+    {
+        MobFrameTableRecord table;
+        table.palette = kDemoPaperdollPalette;
+        for (const DemoPaperdollPart& part : kDemoPaperdollParts)
+        {
+            int32_t width = 0;
+            int32_t height = 0;
+            const std::vector<uint8_t> pixels = DemoPaperdollPixels(part, width, height);
+            table.frames.push_back(
+                DemoFrameRecord(group, static_cast<uint16_t>(part.art), width, height, pixels));
+            table.extents = {static_cast<int16_t>(-width / 2), static_cast<int16_t>(-height),
+                             static_cast<int16_t>(width - width / 2), 0};
+        }
+        data.AddPaperdollFrameSet(demo_mobiles::kPaperdollFrameSet + group, WriteMobFrameTable(table));
+    }
 }
 
 void AddDemoFrameTables(WorldDataSet& data, uint32_t animation, DemoPart part)
@@ -343,6 +454,28 @@ void AddDemoFrameTables(WorldDataSet& data, uint32_t animation, DemoPart part)
 }
 } // namespace
 
+std::vector<DemoGumpArt> MakeDemoPaperdollGumpArt()
+{
+    // The tunic and the cloth are grey, so that the body's and the items' hues colour them.
+    constexpr std::array<uint32_t, 6> kBody = {0,           0xFFE0AC8Cu, 0xFF3C2A20u,
+                                               0xFF969696u, 0xFF464A60u, 0xFF603E1Eu};
+    constexpr std::array<uint32_t, 6> kShirt = {0, 0xFFB4B4B4u, 0xFF28283Cu, 0, 0, 0};
+    constexpr std::array<uint32_t, 6> kCape = {0, 0xFF961E28u, 0xFF500F19u, 0, 0, 0};
+    constexpr std::array<uint32_t, 6> kBelt = {0, 0xFF643C19u, 0xFFE6BE3Cu, 0, 0, 0};
+    return {
+        {demo_mobiles::kLegacyMaleBase, DemoLegacyArt(DemoPart::Body, kBody, false)},
+        {demo_mobiles::kLegacyFemaleBase, DemoLegacyArt(DemoPart::Body, kBody, true)},
+        {demo_mobiles::kLegacyItemArt + demo_mobiles::kShirtAnimation,
+         DemoLegacyArt(DemoPart::Shirt, kShirt, false)},
+        {demo_mobiles::kLegacyFemaleItemArt + demo_mobiles::kShirtAnimation,
+         DemoLegacyArt(DemoPart::Shirt, kShirt, true)},
+        {demo_mobiles::kLegacyItemArt + demo_mobiles::kCapeAnimation,
+         DemoLegacyArt(DemoPart::Cape, kCape, false)},
+        {demo_mobiles::kLegacyItemArt + demo_mobiles::kBeltAnimation,
+         DemoLegacyArt(DemoPart::Belt, kBelt, false)},
+    };
+}
+
 void AddDemoMobileAppearance(WorldDataSet& data)
 {
     AddDemoFrameTables(data, demo_mobiles::kBodyAnimation, DemoPart::Body);
@@ -351,6 +484,7 @@ void AddDemoMobileAppearance(WorldDataSet& data)
     AddDemoFrameTables(data, demo_mobiles::kBeltAnimation, DemoPart::Belt);
     AddDemoFrameTables(data, demo_mobiles::kMountAnimation, DemoPart::Mount);
 
+    AddDemoPaperdollFrameSets(data);
     data.AddSequence(demo_mobiles::kBodySequence, DemoBodySequence(demo_mobiles::kBodySequence));
     data.AddSequence(demo_mobiles::kMountSequence, DemoBodySequence(demo_mobiles::kMountSequence));
 
@@ -378,11 +512,15 @@ void AddDemoMobileAppearance(WorldDataSet& data)
         ObjectDefinitionRecord record;
         record.nameId = data.Strings().Id(item.name);
         record.sequenceId = static_cast<int32_t>(item.sequence);
-        record.properties = {{8, 10000000 + item.worn}};
+        // The paperdoll draws the worn animation's art (property 11), the legacy paperdoll its
+        // gump art by the same animation id (its own property 11).
+        record.properties = {{8, 10000000 + item.worn}, {11, item.worn}};
+        record.properties2 = {{11, item.worn}};
         data.AddObject(item.type, record);
         ObjectDefinitionRecord worn;
         worn.nameId = record.nameId;
         worn.sequenceId = static_cast<int32_t>(item.sequence);
+        worn.artId = item.worn;
         data.AddObject(10000000 + item.worn, worn);
     }
 

@@ -2,8 +2,10 @@
 #include "tools/datalib/InterfaceSkin.h"
 
 #include "tools/datalib/GumpArtSkin.h"
+#include "tools/datalib/WorldDataWriter.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
@@ -240,6 +242,13 @@ std::vector<InterfaceDataFile> MakeInterfaceData()
     files.push_back({managed + "ManagedTextures.xml", std::vector<uint8_t>(list.begin(), list.end())});
     for (InterfaceDataFile& art : MakeGumpArt())
         files.push_back(std::move(art));
+    // The gump art: the legacy paperdoll's bodies and worn items.
+    for (const DemoGumpArt& art : MakeDemoPaperdollGumpArt())
+    {
+        char name[64];
+        std::snprintf(name, sizeof(name), "Interface/Default/Textures/GumpArt/%08u.tga", art.id);
+        files.push_back({name, WriteTga32(art.image)});
+    }
     return files;
 }
 

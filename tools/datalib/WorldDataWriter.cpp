@@ -19,6 +19,7 @@ constexpr const char* kAssetMap = R"(<assetmap>
   <patternmap resourcetype="12" fileFormat="packed" directory="world/sequences/" prefix="q" suffix=".seq"/>
   <patternmap resourcetype="13" fileFormat="packed" directory="world/effects/" prefix="e" suffix=".eff"/>
   <patternmap resourcetype="16" fileFormat="packed" directory="world/framesets/" prefix="r" suffix=".fs"/>
+  <patternmap resourcetype="18" fileFormat="packed" directory="world/paperdoll/" prefix="p" suffix=".fs"/>
   <patternmap resourcetype="19" fileFormat="packed" directory="world/multis/" prefix="m" suffix=".mul"/>
   <patternmap resourcetype="20" fileFormat="packed" directory="world/housing/" prefix="h" suffix=".def"/>
   <patternmap resourcetype="21" fileFormat="packed" directory="world/waypoints/" prefix="w" suffix=".def"/>
@@ -160,6 +161,7 @@ bool WorldDataSet::WriteArchive(const std::string& path) const
     AddAll(writer, m_animations, "world/animations/a", ".def");
     AddAll(writer, m_sequences, "world/sequences/q", ".seq");
     AddAll(writer, m_frameTables, "world/framesets/r", ".fs");
+    AddAll(writer, m_paperdollFrameSets, "world/paperdoll/p", ".fs");
     AddAll(writer, m_effects, "world/effects/e", ".eff");
     if (!m_housing.empty())
         writer.Add("world/housing/h0.def", m_housing, 1);

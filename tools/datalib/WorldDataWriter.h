@@ -7,6 +7,7 @@
 #include "tools/datalib/DefinitionRecordWriter.h"
 #include "tools/datalib/HousingWaypointRecordWriter.h"
 #include "tools/datalib/SoundEncoder.h"
+#include "tools/datalib/ProceduralArt.h"
 
 #include <array>
 #include <cstdint>
@@ -126,6 +127,11 @@ public:
     }
     // A mobile frame table (asset type 16) under its number, animation id x 256 + frame key.
     void AddFrameTable(uint32_t number, RecordBytes bytes) { m_frameTables[number] = std::move(bytes); }
+    // A paperdoll frame set (asset type 18).
+    void AddPaperdollFrameSet(uint32_t number, RecordBytes bytes)
+    {
+        m_paperdollFrameSets[number] = std::move(bytes);
+    }
     // The one housing catalogue and waypoint table (asset id 0 of types 20 and 21).
     void SetCustomHousingPieces(const CustomHousingPiecesRecord& record)
     {
@@ -171,6 +177,7 @@ private:
     std::map<uint32_t, RecordBytes> m_animations;
     std::map<uint32_t, RecordBytes> m_sequences;
     std::map<uint32_t, RecordBytes> m_frameTables;
+    std::map<uint32_t, RecordBytes> m_paperdollFrameSets;
     std::map<uint32_t, RecordBytes> m_effects;
     RecordBytes m_housing;
     RecordBytes m_waypoints;
@@ -350,6 +357,14 @@ void AddDemoContainerObjects(WorldDataSet& data);
 // part of it.
 void AddDemoMobileAppearance(WorldDataSet& data);
 
+// The legacy paperdoll's gump art of the demonstration bodies and worn items, by gump id.
+struct DemoGumpArt
+{
+    uint32_t id;
+    ArtImage image;
+};
+std::vector<DemoGumpArt> MakeDemoPaperdollGumpArt();
+
 namespace demo_mobiles
 {
 constexpr uint32_t kBodyType = 10000400;
@@ -371,6 +386,14 @@ constexpr uint32_t kMountGraphic = 16040;
 // this graphic): that type carries the mount's appearance.
 constexpr uint32_t kMountBodyType = 10000117;
 constexpr uint32_t kMountAnimation = 200;
+// The paperdoll frame sets 64 and 65 (asset type 18) draw the body and the worn items; the
+// legacy paperdoll draws the gump art of the male and female bodies and of each worn animation
+// (the female one first where it exists).
+constexpr uint32_t kPaperdollFrameSet = 64;
+constexpr uint32_t kLegacyMaleBase = 12;
+constexpr uint32_t kLegacyFemaleBase = 13;
+constexpr uint32_t kLegacyItemArt = 50000;
+constexpr uint32_t kLegacyFemaleItemArt = 60000;
 // A chair that can be sat on facing north (direction 0): the seated picture stands 14 texels up.
 constexpr uint32_t kChairGraphic = 0x0B5E;
 constexpr uint32_t kChairDirections = 1;

@@ -57,6 +57,8 @@ std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config)
     content.U32(kBackpack).U16(0);
     steps.push_back({"backpack",
                      {BuildWornItemMessage(kBackpack, kBackpackGraphic, 21, config.playerSerial, 0),
+                      BuildWornItemMessage(kPlayerShirt, kShirtGraphic, kShirtLayer, config.playerSerial,
+                                           kPlayerShirtHue),
                       FrameMessage(0x25, content.bytes, false)}});
 
     BigEndianWriter corpseEquipment;

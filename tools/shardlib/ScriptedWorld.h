@@ -49,6 +49,9 @@ constexpr uint16_t kAnimatedItemGraphic = 7100;
 constexpr uint32_t kBackpack = 0x40000031;
 constexpr uint16_t kBackpackGraphic = 0x0E75;
 constexpr uint32_t kBackpackContent = 0x40000030;
+// The shirt the player wears.
+constexpr uint32_t kPlayerShirt = 0x40000034;
+constexpr uint16_t kPlayerShirtHue = kShirtHue;
 constexpr uint16_t kBackpackContentGraphic = 0x0F3F;
 constexpr uint32_t kCorpse = 0x40000040;
 constexpr uint16_t kCorpseBody = 0x190;

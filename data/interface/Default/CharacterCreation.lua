@@ -29,6 +29,8 @@ function CharacterCreation.Initialize()
     ButtonSetText("CreationWindowBack", Skin.W("Back"))
     RegisterWindowData(WindowData.CharacterCreation.Type, 0)
     RegisterWindowData(WindowData.SkillList.Type, 0)
+    WindowRegisterEventHandler("CreationWindow", SystemData.Events.CHARACTER_CREATION_PAPERDOLL_UPDATED,
+                               "CharacterCreation.ShowPicture")
 
     CharacterCreation.Rows = {
         Row("Body", "Body", 100), Row("Skin", "Skin", 130), Row("Hair", "Hair", 160),
@@ -209,6 +211,13 @@ function CharacterCreation.Refresh()
     else
         LabelSetText("CreationWindowStatus", Skin.W(""))
     end
+    -- The game redraws the figure being made and answers with PAPERDOLL_UPDATED.
+    BroadcastEvent(SystemData.Events.CHARACTER_CREATION_UPDATE_PAPERDOLL)
+end
+
+-- The figure being made, its anchor under the picture area's middle.
+function CharacterCreation.ShowPicture()
+    Skin.ShowPaperdoll("CreationWindowPicture", "paperdoll_special_texture0", 0, 545, 380)
 end
 
 function CharacterCreation.Show()

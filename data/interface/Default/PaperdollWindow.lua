@@ -1,8 +1,13 @@
--- Paperdoll windows over the Paperdoll model, one per character; the names of the worn items
--- come from the ObjectInfo model.
+-- Paperdoll windows over the Paperdoll model, one per character: the character's picture, the
+-- name of the worn item under the mouse and the list of worn items, whose names come from the
+-- ObjectInfo model.
 PaperdollWindow = {}
 PaperdollWindow.Slots = 19
 PaperdollWindow.Open = {}
+-- Where the figure's anchor (the point under its feet) lies in the window, for enhanced and for
+-- legacy pictures (which reach 180 left and 300 up of it, at twice their size).
+PaperdollWindow.Anchor = { x = 395, y = 384 }
+PaperdollWindow.LegacyAnchor = { x = 485, y = 364 }
 
 local function MobileOf(name)
     return tonumber(string.match(name, "^PaperdollWindow(%d+)$"))
@@ -19,6 +24,7 @@ function PaperdollWindow.Initialize()
         title = Skin.W("Paperdoll")
     end
     LabelSetText(name .. "Title", title)
+    LabelSetText(name .. "Hover", Skin.W(""))
     ButtonSetText(name .. "Close", Skin.W("Close"))
     for slot = 1, PaperdollWindow.Slots do
         local label = name .. "Slot" .. slot
@@ -26,7 +32,7 @@ function PaperdollWindow.Initialize()
             Skin.PlaceAt(label, 20, 44 + (slot - 1) * 20)
         end
     end
-    PaperdollWindow.Open[id] = { items = {} }
+    PaperdollWindow.Open[id] = { items = {}, hover = 0 }
     WindowRegisterEventHandler(name, WindowData.Paperdoll.Event, "PaperdollWindow.OnPaperdoll")
     WindowRegisterEventHandler(name, WindowData.ObjectInfo.Event, "PaperdollWindow.OnObjectInfo")
     RegisterWindowData(WindowData.Paperdoll.Type, id)
@@ -92,6 +98,32 @@ function PaperdollWindow.Refresh(id)
     for rest = row, PaperdollWindow.Slots do
         LabelSetText(name .. "Slot" .. rest, Skin.W(""))
     end
+    local info = SystemData.PaperdollTexture ~= nil and SystemData.PaperdollTexture[id] or nil
+    local anchor = (info ~= nil and info.IsLegacy == 1) and PaperdollWindow.LegacyAnchor or PaperdollWindow.Anchor
+    Skin.ShowPaperdoll(name .. "Picture", "paperdoll_texture" .. id, id, anchor.x, anchor.y)
+end
+
+-- The worn item the picture shows under the mouse, named under the picture.
+function PaperdollWindow.OnUpdate()
+    local id = MobileOf(SystemData.ActiveWindow.name)
+    local open = id ~= nil and PaperdollWindow.Open[id] or nil
+    if open == nil then
+        return
+    end
+    local item = GetPaperdollObject(id, 1)
+    if item == open.hover then
+        return
+    end
+    open.hover = item
+    local text = Skin.W("")
+    local data = WindowData.Paperdoll[id]
+    for slot = 1, PaperdollWindow.Slots do
+        local entry = data ~= nil and data[slot] or nil
+        if item ~= 0 and entry ~= nil and entry.slotId == item then
+            text = PaperdollWindow.ItemText(entry)
+        end
+    end
+    LabelSetText("PaperdollWindow" .. id .. "Hover", text)
 end
 
 function PaperdollWindow.OnClose()

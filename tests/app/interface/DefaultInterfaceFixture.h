@@ -250,6 +250,21 @@ protected:
         }
     }
 
+    // The pointer moves to (x, y) of the window: the mouse reports the move from where the
+    // interface last saw it.
+    static void MoveMouse(int x, int y)
+    {
+        SDL_WarpMouseInWindow(SDL_GetWindowFromID(GetMainWindow()), x, y);
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.windowID = GetMainWindow();
+        event.motion.x = x;
+        event.motion.y = y;
+        event.motion.xrel = x - static_cast<int>(Ui()->GetMouseX());
+        event.motion.yrel = y - static_cast<int>(Ui()->GetMouseY());
+        Push(event);
+    }
+
     static void Type(const char* utf8)
     {
         SDL_Event event{};

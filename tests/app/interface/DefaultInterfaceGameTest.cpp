@@ -1,13 +1,17 @@
 // The default interface in the game: what the shard says appears in the chat window and the chat
-// box sends a line with Enter; the menu bar opens the player's paperdoll and the radar, which
-// shows the map around the player with the shard's house and changes its level when zoomed; a
-// switched setting is applied and saved with the character's settings when the client ends.
+// box sends a line with Enter; the menu bar opens the player's paperdoll with his picture, which
+// names the worn item under the mouse, and the radar, which shows the map around the player with
+// the shard's house and changes its level when zoomed; a switched setting is applied and saved
+// with the character's settings when the client ends.
 #include "DefaultInterfaceFixture.h"
 
 #include "app/settings/UserSettings.h"
 #include "core/geometry/Dxt1Block.h"
+#include "game_ui/scenes/PaperdollTexture.h"
+#include "game_ui/scenes/PaperdollTextures.h"
 #include "game_ui/scenes/RadarTexture.h"
 #include "tools/datalib/DemoFacetImage.h"
+#include "tools/shardlib/ScriptedWorld.h"
 #include "tools/shardlib/ScriptedWorldMultis.h"
 #include "ui/widgets/TextEditBox.h"
 #include "ui/widgets/TextLogDisplay.h"
@@ -177,11 +181,38 @@ TEST_F(DefaultInterfaceTest, TheMenuBarOpensThePlayersPaperdollAndTheRadar)
     config.houseStep = true;
     StartShard();
     const std::string paperdoll = "PaperdollWindow" + std::to_string(config.playerSerial);
+    const uint64_t player = config.playerSerial;
+    qm::test::Image frame;
+    bool read = false;
+    CorvUi::UiRect picture;
     std::vector<Step> steps = Join(LogInSteps("tester", "secret"), EnterWorldSteps());
     steps.push_back(
         {"the menu bar", [] { return Showing("MenuBarPaperdoll"); }, [] { Click("MenuBarPaperdoll"); }});
-    steps.push_back({"the paperdoll",
-                     [paperdoll] { return Showing(paperdoll) && Showing(paperdoll + "Title"); },
+    // The player's picture in the shirt the scripted world dresses him in; then the mouse over a
+    // pixel the shirt drew.
+    steps.push_back({"the paperdoll with its picture",
+                     [paperdoll, player]
+                     {
+                         const auto texture = PaperdollTextures::FindTexture(player);
+                         return Showing(paperdoll) && Showing(paperdoll + "Title") &&
+                                Showing(paperdoll + "Picture") && texture != nullptr &&
+                                std::count(texture->GetMask().begin(), texture->GetMask().end(),
+                                           scripted_world::kShirtLayer) > 0;
+                     },
+                     [&, paperdoll, player]
+                     {
+                         read = ReadFrame(frame);
+                         picture = Find(paperdoll + "Picture")->GetScreenRect();
+                         const auto texture = PaperdollTextures::FindTexture(player);
+                         const auto& mask = texture->GetMask();
+                         const size_t at = static_cast<size_t>(
+                             std::find(mask.begin(), mask.end(), scripted_world::kShirtLayer) - mask.begin());
+                         MoveMouse(
+                             static_cast<int>(picture.left) + static_cast<int>(at % texture->GetMaskWidth()),
+                             static_cast<int>(picture.top) + static_cast<int>(at / texture->GetMaskWidth()));
+                     }});
+    steps.push_back({"the shirt named under the mouse",
+                     [paperdoll] { return LabelText(paperdoll + "Hover") == u"Item 0x1517"; },
                      [paperdoll] { Click(paperdoll + "Close"); }});
     steps.push_back({"the paperdoll closed",
                      [paperdoll] { return Find(paperdoll) != nullptr && !Showing(paperdoll); },
@@ -224,6 +255,14 @@ TEST_F(DefaultInterfaceTest, TheMenuBarOpensThePlayersPaperdollAndTheRadar)
     EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/app/interface/golden"), "radar_house",
                                         CropTo(frame, shown)));
     EXPECT_EQ(UiLogErrors(), std::vector<std::string>{});
+    ASSERT_TRUE(read);
+    // The picture's quad is placed by float arithmetic that rounds a sub-texel apart between
+    // compilers (and, in the sanitizer build, between runs after other clients ran in the same
+    // process); filtering then moves pixels by up to 5 levels.
+    qm::test::GoldenOptions filtering;
+    filtering.tolerance = 6;
+    EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/app/interface/golden"),
+                                        "paperdoll_player", CropTo(frame, picture), filtering));
 }
 
 TEST_F(DefaultInterfaceTest, ASwitchedSettingIsAppliedAndSavedWhenTheClientEnds)

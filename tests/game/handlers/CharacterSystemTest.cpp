@@ -26,17 +26,32 @@
 namespace
 {
 
-class CountingPicture final : public PaperdollTextures::LWPaperdollTexture
+class CountingPicture final : public PaperdollTextures::ICreationPicture
 {
 public:
-    void Rebuild() override { ++rebuilds; }
+    bool Rebuild() override
+    {
+        ++rebuilds;
+        return true;
+    }
+    void SetBodyId(int32_t body) override { m_bodyId = body; }
+    int32_t GetBodyId() const { return m_bodyId; }
+    void SetSkinHue(uint16_t hue) override { m_skinHue = hue; }
+    uint16_t GetSkinHue() const { return m_skinHue; }
+    void SetEquipment(const CharacterCreationData::EquipSlots* slots) override { m_equipment = slots; }
+    const CharacterCreationData::EquipSlots* GetEquipment() const { return m_equipment; }
     int rebuilds = 0;
+
+private:
+    int32_t m_bodyId = 0;
+    uint16_t m_skinHue = 0;
+    const CharacterCreationData::EquipSlots* m_equipment = nullptr;
 };
 
 class TestTextureCache final : public PaperdollTextures::ITextureCache
 {
 public:
-    std::shared_ptr<PaperdollTextures::PaperdollTexture> GetCharacterCreationTexture() override
+    std::shared_ptr<PaperdollTextures::IPaperdollPicture> GetCharacterCreationTexture() override
     {
         ++made;
         if (picture == nullptr)

@@ -31,7 +31,11 @@ namespace MiniModelTest
 class CountedTexture final : public qm_minimodels::IPaperdollTexture
 {
 public:
-    void Rebuild() override { ++rebuilds; }
+    bool Rebuild() override
+    {
+        ++rebuilds;
+        return true;
+    }
     int rebuilds = 0;
 };
 
