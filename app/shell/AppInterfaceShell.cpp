@@ -132,9 +132,6 @@ public:
     void LoadManagedTextures() override { qm_scenes::InitializeManagedTextures(); }
     void ClearPaperdollTextures() override { PaperdollTextures::Clear(); }
     void ResendGenericGumps() override { qm_gumps::RebuildAllGenericGumps(); }
-
-private:
-    static qm_interface::IInterfaceGumps& StandIn() { return qm_interface::GetStandInNeighbours(); }
 };
 
 class RawDeviceAdapter final : public input::DeviceProcessorObj
