@@ -4,6 +4,7 @@
 
 #include "app/shell/QMApplication.h"
 #include "game/systems/PartyList.h"
+#include "game_ui/actions/Targeting.h"
 #include "render/components/QMObjectComponentAnimationMob.h"
 #include "render/components/WearablesTable.h"
 #include "world/definitions/FrameSetLookup.h"
@@ -48,6 +49,8 @@ public:
                 mobile->GetComponent(kComponentGraphics)))
             animation->PlayServerAnimation(action, FrameSetLookup::kAnyVariant, step);
     }
+    bool IsInTargetList(uint64_t id) override { return qm_actions::GetTargeting().IsInTargetList(id); }
+    void CheckCurrentTargetRange() override { qm_actions::GetTargeting().ValidateCurrentTarget(); }
     bool PopLastPet() override
     {
         PetList* pets = GetPetList();

@@ -33,6 +33,7 @@
 #include "game/systems/DamageNumbers.h"
 #include "game/systems/PartyList.h"
 #include "game/systems/PartySystemServices.h"
+#include "game_ui/actions/TargetingServices.h"
 #include "game_ui/gumps/StandInMapMessages.h"
 #include "game_ui/interface/GameInterface.h"
 #include "game_ui/interface/StandInPaperdollTextures.h"
@@ -73,6 +74,7 @@ void ShutdownState::Enter(AppState* /*previous*/)
     qm_thread_monitor::WaitForQMThreadManagerIdle(); // no job may touch what is torn down below
     CorvAudio::DestroyAudioSingletons();             // before the archives and jobs its loads use go
     // User-action lists cleared.
+    qm_actions::ShutdownTargeting();
     // Character-creation paperdoll textures and table released.
     QMCharacterSystemEvent::Shutdown();
     if (QMApplication* app = QMApplication::GetInstance();

@@ -1,6 +1,8 @@
 // The list of the game's user action families and the families added at run time.
 #include "game_ui/actions/UserActionFamily.h"
 
+#include "game_ui/actions/CombatActions.h"
+
 #include <algorithm>
 
 namespace qm_actions
@@ -16,9 +18,10 @@ std::vector<const UserActionFamily*>& AddedFamilies()
 
 std::vector<const UserActionFamily*> GetUserActionFamilies()
 {
-    // The game's families, each with its rows of the type table. None has landed yet: every type
-    // answers "no factory" until its family is listed here.
+    // The game's families, each with its rows of the type table; a type no family lists answers
+    // "no factory".
     std::vector<const UserActionFamily*> families;
+    families.push_back(&GetCombatActionFamily());
     const std::vector<const UserActionFamily*>& added = AddedFamilies();
     families.insert(families.end(), added.begin(), added.end());
     return families;

@@ -34,7 +34,8 @@ public:
     void ClearMacroList() override { Next().ClearMacroList(); }
     void DestroyMacroList() override { Next().DestroyMacroList(); }
     void RegisterAbilityFunctions(LuaScriptHost& host) override { Next().RegisterAbilityFunctions(host); }
-    void RequestAllNames() override { Next().RequestAllNames(); }
+    // The overhead names of every mobile and corpse.
+    void RequestAllNames() override;
 
 private:
     qm_interface::IInterfaceUserActions& Next();
