@@ -7,6 +7,7 @@
 #include "app/settings/UserSettings.h"
 #include "app/shell/MouseCursor.h"
 #include "app/shell/QMApplication.h"
+#include "game_ui/actions/Abilities.h"
 #include "game_ui/actions/Targeting.h"
 #include "game_ui/actions/UserActionServices.h"
 #include "game_ui/interface/ChatText.h"
@@ -100,6 +101,7 @@ public:
     {
         qm_actions::GetTargeting().SelectPartyMemberTarget(position);
     }
+    void UseWeaponAbility(int32_t slot) override { qm_actions::UseWeaponAbility(slot); }
 
     // Forward steps to the newer entry, backward to the older one.
     void CycleChatChannel(int32_t direction) override { qm_interface::RecallChatHistory(direction != 0); }

@@ -34,6 +34,7 @@
 #include "world/definitions/IQMEffect.h"
 #include "world/objects/IQMObjectFilter.h"
 #include "world/objects/IQMObjectGraphics.h"
+#include "world/objects/QMObjectComponentEquipment.h"
 #include "world/objects/QMObjectComponentMobileStatus.h"
 #include "world/objects/QMObjectComponentObjectStatus.h"
 #include "world/objects/QMObjectManager.h"
@@ -49,6 +50,11 @@ constexpr uint32_t kIndicatorEffect = 10001;
 constexpr int32_t kMobileGraphicsKind = 2;
 constexpr uint8_t kWarModeMessage = 0x72;
 constexpr uint8_t kTextCommandMessage = 0x12;
+constexpr uint8_t kEncodedCommandMessage = 0xD7;
+constexpr uint16_t kWeaponAbilitySubCommand = 0x19;
+constexpr uint8_t kWeaponAbilityEnd = 0x0A;
+constexpr int32_t kFirstHandLayer = 1;
+constexpr int32_t kSecondHandLayer = 2;
 
 GameTargetingWorld& DefaultTargetingWorld()
 {
@@ -231,6 +237,26 @@ void GameTargetingWorld::GetPick(TargetingPick& pick)
     }
 }
 
+uint32_t GameTargetingWorld::GetHandItemType(uint64_t mobileId)
+{
+    const QMObjectPtr mobile = FindTargetingObject(mobileId);
+    const auto equipment = mobile != nullptr ? std::dynamic_pointer_cast<QMObjectComponentEquipment>(
+                                                   mobile->GetComponent(kComponentEquipment))
+                                             : nullptr;
+    if (equipment == nullptr)
+        return 0;
+    uint64_t item = equipment->GetLayerItem(kFirstHandLayer);
+    if (item == 0)
+        item = equipment->GetLayerItem(kSecondHandLayer);
+    const QMObjectPtr weapon = FindTargetingObject(item);
+    return weapon != nullptr ? weapon->GetType() : 0;
+}
+
+bool GameTargetingWorld::GetMobileRace(uint64_t mobileId, int32_t& race)
+{
+    return ::GetMobileRace(race, FindTargetingObject(mobileId));
+}
+
 // ---- Messages ----------------------------------------------------------------------------------
 
 void GameTargetingWorld::SendTargetAnswer(uint8_t type, uint32_t cursorId, uint8_t flags, uint32_t id, uint16_t x,
@@ -258,6 +284,17 @@ void GameTargetingWorld::SendTextCommand(uint8_t type, const std::string& text)
     QMNetMessageSendPtr message = CreateGameMessage(kTextCommandMessage, true);
     message->WriteUInt8(type);
     message->WriteCString(text);
+    SendGameMessage(message);
+}
+
+void GameTargetingWorld::SendWeaponAbility(uint32_t mobileId, uint32_t abilityId)
+{
+    QMNetMessageSendPtr message = CreateGameMessage(kEncodedCommandMessage, true);
+    message->WriteUInt32(mobileId);
+    message->WriteUInt16(kWeaponAbilitySubCommand);
+    message->WriteUInt8(0);
+    message->WriteUInt32(abilityId);
+    message->WriteUInt8(kWeaponAbilityEnd);
     SendGameMessage(message);
 }
 

@@ -44,6 +44,8 @@ public:
     std::vector<uint64_t> GetPets() override;
     int32_t GetTerrainZ(int32_t x, int32_t y) override;
     void GetPick(TargetingPick& pick) override;
+    uint32_t GetHandItemType(uint64_t mobileId) override;
+    bool GetMobileRace(uint64_t mobileId, int32_t& race) override;
 
     void SendTargetAnswer(uint8_t type, uint32_t cursorId, uint8_t flags, uint32_t id, uint16_t x, uint16_t y,
                           int16_t z, uint16_t graphic) override;
@@ -51,6 +53,7 @@ public:
     void SendWarMode(uint8_t state) override;
     void SendTextCommand(uint8_t type, const std::string& text) override;
     void SendCloseStatusRequest(uint32_t id) override;
+    void SendWeaponAbility(uint32_t mobileId, uint32_t abilityId) override;
 
     void DispatchEvent(uint32_t eventId) override;
     void QueueEvent(uint32_t eventId) override;

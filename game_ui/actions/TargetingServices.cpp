@@ -2,6 +2,7 @@
 // cycle and its script functions.
 #include "game_ui/actions/TargetingServices.h"
 
+#include "game_ui/actions/Abilities.h"
 #include "game_ui/actions/HealthBars.h"
 #include "game_ui/actions/Targeting.h"
 #include "game_ui/actions/TargetingWorld.h"
@@ -14,8 +15,6 @@ namespace qm_actions
 {
 namespace
 {
-constexpr uint32_t kEventAbilityReset = 0x1000C;
-
 TargetingHandlerService g_targetingHandlerService;
 TargetingInputNeighbours g_targetingInputNeighbours;
 TargetingMiniModelServices g_targetingMiniModelServices;
@@ -133,10 +132,9 @@ void TargetingHandlerService::ClearCurrentTarget()
     GetTargeting().ClearCurrentTarget();
 }
 
-void TargetingHandlerService::ResetActiveAbility(bool /*flag*/)
+void TargetingHandlerService::ResetActiveAbility(bool flag)
 {
-    // No weapon ability is ever made active here, so only the reset reaches the scripts.
-    GetTargetingWorld().DispatchEvent(kEventAbilityReset);
+    ClearActiveAbility(flag);
 }
 
 // ---- The input routing -------------------------------------------------------------------------

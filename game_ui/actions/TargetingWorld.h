@@ -1,4 +1,4 @@
-// What targeting, the health bars and overhead names and the combat actions read
+// What targeting, the health bars and overhead names, the combat actions and the abilities read
 // from and do to the rest of the game: world objects as plain snapshots, the party and pet lists,
 // the pick list under the mouse, the messages they send, the events and script variables they
 // raise and write, the cursor, the UI windows, the overlays and the indicator effect, and the
@@ -87,6 +87,11 @@ public:
     virtual std::vector<uint64_t> GetPets() = 0;
     virtual int32_t GetTerrainZ(int32_t x, int32_t y) = 0;
     virtual void GetPick(TargetingPick& pick) = 0;
+    // The object type of the item in the mobile's first hand layer, else its second; 0 when both
+    // are empty or the item is unknown.
+    virtual uint32_t GetHandItemType(uint64_t mobileId) = 0;
+    // The race value of the mobile's status; false without a mobile status.
+    virtual bool GetMobileRace(uint64_t mobileId, int32_t& race) = 0;
 
     // ---- Messages to the server ----
     virtual void SendTargetAnswer(uint8_t type, uint32_t cursorId, uint8_t flags, uint32_t id, uint16_t x,
@@ -95,6 +100,7 @@ public:
     virtual void SendWarMode(uint8_t state) = 0;
     virtual void SendTextCommand(uint8_t type, const std::string& text) = 0;
     virtual void SendCloseStatusRequest(uint32_t id) = 0;
+    virtual void SendWeaponAbility(uint32_t mobileId, uint32_t abilityId) = 0;
 
     // ---- Events and script variables ----
     // At once through the application's event processor; queued ones reach the scripts at the

@@ -33,7 +33,8 @@ public:
     void CreateMacroList() override { Next().CreateMacroList(); }
     void ClearMacroList() override { Next().ClearMacroList(); }
     void DestroyMacroList() override { Next().DestroyMacroList(); }
-    void RegisterAbilityFunctions(LuaScriptHost& host) override { Next().RegisterAbilityFunctions(host); }
+    // The four functions of the weapon and racial abilities.
+    void RegisterAbilityFunctions(LuaScriptHost& host) override;
     // The overhead names of every mobile and corpse.
     void RequestAllNames() override;
 

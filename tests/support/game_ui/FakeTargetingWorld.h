@@ -137,6 +137,19 @@ public:
     std::vector<uint64_t> GetPets() override { return pets; }
     int32_t GetTerrainZ(int32_t x, int32_t y) override { return (x + y) % 50 - 20; }
     void GetPick(TargetingPick& out) override { out = pick; }
+    uint32_t GetHandItemType(uint64_t mobileId) override
+    {
+        const auto found = handItems.find(mobileId);
+        return found != handItems.end() ? found->second : 0;
+    }
+    bool GetMobileRace(uint64_t mobileId, int32_t& race) override
+    {
+        const auto found = races.find(mobileId);
+        if (found == races.end())
+            return false;
+        race = found->second;
+        return true;
+    }
 
     // ---- Messages ----
     void SendTargetAnswer(uint8_t type, uint32_t cursorId, uint8_t flags, uint32_t id, uint16_t x, uint16_t y,
@@ -151,6 +164,10 @@ public:
         textCommands.push_back(std::to_string(type) + ":" + text);
     }
     void SendCloseStatusRequest(uint32_t id) override { closeStatusRequests.push_back(id); }
+    void SendWeaponAbility(uint32_t mobileId, uint32_t abilityId) override
+    {
+        abilityRequests.push_back({mobileId, abilityId});
+    }
 
     // ---- Events and script variables ----
     void DispatchEvent(uint32_t eventId) override
@@ -275,6 +292,8 @@ public:
     std::vector<uint64_t> party;
     std::vector<uint64_t> pets;
     TargetingPick pick;
+    std::map<uint64_t, uint32_t> handItems;
+    std::map<uint64_t, int32_t> races;
     uint64_t playerId = 0;
     bool hasWarMode = true;
     int32_t warMode = 0;
@@ -288,6 +307,7 @@ public:
     std::vector<uint8_t> warModeRequests;
     std::vector<std::string> textCommands;
     std::vector<uint32_t> closeStatusRequests;
+    std::vector<std::pair<uint32_t, uint32_t>> abilityRequests;
     std::vector<uint32_t> events;
     std::vector<uint32_t> queued;
     std::map<std::string, bool> bools;
