@@ -28,8 +28,8 @@ struct TargetListWorld
         for (int i = 0; i < kMobiles; ++i)
         {
             const uint32_t serial = 0x1000 + static_cast<uint32_t>(i);
-            QMObjectCreateInfo info(serial, 0, kBody, true, 0, kPlayerX + i % 25 - 12, kPlayerY + i / 25 - 10, 0,
-                                    0, false, false);
+            QMObjectCreateInfo info(serial, 0, kBody, true, 0, kPlayerX + i % 25 - 12, kPlayerY + i / 25 - 10,
+                                    0, 0, false, false);
             if (world.manager->CreateOrReplace(info) != nullptr)
                 ids.push_back(serial);
         }

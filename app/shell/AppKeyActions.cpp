@@ -96,7 +96,10 @@ public:
     }
     void CycleTargetNext(int32_t kind) override { qm_actions::GetTargeting().CycleTargetNext(kind); }
     void CycleTargetPrevious(int32_t kind) override { qm_actions::GetTargeting().CycleTargetPrevious(kind); }
-    void SelectNearestTarget(int32_t kind) override { qm_actions::GetTargeting().SelectFirstTargetOfKind(kind); }
+    void SelectNearestTarget(int32_t kind) override
+    {
+        qm_actions::GetTargeting().SelectFirstTargetOfKind(kind);
+    }
     void TargetPartyMember(int32_t position) override
     {
         qm_actions::GetTargeting().SelectPartyMemberTarget(position);

@@ -83,7 +83,8 @@ int GetRacialAbilityIdFunction(lua_State* state)
     int32_t number = 0;
     if (!ReadAbilityNumber(state, &GetRacialAbilityIdFunction, number))
         return 0;
-    lua_pushnumber(state, FindRacialAbilityId(GetTargetingWorld().GetPlayerId(), static_cast<uint16_t>(number)));
+    lua_pushnumber(state,
+                   FindRacialAbilityId(GetTargetingWorld().GetPlayerId(), static_cast<uint16_t>(number)));
     return 1;
 }
 
@@ -159,7 +160,8 @@ void ClearActiveAbility(bool used)
     ITargetingWorld& world = GetTargetingWorld();
     if (g_activeWeaponAbility != 0 && used)
     {
-        world.SetScriptNumber(kVarUseSpecialMove, static_cast<double>(world.GetScriptNumber(kVarActiveAbility)));
+        world.SetScriptNumber(kVarUseSpecialMove,
+                              static_cast<double>(world.GetScriptNumber(kVarActiveAbility)));
         world.DispatchEvent(kEventSpecialMoveUseRequest);
     }
     world.DispatchEvent(kEventAbilityReset);

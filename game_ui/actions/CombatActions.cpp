@@ -159,7 +159,8 @@ int32_t QMUserActionShowAllNames::Execute(float /*elapsedSeconds*/, bool /*inter
     return kExecuteFinished;
 }
 
-template <int32_t kType> int32_t TextCommandAction<kType>::Execute(float /*elapsedSeconds*/, bool /*interrupt*/)
+template <int32_t kType>
+int32_t TextCommandAction<kType>::Execute(float /*elapsedSeconds*/, bool /*interrupt*/)
 {
     if constexpr (kType == 22)
         GetTargetingWorld().SendTextCommand(kCommandGesture, "bow");
@@ -180,8 +181,9 @@ int32_t CursorTargetAction<kType, kModes>::Execute(float /*elapsedSeconds*/, boo
     else if constexpr (kType == 29)
         return AnswerOrQueue(GetTargetingWorld().GetPlayerId());
     else
-        return GetTargetingWorld().GetCombatOptions().legacyTargeting ? kExecuteNoEffect
-                                                                      : AnswerOrQueue(GetTargeting().GetCurrentTarget());
+        return GetTargetingWorld().GetCombatOptions().legacyTargeting
+                   ? kExecuteNoEffect
+                   : AnswerOrQueue(GetTargeting().GetCurrentTarget());
 }
 
 int32_t QMUserActionCursorTargetLast::Execute(float /*elapsedSeconds*/, bool /*interrupt*/)
@@ -196,9 +198,10 @@ int32_t QMUserActionCursorTargetLast::Execute(float /*elapsedSeconds*/, bool /*i
         if (exists)
             targeting.SetLastCursorPosition(object.x, object.y, object.z);
         const LastCursorTarget& answer = targeting.GetLastCursorTarget();
-        world.SendTargetAnswer(static_cast<uint8_t>(answer.type), targeting.GetCursorId(), targeting.GetCursorFlags(),
-                               static_cast<uint32_t>(answer.id), static_cast<uint16_t>(answer.x),
-                               static_cast<uint16_t>(answer.y), static_cast<int16_t>(answer.z), answer.graphic);
+        world.SendTargetAnswer(static_cast<uint8_t>(answer.type), targeting.GetCursorId(),
+                               targeting.GetCursorFlags(), static_cast<uint32_t>(answer.id),
+                               static_cast<uint16_t>(answer.x), static_cast<uint16_t>(answer.y),
+                               static_cast<int16_t>(answer.z), answer.graphic);
         targeting.EndTargetCursor();
         targeting.ClearCursorFlags();
         return kExecuteFinished;
@@ -231,7 +234,8 @@ int32_t QMUserActionClearTargetQueue::Execute(float /*elapsedSeconds*/, bool /*i
     return kExecuteFinished;
 }
 
-template <int32_t kType> int32_t TargetListAction<kType>::Execute(float /*elapsedSeconds*/, bool /*interrupt*/)
+template <int32_t kType>
+int32_t TargetListAction<kType>::Execute(float /*elapsedSeconds*/, bool /*interrupt*/)
 {
     if constexpr (kType < 40)
         GetTargeting().CycleTargetNext(kFilter);

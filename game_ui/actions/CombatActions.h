@@ -82,7 +82,8 @@ using QMUserActionOpenDoor = TextCommandAction<24>;
 
 // TargetByObjectId (28), CursorTargetSelf (29), CursorTargetCurrent (30): answer the target
 // cursor with one object, or queue it.
-template <int32_t kType, uint32_t kModes> class CursorTargetAction final : public PlainCombatAction<kType, kModes>
+template <int32_t kType, uint32_t kModes>
+class CursorTargetAction final : public PlainCombatAction<kType, kModes>
 {
 public:
     int32_t Execute(float elapsedSeconds, bool interrupt) override;
@@ -110,7 +111,8 @@ public:
 };
 
 // 34-39 next, 40-45 previous, 46-51 nearest, each run over the filters 1-6.
-template <int32_t kType> class TargetListAction final : public PlainCombatAction<kType, kModeStandardTargeting>
+template <int32_t kType>
+class TargetListAction final : public PlainCombatAction<kType, kModeStandardTargeting>
 {
 public:
     static constexpr int32_t kFilter = (kType - 34) % 6 + 1;

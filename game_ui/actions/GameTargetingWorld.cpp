@@ -76,8 +76,9 @@ bool TargetingVarPath(const char* name, LuaVariablePath& path)
 
 std::shared_ptr<IQMObjectGraphics> TargetGraphics(const QMObjectPtr& object)
 {
-    return object != nullptr ? std::dynamic_pointer_cast<IQMObjectGraphics>(object->GetComponent(kComponentGraphics))
-                              : nullptr;
+    return object != nullptr
+               ? std::dynamic_pointer_cast<IQMObjectGraphics>(object->GetComponent(kComponentGraphics))
+               : nullptr;
 }
 
 std::vector<uint64_t> CollectIds(IQMObjectFilter& filter)
@@ -140,8 +141,8 @@ bool GameTargetingWorld::FindObject(uint64_t id, TargetingObject& out)
         out.graphicsVisible = graphics->IsVisible();
         out.mobileAnimation = graphics->GetKind() == kMobileGraphicsKind;
     }
-    if (const auto status = std::dynamic_pointer_cast<QMObjectComponentObjectStatus>(
-            object->GetComponent(kComponentStatus)))
+    if (const auto status =
+            std::dynamic_pointer_cast<QMObjectComponentObjectStatus>(object->GetComponent(kComponentStatus)))
     {
         out.hasStatus = true;
         out.statusKind = status->GetStatusKind();
@@ -240,9 +241,10 @@ void GameTargetingWorld::GetPick(TargetingPick& pick)
 uint32_t GameTargetingWorld::GetHandItemType(uint64_t mobileId)
 {
     const QMObjectPtr mobile = FindTargetingObject(mobileId);
-    const auto equipment = mobile != nullptr ? std::dynamic_pointer_cast<QMObjectComponentEquipment>(
-                                                   mobile->GetComponent(kComponentEquipment))
-                                             : nullptr;
+    const auto equipment =
+        mobile != nullptr
+            ? std::dynamic_pointer_cast<QMObjectComponentEquipment>(mobile->GetComponent(kComponentEquipment))
+            : nullptr;
     if (equipment == nullptr)
         return 0;
     uint64_t item = equipment->GetLayerItem(kFirstHandLayer);
@@ -259,8 +261,8 @@ bool GameTargetingWorld::GetMobileRace(uint64_t mobileId, int32_t& race)
 
 // ---- Messages ----------------------------------------------------------------------------------
 
-void GameTargetingWorld::SendTargetAnswer(uint8_t type, uint32_t cursorId, uint8_t flags, uint32_t id, uint16_t x,
-                                          uint16_t y, int16_t z, uint16_t graphic)
+void GameTargetingWorld::SendTargetAnswer(uint8_t type, uint32_t cursorId, uint8_t flags, uint32_t id,
+                                          uint16_t x, uint16_t y, int16_t z, uint16_t graphic)
 {
     SendGameMessage(TargetPacketHandler::BuildTargetResponse(type, cursorId, flags, id, x, y, z, graphic));
 }

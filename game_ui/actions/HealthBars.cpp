@@ -26,7 +26,8 @@ bool HealthBarQualifies(uint64_t id)
 {
     ITargetingWorld& world = GetTargetingWorld();
     const std::vector<uint64_t> party = world.GetPartyMembers();
-    return world.WindowExists(HealthBarWindowName(id)) || std::find(party.begin(), party.end(), id) != party.end();
+    return world.WindowExists(HealthBarWindowName(id)) ||
+           std::find(party.begin(), party.end(), id) != party.end();
 }
 
 void RaiseHealthBarEvent(uint64_t id, uint32_t eventId)

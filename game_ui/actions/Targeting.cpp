@@ -38,8 +38,8 @@ constexpr const char* kVarUseTarget = "GameData.UseRequests.UseTarget";
 
 // Tints by notoriety; row 0 is the plain colour and serves any value the table lacks.
 constexpr float kNotorietyTint[8][4] = {
-    {1.0f, 1.0f, 1.0f, 1.0f},  {0.3f, 0.65f, 1.0f, 1.0f}, {0.3f, 1.0f, 0.3f, 1.0f},  {0.5f, 0.5f, 0.5f, 1.0f},
-    {0.5f, 0.5f, 0.5f, 1.0f},  {1.0f, 0.65f, 0.3f, 1.0f}, {1.0f, 0.3f, 0.5f, 1.0f},  {0.65f, 1.0f, 0.3f, 1.0f},
+    {1.0f, 1.0f, 1.0f, 1.0f}, {0.3f, 0.65f, 1.0f, 1.0f}, {0.3f, 1.0f, 0.3f, 1.0f}, {0.5f, 0.5f, 0.5f, 1.0f},
+    {0.5f, 0.5f, 0.5f, 1.0f}, {1.0f, 0.65f, 0.3f, 1.0f}, {1.0f, 0.3f, 0.5f, 1.0f}, {0.65f, 1.0f, 0.3f, 1.0f},
 };
 
 bool IsEnemyNotorietyValue(uint8_t notoriety)
@@ -272,9 +272,8 @@ void Targeting::CycleTargetPrevious(int32_t filter)
     }
     const auto last = m_index.find(m_lastCycledId);
     const EntryIt held = last != m_index.end() ? last->second : m_list.end();
-    const auto qualifies = [this, filter](const Entry& entry) {
-        return Matches(filter, entry.kind) && IsWithinRange(entry.id, kTargetRange);
-    };
+    const auto qualifies = [this, filter](const Entry& entry)
+    { return Matches(filter, entry.kind) && IsWithinRange(entry.id, kTargetRange); };
     // Backward from the entry before the held one down to the first.
     for (auto at = std::make_reverse_iterator(held); at != m_list.rend(); ++at)
     {
@@ -305,9 +304,8 @@ uint64_t Targeting::FindNextTargetAfter(uint64_t id)
 {
     if (id == 0)
         return FindFirstTargetOfKind(kListAny);
-    const auto qualifies = [this](const Entry& entry) {
-        return entry.kind != kListObject && IsWithinRange(entry.id, kTargetRange);
-    };
+    const auto qualifies = [this](const Entry& entry)
+    { return entry.kind != kListObject && IsWithinRange(entry.id, kTargetRange); };
     const auto found = m_index.find(id);
     if (found == m_index.end())
     {
@@ -534,7 +532,8 @@ void Targeting::RespondToServerTargetFromPick()
     }
     const uint64_t playerId = world.GetPlayerId();
     bool raiseVirtue = false;
-    if (id != 0 && playerId != 0 && static_cast<uint64_t>(world.GetScriptNumber(kVarUseVirtue)) == TargetSerial(playerId))
+    if (id != 0 && playerId != 0 &&
+        static_cast<uint64_t>(world.GetScriptNumber(kVarUseVirtue)) == TargetSerial(playerId))
     {
         world.SetScriptNumber(kVarUseTarget, TargetSerial(id));
         raiseVirtue = true;
@@ -558,8 +557,9 @@ void Targeting::RespondToServerTargetFromPick()
             return;
         }
         SaveLastCursorTarget(kAnswerObject, id, graphic, x, y, z);
-        world.SendTargetAnswer(kAnswerObject, m_cursorId, m_cursorFlags, TargetSerial(id), static_cast<uint16_t>(x),
-                               static_cast<uint16_t>(y), static_cast<int16_t>(z), graphic);
+        world.SendTargetAnswer(kAnswerObject, m_cursorId, m_cursorFlags, TargetSerial(id),
+                               static_cast<uint16_t>(x), static_cast<uint16_t>(y), static_cast<int16_t>(z),
+                               graphic);
         if (raiseVirtue)
             world.DispatchEvent(kEventVirtueUseRequest);
     }
@@ -585,7 +585,8 @@ bool Targeting::ProcessWorldClick(int32_t x, int32_t y)
                                       [](const TargetingObject& object) { return object.dynamic; });
     if (mode == kCursorModeClient)
     {
-        world.SetScriptNumber(kVarRequestObjectId, dynamic != pick.objects.end() ? TargetSerial(dynamic->id) : 0);
+        world.SetScriptNumber(kVarRequestObjectId,
+                              dynamic != pick.objects.end() ? TargetSerial(dynamic->id) : 0);
         world.DispatchEvent(kEventTargetSendIdClient);
         EndTargetCursor();
         return true;
@@ -697,8 +698,9 @@ void Targeting::AcceptCriminalNotification()
         TargetingObject object;
         if (!world.FindObject(id, object))
             return;
-        world.SendTargetAnswer(kAnswerObject, m_cursorId, m_cursorFlags, TargetSerial(id), static_cast<uint16_t>(object.x),
-                               static_cast<uint16_t>(object.y), static_cast<int16_t>(object.z), object.graphic);
+        world.SendTargetAnswer(kAnswerObject, m_cursorId, m_cursorFlags, TargetSerial(id),
+                               static_cast<uint16_t>(object.x), static_cast<uint16_t>(object.y),
+                               static_cast<int16_t>(object.z), object.graphic);
         SetCurrentTarget(id, kCurrentTargetMobile);
         m_cursorFlags = 0;
     }
@@ -712,8 +714,8 @@ void Targeting::AttackCurrentTargetIfWarMode()
         return;
     const uint64_t target = m_currentTarget;
     TargetingObject object;
-    if (target == 0 || !world.FindObject(target, object) || target == world.GetPlayerId() || !object.dynamic ||
-        !object.mobile || IsProtectedFromAttack(target))
+    if (target == 0 || !world.FindObject(target, object) || target == world.GetPlayerId() ||
+        !object.dynamic || !object.mobile || IsProtectedFromAttack(target))
         return;
     if (world.GetCombatOptions().queryBeforeCriminalAction &&
         world.IsCriminalAction(world.GetPlayerId(), target, kCriminalAttack))
@@ -820,7 +822,8 @@ void Targeting::HideCurrentTargetIndicator()
 
 // ---- The last cursor target --------------------------------------------------------------------
 
-void Targeting::SaveLastCursorTarget(int32_t type, uint64_t id, uint16_t graphic, int32_t x, int32_t y, int32_t z)
+void Targeting::SaveLastCursorTarget(int32_t type, uint64_t id, uint16_t graphic, int32_t x, int32_t y,
+                                     int32_t z)
 {
     ITargetingWorld& world = GetTargetingWorld();
     const uint64_t playerId = world.GetPlayerId();

@@ -92,7 +92,8 @@ int GetAllMobileTargetsFunction(lua_State* state)
 
 // ---- The message handlers ----------------------------------------------------------------------
 
-void TargetingHandlerService::BeginServerTargetCursor(uint32_t cursorId, uint8_t targetKind, uint8_t cursorFlag)
+void TargetingHandlerService::BeginServerTargetCursor(uint32_t cursorId, uint8_t targetKind,
+                                                      uint8_t cursorFlag)
 {
     GetTargeting().BeginServerTarget(targetKind, cursorFlag, cursorId);
 }
@@ -170,8 +171,8 @@ void TargetingMiniModelServices::GetCurrentTarget(uint64_t& id, uint8_t& kind)
     kind = GetTargeting().GetCurrentTargetKind();
 }
 
-void TargetingMiniModelServices::UpdateHealthBarOverlays(uint64_t mobileId, uint32_t current, uint32_t maximum,
-                                                         int32_t visualState)
+void TargetingMiniModelServices::UpdateHealthBarOverlays(uint64_t mobileId, uint32_t current,
+                                                         uint32_t maximum, int32_t visualState)
 {
     GetTargeting().UpdateHighlightHealth(maximum, mobileId, current, visualState);
 }

@@ -59,9 +59,13 @@ TEST_F(AbilitiesTest, WeaponAbilitiesComeFromTheWeaponsRowOrRowZero)
         int32_t id;
     };
     const Case cases[] = {
-        {"bare hands, primary", 0, 1, 31},   {"bare hands, secondary", 0, 2, 32}, {"a sword", kHeroSword, 1, 11},
-        {"a sword, secondary", kHeroSword, 2, 12}, {"a weapon without a row", kHeroOddBlade, 2, 32},
-        {"number 3", kHeroSword, 3, 0},          {"number 0", 0, 0, 0},
+        {"bare hands, primary", 0, 1, 31},
+        {"bare hands, secondary", 0, 2, 32},
+        {"a sword", kHeroSword, 1, 11},
+        {"a sword, secondary", kHeroSword, 2, 12},
+        {"a weapon without a row", kHeroOddBlade, 2, 32},
+        {"number 3", kHeroSword, 3, 0},
+        {"number 0", 0, 0, 0},
     };
     for (const Case& c : cases)
     {
@@ -82,7 +86,7 @@ TEST_F(AbilitiesTest, RacialAbilitiesFollowTheRace)
         uint16_t id;
         int32_t count;
     };
-    const Case cases[] = {{1, 4, 4, 4}, {1, 5, 0, 4}, {2, 6, 16, 6}, {2, 7, 0, 6},
+    const Case cases[] = {{1, 4, 4, 4},  {1, 5, 0, 4}, {2, 6, 16, 6}, {2, 7, 0, 6},
                           {3, 5, 25, 5}, {3, 0, 0, 5}, {4, 1, 0, 0}};
     for (const Case& c : cases)
     {
@@ -106,8 +110,7 @@ TEST_F(AbilitiesTest, AskingTwiceSendsTheIdThenZeroWithoutAnEvent)
     qm_actions::UseWeaponAbility(1);
     EXPECT_TRUE(world.events.empty());
     EXPECT_EQ(world.numbers["GameData.Abilities.ActiveAbility"], 11) << "kept until the server answers";
-    EXPECT_EQ(world.abilityRequests,
-              (std::vector<std::pair<uint32_t, uint32_t>>{{kHero, 11}, {kHero, 0}}));
+    EXPECT_EQ(world.abilityRequests, (std::vector<std::pair<uint32_t, uint32_t>>{{kHero, 11}, {kHero, 0}}));
     EXPECT_EQ(qm_actions::GetActiveWeaponAbility(), 0);
 }
 
@@ -117,8 +120,8 @@ TEST_F(AbilitiesTest, TheOtherAbilityResetsTheActiveOneFirst)
     qm_actions::UseWeaponAbility(1);
     world.ClearRecords();
     qm_actions::UseWeaponAbility(2);
-    EXPECT_EQ(world.events,
-              (std::vector<uint32_t>{qm_actions::kEventAbilityReset, qm_actions::kEventAbilityDisplayActive}));
+    EXPECT_EQ(world.events, (std::vector<uint32_t>{qm_actions::kEventAbilityReset,
+                                                   qm_actions::kEventAbilityDisplayActive}));
     EXPECT_EQ(world.abilityRequests.back(), (std::pair<uint32_t, uint32_t>{kHero, 12}));
     EXPECT_EQ(qm_actions::GetActiveWeaponAbility(), 12);
 
@@ -135,8 +138,8 @@ TEST_F(AbilitiesTest, TheServersReportClearsTheActiveAbility)
     qm_actions::UseWeaponAbility(2);
     world.ClearRecords();
     qm_actions::ClearActiveAbility(true);
-    EXPECT_EQ(world.events,
-              (std::vector<uint32_t>{qm_actions::kEventSpecialMoveUseRequest, qm_actions::kEventAbilityReset}));
+    EXPECT_EQ(world.events, (std::vector<uint32_t>{qm_actions::kEventSpecialMoveUseRequest,
+                                                   qm_actions::kEventAbilityReset}));
     EXPECT_EQ(world.numbers["GameData.UseRequests.UseSpecialMove"], 12);
     EXPECT_EQ(qm_actions::GetActiveWeaponAbility(), 0);
 }
@@ -160,10 +163,11 @@ TEST_F(AbilitiesTest, TheScriptFunctionsAnswerForThePlayer)
     qm_actions::RegisterAbilityLuaFunctions(host);
     world.handItems[kHero] = kHeroSword;
     world.races[kHero] = 2;
-    const std::string code = "local d = {GetAbilityData(11)} "
-                             "Out = table.concat({#d, d[1], d[2], d[3], d[4], d[5], d[6], d[7], d[8], d[9], d[10], "
-                             "GetWeaponAbilityId(2), GetRacialAbilityId(6), GetMaxRacialAbilities(), "
-                             "select('#', GetAbilityData(99))}, '|')";
+    const std::string code =
+        "local d = {GetAbilityData(11)} "
+        "Out = table.concat({#d, d[1], d[2], d[3], d[4], d[5], d[6], d[7], d[8], d[9], d[10], "
+        "GetWeaponAbilityId(2), GetRacialAbilityId(6), GetMaxRacialAbilities(), "
+        "select('#', GetAbilityData(99))}, '|')";
     ASSERT_TRUE(host.RunString(code.c_str(), code.size(), "abilities"));
     lua_getglobal(host.GetState(), "Out");
     const char* out = lua_tostring(host.GetState(), -1);

@@ -227,7 +227,8 @@ TEST_F(CombatActionsTest, QuitAndLogOutOnlyRaiseTheirEvents)
 
 TEST(CombatActionFamily, EveryRowIsMadeUnderItsTableName)
 {
-    const std::vector<qm_actions::UserActionFactoryRow> rows = qm_actions::GetCombatActionFamily().MakeFactories();
+    const std::vector<qm_actions::UserActionFactoryRow> rows =
+        qm_actions::GetCombatActionFamily().MakeFactories();
     std::vector<int32_t> ids;
     for (const auto& [id, factory] : rows)
     {

@@ -30,10 +30,20 @@ TEST(HealthBars, EventsGoOutForMobilesWithAWindowOrInTheParty)
 {
     const HealthBarCase cases[] = {
         {"neither window nor party", 0x51, false, false, true, {}},
-        {"a party member before its window exists", 0x52, false, true, true, {qm_actions::kEventEnableHealthBar}},
+        {"a party member before its window exists",
+         0x52,
+         false,
+         true,
+         true,
+         {qm_actions::kEventEnableHealthBar}},
         {"an open window", 0x53, true, false, false, {qm_actions::kEventDisableHealthBar}},
         {"never disabled for the player, even in the party", kBarsPlayer, true, true, false, {}},
-        {"an id without an object still qualifies", 0x54, true, false, true, {qm_actions::kEventEnableHealthBar}},
+        {"an id without an object still qualifies",
+         0x54,
+         true,
+         false,
+         true,
+         {qm_actions::kEventEnableHealthBar}},
     };
     for (const HealthBarCase& c : cases)
     {

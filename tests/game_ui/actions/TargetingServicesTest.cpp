@@ -104,10 +104,8 @@ TEST_F(TargetingServicesTest, TheScriptFunctionsReadAndDrive)
         const char* result;
     };
     const Case cases[] = {
-        {"GetDistanceFromPlayer(12289)", "5"},
-        {"GetDistanceFromPlayer(99)", "-1"},
-        {"IsHealthBarEnabled(12290)", "true"},
-        {"IsHealthBarEnabled(99)", "false"},
+        {"GetDistanceFromPlayer(12289)", "5"},   {"GetDistanceFromPlayer(99)", "-1"},
+        {"IsHealthBarEnabled(12290)", "true"},   {"IsHealthBarEnabled(99)", "false"},
         {"GetAllMobileTargets()", "4096,12289"},
     };
     for (const Case& c : cases)
@@ -140,11 +138,11 @@ TEST_F(TargetingServicesTest, TheGameWorldLaysTheRequestsOutOnTheWire)
     game.SendTextCommand(0xC7, "bow");
     game.SendTextCommand(0x58, "");
     const Bytes expected = {
-        0x6C, 0, 1, 2, 3, 4, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, // cancel answer
-        0x05, 0, 0, 0x20, 0,                                                  // attack
-        0x72, 1, 0, 0, 0,                                                     // war mode on
-        0x12, 0, 8, 0xC7, 'b', 'o', 'w', 0,                                   // bow
-        0x12, 0, 5, 0x58, 0,                                                  // open the door
+        0x6C, 0, 1, 2,    3,   4,   0,   0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, // cancel answer
+        0x05, 0, 0, 0x20, 0,                                                             // attack
+        0x72, 1, 0, 0,    0,                                                             // war mode on
+        0x12, 0, 8, 0xC7, 'b', 'o', 'w', 0,                                              // bow
+        0x12, 0, 5, 0x58, 0,                                                             // open the door
     };
     EXPECT_EQ(sent(), expected);
     DestroyGameServerConnection();

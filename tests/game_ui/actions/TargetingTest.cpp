@@ -53,10 +53,10 @@ TEST_F(TargetingTest, EntriesAreClassifiedFirstMatchFirstAndInsertedByDistance)
 {
     world.party = {0x11};
     world.pets = {0x12, 0x11};
-    Listed(0x11, 3, 0, 3);  // a pet in the party: the pet list wins
-    Listed(0x13, 1, 0, 1);  // innocent: friendly
-    Listed(0x14, 2, 2, 5);  // murderer: enemy
-    Listed(0x12, 5, 0, 6);  // a pet
+    Listed(0x11, 3, 0, 3); // a pet in the party: the pet list wins
+    Listed(0x13, 1, 0, 1); // innocent: friendly
+    Listed(0x14, 2, 2, 5); // murderer: enemy
+    Listed(0x12, 5, 0, 6); // a pet
     world.objects[0x15] = FakeTargetingWorld::Item(0x15, 0, 4);
     targeting.UpdateTargetListEntry(0x15);
     world.party = {0x16};
@@ -74,7 +74,8 @@ TEST_F(TargetingTest, EntriesAreClassifiedFirstMatchFirstAndInsertedByDistance)
     world.notoriety[0x13] = 4;
     world.objects[0x13].x = kPx + 9; // moved away: reclassified in place, not moved
     targeting.UpdateTargetListEntry(0x13);
-    EXPECT_EQ(targeting.GetTargetList().front(), (std::pair<uint64_t, int32_t>{0x13, qm_actions::kListEnemy}));
+    EXPECT_EQ(targeting.GetTargetList().front(),
+              (std::pair<uint64_t, int32_t>{0x13, qm_actions::kListEnemy}));
 }
 
 TEST_F(TargetingTest, ThePlayerUntargetableHiddenAndFarObjectsStayOut)
@@ -212,7 +213,10 @@ TEST_F(TargetingTest, TheNextTargetAfterAnIdSkipsObjectsAndFarEntries)
     Listed(0x63, 19, 0, 6);
     Listed(0x64, 4, 4, 6);
     const std::vector<std::pair<uint64_t, uint64_t>> cases = {
-        {0, 0x61}, {0x61, 0x64}, {0x64, 0x61}, {0x77, 0x61},
+        {0, 0x61},
+        {0x61, 0x64},
+        {0x64, 0x61},
+        {0x77, 0x61},
     };
     for (const auto& [after, expected] : cases)
         EXPECT_EQ(targeting.FindNextTargetAfter(after), expected) << after;
@@ -253,7 +257,12 @@ TEST_F(TargetingTest, CursorModesMoveOnTheRaisedEvents)
     const CursorStep steps[] = {
         {"server request", 2, "server", {0x2002A}, 0, 0},
         {"client request during a server cursor cancels it", 0, "client", {0x2002C, 0x2002B}, 1, 1},
-        {"server request during a client request", 1, "server", {kEventTargetSendIdClient, 0x2002C, 0x2002A}, 0, 0},
+        {"server request during a client request",
+         1,
+         "server",
+         {kEventTargetSendIdClient, 0x2002C, 0x2002A},
+         0,
+         0},
         {"a click answers", 0, "click", {0x2002C}, 1, 2},
         {"client request", 2, "client", {0x2002B}, 0, 1},
         {"a click names the object to the scripts", 1, "click", {kEventTargetSendIdClient, 0x2002C}, 0, 2},
@@ -523,8 +532,8 @@ TEST_F(TargetingTest, TheAttackTintFollowsNotorietyAndFallsBackToPlainAboveSeven
         std::array<float, 4> rgba;
     };
     const Tint cases[] = {
-        {0, {1.0f, 1.0f, 1.0f, 1.0f}}, {2, {0.3f, 1.0f, 0.3f, 1.0f}},  {4, {0.5f, 0.5f, 0.5f, 1.0f}},
-        {6, {1.0f, 0.3f, 0.5f, 1.0f}}, {7, {0.65f, 1.0f, 0.3f, 1.0f}}, {8, {1.0f, 1.0f, 1.0f, 1.0f}},
+        {0, {1.0f, 1.0f, 1.0f, 1.0f}},   {2, {0.3f, 1.0f, 0.3f, 1.0f}},  {4, {0.5f, 0.5f, 0.5f, 1.0f}},
+        {6, {1.0f, 0.3f, 0.5f, 1.0f}},   {7, {0.65f, 1.0f, 0.3f, 1.0f}}, {8, {1.0f, 1.0f, 1.0f, 1.0f}},
         {200, {1.0f, 1.0f, 1.0f, 1.0f}},
     };
     const std::array<float, 4> plain = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -576,7 +585,8 @@ TEST_F(TargetingTest, ShutdownReleasesWithoutSendingAndRemovesTheCursorVariables
     EXPECT_TRUE(world.events.empty());
     EXPECT_EQ(world.indicator, 0u);
     EXPECT_EQ(world.overlayReleases, 1);
-    EXPECT_EQ(world.removed, (std::set<std::string>{"WindowData.Cursor.target", "WindowData.Cursor.lastTarget"}));
+    EXPECT_EQ(world.removed,
+              (std::set<std::string>{"WindowData.Cursor.target", "WindowData.Cursor.lastTarget"}));
     EXPECT_FALSE(targeting.IsTargetCursorShowing());
     EXPECT_EQ(targeting.GetCurrentTarget(), 0x301u) << "the current target outlives the shutdown";
 }
