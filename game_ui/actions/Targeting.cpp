@@ -119,33 +119,51 @@ int32_t Targeting::Classify(const TargetingObject& object)
     return IsEnemyNotorietyValue(world.GetNotoriety(object.id)) ? kListEnemy : kListFriendly;
 }
 
+bool Targeting::FindPlayerCell(int32_t& x, int32_t& y)
+{
+    ITargetingWorld& world = GetTargetingWorld();
+    TargetingObject player;
+    if (!world.FindObject(world.GetPlayerId(), player))
+        return false;
+    x = player.x;
+    y = player.y;
+    return true;
+}
+
 void Targeting::UpdateTargetListEntry(uint64_t id)
 {
     ITargetingWorld& world = GetTargetingWorld();
     TargetingObject object;
-    if (!world.FindObject(id, object) || object.untargetable || id == world.GetPlayerId())
+    const uint64_t playerId = world.GetPlayerId();
+    if (!world.FindObject(id, object) || object.untargetable || id == playerId)
         return;
-    if ((object.hasGraphics && !object.graphicsVisible) || !IsWithinRange(id, kTargetListRange))
+    int32_t playerX = 0;
+    int32_t playerY = 0;
+    const bool player = FindPlayerCell(playerX, playerY);
+    const int32_t dx = object.x - playerX;
+    const int32_t dy = object.y - playerY;
+    if ((object.hasGraphics && !object.graphicsVisible) || !player || std::abs(dx) > kTargetListRange ||
+        std::abs(dy) > kTargetListRange)
     {
         RemoveFromTargetList(id);
         return;
     }
+    const float fx = static_cast<float>(dx);
+    const float fy = static_cast<float>(dy);
+    const int32_t distance = static_cast<int32_t>(std::sqrt(fx * fx + fy * fy));
     const int32_t kind = Classify(object);
     if (auto found = m_index.find(id); found != m_index.end())
     {
         found->second->kind = kind;
+        found->second->distance = distance;
     }
     else
     {
-        const int32_t distance = GetDistanceToPlayer(id);
+        // In front of the first entry that is not nearer (an equal distance goes in front).
         EntryIt at = m_list.begin();
-        for (; at != m_list.end(); ++at)
-        {
-            const int32_t other = GetDistanceToPlayer(at->id);
-            if (other < 0 || other >= distance)
-                break;
-        }
-        m_index[id] = m_list.insert(at, Entry{id, kind});
+        while (at != m_list.end() && at->distance < distance)
+            ++at;
+        m_index[id] = m_list.insert(at, Entry{id, kind, distance});
     }
     UpdateOverheadName(id);
     EnableHealthBar(id);
@@ -217,6 +235,12 @@ uint64_t Targeting::FindFirstTargetOfKind(int32_t filter)
         distances[entry.id] = SortDistance(entry.id);
     // A stable sort: entries at equal distances keep their order.
     m_list.sort([&distances](const Entry& a, const Entry& b) { return distances[a.id] < distances[b.id]; });
+    for (Entry& entry : m_list)
+    {
+        const float distance = distances[entry.id];
+        entry.distance =
+            std::isinf(distance) ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(distance);
+    }
     for (const Entry& entry : m_list)
     {
         if (Matches(filter, entry.kind) && IsWithinRange(entry.id, kTargetRange))

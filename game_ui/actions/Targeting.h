@@ -156,11 +156,16 @@ private:
     {
         uint64_t id = 0;
         int32_t kind = 0;
+        // The distance to the player when the object last came through UpdateTargetListEntry:
+        // new entries are placed by it without looking every listed object up again.
+        int32_t distance = 0;
     };
     using EntryList = std::list<Entry>;
     using EntryIt = EntryList::iterator;
 
     int32_t Classify(const TargetingObject& object);
+    // The player's position; false without a player object.
+    bool FindPlayerCell(int32_t& x, int32_t& y);
     static bool Matches(int32_t filter, int32_t kind);
     // Distance for ordering: objects that no longer exist sort last.
     float SortDistance(uint64_t id);

@@ -45,7 +45,7 @@ end
 
 function CurrentTargetWindow.Refresh()
     local id = CurrentTargetWindow.Id
-    WindowSetShowing("CurrentTargetWindow", id ~= 0)
+    WindowSetShowing("CurrentTargetWindowPlate", id ~= 0)
     local status = id ~= 0 and WindowData.MobileStatus[id] or nil
     if status == nil then
         LabelSetText("CurrentTargetWindowName", Skin.W(""))
