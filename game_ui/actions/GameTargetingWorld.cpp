@@ -158,6 +158,17 @@ bool GameTargetingWorld::FindObject(uint64_t id, TargetingObject& out)
     return true;
 }
 
+bool GameTargetingWorld::FindObjectCell(uint64_t id, int32_t& x, int32_t& y)
+{
+    const QMObjectPtr object = FindTargetingObject(id);
+    if (object == nullptr)
+        return false;
+    const QMCellPosition cell = object->GetPosition();
+    x = cell.x;
+    y = cell.y;
+    return true;
+}
+
 uint64_t GameTargetingWorld::GetPlayerId()
 {
     QMObjectManager* manager = GetObjectManager();

@@ -33,6 +33,7 @@ public:
     ~GameTargetingWorld() override;
 
     bool FindObject(uint64_t id, TargetingObject& object) override;
+    bool FindObjectCell(uint64_t id, int32_t& x, int32_t& y) override;
     uint64_t GetPlayerId() override;
     bool GetPlayerWarMode(int32_t& state) override;
     void SetPlayerWarMode(int32_t state) override;

@@ -72,17 +72,23 @@ void CloseHealthBar(uint64_t id)
 
 void UpdateOverheadName(uint64_t id)
 {
-    ITargetingWorld& world = GetTargetingWorld();
     TargetingObject object;
-    if (!world.FindObject(id, object) || !object.hasStatus || object.nameExcluded)
+    if (GetTargetingWorld().FindObject(id, object))
+        UpdateOverheadName(object);
+}
+
+void UpdateOverheadName(const TargetingObject& object)
+{
+    ITargetingWorld& world = GetTargetingWorld();
+    if (!object.hasStatus || object.nameExcluded)
         return;
     bool show = (object.statusKind == kStatusMobile || object.statusKind == kStatusPlayer) && !object.dead;
     if (object.corpse)
         show = world.GetCombatOptions().showCorpseNames || show;
-    const std::string window = OverheadNameWindowName(id);
+    const std::string window = OverheadNameWindowName(object.id);
     const bool exists = world.WindowExists(window);
     if (show && !exists)
-        world.CreateAttachedNumberedWindow(id, kOverheadTemplate);
+        world.CreateAttachedNumberedWindow(object.id, kOverheadTemplate);
     else if (!show && exists)
         world.DestroyWindow(window);
 }

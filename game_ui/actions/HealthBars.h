@@ -9,6 +9,8 @@
 
 namespace qm_actions
 {
+struct TargetingObject;
+
 constexpr uint32_t kEventEnableHealthBar = 0x3000F;
 constexpr uint32_t kEventDisableHealthBar = 0x30010;
 
@@ -20,6 +22,8 @@ void EnableHealthBar(uint64_t id);
 void DisableHealthBar(uint64_t id);
 void CloseHealthBar(uint64_t id);
 void UpdateOverheadName(uint64_t id);
+// The same for an object already looked up.
+void UpdateOverheadName(const TargetingObject& object);
 void DestroyOverheadName(uint64_t id);
 void RequestAllNames();
 } // namespace qm_actions

@@ -73,24 +73,26 @@ Targeting& GetTargeting()
 
 int32_t Targeting::GetDistanceToPlayer(uint64_t id)
 {
-    ITargetingWorld& world = GetTargetingWorld();
-    TargetingObject player;
-    TargetingObject object;
-    if (!world.FindObject(world.GetPlayerId(), player) || !world.FindObject(id, object))
+    int32_t playerX = 0;
+    int32_t playerY = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    if (!FindPlayerCell(playerX, playerY) || !GetTargetingWorld().FindObjectCell(id, x, y))
         return -1;
-    const float dx = static_cast<float>(object.x - player.x);
-    const float dy = static_cast<float>(object.y - player.y);
+    const float dx = static_cast<float>(x - playerX);
+    const float dy = static_cast<float>(y - playerY);
     return static_cast<int32_t>(std::sqrt(dx * dx + dy * dy));
 }
 
 bool Targeting::IsWithinRange(uint64_t id, int32_t range)
 {
-    ITargetingWorld& world = GetTargetingWorld();
-    TargetingObject player;
-    TargetingObject object;
-    if (!world.FindObject(world.GetPlayerId(), player) || !world.FindObject(id, object))
+    int32_t playerX = 0;
+    int32_t playerY = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    if (!FindPlayerCell(playerX, playerY) || !GetTargetingWorld().FindObjectCell(id, x, y))
         return false;
-    return std::abs(object.x - player.x) <= range && std::abs(object.y - player.y) <= range;
+    return std::abs(x - playerX) <= range && std::abs(y - playerY) <= range;
 }
 
 float Targeting::SortDistance(uint64_t id)
@@ -122,12 +124,8 @@ int32_t Targeting::Classify(const TargetingObject& object)
 bool Targeting::FindPlayerCell(int32_t& x, int32_t& y)
 {
     ITargetingWorld& world = GetTargetingWorld();
-    TargetingObject player;
-    if (!world.FindObject(world.GetPlayerId(), player))
-        return false;
-    x = player.x;
-    y = player.y;
-    return true;
+    const uint64_t playerId = world.GetPlayerId();
+    return playerId != 0 && world.FindObjectCell(playerId, x, y);
 }
 
 void Targeting::UpdateTargetListEntry(uint64_t id)
@@ -165,7 +163,7 @@ void Targeting::UpdateTargetListEntry(uint64_t id)
             ++at;
         m_index[id] = m_list.insert(at, Entry{id, kind, distance});
     }
-    UpdateOverheadName(id);
+    UpdateOverheadName(object);
     EnableHealthBar(id);
 }
 

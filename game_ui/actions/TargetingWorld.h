@@ -72,6 +72,8 @@ public:
 
     // ---- World objects ----
     virtual bool FindObject(uint64_t id, TargetingObject& object) = 0;
+    // Only the cell of an object; false when there is none.
+    virtual bool FindObjectCell(uint64_t id, int32_t& x, int32_t& y) = 0;
     // 0 while there is no player object.
     virtual uint64_t GetPlayerId() = 0;
     // False without a player object or one without a war-mode state.

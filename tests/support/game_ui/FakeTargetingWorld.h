@@ -97,6 +97,15 @@ public:
         object = found->second;
         return true;
     }
+    bool FindObjectCell(uint64_t id, int32_t& x, int32_t& y) override
+    {
+        const auto found = objects.find(id);
+        if (found == objects.end())
+            return false;
+        x = found->second.x;
+        y = found->second.y;
+        return true;
+    }
     uint64_t GetPlayerId() override { return objects.count(playerId) != 0 ? playerId : 0; }
     bool GetPlayerWarMode(int32_t& state) override
     {
