@@ -106,7 +106,9 @@ void SnapshotObject(const IQMObject& object, TargetingObject& out)
     out.x = cell.x;
     out.y = cell.y;
     out.z = cell.z;
-    out.graphic = static_cast<uint16_t>(object.GetType());
+    // Mobiles carry their body as the object definition 10,000,000 + body; the server knows the body.
+    const uint32_t type = object.GetType();
+    out.graphic = static_cast<uint16_t>(type >= kMobileTypeBase ? type - kMobileTypeBase : type);
     out.dynamic = object.IsServerObject();
     out.corpse = object.IsCorpse();
     out.mobile = object.IsMobile() && !out.corpse;
