@@ -1,11 +1,12 @@
-// The user's audio settings reach the game's audio events; the settings code and the interface's
-// log-out ask it for music; the audio's services to the levels below are installed with them.
+// The user's audio settings reach the game's audio events; the settings code, the interface's
+// log-out and war mode ask it for music; the audio's services to the levels below are installed with them.
 #include "app/shell/AppAudioServices.h"
 
 #include "app/settings/SettingsServices.h"
 #include "app/settings/UserSettings.h"
 #include "audio/events/AudioEventHandler.h"
 #include "audio/events/AudioServices.h"
+#include "game_ui/actions/GameTargetingWorld.h"
 #include "game_ui/interface/StandInNeighbours.h"
 
 namespace
@@ -25,8 +26,17 @@ public:
     void PlayMusic(int32_t track) override { AudioEventHandler::PlayMusic(static_cast<uint16_t>(track)); }
 };
 
+// War mode's music is the audio's war track, and peace brings back the music before it.
+class AppCombatMusic final : public qm_actions::ICombatMusic
+{
+public:
+    void StartWarMusic() override { AudioEventHandler::StartWarMusic(); }
+    void RestoreMusic() override { AudioEventHandler::RestoreMusic(); }
+};
+
 AppSettingsSound s_settingsSound;
 AppInterfaceInputNeighbours s_inputNeighbours;
+AppCombatMusic s_combatMusic;
 
 AudioVolumeSetting MakeVolume(const VolumeSetting& setting)
 {
@@ -56,10 +66,13 @@ void InstallAppAudioServices()
     CorvAudio::InstallAudioServices();
     ServiceSlot<ISettingsSound>::Install(&s_settingsSound);
     ServiceSlot<qm_interface::IInterfaceInputAudio>::Install(&s_inputNeighbours);
+    ServiceSlot<qm_actions::ICombatMusic>::Install(&s_combatMusic);
 }
 
 void RemoveAppAudioServices()
 {
+    if (ServiceSlot<qm_actions::ICombatMusic>::GetInstalled() == &s_combatMusic)
+        ServiceSlot<qm_actions::ICombatMusic>::Install(nullptr);
     if (ServiceSlot<qm_interface::IInterfaceInputAudio>::GetInstalled() == &s_inputNeighbours)
         ServiceSlot<qm_interface::IInterfaceInputAudio>::Install(nullptr);
     if (ServiceSlot<ISettingsSound>::GetInstalled() == &s_settingsSound)

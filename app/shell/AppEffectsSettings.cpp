@@ -4,6 +4,7 @@
 #include "app/settings/SettingsServices.h"
 #include "app/settings/UserSettings.h"
 #include "effects/game/GameEffectsServices.h"
+#include "game_ui/actions/Targeting.h"
 
 namespace
 {
@@ -22,11 +23,14 @@ public:
     bool AreEffectSoundsEnabled() override { return GetGraphicsSettings().effects.enabled; }
 };
 
-// The settings' current target, which the user actions keep.
+// The targeting's current target.
 class AppEffectsTargeting final : public IGameEffectsTargeting
 {
 public:
-    uint32_t GetCurrentTargetId() override { return GetService<ISettingsUserActions>().GetCurrentTargetId(); }
+    uint32_t GetCurrentTargetId() override
+    {
+        return static_cast<uint32_t>(qm_actions::GetTargeting().GetCurrentTarget());
+    }
 };
 
 AppEffectsSettings s_effectsSettings;

@@ -65,6 +65,35 @@ public:
     bool IsLegacyContainersEnabled() override { return GetUserSettings().interface.LegacyContainers; }
     bool IsLegacyTargeting() override { return GetUserSettings().gameOptions.legacyTargeting; }
     uint16_t GetSpeechHue() override { return static_cast<uint16_t>(GetUserSettings().interface.SpeechHue); }
+    qm_interface::CombatOptions GetCombatOptions() override
+    {
+        const GameOptions& options = GetUserSettings().gameOptions;
+        qm_interface::CombatOptions combat;
+        combat.queryBeforeCriminalAction = options.queryBeforeCriminalAction;
+        combat.alwaysAttack = options.alwaysAttack;
+        combat.noWarOnPets = options.noWarOnPets;
+        combat.noWarOnFriendly = options.noWarOnFriendly;
+        combat.noWarOnParty = options.noWarOnParty;
+        combat.targetQueueing = options.targetQueueing;
+        combat.legacyTargeting = options.legacyTargeting;
+        combat.showCorpseNames = options.showCorpseNames;
+        combat.showNames = options.showNames;
+        return combat;
+    }
+    void ToggleAlwaysRun() override
+    {
+        GameOptions& options = GetUserSettings().gameOptions;
+        options.alwaysRun = !options.alwaysRun;
+        PushSettingsToScript(true);
+    }
+    void ToggleCircleOfTransparency() override
+    {
+        GameOptions& options = GetUserSettings().gameOptions;
+        options.circleOfTransEnabled = !options.circleOfTransEnabled;
+        if (QMWorldViewer* viewer = QMWorldViewer::GetInstance())
+            viewer->SetCircleOfTransparency(options.circleOfTransEnabled);
+        PushSettingsToScript(true);
+    }
     void ResetSettingsToDefault() override
     {
         GetUserSettings().interface.queriedLegacySettings = false;

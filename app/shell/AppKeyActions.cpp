@@ -7,6 +7,8 @@
 #include "app/settings/UserSettings.h"
 #include "app/shell/MouseCursor.h"
 #include "app/shell/QMApplication.h"
+#include "game_ui/actions/Abilities.h"
+#include "game_ui/actions/Targeting.h"
 #include "game_ui/actions/UserActionServices.h"
 #include "game_ui/gumps/GumpManager.h"
 #include "game_ui/interface/ChatText.h"
@@ -87,19 +89,23 @@ public:
         return cursor != nullptr ? cursor->GetKind() : 0;
     }
 
-    uint64_t GetCurrentTargetId() override { return GetService<ISettingsUserActions>().GetCurrentTargetId(); }
-    void SetCurrentTarget(uint64_t objectId, int32_t /*kind*/) override
+    void CancelTargetCursor() override { qm_actions::GetTargeting().CancelTargetCursor(); }
+    uint64_t GetCurrentTargetId() override { return qm_actions::GetTargeting().GetCurrentTarget(); }
+    void SetCurrentTarget(uint64_t objectId, int32_t kind) override
     {
-        GetService<qm_interface::IInterfaceInputTargeting>().SetCurrentTarget(objectId);
+        qm_actions::GetTargeting().SetCurrentTarget(objectId, static_cast<uint8_t>(kind));
     }
-    void CycleTargetNext(int32_t kind) override
+    void CycleTargetNext(int32_t kind) override { qm_actions::GetTargeting().CycleTargetNext(kind); }
+    void CycleTargetPrevious(int32_t kind) override { qm_actions::GetTargeting().CycleTargetPrevious(kind); }
+    void SelectNearestTarget(int32_t kind) override
     {
-        GetService<qm_interface::IInterfaceInputTargeting>().CycleTarget(kind, true);
+        qm_actions::GetTargeting().SelectFirstTargetOfKind(kind);
     }
-    void CycleTargetPrevious(int32_t kind) override
+    void TargetPartyMember(int32_t position) override
     {
-        GetService<qm_interface::IInterfaceInputTargeting>().CycleTarget(kind, false);
+        qm_actions::GetTargeting().SelectPartyMemberTarget(position);
     }
+    void UseWeaponAbility(int32_t slot) override { qm_actions::UseWeaponAbility(slot); }
 
     void ShowObjectHandles() override
     {

@@ -4,9 +4,10 @@
 
 #include "app/shell/QMApplication.h"
 #include "game/systems/PartyList.h"
-#include "game_ui/scenes/RadarTexture.h"
+#include "game_ui/actions/Targeting.h"
 #include "game_ui/scenes/PaperdollTexture.h"
 #include "game_ui/scenes/PaperdollTextures.h"
+#include "game_ui/scenes/RadarTexture.h"
 #include "render/components/QMObjectComponentAnimationMob.h"
 #include "render/components/WearablesTable.h"
 #include "world/definitions/FrameSetLookup.h"
@@ -58,6 +59,8 @@ public:
                 PaperdollTextures::FindTexture(id))
             texture->Rebuild();
     }
+    bool IsInTargetList(uint64_t id) override { return qm_actions::GetTargeting().IsInTargetList(id); }
+    void CheckCurrentTargetRange() override { qm_actions::GetTargeting().ValidateCurrentTarget(); }
     bool PopLastPet() override
     {
         PetList* pets = GetPetList();

@@ -6,11 +6,13 @@
 #include "core/threads/ThreadManager.h"
 #include "files/assets/AssetManager.h"
 #include "files/assets/AssetPrecacheRequest.h"
+#include "game_ui/actions/TargetingServices.h"
 #include "game_ui/items/QMItemPropertiesManager.h"
 #include "net/login/LoginScriptData.h"
 #include "render/components/MobAnimTexture.h"
 #include "render/components/QMObjectComponentAnimationMob.h"
 #include "render/world/QMWorldViewer.h"
+#include "script/ScriptVarSetters.h"
 #include "ui/core/CorvelInterface.h"
 #include "world/data/QMWorldManager.h"
 #include "world/objects/QMObjectManager.h"
@@ -27,7 +29,7 @@ void LoginState::Enter(AppState* /*previous*/)
     CreateWorldViewer();  // created when absent, then Init
     CreateWorldManager(); // "WorldManager Init:", its chunk manager initialised
     // Script function "LuaGetTerrainType".
-    // Targeting script functions.
+    qm_actions::InitializeTargeting(GetScriptVarHost());
     qm_items::CreateItemPropertiesManager()->RegisterHandlers();
     if (CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get())
     {

@@ -11,6 +11,7 @@
 #include "game/handlers/HandlerInstance.h"
 #include "game/handlers/QMChatSpamHandler.h"
 #include "game/handlers/SkillsMessageHandler.h"
+#include "game_ui/actions/TargetingServices.h"
 #include "game_ui/interface/GameInterface.h"
 #include "game_ui/items/QMItemPropertiesManager.h"
 #include "game_ui/scenes/PaperdollTextures.h"
@@ -97,6 +98,7 @@ void PlayState::Exit(AppState* /*next*/)
     // Waypoints saved; container-view textures released.
     ClearCharacterScriptVariables();
     // Hotbar saved and user-action lists cleared.
+    qm_actions::ShutdownTargeting();
     ShutDownWorldManager();
     DestroyObjectManager();
     qm_items::DestroyItemPropertiesManager();

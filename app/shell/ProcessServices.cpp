@@ -16,6 +16,7 @@
 #include "app/shell/AppMultiServices.h"
 #include "app/shell/AppObjectManagerServices.h"
 #include "app/shell/AppObjectMessageServices.h"
+#include "app/shell/AppSettingsUserActions.h"
 #include "app/shell/AppShaderSettings.h"
 #include "app/shell/AppShellAccess.h"
 #include "app/shell/AppWorldDataServices.h"
@@ -24,6 +25,7 @@
 #include "effects/game/GameEffectsWiring.h"
 #include "effects/game/StandInEffectShaders.h"
 #include "game/handlers/HousingSystemServices.h"
+#include "game_ui/actions/TargetingServices.h"
 #include "game_ui/actions/UserActionServices.h"
 #include "game_ui/gumps/GenericGumpServices.h"
 #include "game_ui/items/DragSlotInterfaceParts.h"
@@ -65,6 +67,10 @@ const ProcessServiceInstaller kInstallers[] = {
      &qm_items::RemoveDragSlotInputNeighbours},
     {"user actions: the input routing's action start and the drag slot's new actions",
      &qm_actions::InstallUserActionServices, &qm_actions::RemoveUserActionServices},
+    {"targeting: the message handlers', the input routing's and the mini-models' targeting",
+     &qm_actions::InstallTargetingServices, &qm_actions::RemoveTargetingServices},
+    {"settings: the current target and the overhead names", &InstallAppSettingsUserActions,
+     &RemoveAppSettingsUserActions},
     {"housing: the world, the server's messages, the placement preview and the mini-models",
      &InstallHousingSystemServices, &RemoveHousingSystemServices},
     {"audio: the settings, the log-out music and the sounds of effects, world and windows",

@@ -30,6 +30,7 @@
 #include "game/handlers/TextIdPacketHandler.h"
 #include "game/systems/PartyList.h"
 #include "game/systems/PartySystemServices.h"
+#include "game_ui/actions/TargetingServices.h"
 #include "game_ui/gumps/GumpManager.h"
 #include "game_ui/interface/GameInterface.h"
 #include "game_ui/items/QMItemPropertiesManager.h"
@@ -59,6 +60,7 @@ void ShutdownState::Enter(AppState* /*previous*/)
     qm_thread_monitor::WaitForQMThreadManagerIdle(); // no job may touch what is torn down below
     AudioEventHandler::Terminate();                  // before the archives and jobs its loads use go
     // User-action lists cleared.
+    qm_actions::ShutdownTargeting();
     // Character-creation paperdoll textures and table released.
     QMCharacterSystemEvent::Shutdown();
     if (QMApplication* app = QMApplication::GetInstance();

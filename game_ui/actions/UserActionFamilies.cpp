@@ -1,6 +1,7 @@
 // The list of the game's user action families and the families added at run time.
 #include "game_ui/actions/UserActionFamily.h"
 
+#include "game_ui/actions/CombatActions.h"
 #include "game_ui/actions/SpeechActionFamily.h"
 
 #include <algorithm>
@@ -18,10 +19,11 @@ std::vector<const UserActionFamily*>& AddedFamilies()
 
 std::vector<const UserActionFamily*> GetUserActionFamilies()
 {
-    // The game's families, each with its rows of the type table; a type whose family is not
-    // listed here answers "no factory".
+    // The game's families, each with its rows of the type table; a type no family lists answers
+    // "no factory".
     std::vector<const UserActionFamily*> families = {
         &GetSpeechActionFamily(),
+        &GetCombatActionFamily(),
     };
     const std::vector<const UserActionFamily*>& added = AddedFamilies();
     families.insert(families.end(), added.begin(), added.end());

@@ -1,6 +1,8 @@
 // The user actions' services for the interface, the input routing, the drag slot and the keys.
 #include "game_ui/actions/UserActionServices.h"
 
+#include "game_ui/actions/Abilities.h"
+#include "game_ui/actions/HealthBars.h"
 #include "game_ui/actions/QMUserActionRegistry.h"
 #include "game_ui/interface/StandInNeighbours.h"
 
@@ -33,6 +35,16 @@ void UserActionInterfaceParts::UpdateActiveAction(float elapsedSeconds)
 {
     if (QMUserActionRegistry* registry = GetUserActionRegistry())
         registry->Update(elapsedSeconds);
+}
+
+void UserActionInterfaceParts::RegisterAbilityFunctions(LuaScriptHost& host)
+{
+    RegisterAbilityLuaFunctions(host);
+}
+
+void UserActionInterfaceParts::RequestAllNames()
+{
+    qm_actions::RequestAllNames();
 }
 
 qm_interface::IInterfaceUserActions& UserActionInterfaceParts::Next()

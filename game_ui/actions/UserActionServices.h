@@ -33,8 +33,10 @@ public:
     void CreateMacroList() override { Next().CreateMacroList(); }
     void ClearMacroList() override { Next().ClearMacroList(); }
     void DestroyMacroList() override { Next().DestroyMacroList(); }
-    void RegisterAbilityFunctions(LuaScriptHost& host) override { Next().RegisterAbilityFunctions(host); }
-    void RequestAllNames() override { Next().RequestAllNames(); }
+    // The four functions of the weapon and racial abilities.
+    void RegisterAbilityFunctions(LuaScriptHost& host) override;
+    // The overhead names of every mobile and corpse.
+    void RequestAllNames() override;
 
 private:
     qm_interface::IInterfaceUserActions& Next();

@@ -9,6 +9,7 @@
 #include "game/handlers/ChatPacketHandler.h"
 #include "game/handlers/HandlerInstance.h"
 #include "game/systems/PartyList.h"
+#include "game_ui/actions/Targeting.h"
 #include "game_ui/gumps/GenericGumpLuaFunctions.h"
 #include "game_ui/interface/AttachedWindows.h"
 #include "game_ui/interface/ChatText.h"
@@ -343,8 +344,21 @@ int HandleSingleLeftClkTargetFunction(lua_State* state)
     LuaData value;
     if (!ReadOneScriptNumber(state, &HandleSingleLeftClkTargetFunction, value))
         return 0;
-    // Without the targeting code no target cursor is ever up: the click makes the current target.
-    GetService<IInterfaceInputTargeting>().SetCurrentTarget(ScriptObjectSerial(value));
+    const uint64_t id = ScriptObjectSerial(value);
+    qm_actions::Targeting& targeting = qm_actions::GetTargeting();
+    switch (GetTargetCursorMode())
+    {
+    case qm_actions::kCursorModeServer:
+        targeting.RespondToTargetWithObject(id);
+        break;
+    case qm_actions::kCursorModeClient:
+        SendTargetIdToClient(id);
+        targeting.EndTargetCursor();
+        break;
+    default:
+        GetService<IInterfaceInputTargeting>().SetCurrentTarget(id);
+        break;
+    }
     return 0;
 }
 

@@ -1,18 +1,16 @@
 // The interface's side of the message handlers' services.
 #include "game_ui/interface/HandlerInterface.h"
 
-#include "game/systems/PartyList.h"
+#include "game_ui/actions/HealthBars.h"
+#include "game_ui/actions/Targeting.h"
 #include "game_ui/interface/ChatText.h"
 #include "game_ui/interface/InterfaceShell.h"
 #include "game_ui/interface/InterfaceSingletons.h"
 #include "game_ui/interface/NamedWindows.h"
 #include "game_ui/interface/WebLinks.h"
 #include "game_ui/items/QMItemPropertiesManager.h"
-#include "script/LuaVariablePath.h"
-#include "script/ScriptVarSetters.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/Window.h"
-#include "world/objects/QMObjectManager.h"
 
 namespace qm_interface
 {
@@ -22,19 +20,6 @@ namespace
 int32_t SerialNumber(uint32_t serial)
 {
     return static_cast<int32_t>(serial);
-}
-
-bool IsPartyMember(uint64_t id)
-{
-    const PartyList* party = GetPartyList();
-    if (party == nullptr)
-        return false;
-    for (size_t i = 0; i < party->GetMemberCount(); ++i)
-    {
-        if (party->GetMember(i) == id)
-            return true;
-    }
-    return false;
 }
 
 void DestroyIfPresent(CorvUi::Window* window)
@@ -52,27 +37,17 @@ void InterfaceHandlerServices::ClosePaperdollWindow(uint32_t serial)
 
 void InterfaceHandlerServices::NotifyHealthBarMobileGone(uint32_t serial)
 {
-    CorvUi::CorvelInterface* ui = GetInterfaceHost();
-    if (ui == nullptr)
-        return;
-    const CorvUi::Window* bar =
-        qm_interface::FindNumberedWindow(SerialNumber(serial), kMobileHealthBarTemplate);
-    const bool shown = bar != nullptr && bar->IsShowing();
-    if (!shown && !IsPartyMember(serial))
-        return;
-    QMObjectManager* objects = GetObjectManager();
-    if (objects != nullptr && objects->GetPlayerId() == serial)
-        return;
-    LuaVariablePath path;
-    LuaScriptHost* host = GetScriptVarHost();
-    if (host != nullptr && host->MakeVariablePath(0, path, "SystemData.ActiveMobile.Id"))
-        ScriptVarSetUInt(path, serial);
-    ui->QueueEvent(kEventDisableHealthBarWindow);
+    qm_actions::DisableHealthBar(serial);
 }
 
 void InterfaceHandlerServices::CloseOverheadTextWindow(uint32_t serial)
 {
-    DestroyIfPresent(qm_interface::FindNumberedWindow(SerialNumber(serial), kOverheadTextTemplate));
+    qm_actions::DestroyOverheadName(serial);
+}
+
+void InterfaceHandlerServices::RefreshPartyHealthBars()
+{
+    qm_actions::GetTargeting().RefreshPartyTargets();
 }
 
 void InterfaceHandlerServices::ShowTrackingPointer(uint32_t trackedId)

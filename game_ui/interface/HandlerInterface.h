@@ -11,10 +11,11 @@ class InterfaceHandlerServices final : public IHandlerInterface
 {
 public:
     void ClosePaperdollWindow(uint32_t serial) override;
-    // A mobile with a showing "MobileHealthBar_<id>" window, or a party member, that is not the
-    // player: SystemData.ActiveMobile.Id set and DISABLE_HEALTHBAR_WINDOW (0x30010) queued.
+    // The health bar's disabling and the overhead name's removal of the user actions.
     void NotifyHealthBarMobileGone(uint32_t serial) override;
     void CloseOverheadTextWindow(uint32_t serial) override;
+    // The party's members classified again in the target list (health bars follow).
+    void RefreshPartyHealthBars() override;
     void ShowTrackingPointer(uint32_t trackedId) override;
     void RemoveTrackingPointer(uint32_t trackedId) override;
     void AddChatText(const std::u16string& name, int32_t sourceId, int32_t channel, uint32_t colour,

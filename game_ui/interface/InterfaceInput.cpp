@@ -115,7 +115,7 @@ struct InputState
     int32_t side = kSideLeft;
     bool keyboardCaptured = false;
     bool recording = false;
-    int32_t targetMode = 0;
+    int32_t targetMode = 2; // no target cursor
     uint64_t leftPressed = 0;
     uint64_t rightPressed = 0;
     bool hasLastRelease = false;

@@ -47,6 +47,20 @@ struct InterfaceCursorState
     int32_t validity = -1; // negative while no cursor is valid
 };
 
+// The user's combat options, which targeting and its actions read at each use.
+struct CombatOptions
+{
+    bool queryBeforeCriminalAction = false;
+    bool alwaysAttack = false;
+    bool noWarOnPets = false;
+    bool noWarOnFriendly = false;
+    bool noWarOnParty = false;
+    bool targetQueueing = false;
+    bool legacyTargeting = false;
+    bool showCorpseNames = false;
+    uint32_t showNames = 1; // 0 all, 1 approaching, 2 none
+};
+
 // The application object, its states and its window.
 class IInterfaceApplication
 {
@@ -130,6 +144,11 @@ public:
     virtual bool IsLegacyTargeting() { return false; }
     // Read at each speech request: the hue of the player's speech (the setting "SpeechHue").
     virtual uint16_t GetSpeechHue() { return 52; }
+    virtual CombatOptions GetCombatOptions() { return {}; }
+    // The user settings "AlwaysRun" and "CircleOfTranspareny" negated (the world view follows the
+    // latter), then the settings published to the scripts with their update event.
+    virtual void ToggleAlwaysRun() {}
+    virtual void ToggleCircleOfTransparency() {}
     // The events' settings: the reset ("queriedLegacySettings" cleared, defaults), the
     // legacy-settings query answers and the chat-log switch of the character settings.
     virtual void ResetSettingsToDefault() {}

@@ -55,7 +55,8 @@ TEST_F(UserActionServices, TheLifeCyclePartsRunTheRegistryAndHandTheRestOn)
     EXPECT_EQ(next.GetCallLog(),
               (std::vector<std::string>{"CreateHotbarSystem", "RegisterHotbarHandlers", "PublishHotbarIds",
                                         "UnregisterHotbarHandlers", "DestroyHotbarSystem", "CreateMacroList",
-                                        "ClearMacroList", "DestroyMacroList", "RequestAllNames"}));
+                                        "ClearMacroList", "DestroyMacroList"}))
+        << "the name requests go to the overhead names";
     EXPECT_EQ(next.Count("CreateUserActionRegistry"), 0);
 }
 

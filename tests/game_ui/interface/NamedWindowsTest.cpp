@@ -178,20 +178,19 @@ TEST_F(NamedWindows, TheOverheadNameOfAMobileIsClosed)
     EXPECT_EQ(ui->FindWindow("OverheadTextWindow_300"), nullptr);
 }
 
-TEST_F(NamedWindows, AGoneMobileWithAShownHealthBarOrInThePartyIsAnnounced)
+TEST_F(NamedWindows, AGoneMobileWithAHealthBarOrInThePartyIsAnnounced)
 {
     ScopedPlayerMovementWorld world;
     IHandlerInterface& handlers = qm_interface::GetInterfaceHandlerServices();
     const auto announced = [&] { return Read("SystemData.ActiveMobile.Id", LuaData::kNumber).GetNumber(); };
 
+    handlers.NotifyHealthBarMobileGone(499);
+    qm_interface::UpdateInterface(0.01f);
+    EXPECT_EQ(Dispatched(0x30010), 0u) << "no bar, no party";
+
     qm_interface::CreateNumberedWindow(500, "MobileHealthBar");
     handlers.NotifyHealthBarMobileGone(500);
-    qm_interface::UpdateInterface(0.01f);
-    EXPECT_EQ(Dispatched(0x30010), 0u) << "a hidden bar";
-
-    ui->FindWindow("MobileHealthBar_500")->SetShowing(true);
-    handlers.NotifyHealthBarMobileGone(500);
-    EXPECT_EQ(announced(), 500.0);
+    EXPECT_EQ(announced(), 500.0) << "a bar that exists, even hidden";
     qm_interface::UpdateInterface(0.01f);
     EXPECT_EQ(Dispatched(0x30010), 1u);
 

@@ -1,0 +1,34 @@
+// The settings reach the targeting's current target and the overhead names.
+#include "app/shell/AppSettingsUserActions.h"
+
+#include "app/settings/SettingsServices.h"
+#include "game_ui/actions/HealthBars.h"
+#include "game_ui/actions/Targeting.h"
+
+namespace
+{
+class AppSettingsUserActions final : public ISettingsUserActions
+{
+public:
+    uint32_t GetCurrentTargetId() override
+    {
+        return static_cast<uint32_t>(qm_actions::GetTargeting().GetCurrentTarget());
+    }
+    bool HasCurrentTarget() override { return qm_actions::GetTargeting().GetCurrentTarget() != 0; }
+    void ClearCurrentTarget() override { qm_actions::GetTargeting().ClearCurrentTarget(); }
+    void RequestAllNames() override { qm_actions::RequestAllNames(); }
+};
+
+AppSettingsUserActions s_settingsUserActions;
+} // namespace
+
+void InstallAppSettingsUserActions()
+{
+    ServiceSlot<ISettingsUserActions>::Install(&s_settingsUserActions);
+}
+
+void RemoveAppSettingsUserActions()
+{
+    if (ServiceSlot<ISettingsUserActions>::GetInstalled() == &s_settingsUserActions)
+        ServiceSlot<ISettingsUserActions>::Install(nullptr);
+}

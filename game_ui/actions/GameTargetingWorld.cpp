@@ -1,0 +1,567 @@
+// Targeting's neighbours in the running game: world objects, lists, the pick, the connection,
+// events, script variables, windows, overlays and the current-target indicator.
+#include "game_ui/actions/GameTargetingWorld.h"
+
+#include "effects/game/EffectRequests.h"
+#include "game/handlers/ChatPacketHandler.h"
+#include "game/handlers/HandlerInstance.h"
+#include "game/handlers/MobileStatusPacketHandler.h"
+#include "game/handlers/MultiPreview.h"
+#include "game/handlers/PlayerRequests.h"
+#include "game/handlers/TargetPacketHandler.h"
+#include "game/systems/PartyList.h"
+#include "game_ui/interface/AttachedWindows.h"
+#include "game_ui/interface/ChatText.h"
+#include "game_ui/interface/InterfaceInput.h"
+#include "game_ui/interface/InterfaceShell.h"
+#include "game_ui/interface/InterfaceSingletons.h"
+#include "game_ui/interface/NamedWindows.h"
+#include "game_ui/minimodels/CMiniModelType.h"
+#include "game_ui/minimodels/MiniModelServices.h"
+#include "game_ui/minimodels/MiniModelTable.h"
+#include "net/core/QMNetMessage.h"
+#include "render/components/QMHealthBarOverlayDisplay.h"
+#include "render/components/QMObjectComponentAnimationMob.h"
+#include "render/components/QMObjectComponentEffects.h"
+#include "render/world/QMTarget.h"
+#include "render/world/QMWorldViewer.h"
+#include "script/LuaScriptHost.h"
+#include "script/ScriptVarSetters.h"
+#include "ui/core/CorvelInterface.h"
+#include "ui/core/InterfaceServices.h"
+#include "ui/core/Window.h"
+#include "world/data/QMWorldManager.h"
+#include "world/definitions/IQMEffect.h"
+#include "world/objects/IQMObjectFilter.h"
+#include "world/objects/IQMObjectGraphics.h"
+#include "world/objects/QMObjectComponentEquipment.h"
+#include "world/objects/QMObjectComponentMobileStatus.h"
+#include "world/objects/QMObjectComponentObjectStatus.h"
+#include "world/objects/QMObjectManager.h"
+#include "world/objects/StatusAccessors.h"
+
+namespace qm_actions
+{
+using namespace qm_minimodels;
+
+namespace
+{
+constexpr uint32_t kIndicatorEffect = 10001;
+constexpr int32_t kMobileGraphicsKind = 2;
+constexpr uint8_t kWarModeMessage = 0x72;
+constexpr uint8_t kTextCommandMessage = 0x12;
+constexpr uint8_t kEncodedCommandMessage = 0xD7;
+constexpr uint16_t kWeaponAbilitySubCommand = 0x19;
+constexpr uint8_t kWeaponAbilityEnd = 0x0A;
+constexpr int32_t kFirstHandLayer = 1;
+constexpr int32_t kSecondHandLayer = 2;
+
+GameTargetingWorld& DefaultTargetingWorld()
+{
+    static GameTargetingWorld world;
+    return world;
+}
+
+QMObjectPtr FindTargetingObject(uint64_t id)
+{
+    QMObjectManager* manager = GetObjectManager();
+    return manager != nullptr && id != 0 ? manager->FindObject(id) : nullptr;
+}
+
+bool TargetingVarPath(const char* name, LuaVariablePath& path)
+{
+    LuaScriptHost* host = GetScriptVarHost();
+    return host != nullptr && host->MakeVariablePath(0, path, name);
+}
+
+std::shared_ptr<IQMObjectGraphics> TargetGraphics(const QMObjectPtr& object)
+{
+    return object != nullptr
+               ? std::dynamic_pointer_cast<IQMObjectGraphics>(object->GetComponent(kComponentGraphics))
+               : nullptr;
+}
+
+std::vector<uint64_t> CollectIds(IQMObjectFilter& filter)
+{
+    std::vector<uint64_t> ids;
+    QMObjectManager* manager = GetObjectManager();
+    if (manager == nullptr)
+        return ids;
+    std::vector<QMObjectPtr> objects;
+    manager->CollectObjects(filter, objects);
+    for (const QMObjectPtr& object : objects)
+        ids.push_back(object->GetId());
+    return ids;
+}
+
+std::vector<uint64_t> IdListCopy(const ObjectIdList* list)
+{
+    return list != nullptr ? std::vector<uint64_t>(list->begin(), list->end()) : std::vector<uint64_t>{};
+}
+
+void SnapshotObject(const IQMObject& object, TargetingObject& out)
+{
+    out.id = object.GetId();
+    const QMCellPosition cell = object.GetPosition();
+    out.x = cell.x;
+    out.y = cell.y;
+    out.z = cell.z;
+    // Mobiles carry their body as the object definition 10,000,000 + body; the server knows the body.
+    const uint32_t type = object.GetType();
+    out.graphic = static_cast<uint16_t>(type >= kMobileTypeBase ? type - kMobileTypeBase : type);
+    out.dynamic = object.IsServerObject();
+    out.corpse = object.IsCorpse();
+    out.mobile = object.IsMobile() && !out.corpse;
+    out.surface = object.HasFlagBit9();
+    out.height = object.GetHeight();
+}
+} // namespace
+
+ITargetingWorld& GetTargetingWorld()
+{
+    if (ITargetingWorld* installed = ServiceSlot<ITargetingWorld>::GetInstalled())
+        return *installed;
+    return DefaultTargetingWorld();
+}
+
+GameTargetingWorld::GameTargetingWorld() = default;
+GameTargetingWorld::~GameTargetingWorld() = default;
+
+// ---- World objects -----------------------------------------------------------------------------
+
+bool GameTargetingWorld::FindObject(uint64_t id, TargetingObject& out)
+{
+    const QMObjectPtr object = FindTargetingObject(id);
+    if (object == nullptr)
+        return false;
+    out = TargetingObject{};
+    SnapshotObject(*object, out);
+    out.untargetable = !object->IsValid();
+    if (const std::shared_ptr<IQMObjectGraphics> graphics = TargetGraphics(object))
+    {
+        out.hasGraphics = true;
+        out.graphicsVisible = graphics->IsVisible();
+        out.mobileAnimation = graphics->GetKind() == kMobileGraphicsKind;
+    }
+    if (const auto status =
+            std::dynamic_pointer_cast<QMObjectComponentObjectStatus>(object->GetComponent(kComponentStatus)))
+    {
+        out.hasStatus = true;
+        out.statusKind = status->GetStatusKind();
+    }
+    if (const QMMobileStatusBlock* status = GetMobileStatus(object))
+    {
+        out.hasMobileStatus = true;
+        out.dead = status->Dead != 0;
+        out.hits = status->CurrentHealth;
+        out.maxHits = status->MaxHealth;
+        out.healthVisualState = GetHealthBarVisualState(*status);
+    }
+    return true;
+}
+
+bool GameTargetingWorld::FindObjectCell(uint64_t id, int32_t& x, int32_t& y)
+{
+    const QMObjectPtr object = FindTargetingObject(id);
+    if (object == nullptr)
+        return false;
+    const QMCellPosition cell = object->GetPosition();
+    x = cell.x;
+    y = cell.y;
+    return true;
+}
+
+uint64_t GameTargetingWorld::GetPlayerId()
+{
+    QMObjectManager* manager = GetObjectManager();
+    const QMObjectPtr player = manager != nullptr ? manager->GetPlayer() : nullptr;
+    return player != nullptr ? player->GetId() : 0;
+}
+
+bool GameTargetingWorld::GetPlayerWarMode(int32_t& state)
+{
+    QMObjectManager* manager = GetObjectManager();
+    return manager != nullptr && GetMobileWarMode(state, manager->GetPlayer());
+}
+
+void GameTargetingWorld::SetPlayerWarMode(int32_t state)
+{
+    if (QMObjectManager* manager = GetObjectManager())
+        SetMobileWarMode(state, manager->GetPlayer());
+}
+
+uint8_t GameTargetingWorld::GetNotoriety(uint64_t id)
+{
+    return GetObjectNotoriety(id);
+}
+
+bool GameTargetingWorld::IsCriminalAction(uint64_t playerId, uint64_t targetId, uint8_t kind)
+{
+    return IsNotorietyRuleHit(playerId, targetId, kind);
+}
+
+std::vector<uint64_t> GameTargetingWorld::CollectMobiles()
+{
+    QMMobileFilter filter;
+    return CollectIds(filter);
+}
+
+std::vector<uint64_t> GameTargetingWorld::CollectDynamicObjects()
+{
+    QMDynamicFilter filter;
+    return CollectIds(filter);
+}
+
+std::vector<uint64_t> GameTargetingWorld::GetPartyMembers()
+{
+    return IdListCopy(GetPartyList());
+}
+
+std::vector<uint64_t> GameTargetingWorld::GetPets()
+{
+    return IdListCopy(GetPetList());
+}
+
+int32_t GameTargetingWorld::GetTerrainZ(int32_t x, int32_t y)
+{
+    QMWorldManager* world = GetWorldManager();
+    return world != nullptr ? world->GetTerrainZ(x, y) : 0;
+}
+
+void GameTargetingWorld::GetPick(TargetingPick& pick)
+{
+    pick = TargetingPick{};
+    QMWorldViewer* viewer = QMWorldViewer::GetInstance();
+    const QMTarget* target = viewer != nullptr ? viewer->GetTarget().get() : nullptr;
+    if (target == nullptr)
+        return;
+    for (int32_t i = 0; i < target->GetObjectCount(); ++i)
+    {
+        if (const std::shared_ptr<IQMObject> object = target->GetObject(i))
+        {
+            TargetingObject entry;
+            SnapshotObject(*object, entry);
+            pick.objects.push_back(entry);
+        }
+    }
+    for (uint32_t i = 0; i < target->GetTerrainPointCount(); ++i)
+    {
+        const QMTarget::TerrainPoint point = target->GetTerrainPoint(i);
+        pick.terrain.push_back({point.x, point.y});
+    }
+}
+
+uint32_t GameTargetingWorld::GetHandItemType(uint64_t mobileId)
+{
+    const QMObjectPtr mobile = FindTargetingObject(mobileId);
+    const auto equipment =
+        mobile != nullptr
+            ? std::dynamic_pointer_cast<QMObjectComponentEquipment>(mobile->GetComponent(kComponentEquipment))
+            : nullptr;
+    if (equipment == nullptr)
+        return 0;
+    uint64_t item = equipment->GetLayerItem(kFirstHandLayer);
+    if (item == 0)
+        item = equipment->GetLayerItem(kSecondHandLayer);
+    const QMObjectPtr weapon = FindTargetingObject(item);
+    return weapon != nullptr ? weapon->GetType() : 0;
+}
+
+bool GameTargetingWorld::GetMobileRace(uint64_t mobileId, int32_t& race)
+{
+    return ::GetMobileRace(race, FindTargetingObject(mobileId));
+}
+
+// ---- Messages ----------------------------------------------------------------------------------
+
+void GameTargetingWorld::SendTargetAnswer(uint8_t type, uint32_t cursorId, uint8_t flags, uint32_t id,
+                                          uint16_t x, uint16_t y, int16_t z, uint16_t graphic)
+{
+    SendGameMessage(TargetPacketHandler::BuildTargetResponse(type, cursorId, flags, id, x, y, z, graphic));
+}
+
+void GameTargetingWorld::SendAttackRequest(uint32_t id)
+{
+    TargetPacketHandler::SendAttackRequest(id);
+}
+
+void GameTargetingWorld::SendWarMode(uint8_t state)
+{
+    QMNetMessageSendPtr message = CreateGameMessage(kWarModeMessage, false);
+    message->WriteUInt8(state);
+    for (int i = 0; i < 3; ++i)
+        message->WriteUInt8(0);
+    SendGameMessage(message);
+}
+
+void GameTargetingWorld::SendTextCommand(uint8_t type, const std::string& text)
+{
+    QMNetMessageSendPtr message = CreateGameMessage(kTextCommandMessage, true);
+    message->WriteUInt8(type);
+    message->WriteCString(text);
+    SendGameMessage(message);
+}
+
+void GameTargetingWorld::SendWeaponAbility(uint32_t mobileId, uint32_t abilityId)
+{
+    QMNetMessageSendPtr message = CreateGameMessage(kEncodedCommandMessage, true);
+    message->WriteUInt32(mobileId);
+    message->WriteUInt16(kWeaponAbilitySubCommand);
+    message->WriteUInt8(0);
+    message->WriteUInt32(abilityId);
+    message->WriteUInt8(kWeaponAbilityEnd);
+    SendGameMessage(message);
+}
+
+void GameTargetingWorld::SendCloseStatusRequest(uint32_t id)
+{
+    ::SendCloseStatusRequest(id);
+}
+
+// ---- Events and script variables ---------------------------------------------------------------
+
+void GameTargetingWorld::DispatchEvent(uint32_t eventId)
+{
+    LuaScriptEvent event(eventId);
+    if (CorvUi::IUiEventBus* bus = GetService<qm_interface::IInterfaceApplication>().GetEventBus())
+        bus->Dispatch(static_cast<Event&>(event));
+    else if (CorvUi::CorvelInterface* ui = qm_interface::GetInterfaceHost())
+        ui->DispatchEvent(event);
+}
+
+void GameTargetingWorld::QueueEvent(uint32_t eventId)
+{
+    if (CorvUi::CorvelInterface* ui = qm_interface::GetInterfaceHost())
+        ui->QueueEvent(eventId);
+}
+
+void GameTargetingWorld::SetScriptBool(const char* name, bool value)
+{
+    LuaVariablePath path;
+    if (TargetingVarPath(name, path))
+        ScriptVarSetBoolean(path, value);
+}
+
+void GameTargetingWorld::SetScriptNumber(const char* name, double value)
+{
+    SetLuaVariableNumberByName(GetScriptVarHost(), name, value);
+}
+
+int64_t GameTargetingWorld::GetScriptNumber(const char* name)
+{
+    LuaVariablePath path;
+    double value = 0.0;
+    if (!TargetingVarPath(name, path) || !GetScriptVarHost()->ReadNumber(path, value))
+        return 0;
+    return static_cast<int64_t>(value);
+}
+
+void GameTargetingWorld::RemoveScriptVariable(const char* name)
+{
+    LuaVariablePath path;
+    if (TargetingVarPath(name, path))
+        ScriptVarRemove(path);
+}
+
+void GameTargetingWorld::AddChatTextFromTid(uint32_t textId, int32_t channel)
+{
+    qm_interface::AddChatTextFromTid(textId, channel);
+}
+
+// ---- The interface -----------------------------------------------------------------------------
+
+int32_t GameTargetingWorld::GetCursorMode()
+{
+    return qm_interface::GetTargetCursorMode();
+}
+
+int32_t GameTargetingWorld::GetCursorKind()
+{
+    return GetService<qm_interface::IInterfaceCursor>().GetCursorState().kind;
+}
+
+void GameTargetingWorld::SetCursorKind(int32_t kind)
+{
+    GetService<qm_interface::IInterfaceCursor>().SetCursorKind(kind);
+}
+
+void GameTargetingWorld::RefreshCurrentTargetModel()
+{
+    UpdateMiniModel(FindMiniModelTable(), kModelCurrentTarget, 0);
+}
+
+void GameTargetingWorld::RegisterMobileStatus(uint64_t id)
+{
+    MiniModelTable* table = FindMiniModelTable();
+    if (CMiniModelType* model = table != nullptr ? table->GetModel(kModelMobileStatus) : nullptr)
+        model->Register(static_cast<uint32_t>(id));
+}
+
+void GameTargetingWorld::UnregisterMobileStatus(uint64_t id)
+{
+    MiniModelTable* table = FindMiniModelTable();
+    if (CMiniModelType* model = table != nullptr ? table->GetModel(kModelMobileStatus) : nullptr)
+        model->Unregister(static_cast<uint32_t>(id));
+}
+
+void GameTargetingWorld::ClosePaperdollWindow(uint64_t id)
+{
+    qm_interface::ClosePaperdollWindow(id);
+}
+
+void GameTargetingWorld::ClearMultiPreview()
+{
+    ::ClearMultiPreview();
+}
+
+bool GameTargetingWorld::FindCachedName(uint64_t id, std::u16string& name)
+{
+    return GetMiniModelItemProperties().FindName(id, name);
+}
+
+void GameTargetingWorld::AddToIgnoreList(uint64_t id, const std::u16string& name, bool conference)
+{
+    if (ChatPacketHandler* chat = HandlerInstance<ChatPacketHandler>::Get())
+        (conference ? chat->confIgnoreList : chat->ignoreList)[id] = name;
+}
+
+void GameTargetingWorld::PublishChatLists()
+{
+    if (ChatPacketHandler* chat = HandlerInstance<ChatPacketHandler>::Get())
+        chat->PublishLists();
+}
+
+bool GameTargetingWorld::WindowExists(const std::string& name)
+{
+    const CorvUi::CorvelInterface* ui = qm_interface::GetInterfaceHost();
+    return ui != nullptr && ui->FindWindow(name) != nullptr;
+}
+
+bool GameTargetingWorld::IsWindowShowing(const std::string& name)
+{
+    const CorvUi::CorvelInterface* ui = qm_interface::GetInterfaceHost();
+    return ui != nullptr && ui->IsShowing(name);
+}
+
+void GameTargetingWorld::DestroyWindow(const std::string& name)
+{
+    CorvUi::CorvelInterface* ui = qm_interface::GetInterfaceHost();
+    if (CorvUi::Window* window = ui != nullptr ? ui->FindWindow(name) : nullptr)
+        ui->DestroyWindow(window, false);
+}
+
+bool GameTargetingWorld::CreateAttachedNumberedWindow(uint64_t id, const std::string& templateName)
+{
+    const int32_t number = static_cast<int32_t>(static_cast<uint32_t>(id));
+    CorvUi::Window* window = qm_interface::CreateNumberedWindow(number, templateName);
+    if (window == nullptr)
+        return false;
+    qm_interface::AttachWorldObjectWindow(id, qm_interface::NumberedWindowName(number, templateName));
+    window->SetShowing(true);
+    return true;
+}
+
+CombatOptions GameTargetingWorld::GetCombatOptions()
+{
+    return GetService<qm_interface::IInterfaceSettings>().GetCombatOptions();
+}
+
+// ---- Overlays and the indicator ----------------------------------------------------------------
+
+void GameTargetingWorld::CreateOverlays()
+{
+    for (Overlay& overlay : m_overlays)
+    {
+        overlay.graphics.reset();
+        overlay.node = new QMHealthBarOverlayDisplay();
+    }
+}
+
+void GameTargetingWorld::ReleaseOverlays()
+{
+    for (Overlay& overlay : m_overlays)
+    {
+        overlay.graphics.reset();
+        overlay.node = nullptr;
+    }
+}
+
+bool GameTargetingWorld::AttachOverlay(HighlightOverlay which, uint64_t id, const float* rgba)
+{
+    Overlay& overlay = m_overlays[static_cast<int32_t>(which)];
+    const QMObjectPtr object = FindTargetingObject(id);
+    const std::shared_ptr<IQMObjectGraphics> graphics = TargetGraphics(object);
+    const auto mobile = std::dynamic_pointer_cast<QMObjectComponentAnimationMob>(graphics);
+    if (mobile == nullptr)
+        return false;
+    if (rgba != nullptr)
+        graphics->SetHighlight(true, {rgba[0], rgba[1], rgba[2], rgba[3]});
+    if (overlay.node != nullptr)
+        mobile->AttachOverlay(overlay.node);
+    overlay.graphics = graphics;
+    return true;
+}
+
+bool GameTargetingWorld::IsOverlayAttached(HighlightOverlay which)
+{
+    return m_overlays[static_cast<int32_t>(which)].graphics != nullptr;
+}
+
+void GameTargetingWorld::DetachOverlay(HighlightOverlay which, bool untint)
+{
+    Overlay& overlay = m_overlays[static_cast<int32_t>(which)];
+    const auto graphics = std::dynamic_pointer_cast<IQMObjectGraphics>(overlay.graphics);
+    if (graphics != nullptr && untint)
+        graphics->SetHighlight(false, {1.0f, 1.0f, 1.0f, 1.0f});
+    if (const auto mobile = std::dynamic_pointer_cast<QMObjectComponentAnimationMob>(overlay.graphics);
+        mobile != nullptr && overlay.node != nullptr)
+        mobile->DetachOverlay(overlay.node);
+    overlay.graphics.reset();
+}
+
+void GameTargetingWorld::DropOverlay(HighlightOverlay which)
+{
+    m_overlays[static_cast<int32_t>(which)].graphics.reset();
+}
+
+void GameTargetingWorld::SetOverlayValue(HighlightOverlay which, float fraction, int32_t visualState)
+{
+    if (QMHealthBarOverlayDisplay* node = m_overlays[static_cast<int32_t>(which)].node)
+        node->SetHealth(fraction, visualState);
+}
+
+void GameTargetingWorld::ShowIndicator(uint64_t id)
+{
+    HideIndicator();
+    const QMObjectPtr object = FindTargetingObject(id);
+    std::shared_ptr<IQMEffect> effect;
+    if (!CreateEffectById(kIndicatorEffect, object.get(), effect) || effect == nullptr)
+        return;
+    m_indicator = effect;
+    if (const auto effects = object != nullptr ? std::dynamic_pointer_cast<QMObjectComponentEffects>(
+                                                     object->GetComponent(kComponentEffects))
+                                               : nullptr)
+        effects->AddEffect(effect);
+}
+
+void GameTargetingWorld::HideIndicator()
+{
+    if (m_indicator == nullptr)
+        return;
+    m_indicator->Stop();
+    m_indicator->Shutdown();
+    m_indicator.reset();
+}
+
+void GameTargetingWorld::StartWarMusic()
+{
+    if (ICombatMusic* music = ServiceSlot<ICombatMusic>::GetInstalled())
+        music->StartWarMusic();
+}
+
+void GameTargetingWorld::RestoreMusic()
+{
+    if (ICombatMusic* music = ServiceSlot<ICombatMusic>::GetInstalled())
+        music->RestoreMusic();
+}
+} // namespace qm_actions

@@ -1,0 +1,912 @@
+// Targeting: the target list and its cycling, the current target, the target cursor and its
+// answers, the criminal hold-back, the attack and the two highlights.
+#include "game_ui/actions/Targeting.h"
+
+#include "game_ui/actions/HealthBars.h"
+#include "game_ui/actions/QMUserActionRegistry.h"
+#include "game_ui/actions/TargetingWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace qm_actions
+{
+namespace
+{
+constexpr uint32_t kEventTargetSendIdClient = 0x1002C;
+constexpr uint32_t kEventOpenCriminalNotification = 0x1001A;
+constexpr uint32_t kEventVirtueUseRequest = 0x1003E;
+constexpr uint32_t kEventProfanityListUpdated = 0x30011;
+constexpr uint32_t kEventStaticTextCreate = 0x30013;
+
+constexpr uint32_t kTextTargetQueued = 1115341;
+constexpr int32_t kTargetQueueChannel = 1;
+
+constexpr int32_t kCriminalAttack = 1;
+constexpr int32_t kCriminalTargetAnswer = 2;
+constexpr uint8_t kAnswerObject = 0;
+constexpr uint8_t kAnswerLocation = 1;
+constexpr uint16_t kCancelPosition = 0xFFFF;
+
+constexpr const char* kVarCursorTarget = "WindowData.Cursor.target";
+constexpr const char* kVarCursorLastTarget = "WindowData.Cursor.lastTarget";
+constexpr const char* kVarRequestObjectId = "SystemData.RequestInfo.ObjectId";
+constexpr const char* kVarUseVirtue = "GameData.UseRequests.UseVirtue";
+constexpr const char* kVarUseTarget = "GameData.UseRequests.UseTarget";
+
+// Tints by notoriety; row 0 is the plain colour and serves any value the table lacks.
+constexpr float kNotorietyTint[8][4] = {
+    {1.0f, 1.0f, 1.0f, 1.0f}, {0.3f, 0.65f, 1.0f, 1.0f}, {0.3f, 1.0f, 0.3f, 1.0f}, {0.5f, 0.5f, 0.5f, 1.0f},
+    {0.5f, 0.5f, 0.5f, 1.0f}, {1.0f, 0.65f, 0.3f, 1.0f}, {1.0f, 0.3f, 0.5f, 1.0f}, {0.65f, 1.0f, 0.3f, 1.0f},
+};
+
+bool IsEnemyNotorietyValue(uint8_t notoriety)
+{
+    return notoriety >= 3 && notoriety <= 6;
+}
+
+bool ListHolds(const std::vector<uint64_t>& ids, uint64_t id)
+{
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+uint32_t TargetSerial(uint64_t id)
+{
+    return static_cast<uint32_t>(id);
+}
+
+HighlightOverlay OverlayOfSlot(int32_t slot)
+{
+    return slot == 0 ? HighlightOverlay::kAttack : HighlightOverlay::kTarget;
+}
+} // namespace
+
+Targeting& GetTargeting()
+{
+    static Targeting targeting;
+    return targeting;
+}
+
+// ---- Distances ---------------------------------------------------------------------------------
+
+int32_t Targeting::GetDistanceToPlayer(uint64_t id)
+{
+    int32_t playerX = 0;
+    int32_t playerY = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    if (!FindPlayerCell(playerX, playerY) || !GetTargetingWorld().FindObjectCell(id, x, y))
+        return -1;
+    const float dx = static_cast<float>(x - playerX);
+    const float dy = static_cast<float>(y - playerY);
+    return static_cast<int32_t>(std::sqrt(dx * dx + dy * dy));
+}
+
+bool Targeting::IsWithinRange(uint64_t id, int32_t range)
+{
+    int32_t playerX = 0;
+    int32_t playerY = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    if (!FindPlayerCell(playerX, playerY) || !GetTargetingWorld().FindObjectCell(id, x, y))
+        return false;
+    return std::abs(x - playerX) <= range && std::abs(y - playerY) <= range;
+}
+
+float Targeting::SortDistance(uint64_t id)
+{
+    const int32_t distance = GetDistanceToPlayer(id);
+    return distance < 0 ? std::numeric_limits<float>::infinity() : static_cast<float>(distance);
+}
+
+// ---- The target list ---------------------------------------------------------------------------
+
+bool Targeting::Matches(int32_t filter, int32_t kind)
+{
+    return kind == filter || (filter == kListAny && kind != kListObject) ||
+           (filter == kListFriendly && (kind == kListGroupMember || kind == kListFollower));
+}
+
+int32_t Targeting::Classify(const TargetingObject& object)
+{
+    if (!object.mobile)
+        return kListObject;
+    ITargetingWorld& world = GetTargetingWorld();
+    if (ListHolds(world.GetPets(), object.id))
+        return kListFollower;
+    if (ListHolds(world.GetPartyMembers(), object.id))
+        return kListGroupMember;
+    return IsEnemyNotorietyValue(world.GetNotoriety(object.id)) ? kListEnemy : kListFriendly;
+}
+
+bool Targeting::FindPlayerCell(int32_t& x, int32_t& y)
+{
+    ITargetingWorld& world = GetTargetingWorld();
+    const uint64_t playerId = world.GetPlayerId();
+    return playerId != 0 && world.FindObjectCell(playerId, x, y);
+}
+
+void Targeting::UpdateTargetListEntry(uint64_t id)
+{
+    ITargetingWorld& world = GetTargetingWorld();
+    TargetingObject object;
+    const uint64_t playerId = world.GetPlayerId();
+    if (!world.FindObject(id, object) || object.untargetable || id == playerId)
+        return;
+    int32_t playerX = 0;
+    int32_t playerY = 0;
+    const bool player = FindPlayerCell(playerX, playerY);
+    const int32_t dx = object.x - playerX;
+    const int32_t dy = object.y - playerY;
+    if ((object.hasGraphics && !object.graphicsVisible) || !player || std::abs(dx) > kTargetListRange ||
+        std::abs(dy) > kTargetListRange)
+    {
+        RemoveFromTargetList(id);
+        return;
+    }
+    const float fx = static_cast<float>(dx);
+    const float fy = static_cast<float>(dy);
+    const int32_t distance = static_cast<int32_t>(std::sqrt(fx * fx + fy * fy));
+    const int32_t kind = Classify(object);
+    if (auto found = m_index.find(id); found != m_index.end())
+    {
+        found->second->kind = kind;
+        found->second->distance = distance;
+    }
+    else
+    {
+        // In front of the first entry that is not nearer (an equal distance goes in front).
+        EntryIt at = m_list.begin();
+        while (at != m_list.end() && at->distance < distance)
+            ++at;
+        m_index[id] = m_list.insert(at, Entry{id, kind, distance});
+    }
+    UpdateOverheadName(object);
+    EnableHealthBar(id);
+}
+
+void Targeting::RemoveFromTargetList(uint64_t id)
+{
+    ITargetingWorld& world = GetTargetingWorld();
+    if (!IsWithinRange(id, kTargetRange))
+    {
+        DisableHealthBar(id);
+        world.ClosePaperdollWindow(id);
+    }
+    if (auto found = m_index.find(id); found != m_index.end())
+    {
+        if (id == m_lastCycledId)
+        {
+            m_lastCycledId = 0;
+            m_lastCycledFilter = 0;
+        }
+        if (id != 0 && id == m_currentTarget)
+        {
+            HideCurrentTargetIndicator();
+            m_currentTarget = 0;
+            m_currentKind = kCurrentTargetNone;
+            RefreshModelUnlessLegacy();
+        }
+        m_list.erase(found->second);
+        m_index.erase(found);
+    }
+    DestroyOverheadName(id);
+    ClearAttackHighlight(id);
+    ClearTargetHighlight(id);
+}
+
+void Targeting::RefreshPartyTargets()
+{
+    std::vector<uint64_t> former;
+    for (const Entry& entry : m_list)
+    {
+        if (entry.kind == kListGroupMember)
+            former.push_back(entry.id);
+    }
+    for (const uint64_t id : former)
+        RemoveFromTargetList(id);
+    for (const uint64_t id : GetTargetingWorld().GetPartyMembers())
+        UpdateTargetListEntry(id);
+    for (const uint64_t id : former)
+        UpdateTargetListEntry(id);
+}
+
+std::vector<std::pair<uint64_t, int32_t>> Targeting::GetTargetList() const
+{
+    std::vector<std::pair<uint64_t, int32_t>> entries;
+    entries.reserve(m_list.size());
+    for (const Entry& entry : m_list)
+        entries.emplace_back(entry.id, entry.kind);
+    return entries;
+}
+
+// ---- Selection and cycling ---------------------------------------------------------------------
+
+uint64_t Targeting::FindFirstTargetOfKind(int32_t filter)
+{
+    if (m_list.empty())
+        return 0;
+    std::unordered_map<uint64_t, float> distances;
+    for (const Entry& entry : m_list)
+        distances[entry.id] = SortDistance(entry.id);
+    // A stable sort: entries at equal distances keep their order.
+    m_list.sort([&distances](const Entry& a, const Entry& b) { return distances[a.id] < distances[b.id]; });
+    for (Entry& entry : m_list)
+    {
+        const float distance = distances[entry.id];
+        entry.distance =
+            std::isinf(distance) ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(distance);
+    }
+    for (const Entry& entry : m_list)
+    {
+        if (Matches(filter, entry.kind) && IsWithinRange(entry.id, kTargetRange))
+            return entry.id;
+    }
+    return 0;
+}
+
+void Targeting::SelectFirstTargetOfKind(int32_t filter)
+{
+    if (const uint64_t id = FindFirstTargetOfKind(filter); id != 0)
+        SelectTarget(id, filter);
+}
+
+void Targeting::CycleTargetNext(int32_t filter)
+{
+    if (filter != m_lastCycledFilter)
+    {
+        SelectFirstTargetOfKind(filter);
+        return;
+    }
+    const auto last = m_index.find(m_lastCycledId);
+    const EntryIt start = last != m_index.end() ? std::next(last->second) : m_list.end();
+    for (EntryIt at = start; at != m_list.end(); ++at)
+    {
+        if (Matches(filter, at->kind))
+        {
+            if (at->id != 0)
+            {
+                SelectTarget(at->id, filter);
+                return;
+            }
+            break;
+        }
+    }
+    for (EntryIt at = m_list.begin(); at != start; ++at)
+    {
+        if (Matches(filter, at->kind))
+        {
+            if (at->id != 0)
+                SelectTarget(at->id, filter);
+            return;
+        }
+    }
+}
+
+void Targeting::CycleTargetPrevious(int32_t filter)
+{
+    if (filter != m_lastCycledFilter)
+    {
+        SelectFirstTargetOfKind(filter);
+        return;
+    }
+    const auto last = m_index.find(m_lastCycledId);
+    const EntryIt held = last != m_index.end() ? last->second : m_list.end();
+    const auto qualifies = [this, filter](const Entry& entry)
+    { return Matches(filter, entry.kind) && IsWithinRange(entry.id, kTargetRange); };
+    // Backward from the entry before the held one down to the first.
+    for (auto at = std::make_reverse_iterator(held); at != m_list.rend(); ++at)
+    {
+        if (qualifies(*at))
+        {
+            if (at->id != 0)
+            {
+                SelectTarget(at->id, filter);
+                return;
+            }
+            break;
+        }
+    }
+    // Then from the last entry down to the held one, itself included.
+    const auto stop = std::make_reverse_iterator(held);
+    for (auto at = m_list.rbegin(); at != stop; ++at)
+    {
+        if (qualifies(*at))
+        {
+            if (at->id != 0)
+                SelectTarget(at->id, filter);
+            return;
+        }
+    }
+}
+
+uint64_t Targeting::FindNextTargetAfter(uint64_t id)
+{
+    if (id == 0)
+        return FindFirstTargetOfKind(kListAny);
+    const auto qualifies = [this](const Entry& entry)
+    { return entry.kind != kListObject && IsWithinRange(entry.id, kTargetRange); };
+    const auto found = m_index.find(id);
+    if (found == m_index.end())
+    {
+        for (const Entry& entry : m_list)
+        {
+            if (qualifies(entry))
+                return entry.id;
+        }
+        return 0;
+    }
+    for (EntryIt at = std::next(found->second); at != m_list.end(); ++at)
+    {
+        if (qualifies(*at))
+            return at->id;
+    }
+    for (EntryIt at = m_list.begin(); at != std::next(found->second); ++at)
+    {
+        if (qualifies(*at))
+            return at->id;
+    }
+    return 0;
+}
+
+void Targeting::SelectTarget(uint64_t id, int32_t filter)
+{
+    m_lastCycledId = id;
+    m_lastCycledFilter = filter;
+    if (id == m_currentTarget)
+        return;
+    if (filter == kListObject)
+    {
+        HideCurrentTargetIndicator();
+        m_currentTarget = id;
+        m_currentKind = kCurrentTargetItem;
+        RefreshModelUnlessLegacy();
+    }
+    else
+    {
+        SetCurrentTarget(id, kCurrentTargetMobile);
+    }
+    GetTargetingWorld().SetScriptNumber(kVarCursorLastTarget, TargetSerial(id));
+    const CombatOptions options = GetTargetingWorld().GetCombatOptions();
+    if (filter == kListEnemy && options.alwaysAttack && !options.legacyTargeting)
+        AttackCurrentTargetIfWarMode();
+}
+
+void Targeting::SelectPartyMemberTarget(int32_t index)
+{
+    const std::vector<uint64_t> party = GetTargetingWorld().GetPartyMembers();
+    if (index < 0 || static_cast<size_t>(index) >= party.size())
+        return;
+    const uint64_t member = party[static_cast<size_t>(index)];
+    if (IsWithinRange(member, kTargetRange))
+        SetCurrentTarget(member, kCurrentTargetMobile);
+}
+
+void Targeting::RefreshModelUnlessLegacy()
+{
+    ITargetingWorld& world = GetTargetingWorld();
+    if (!world.GetCombatOptions().legacyTargeting)
+        world.RefreshCurrentTargetModel();
+}
+
+void Targeting::SetCurrentTarget(uint64_t id, uint8_t kind)
+{
+    if (id == m_currentTarget)
+        return;
+    if (kind == kCurrentTargetMobile && !GetTargetingWorld().GetCombatOptions().legacyTargeting)
+        ShowCurrentTargetIndicator(id);
+    else
+        HideCurrentTargetIndicator();
+    m_currentTarget = id;
+    m_currentKind = kind;
+    RefreshModelUnlessLegacy();
+}
+
+void Targeting::ClearCurrentTarget()
+{
+    if (m_currentTarget == 0)
+        return;
+    HideCurrentTargetIndicator();
+    m_currentTarget = 0;
+    m_currentKind = kCurrentTargetNone;
+    RefreshModelUnlessLegacy();
+}
+
+void Targeting::ValidateCurrentTarget()
+{
+    TargetingObject object;
+    if (m_currentTarget != 0 && GetTargetingWorld().FindObject(m_currentTarget, object) &&
+        !IsWithinRange(m_currentTarget, kTargetRange))
+        ClearCurrentTarget();
+}
+
+// ---- The target cursor -------------------------------------------------------------------------
+
+void Targeting::BeginServerTarget(uint8_t type, uint8_t flags, uint32_t cursorId)
+{
+    ITargetingWorld& world = GetTargetingWorld();
+    if (world.GetCursorMode() == kCursorModeClient)
+        CancelTargetCursor();
+    m_requestedType = type;
+    if (world.GetCombatOptions().targetQueueing && m_queuedTarget != 0)
+    {
+        m_cursorId = cursorId;
+        m_cursorFlags = flags;
+        const uint64_t queued = m_queuedTarget;
+        RespondToTargetWithObject(queued);
+        m_queuedTarget = 0;
+        return;
+    }
+    ShowTargetCursor();
+    m_cursorId = cursorId;
+    m_cursorFlags = flags;
+    world.DispatchEvent(kEventCursorModeServer);
+}
+
+void Targeting::BeginClientTargetRequest()
+{
+    ITargetingWorld& world = GetTargetingWorld();
+    if (world.GetCursorMode() == kCursorModeServer)
+        CancelTargetCursor();
+    ShowTargetCursor();
+    world.DispatchEvent(kEventCursorModeClient);
+}
+
+void Targeting::CancelTargetCursor()
+{
+    ITargetingWorld& world = GetTargetingWorld();
+    const int32_t mode = world.GetCursorMode();
+    if (mode == kCursorModeServer)
+    {
+        world.SendTargetAnswer(kAnswerObject, m_cursorId, 0, 0, kCancelPosition, kCancelPosition, 0, 0);
+    }
+    else if (mode == kCursorModeClient)
+    {
+        world.SetScriptNumber(kVarRequestObjectId, 0);
+        world.DispatchEvent(kEventTargetSendIdClient);
+    }
+    EndTargetCursor();
+    m_cursorFlags = 0;
+    world.ClearMultiPreview();
+}
+
+void Targeting::ShowTargetCursor()
+{
+    ITargetingWorld& world = GetTargetingWorld();
+    if (world.GetCursorKind() != kTargetCursorKind)
+        world.SetCursorKind(kTargetCursorKind);
+    world.SetScriptBool(kVarCursorTarget, true);
+    m_cursorShowing = true;
+}
+
+void Targeting::EndTargetCursor()
+{
+    ITargetingWorld& world = GetTargetingWorld();
+    if (world.GetCursorKind() != 0)
+        world.SetCursorKind(0);
+    world.SetScriptBool(kVarCursorTarget, false);
+    world.SetScriptNumber(kVarUseVirtue, 0);
+    world.SetScriptNumber(kVarUseTarget, 0);
+    m_cursorShowing = false;
+    world.DispatchEvent(kEventCursorModeNone);
+}
+
+void Targeting::QueueTarget(uint64_t id)
+{
+    m_queuedTarget = id;
+    GetTargetingWorld().AddChatTextFromTid(kTextTargetQueued, kTargetQueueChannel);
+}
+
+void Targeting::RespondToTargetWithObject(uint64_t id)
+{
+    ITargetingWorld& world = GetTargetingWorld();
+    TargetingObject object;
+    const bool exists = world.FindObject(id, object);
+    const uint8_t type = exists && object.dynamic ? kAnswerObject : kAnswerLocation;
+    if (exists && object.dynamic && object.mobile && id != world.GetPlayerId() &&
+        world.GetCombatOptions().queryBeforeCriminalAction &&
+        world.IsCriminalAction(world.GetPlayerId(), id, m_cursorFlags))
+    {
+        ShowCriminalNotification(id, kCriminalTargetAnswer);
+        return;
+    }
+    SaveLastCursorTarget(type, id, object.graphic, object.x, object.y, object.z);
+    world.SendTargetAnswer(type, m_cursorId, m_cursorFlags, TargetSerial(id), static_cast<uint16_t>(object.x),
+                           static_cast<uint16_t>(object.y), static_cast<int16_t>(object.z), object.graphic);
+    world.ClearMultiPreview();
+    EndTargetCursor();
+    m_cursorFlags = 0;
+}
+
+void Targeting::RespondToServerTargetFromPick()
+{
+    ITargetingWorld& world = GetTargetingWorld();
+    TargetingPick pick;
+    world.GetPick(pick);
+    uint8_t type = kAnswerLocation;
+    uint64_t id = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t z = 0;
+    uint16_t graphic = 0;
+    bool mobile = false;
+    if (!pick.objects.empty())
+    {
+        const TargetingObject& front = pick.objects.front();
+        x = front.x;
+        y = front.y;
+        z = front.z + (front.surface ? front.height : 0);
+        graphic = front.graphic;
+        if (front.dynamic)
+        {
+            type = kAnswerObject;
+            id = front.id;
+            mobile = front.mobile;
+        }
+    }
+    else if (!pick.terrain.empty())
+    {
+        x = pick.terrain.front().x;
+        y = pick.terrain.front().y;
+        z = world.GetTerrainZ(x, y);
+    }
+    const uint64_t playerId = world.GetPlayerId();
+    bool raiseVirtue = false;
+    if (id != 0 && playerId != 0 &&
+        static_cast<uint64_t>(world.GetScriptNumber(kVarUseVirtue)) == TargetSerial(playerId))
+    {
+        world.SetScriptNumber(kVarUseTarget, TargetSerial(id));
+        raiseVirtue = true;
+    }
+    else
+    {
+        world.SetScriptNumber(kVarUseVirtue, 0);
+    }
+    if (type == kAnswerLocation)
+    {
+        SaveLastCursorTarget(kAnswerLocation, 0, graphic, x, y, z);
+        world.SendTargetAnswer(kAnswerLocation, m_cursorId, m_cursorFlags, 0, static_cast<uint16_t>(x),
+                               static_cast<uint16_t>(y), static_cast<int16_t>(z), graphic);
+    }
+    else
+    {
+        if (id != playerId && mobile && world.GetCombatOptions().queryBeforeCriminalAction &&
+            world.IsCriminalAction(playerId, id, m_cursorFlags))
+        {
+            ShowCriminalNotification(id, kCriminalTargetAnswer);
+            return;
+        }
+        SaveLastCursorTarget(kAnswerObject, id, graphic, x, y, z);
+        world.SendTargetAnswer(kAnswerObject, m_cursorId, m_cursorFlags, TargetSerial(id),
+                               static_cast<uint16_t>(x), static_cast<uint16_t>(y), static_cast<int16_t>(z),
+                               graphic);
+        if (raiseVirtue)
+            world.DispatchEvent(kEventVirtueUseRequest);
+    }
+    EndTargetCursor();
+    m_cursorFlags = 0;
+}
+
+// ---- Clicks ------------------------------------------------------------------------------------
+
+bool Targeting::ProcessWorldClick(int32_t x, int32_t y)
+{
+    ITargetingWorld& world = GetTargetingWorld();
+    const int32_t mode = world.GetCursorMode();
+    if (mode == kCursorModeServer)
+    {
+        RespondToServerTargetFromPick();
+        world.ClearMultiPreview();
+        return true;
+    }
+    TargetingPick pick;
+    world.GetPick(pick);
+    const auto dynamic = std::find_if(pick.objects.begin(), pick.objects.end(),
+                                      [](const TargetingObject& object) { return object.dynamic; });
+    if (mode == kCursorModeClient)
+    {
+        world.SetScriptNumber(kVarRequestObjectId,
+                              dynamic != pick.objects.end() ? TargetSerial(dynamic->id) : 0);
+        world.DispatchEvent(kEventTargetSendIdClient);
+        EndTargetCursor();
+        return true;
+    }
+    if (pick.objects.empty())
+        return false;
+    return ClickObject(x, y, dynamic != pick.objects.end() ? &*dynamic : &pick.objects.front());
+}
+
+bool Targeting::ClickObject(int32_t x, int32_t y, const TargetingObject* entry)
+{
+    if (entry == nullptr)
+        return false;
+    ITargetingWorld& world = GetTargetingWorld();
+    if (entry->dynamic && entry->mobile)
+    {
+        if (!m_pickIgnore && !m_pickConferenceIgnore)
+        {
+            SetCurrentTarget(entry->id, kCurrentTargetMobile);
+            const CombatOptions options = world.GetCombatOptions();
+            if (options.alwaysAttack && !options.legacyTargeting)
+                AttackCurrentTargetIfWarMode();
+            return true;
+        }
+        if (entry->id != world.GetPlayerId())
+        {
+            std::u16string name;
+            world.FindCachedName(entry->id, name);
+            world.AddToIgnoreList(entry->id, name, !m_pickIgnore);
+            (m_pickIgnore ? m_pickIgnore : m_pickConferenceIgnore) = false;
+            world.PublishChatLists();
+        }
+        EndTargetCursor();
+        world.DispatchEvent(kEventProfanityListUpdated);
+    }
+    else if (entry->dynamic)
+    {
+        SetCurrentTarget(entry->id, entry->corpse ? kCurrentTargetCorpse : kCurrentTargetItem);
+    }
+    else
+    {
+        world.SetScriptNumber("WindowData.StaticTextWindow.ObjectType", entry->graphic);
+        world.SetScriptNumber("WindowData.StaticTextWindow.XPos", x);
+        world.SetScriptNumber("WindowData.StaticTextWindow.YPos", y);
+        world.DispatchEvent(kEventStaticTextCreate);
+    }
+    return true;
+}
+
+bool Targeting::UseObjectUnderCursor()
+{
+    TargetingPick pick;
+    GetTargetingWorld().GetPick(pick);
+    const auto dynamic = std::find_if(pick.objects.begin(), pick.objects.end(),
+                                      [](const TargetingObject& object) { return object.dynamic; });
+    if (dynamic == pick.objects.end())
+        return false;
+    QMUserActionRegistry* registry = GetUserActionRegistry();
+    const UserActionFactoryPtr factory = registry != nullptr ? registry->GetFactory(kTypeUseItem) : nullptr;
+    if (UserActionPtr action = factory != nullptr ? factory->Create() : nullptr)
+    {
+        action->SetId(TargetSerial(dynamic->id));
+        registry->SetActiveAction(std::move(action));
+    }
+    return true;
+}
+
+void Targeting::StartIgnoreListAdd(int32_t list)
+{
+    if (list == 0)
+        m_pickIgnore = true;
+    else if (list == 1)
+        m_pickConferenceIgnore = true;
+    ShowTargetCursor();
+}
+
+// ---- Criminal notification and attack ----------------------------------------------------------
+
+void Targeting::ShowCriminalNotification(uint64_t id, int32_t kind)
+{
+    m_pendingCriminalId = id;
+    m_pendingCriminalKind = kind;
+    GetTargetingWorld().DispatchEvent(kEventOpenCriminalNotification);
+    EndTargetCursor();
+}
+
+bool Targeting::IsProtectedFromAttack(uint64_t id)
+{
+    ITargetingWorld& world = GetTargetingWorld();
+    const CombatOptions options = world.GetCombatOptions();
+    return (options.noWarOnPets && ListHolds(world.GetPets(), id)) ||
+           (options.noWarOnFriendly && !IsEnemyNotorietyValue(world.GetNotoriety(id))) ||
+           (options.noWarOnParty && ListHolds(world.GetPartyMembers(), id));
+}
+
+void Targeting::AcceptCriminalNotification()
+{
+    const uint64_t id = m_pendingCriminalId;
+    if (IsProtectedFromAttack(id))
+        return;
+    ITargetingWorld& world = GetTargetingWorld();
+    if (m_pendingCriminalKind == kCriminalAttack)
+    {
+        SetAttackHighlight(id);
+        world.SendAttackRequest(TargetSerial(id));
+    }
+    else if (m_pendingCriminalKind == kCriminalTargetAnswer)
+    {
+        TargetingObject object;
+        if (!world.FindObject(id, object))
+            return;
+        world.SendTargetAnswer(kAnswerObject, m_cursorId, m_cursorFlags, TargetSerial(id),
+                               static_cast<uint16_t>(object.x), static_cast<uint16_t>(object.y),
+                               static_cast<int16_t>(object.z), object.graphic);
+        SetCurrentTarget(id, kCurrentTargetMobile);
+        m_cursorFlags = 0;
+    }
+}
+
+void Targeting::AttackCurrentTargetIfWarMode()
+{
+    ITargetingWorld& world = GetTargetingWorld();
+    int32_t warMode = 0;
+    if (!world.GetPlayerWarMode(warMode) || warMode != 1)
+        return;
+    const uint64_t target = m_currentTarget;
+    TargetingObject object;
+    if (target == 0 || !world.FindObject(target, object) || target == world.GetPlayerId() ||
+        !object.dynamic || !object.mobile || IsProtectedFromAttack(target))
+        return;
+    if (world.GetCombatOptions().queryBeforeCriminalAction &&
+        world.IsCriminalAction(world.GetPlayerId(), target, kCriminalAttack))
+        ShowCriminalNotification(target, kCriminalAttack);
+    else
+        AttackTarget(target);
+}
+
+void Targeting::AttackTarget(uint64_t id)
+{
+    SetAttackHighlight(id);
+    GetTargetingWorld().SendAttackRequest(TargetSerial(id));
+}
+
+// ---- Highlights --------------------------------------------------------------------------------
+
+void Targeting::SetHighlight(int32_t slot, uint64_t id)
+{
+    if (m_highlights[slot] == id)
+        return;
+    ClearHighlight(slot, m_highlights[slot]);
+    ITargetingWorld& world = GetTargetingWorld();
+    TargetingObject object;
+    if (!world.FindObject(id, object) || !object.mobileAnimation)
+        return;
+    const float* tint = nullptr;
+    if (slot == 0)
+    {
+        const uint8_t notoriety = world.GetNotoriety(id);
+        tint = kNotorietyTint[notoriety < std::size(kNotorietyTint) ? notoriety : 0];
+    }
+    if (!world.AttachOverlay(OverlayOfSlot(slot), id, tint))
+        return;
+    m_highlights[slot] = id;
+    world.RegisterMobileStatus(id);
+    if (object.hasMobileStatus)
+        UpdateHighlightHealth(object.maxHits, id, object.hits, object.healthVisualState);
+}
+
+void Targeting::ClearHighlight(int32_t slot, uint64_t id)
+{
+    const uint64_t highlighted = m_highlights[slot];
+    if (highlighted == 0)
+        return;
+    ITargetingWorld& world = GetTargetingWorld();
+    if (!world.IsOverlayAttached(OverlayOfSlot(slot)))
+    {
+        world.UnregisterMobileStatus(highlighted);
+        m_highlights[slot] = 0;
+        return;
+    }
+    if (highlighted != id)
+        return;
+    world.DetachOverlay(OverlayOfSlot(slot), slot == 0);
+    world.UnregisterMobileStatus(highlighted);
+    m_highlights[slot] = 0;
+}
+
+void Targeting::SetAttackHighlight(uint64_t id)
+{
+    SetHighlight(0, id);
+}
+
+void Targeting::ClearAttackHighlight(uint64_t id)
+{
+    ClearHighlight(0, id);
+}
+
+void Targeting::SetTargetHighlight(uint64_t id)
+{
+    SetHighlight(1, id);
+}
+
+void Targeting::ClearTargetHighlight(uint64_t id)
+{
+    ClearHighlight(1, id);
+}
+
+void Targeting::UpdateHighlightHealth(uint32_t maxHits, uint64_t id, uint32_t hits, int32_t visualState)
+{
+    if (id == 0)
+        return;
+    const float fraction = maxHits == 0 ? 0.0f : static_cast<float>(hits) / static_cast<float>(maxHits);
+    for (int32_t slot = 0; slot < 2; ++slot)
+    {
+        if (m_highlights[slot] == id)
+            GetTargetingWorld().SetOverlayValue(OverlayOfSlot(slot), fraction, visualState);
+    }
+}
+
+void Targeting::ShowCurrentTargetIndicator(uint64_t id)
+{
+    GetTargetingWorld().ShowIndicator(id);
+    m_indicatorShown = true;
+}
+
+void Targeting::HideCurrentTargetIndicator()
+{
+    if (!m_indicatorShown)
+        return;
+    GetTargetingWorld().HideIndicator();
+    m_indicatorShown = false;
+}
+
+// ---- The last cursor target --------------------------------------------------------------------
+
+void Targeting::SaveLastCursorTarget(int32_t type, uint64_t id, uint16_t graphic, int32_t x, int32_t y,
+                                     int32_t z)
+{
+    ITargetingWorld& world = GetTargetingWorld();
+    const uint64_t playerId = world.GetPlayerId();
+    if (playerId != 0 && id == playerId)
+        return;
+    m_lastCursorTarget = LastCursorTarget{type, id, graphic, x, y, z};
+    world.SetScriptNumber(kVarCursorLastTarget, TargetSerial(id));
+    ClearTargetHighlight(id);
+    if (type == kAnswerObject)
+        SetTargetHighlight(id);
+}
+
+void Targeting::SetLastCursorPosition(int32_t x, int32_t y, int32_t z)
+{
+    m_lastCursorTarget.x = x;
+    m_lastCursorTarget.y = y;
+    m_lastCursorTarget.z = z;
+}
+
+// ---- Life cycle --------------------------------------------------------------------------------
+
+void Targeting::Initialize()
+{
+    HideCurrentTargetIndicator();
+    GetTargetingWorld().CreateOverlays();
+}
+
+void Targeting::Reset()
+{
+    m_list.clear();
+    m_index.clear();
+    m_lastCycledId = 0;
+    m_lastCycledFilter = 0;
+    m_currentTarget = 0;
+    m_currentKind = kCurrentTargetNone;
+    m_cursorId = 0;
+    m_cursorFlags = 0;
+    m_requestedType = 0;
+    m_queuedTarget = 0;
+    m_pendingCriminalKind = 0;
+    m_pendingCriminalId = 0;
+    m_pickIgnore = false;
+    m_pickConferenceIgnore = false;
+    m_cursorShowing = false;
+    m_lastCursorTarget = LastCursorTarget{};
+    m_highlights[0] = 0;
+    m_highlights[1] = 0;
+    m_indicatorShown = false;
+}
+
+void Targeting::Shutdown()
+{
+    ITargetingWorld& world = GetTargetingWorld();
+    HideCurrentTargetIndicator();
+    world.DropOverlay(HighlightOverlay::kAttack);
+    world.DropOverlay(HighlightOverlay::kTarget);
+    m_highlights[0] = 0;
+    m_highlights[1] = 0;
+    world.ReleaseOverlays();
+    world.RemoveScriptVariable("WindowData.Cursor.target");
+    world.RemoveScriptVariable(kVarCursorLastTarget);
+    m_cursorShowing = false;
+}
+} // namespace qm_actions

@@ -1,0 +1,203 @@
+// The default interface in combat: the shard's target requests put up the target cursor, Escape
+// answers the open request with the cancel answer, the war-mode key asks for war mode; a click on
+// a mobile answers the open request with it, and the next click makes it the current target,
+// which the current-target window shows.
+#include "DefaultInterfaceFixture.h"
+
+#include "app/shell/MouseCursor.h"
+#include "game_ui/actions/Targeting.h"
+#include "render/components/QMObjectComponentAnimationMob.h"
+#include "render/world/QMWorldViewer.h"
+#include "script/LuaScriptHost.h"
+#include "script/ScriptVarSetters.h"
+#include "tools/shardlib/ScriptedWorld.h"
+#include "tools/shardlib/WorldMessages.h"
+#include "world/objects/QMObjectManager.h"
+
+#include <lua.hpp>
+
+namespace defaultui
+{
+namespace
+{
+constexpr uint8_t kKeyEscape = 1;
+constexpr uint8_t kKeyW = 17;
+
+// WindowData.Cursor.target as the scripts see it.
+bool ScriptsSeeTheTargetCursor()
+{
+    LuaScriptHost* host = GetScriptVarHost();
+    lua_State* state = host != nullptr ? host->GetState() : nullptr;
+    if (state == nullptr)
+        return false;
+    const std::string code =
+        "Out = WindowData ~= nil and WindowData.Cursor ~= nil and WindowData.Cursor.target == true";
+    if (!host->RunString(code.c_str(), code.size(), "cursor"))
+        return false;
+    lua_getglobal(state, "Out");
+    const bool seen = lua_toboolean(state, -1) != 0;
+    lua_pop(state, 1);
+    return seen;
+}
+
+int32_t CursorKind()
+{
+    const QMApplication* app = QMApplication::GetInstance();
+    const MouseCursor* cursor = app != nullptr ? app->GetMouseCursor() : nullptr;
+    return cursor != nullptr ? cursor->GetKind() : -1;
+}
+
+constexpr uint32_t kFoe = 0x00002500;
+constexpr uint16_t kFoeBody = 0x190;
+
+// The combat step, then a mobile two cells from the player.
+class FoeShard final : public TestShard
+{
+public:
+    using TestShard::TestShard;
+
+protected:
+    void OnWorldEntered(GameLink& link) override
+    {
+        TestShard::OnWorldEntered(link);
+        link.Send(BuildMobileUpdateMessage(kFoe, kFoeBody, 1002, 1000, 0, 2, 0, 0, 3));
+    }
+};
+
+// The window pixel halfway up the foe's figure; false until it is drawn.
+bool FoeOnScreen(int32_t& x, int32_t& y)
+{
+    QMObjectManager* objects = GetObjectManager();
+    const QMObjectPtr foe = objects != nullptr ? objects->FindObject(kFoe) : nullptr;
+    const QMWorldViewer* viewer = QMWorldViewer::GetInstance();
+    const auto figure =
+        foe != nullptr
+            ? std::dynamic_pointer_cast<QMObjectComponentAnimationMob>(foe->GetComponent(kComponentGraphics))
+            : nullptr;
+    if (figure == nullptr || viewer == nullptr || !figure->IsBuilt())
+        return false;
+    const NiPoint3 foot = foe->GetWorldPosition();
+    const NiPoint3 top = figure->GetOverheadAnchor();
+    return viewer->WorldToScreen((foot + top) * 0.5f, x, y);
+}
+
+// The pointer moves over the foe a frame before the click, so that the world's pick has seen it.
+void PointAtFoe()
+{
+    int32_t x = 0;
+    int32_t y = 0;
+    FoeOnScreen(x, y);
+    SDL_WarpMouseInWindow(SDL_GetWindowFromID(GetMainWindow()), x, y);
+}
+
+void ClickFoe()
+{
+    int32_t x = 0;
+    int32_t y = 0;
+    FoeOnScreen(x, y);
+    for (const bool down : {true, false})
+    {
+        SDL_Event event{};
+        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.windowID = GetMainWindow();
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.button.x = x;
+        event.button.y = y;
+        SDL_PushEvent(&event);
+    }
+}
+
+std::vector<uint8_t> CancelAnswer(uint32_t cursor)
+{
+    return {0x6C,
+            0,
+            static_cast<uint8_t>(cursor >> 24),
+            static_cast<uint8_t>(cursor >> 16),
+            static_cast<uint8_t>(cursor >> 8),
+            static_cast<uint8_t>(cursor),
+            0,
+            0,
+            0,
+            0,
+            0,
+            0xFF,
+            0xFF,
+            0xFF,
+            0xFF,
+            0,
+            0,
+            0,
+            0};
+}
+} // namespace
+
+TEST_F(DefaultInterfaceTest, TheShardsTargetRequestShowsTheCursorAndEscapeCancelsIt)
+{
+    config.combatStep = true;
+    StartShard();
+    std::vector<Step> steps = Join(LogInSteps("tester", "secret"), EnterWorldSteps());
+    steps.push_back({"the target cursor",
+                     []
+                     {
+                         return CursorKind() == qm_actions::kTargetCursorKind &&
+                                ScriptsSeeTheTargetCursor() &&
+                                qm_actions::GetTargeting().GetCursorId() == scripted_world::kMultiCursor;
+                     },
+                     [] { Key(kKeyEscape); }});
+    steps.push_back({"the cancel answer at the shard",
+                     [this] { return shard->CountMessages(true, 0x6C) >= 1; }, [] { Key(kKeyW); }});
+    steps.push_back({"the war-mode request at the shard",
+                     [this] { return shard->CountMessages(true, 0x72) >= 1; }, nullptr});
+    EXPECT_TRUE(RunClient(steps)) << "stopped before " << missing;
+    std::vector<std::vector<uint8_t>> answers;
+    for (const ShardRecord& record : shard->GetTranscript())
+    {
+        if (record.game && !record.bytes.empty() && record.bytes[0] == 0x6C)
+            answers.push_back(record.bytes);
+    }
+    EXPECT_EQ(answers, (std::vector<std::vector<uint8_t>>{CancelAnswer(scripted_world::kMultiCursor)}))
+        << "the multi request replaced the first; Escape answered it";
+    EXPECT_EQ(CursorKind(), -1) << "the application is gone";
+    EXPECT_EQ(UiLogErrors(), std::vector<std::string>{});
+}
+
+TEST_F(DefaultInterfaceTest, AClickOnTheFoeAnswersTheCursorAndThenMakesItTheCurrentTarget)
+{
+    config.combatStep = true;
+    StartShard(std::make_unique<FoeShard>(config));
+    std::vector<Step> steps = Join(LogInSteps("tester", "secret"), EnterWorldSteps());
+    steps.push_back({"the foe drawn under the target cursor",
+                     []
+                     {
+                         int32_t x = 0;
+                         int32_t y = 0;
+                         return CursorKind() == qm_actions::kTargetCursorKind && FoeOnScreen(x, y);
+                     },
+                     [] { PointAtFoe(); }});
+    steps.push_back({"the pointer on the foe", [] { return true; }, [] { ClickFoe(); }});
+    steps.push_back({"the answer at the shard", [this] { return shard->CountMessages(true, 0x6C) >= 1; },
+                     [] { ClickFoe(); }});
+    steps.push_back({"the foe in the current-target window",
+                     [] {
+                         return qm_actions::GetTargeting().GetCurrentTarget() == kFoe &&
+                                Showing("CurrentTargetWindowPlate");
+                     },
+                     nullptr});
+    EXPECT_TRUE(RunClient(steps)) << "stopped before " << missing;
+    std::vector<std::vector<uint8_t>> answers;
+    for (const ShardRecord& record : shard->GetTranscript())
+    {
+        if (record.game && !record.bytes.empty() && record.bytes[0] == 0x6C)
+            answers.push_back(record.bytes);
+    }
+    ASSERT_EQ(answers.size(), 1u);
+    const uint32_t cursor = scripted_world::kMultiCursor;
+    EXPECT_EQ(answers[0], (std::vector<uint8_t>{
+                              0x6C, 0, static_cast<uint8_t>(cursor >> 24), static_cast<uint8_t>(cursor >> 16),
+                              static_cast<uint8_t>(cursor >> 8), static_cast<uint8_t>(cursor), 0, 0, 0, 0x25,
+                              0, 0x03, 0xEA, 0x03, 0xE8, 0, 0, 0x01, 0x90}))
+        << "type 0, the open request's cursor and flags, the foe's serial, cell and body";
+    EXPECT_EQ(UiLogErrors(), std::vector<std::string>{});
+}
+} // namespace defaultui

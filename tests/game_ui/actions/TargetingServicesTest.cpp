@@ -1,0 +1,168 @@
+// Targeting reached from around it: the server's target requests and attack reports through the
+// message handler, the script functions, the messages the game world lays out on the wire, and
+// the registered names against the reference list.
+#include "game_ui/actions/TargetingServices.h"
+
+#include "game/handlers/TargetPacketHandler.h"
+#include "game_ui/actions/GameTargetingWorld.h"
+#include "game_ui/actions/Targeting.h"
+#include "net/core/GameServerConnection.h"
+#include "net/core/MessageDefinitionTable.h"
+#include "script/LuaScriptHost.h"
+#include "tests/game/handlers/HandlerTestMessages.h"
+#include "tests/support/ScriptApiReference.h"
+#include "tests/support/game_ui/FakeTargetingWorld.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace targetingtest;
+
+class TargetingServicesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        qm_actions::GetTargeting().Reset();
+        qm_actions::InstallTargetingServices();
+        ASSERT_TRUE(host.OpenState());
+        qm_actions::RegisterTargetingLuaFunctions(host);
+    }
+    void TearDown() override
+    {
+        qm_actions::RemoveTargetingServices();
+        qm_actions::GetTargeting().Reset();
+    }
+
+    // The first result of the expression as text, "none" without one, or "error: " and the message.
+    std::string Call(const std::string& expression)
+    {
+        const std::string code = "local ok, value = pcall(function() return " + expression +
+                                 " end) "
+                                 "if not ok then Out = 'error: ' .. tostring(value) "
+                                 "elseif value == nil then Out = 'none' "
+                                 "elseif type(value) == 'table' then Out = table.concat(value, ',') "
+                                 "else Out = tostring(value) end";
+        EXPECT_TRUE(host.RunString(code.c_str(), code.size(), "call")) << expression;
+        lua_State* state = host.GetState();
+        lua_getglobal(state, "Out");
+        const char* text = lua_tostring(state, -1);
+        std::string out = text != nullptr ? text : "(nothing)";
+        lua_pop(state, 1);
+        return out;
+    }
+
+    FakeTargetingWorld world;
+    LuaScriptHost host;
+};
+
+Bytes TargetRequest(uint8_t type, uint32_t cursor, uint8_t flags)
+{
+    return Writer().U8(type).U32(cursor).U8(flags).U32(0).U16(0).U16(0).U16(0).U16(0).bytes;
+}
+
+TEST_F(TargetingServicesTest, TheServersRequestsOpenAndCancelTheCursor)
+{
+    TargetPacketHandler handler;
+    handler.OnTargetRequest(Received(0x6C, TargetRequest(1, 0x0A0B0C0D, 2), false));
+    EXPECT_EQ(world.events, (std::vector<uint32_t>{qm_actions::kEventCursorModeServer}));
+    EXPECT_EQ(world.cursorKind, qm_actions::kTargetCursorKind);
+    EXPECT_EQ(qm_actions::GetTargeting().GetCursorId(), 0x0A0B0C0Du);
+    EXPECT_EQ(qm_actions::GetTargeting().GetCursorFlags(), 2);
+    handler.OnTargetRequest(Received(0x6C, TargetRequest(0, 0x0A0B0C0D, 3), false));
+    ASSERT_EQ(world.answers.size(), 1u);
+    EXPECT_EQ(world.answers[0], (SentAnswer{0, 0x0A0B0C0D, 0, 0, 0xFFFF, 0xFFFF, 0, 0}));
+    EXPECT_EQ(world.cursorMode, qm_actions::kCursorModeNone);
+}
+
+TEST_F(TargetingServicesTest, AnAttackReportWithinRangeMarksTheMobileAndTargetsIt)
+{
+    TargetPacketHandler handler;
+    world.AddMobile(0x2001, 19, 0, 6);
+    handler.OnAttackConfirmed(Received(0xAA, Writer().U32(0x2001).bytes, false));
+    EXPECT_EQ(world.overlayMobile[0], 0u) << "beyond 18 cells";
+    world.AddMobile(0x2002, 5, 5, 6);
+    handler.OnAttackConfirmed(Received(0xAA, Writer().U32(0x2002).bytes, false));
+    EXPECT_EQ(world.overlayMobile[0], 0x2002u);
+    EXPECT_EQ(qm_actions::GetTargeting().GetCurrentTarget(), 0x2002u);
+}
+
+TEST_F(TargetingServicesTest, TheScriptFunctionsReadAndDrive)
+{
+    world.AddMobile(0x3001, 3, 4, 1);
+    world.objects[0x3002] = FakeTargetingWorld::Item(0x3002, 1, 1);
+    struct Case
+    {
+        const char* call;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"GetDistanceFromPlayer(12289)", "5"},   {"GetDistanceFromPlayer(99)", "-1"},
+        {"IsHealthBarEnabled(12290)", "true"},   {"IsHealthBarEnabled(99)", "false"},
+        {"GetAllMobileTargets()", "4096,12289"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Call(c.call), c.result) << c.call;
+
+    EXPECT_EQ(Call("RequestTargetInfo()"), "none");
+    EXPECT_EQ(world.cursorMode, qm_actions::kCursorModeClient);
+    qm_actions::GetTargeting().SetCurrentTarget(0x3001, qm_actions::kCurrentTargetMobile);
+    EXPECT_EQ(Call("ClearCurrentTarget()"), "none");
+    EXPECT_EQ(qm_actions::GetTargeting().GetCurrentTarget(), 0u);
+    EXPECT_EQ(Call("StartIgnoreListAdd(0)"), "none");
+    world.pick.objects = {world.objects[0x3001]};
+    world.cursorMode = qm_actions::kCursorModeNone;
+    qm_actions::GetTargeting().ProcessWorldClick(0, 0);
+    EXPECT_EQ(world.ignore.count(0x3001), 1u);
+
+    const std::string error = Call("GetDistanceFromPlayer('far')");
+    EXPECT_NE(error.find("Invalid Parameters to:"), std::string::npos) << error;
+}
+
+TEST_F(TargetingServicesTest, TheGameWorldLaysTheRequestsOutOnTheWire)
+{
+    ASSERT_TRUE(CreateMessageDefinitionTable());
+    ASSERT_TRUE(CreateGameServerConnection());
+    qm_actions::GameTargetingWorld game;
+    const auto sent = [] { return ContainerBytes(GetGameServerConnection()->GetSendQueue()); };
+    game.SendTargetAnswer(0, 0x01020304, 0, 0, 0xFFFF, 0xFFFF, 0, 0);
+    game.SendAttackRequest(0x00002000);
+    game.SendWarMode(1);
+    game.SendTextCommand(0xC7, "bow");
+    game.SendTextCommand(0x58, "");
+    const Bytes expected = {
+        0x6C, 0, 1, 2,    3,   4,   0,   0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, // cancel answer
+        0x05, 0, 0, 0x20, 0,                                                             // attack
+        0x72, 1, 0, 0,    0,                                                             // war mode on
+        0x12, 0, 8, 0xC7, 'b', 'o', 'w', 0,                                              // bow
+        0x12, 0, 5, 0x58, 0,                                                             // open the door
+    };
+    EXPECT_EQ(sent(), expected);
+    DestroyGameServerConnection();
+    DestroyMessageDefinitionTable();
+}
+
+TEST(TargetingFunctionNames, TheRegisteredNamesAreTheReferenceList)
+{
+    std::ifstream in(std::string(QM_UI_SOURCE_DIR) + "/ScriptApi.txt", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const ScriptApiReference reference = ParseScriptApi(text);
+    ASSERT_TRUE(reference.errors.empty());
+    LuaScriptHost host;
+    qm_actions::RegisterTargetingLuaFunctions(host);
+    const LuaFunctionRegistry& table = host.GetRegistrationTable();
+    std::vector<std::string> names;
+    for (size_t i = 0; i < table.GetCount(); ++i)
+        names.emplace_back(table.GetEntry(i).name);
+    const NameDifferences differences = CompareRegisteredNames(reference, names, {"targeting"});
+    EXPECT_EQ(differences.missing, std::vector<std::string>{});
+    EXPECT_EQ(differences.unexpected, std::vector<std::string>{});
+}
+} // namespace
