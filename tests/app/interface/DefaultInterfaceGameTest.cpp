@@ -220,8 +220,8 @@ TEST_F(DefaultInterfaceTest, TheMenuBarOpensThePlayersPaperdollAndTheRadar)
     steps.push_back(
         {"the paperdoll again", [paperdoll] { return Showing(paperdoll); }, [] { Click("MenuBarRadar"); }});
     // The radar around the player, with the house once it is built; then one step out.
-    qm::test::Image frame;
-    bool read = false;
+    qm::test::Image radarFrame;
+    bool radarRead = false;
     CorvUi::UiRect shown;
     std::vector<uint8_t> before;
     std::vector<uint8_t> after;
@@ -231,7 +231,7 @@ TEST_F(DefaultInterfaceTest, TheMenuBarOpensThePlayersPaperdollAndTheRadar)
     steps.push_back({"the radar drawn", [] { return true; },
                      [&]
                      {
-                         read = ReadFrame(frame);
+                         radarRead = ReadFrame(radarFrame);
                          shown = Find("RadarWindow")->GetScreenRect();
                          before = RadarImage();
                          Click("RadarWindowZoomOut");
@@ -251,9 +251,13 @@ TEST_F(DefaultInterfaceTest, TheMenuBarOpensThePlayersPaperdollAndTheRadar)
     EXPECT_EQ(level, 1u) << "zoom 0.25 cuts from the next level";
     ASSERT_FALSE(before.empty());
     EXPECT_NE(after, before);
-    ASSERT_TRUE(read);
+    ASSERT_TRUE(radarRead);
+    // The paperdoll window, still open behind the radar's left edge, shows through its panel by up
+    // to 3 levels.
+    qm::test::GoldenOptions behind;
+    behind.tolerance = 3;
     EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/app/interface/golden"), "radar_house",
-                                        CropTo(frame, shown)));
+                                        CropTo(radarFrame, shown), behind));
     EXPECT_EQ(UiLogErrors(), std::vector<std::string>{});
     ASSERT_TRUE(read);
     // The picture's quad is placed by float arithmetic that rounds a sub-texel apart between
