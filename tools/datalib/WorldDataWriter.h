@@ -6,8 +6,8 @@
 #include "tools/datalib/AnimationRecordWriter.h"
 #include "tools/datalib/DefinitionRecordWriter.h"
 #include "tools/datalib/HousingWaypointRecordWriter.h"
-#include "tools/datalib/SoundEncoder.h"
 #include "tools/datalib/ProceduralArt.h"
+#include "tools/datalib/SoundEncoder.h"
 
 #include <array>
 #include <cstdint>
