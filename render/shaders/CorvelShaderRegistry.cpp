@@ -62,7 +62,8 @@ std::vector<CorvelShaderRegistryEntry> MakeCorvelShaderRegistry()
         {"CorvelNewWaterShader", nullptr, &CreateShaderOf<NewWaterShader>, kPixel20, kVertex20},
         {"UiShader", nullptr, &MakeUiShader, kPixel20, kVertex20},
         {"CorvelUIDecalShader", nullptr, &CreateShaderOf<UIDecalShader>, kPixel20, kVertex20},
-        {CorvelPostProcessShader::kName, nullptr, &CreateShaderOf<CorvelPostProcessShader>, kPixel20, kVertex20},
+        {CorvelPostProcessShader::kName, nullptr, &CreateShaderOf<CorvelPostProcessShader>, kPixel20,
+         kVertex20},
     };
 }
 
