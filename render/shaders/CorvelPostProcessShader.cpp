@@ -5,9 +5,7 @@
 #include "effects/postprocess/PostProcessSampleTable.h"
 #include "engine/core/NiGeometry.h"
 #include "engine/core/NiPropertyState.h"
-#include "engine/core/NiRenderTargetGroup.h"
 #include "engine/core/NiTexturingProperty.h"
-#include "engine/dx9/NiDX9Renderer.h"
 #include "engine/scene/NiFloatsExtraData.h"
 #include "engine/scene/NiIntegersExtraData.h"
 
@@ -170,17 +168,9 @@ uint32_t CorvelPostProcessShader::UpdatePipeline(NiGeometry* geometry, const NiS
     SetShaderMapSampler(m_pkExtraSampler, texturing, 0);
     SetShaderMapSampler(m_pkMaskSampler, texturing, 1);
 
-    NiRenderTargetGroup* target = nullptr;
-    if (m_pkD3DRenderer != nullptr)
-    {
-        target = m_pkD3DRenderer->GetCurrentRenderTargetGroup();
-        if (target == nullptr)
-        {
-            target = m_pkD3DRenderer->GetDefaultRenderTargetGroup();
-        }
-    }
-    const uint32_t width = target != nullptr ? target->GetWidth(0) : 0;
-    const uint32_t height = target != nullptr ? target->GetHeight(0) : 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    GetCurrentTargetSize(width, height);
     // A target without a size keeps the last values rather than dividing by zero.
     if (m_pkTargetParams != nullptr && width != 0 && height != 0)
     {
