@@ -3,6 +3,7 @@
 
 #include "engine/core/NiGeometry.h"
 #include "engine/core/NiGeometryData.h"
+#include "engine/core/NiRenderTargetGroup.h"
 #include "engine/core/NiRenderer.h"
 #include "engine/core/NiTexturingProperty.h"
 #include "engine/core/math/NiTransform.h"
@@ -236,6 +237,21 @@ void CorvelProgramShader::SetMapSampler(ShaderConstantBinding* sampler, const Ni
     }
     sampler->SetSampler(map->GetTexture(), static_cast<uint8_t>(map->GetClampMode()),
                         static_cast<uint8_t>(map->GetFilterMode()), srgb);
+}
+
+void CorvelProgramShader::GetCurrentTargetSize(uint32_t& width, uint32_t& height) const
+{
+    NiRenderTargetGroup* target = nullptr;
+    if (m_pkD3DRenderer != nullptr)
+    {
+        target = m_pkD3DRenderer->GetCurrentRenderTargetGroup();
+        if (target == nullptr)
+        {
+            target = m_pkD3DRenderer->GetDefaultRenderTargetGroup();
+        }
+    }
+    width = target != nullptr ? target->GetWidth(0) : 0;
+    height = target != nullptr ? target->GetHeight(0) : 0;
 }
 
 void CorvelProgramShader::SetRenderState(uint32_t state, uint32_t value)

@@ -105,6 +105,9 @@ protected:
     // The texture of a map as a sampler (clamp and filter modes from the map).
     static void SetMapSampler(ShaderConstantBinding* sampler, const NiTexturingProperty* texturing,
                               uint32_t mapIndex, bool srgb);
+    // The size of the target drawn into (the renderer's current group, else its default one);
+    // 0 x 0 without a renderer or a group.
+    void GetCurrentTargetSize(uint32_t& width, uint32_t& height) const;
     void SetRenderState(uint32_t state, uint32_t value);
     uint32_t GetRenderState(uint32_t state) const;
 

@@ -2,7 +2,9 @@
 // of the studio library.
 #include "render/shaderlib/CorvelShaderLibrary.h"
 
+#include "core/static/ServiceSlot.h"
 #include "core/text/StringCompare.h"
+#include "effects/postprocess/GlowPassServices.h"
 #include "engine/core/NiGeometry.h"
 #include "engine/core/NiMaterial.h"
 #include "engine/core/NiNode.h"
@@ -126,6 +128,20 @@ bool ReadThroughFileSystem(const std::string& name, size_t maxBytes, std::vector
     return true;
 }
 
+// The bloom's view of the library's glow-pass values.
+class StudioGlowPass final : public GlowPassServices
+{
+public:
+    void SetGlowPassEnabled(bool enabled) override { CorvelShaderLibrary::SetGlowPassEnabled(enabled); }
+    void SetGlowIntensity(float intensity) override { CorvelShaderLibrary::SetGlowIntensity(intensity); }
+};
+
+StudioGlowPass& GlowPass()
+{
+    static StudioGlowPass glow;
+    return glow;
+}
+
 } // namespace
 
 CorvelShaderLibrary* CorvelShaderLibrary::ms_pkLibrary = nullptr;
@@ -136,6 +152,8 @@ int32_t CorvelShaderLibrary::ms_iLightingMode = 1;
 bool CorvelShaderLibrary::ms_bBloomPass = false;
 bool CorvelShaderLibrary::ms_bShadowMapClearPass = false;
 float CorvelShaderLibrary::ms_fLumaScale = 1.0f;
+bool CorvelShaderLibrary::ms_bGlowPassEnabled = false;
+float CorvelShaderLibrary::ms_fGlowIntensity = 1.0f;
 float CorvelShaderLibrary::ms_afWorldToLight[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 float CorvelShaderLibrary::ms_fWorldTime = 0.0f;
 BonePaletteProvider CorvelShaderLibrary::ms_pfnBonePalette = &DefaultBonePalette;
@@ -168,6 +186,7 @@ CorvelShaderLibrary::CorvelShaderLibrary(const std::vector<std::string>& directo
         }
     }
     ms_pkLibrary = this;
+    ServiceSlot<GlowPassServices>::Install(&GlowPass());
     CreateDefaultColorSpaces();
 }
 
@@ -191,6 +210,7 @@ CorvelShaderLibrary::~CorvelShaderLibrary()
     if (ms_pkLibrary == this)
     {
         ms_pkLibrary = nullptr;
+        ServiceSlot<GlowPassServices>::Install(nullptr);
     }
     ReleaseDefaultColorSpaces();
     WorldReflection() = nullptr;

@@ -121,6 +121,13 @@ public:
     static bool GetShadowMapClearPass() { return ms_bShadowMapClearPass; }
     static void SetLumaScale(float scale) { ms_fLumaScale = scale; }
     static float GetLumaScale() { return ms_fLumaScale; }
+    // While on, the generic shader draws a geometry's glow map scaled by the glow intensity (black
+    // without one); the bloom's glow pass sets both through GlowPassServices, which the library
+    // installs while it exists.
+    static void SetGlowPassEnabled(bool on) { ms_bGlowPassEnabled = on; }
+    static bool GetGlowPassEnabled() { return ms_bGlowPassEnabled; }
+    static void SetGlowIntensity(float intensity) { ms_fGlowIntensity = intensity; }
+    static float GetGlowIntensity() { return ms_fGlowIntensity; }
     static void SetWorldToLightProjection(const float* matrix16);
     static const float* GetWorldToLightProjection() { return ms_afWorldToLight; }
     static void AddWorldTime(float seconds) { ms_fWorldTime += seconds; }
@@ -150,6 +157,8 @@ private:
     CriticalSection m_kCompilerLock;
 
     static CorvelShaderLibrary* ms_pkLibrary;
+    static bool ms_bGlowPassEnabled;
+    static float ms_fGlowIntensity;
     static bool ms_bForce;
     static bool ms_bDiffuseOnly;
     static bool ms_bShadowsEnabled;

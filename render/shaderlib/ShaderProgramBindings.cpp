@@ -174,6 +174,14 @@ const char* const UiVertexProgram::kLayout = "c:color:1 c:screenParams:1 p:USE_V
 QM_FIXED_SOURCE(UiPixelProgram, "UiShader.psh", false)
 const char* const UiPixelProgram::kLayout = "p:USE_TEXTURE s:BaseMapSampler";
 
+QM_FIXED_SOURCE(PostProcessVertexProgram, "CorvelPostProcess.vsh", true)
+const char* const PostProcessVertexProgram::kLayout = "c:targetParams:1";
+
+QM_FIXED_SOURCE(PostProcessPixelProgram, "CorvelPostProcess.psh", false)
+const char* const PostProcessPixelProgram::kLayout =
+    "p:TECHNIQUE p:LAYOUT c:sampleOffsets:16 c:sampleWeights:16 c:strength:1 c:tint:1 c:taps:1 "
+    "s:BaseMapSampler s:extraSampler s:maskSampler";
+
 QM_FIXED_SOURCE(UIDecalVertexProgram, "UIDecalShader.vsh", true)
 const char* const UIDecalVertexProgram::kLayout =
     "c:bonePalette:150 p:BONES_PER_VERTEX c:viewProjMatrix:4 c:worldTransform:3";

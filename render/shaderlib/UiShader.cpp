@@ -4,9 +4,7 @@
 #include "engine/core/NiGeometry.h"
 #include "engine/core/NiMaterialProperty.h"
 #include "engine/core/NiPropertyState.h"
-#include "engine/core/NiRenderTargetGroup.h"
 #include "engine/core/NiTexturingProperty.h"
-#include "engine/dx9/NiDX9Renderer.h"
 
 NiImplementRTTI(UiShader, CorvelBaseShader);
 
@@ -111,17 +109,9 @@ uint32_t UiShader::UpdatePipeline(NiGeometry* geometry, const NiSkinInstance*, N
         }
     }
 
-    NiRenderTargetGroup* target = nullptr;
-    if (m_pkD3DRenderer != nullptr)
-    {
-        target = m_pkD3DRenderer->GetCurrentRenderTargetGroup();
-        if (target == nullptr)
-        {
-            target = m_pkD3DRenderer->GetDefaultRenderTargetGroup();
-        }
-    }
-    const uint32_t width = target != nullptr ? target->GetWidth(0) : 0;
-    const uint32_t height = target != nullptr ? target->GetHeight(0) : 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    GetCurrentTargetSize(width, height);
     // A target without a size keeps the last values rather than dividing by zero.
     if (m_pkScreenParams != nullptr && width != 0 && height != 0)
     {

@@ -1,4 +1,4 @@
-// The twelve records of the studio registry.
+// The thirteen records of the studio registry.
 #include "render/shaders/CorvelShaderRegistry.h"
 
 #include "render/shaderlib/ColorShader.h"
@@ -9,6 +9,7 @@
 #include "render/shaderlib/UIDecalShader.h"
 #include "render/shaderlib/UiShader.h"
 #include "render/shaderlib/VCAlphaTextureBlendShader.h"
+#include "render/shaders/CorvelPostProcessShader.h"
 #include "render/shaders/GenericShader.h"
 #include "render/shaders/IronhelmShaders.h"
 
@@ -61,6 +62,8 @@ std::vector<CorvelShaderRegistryEntry> MakeCorvelShaderRegistry()
         {"CorvelNewWaterShader", nullptr, &CreateShaderOf<NewWaterShader>, kPixel20, kVertex20},
         {"UiShader", nullptr, &MakeUiShader, kPixel20, kVertex20},
         {"CorvelUIDecalShader", nullptr, &CreateShaderOf<UIDecalShader>, kPixel20, kVertex20},
+        {CorvelPostProcessShader::kName, nullptr, &CreateShaderOf<CorvelPostProcessShader>, kPixel20,
+         kVertex20},
     };
 }
 

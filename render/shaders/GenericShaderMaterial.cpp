@@ -563,9 +563,17 @@ void GenericShader::SetupMaterial(const NiPropertyState* propertyState,
         WriteViewProjection(m_pkD3DRenderer, viewProjection);
     }
 
-    // 20. Bloom.
-    SetPixelInt("IS_BLOOM_PASS", bloom ? (overridden ? 1 : 2) : 0);
-    SetSplat(pixel, "lumaScale", bloom ? CorvelShaderLibrary::GetLumaScale() : 1.0f);
+    // 20. Bloom; the glow pass keeps only the glow, at the glow intensity.
+    if (CorvelShaderLibrary::GetGlowPassEnabled())
+    {
+        SetPixelInt("IS_BLOOM_PASS", 2);
+        SetSplat(pixel, "lumaScale", CorvelShaderLibrary::GetGlowIntensity());
+    }
+    else
+    {
+        SetPixelInt("IS_BLOOM_PASS", bloom ? (overridden ? 1 : 2) : 0);
+        SetSplat(pixel, "lumaScale", bloom ? CorvelShaderLibrary::GetLumaScale() : 1.0f);
+    }
 
     // 21.
     const NiAlphaProperty* alpha = StateProperty<NiAlphaProperty>(propertyState, NiProperty::ALPHA);

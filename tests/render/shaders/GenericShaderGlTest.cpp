@@ -87,6 +87,40 @@ TEST_F(GenericGlTest, NormalAndSpecularMapsUnderOneLight)
     EXPECT_GT(frame.At(16, 16)[0], frame.At(16, 48)[0]);
 }
 
+// The bloom's glow pass at intensity 0.5: the left square, a red base with a white glow map,
+// draws only its glow, halved (128); the right square has no glow map and draws black; the clear
+// colour shows around them. Both are lit as usual, which the glow form ignores.
+TEST_F(GenericGlTest, TheGlowPassDrawsTheGlowMapAtTheIntensityAndBlackWithoutOne)
+{
+    GenericShader* shader = MakeGeneric();
+    ASSERT_NE(shader, nullptr);
+    GenericShaderTexturingProperty* glowing = BaseMaterial(Solid(0xFFFF0000u));
+    glowing->SetMap(NTP::GLOW_INDEX,
+                    new NTP::Map(Solid(0xFFFFFFFFu), 0, NTP::CLAMP_S_CLAMP_T, NTP::FILTER_NEAREST));
+    Add(LitQuad(-1.5f, 1.5f, -0.5f, -1.5f), shader, {glowing, White()});
+    Add(LitQuad(0.5f, 1.5f, 1.5f, -1.5f), shader, {BaseMaterial(Solid(0xFFFF0000u)), White()});
+    Sun();
+    ConnectLights();
+
+    CorvelShaderLibrary::SetGlowPassEnabled(true);
+    CorvelShaderLibrary::SetGlowIntensity(0.5f);
+    qm::test::Image frame;
+    const bool drawn = Draw(frame);
+    CorvelShaderLibrary::SetGlowPassEnabled(false);
+    CorvelShaderLibrary::SetGlowIntensity(1.0f);
+    ASSERT_TRUE(drawn);
+    EXPECT_TRUE(qm::test::MatchesGolden(kGoldens, "studio_generic_glow_pass", frame));
+    EXPECT_TRUE(Near(frame, 16, 32, 128, 128, 128)) << "half the white glow, no red base";
+    EXPECT_TRUE(Near(frame, 48, 32, 0, 0, 0)) << "no glow map: black";
+    EXPECT_TRUE(Near(frame, 32, 32, 31, 31, 31)) << "the clear colour between them";
+
+    // With the pass off the same squares draw their lit colours again.
+    ASSERT_TRUE(m_spRenderer->DisplayFrame());
+    qm::test::Image lit;
+    ASSERT_TRUE(Draw(lit));
+    EXPECT_TRUE(Near(lit, 48, 32, 204, 0, 0));
+}
+
 // A green background, then a red square over its right half whose blend override (mode 1, alpha
 // factor 0.5) blends it half over the background; its depth pre-pass writes depth only, so the
 // blended colour is drawn once.

@@ -1,6 +1,7 @@
 // The general material shader on the recording device: program mode and sources, the
 // declaration table, the depth pre-pass decision, pass counts with overlays, the blend set-up
 // with its bloom table, the material set-up's parameters and samplers, and the registry.
+#include "effects/postprocess/GlowPassServices.h"
 #include "engine/core/NiZBufferProperty.h"
 #include "engine/dx9/resources/NiGeometryBufferData.h"
 #include "engine/dx9/shaders/NiDX9RenderState.h"
@@ -34,6 +35,9 @@ protected:
     void TearDown() override
     {
         CorvelShaderLibrary::SetBloomPass(false);
+        CorvelShaderLibrary::SetLumaScale(1.0f);
+        CorvelShaderLibrary::SetGlowPassEnabled(false);
+        CorvelShaderLibrary::SetGlowIntensity(1.0f);
         m_spShader = nullptr;
         ProgramShaderTest::TearDown();
     }
@@ -241,6 +245,38 @@ TEST_F(GenericShaderTest, EachOverlayAddsAPassAndRunsTheLightPassesAgain)
     EXPECT_EQ(Passes(plain), 1u);
     EXPECT_TRUE(m_spShader->IsCacheableDraw());
     EXPECT_EQ(Pixel("USE_ALPHA_SCALE"), 0);
+}
+
+// The bloom's glow pass reaches the library through the service it installs: while on, the pixel
+// program keeps only the glow, scaled by the glow intensity, whatever the bloom pass says.
+TEST_F(GenericShaderTest, TheGlowPassKeepsOnlyTheGlowAtTheGlowIntensity)
+{
+    ASSERT_NE(ServiceSlot<GlowPassServices>::GetInstalled(), nullptr);
+    Shader();
+    struct Case
+    {
+        bool glow;
+        float intensity;
+        bool bloom;
+        int32_t expectedPass;
+        float expectedScale;
+    };
+    const Case cases[] = {{false, 0.25f, false, 0, 1.0f},
+                          {true, 0.25f, false, 2, 0.25f},
+                          {true, 2.0f, true, 2, 2.0f},
+                          {false, 2.0f, true, 2, 3.0f}};
+    CorvelShaderLibrary::SetLumaScale(3.0f);
+    for (const Case& c : cases)
+    {
+        GetService<GlowPassServices>().SetGlowPassEnabled(c.glow);
+        GetService<GlowPassServices>().SetGlowIntensity(c.intensity);
+        CorvelShaderLibrary::SetBloomPass(c.bloom);
+        EXPECT_EQ(CorvelShaderLibrary::GetGlowPassEnabled(), c.glow);
+        Passes(Shape({new Property}));
+        EXPECT_EQ(Pixel("IS_BLOOM_PASS"), c.expectedPass) << c.glow << " " << c.bloom;
+        EXPECT_FLOAT_EQ(m_spShader->GetPixelProgram()->Find("lumaScale")->GetFloats()[0], c.expectedScale)
+            << c.glow << " " << c.bloom;
+    }
 }
 
 TEST_F(GenericShaderTest, BlendSetUpByOverrideModeAndBloomPass)
