@@ -4,37 +4,13 @@
 // file hooks the shell installs.
 #pragma once
 
-#include "engine/core/NiFile.h"
+#include "effects/framework/NDLCorvelFile.h"
 
-#include <cstdint>
-#include <vector>
-
-class QMNdlFile : public NiFile
+// Looks names up loose first while UseLooseFilesFirst is on.
+class QMNdlFile : public NDLCorvelFile
 {
 public:
     explicit QMNdlFile(const char* path);
-    ~QMNdlFile() override;
-
-    explicit operator bool() const override { return m_bGood; }
-    void Seek(int32_t offset) override { Seek(offset, SEEK_CURRENT); }
-    // A target below 0 or at or beyond the size makes the file unusable (the position stays).
-    void Seek(int32_t offset, int whence) override;
-    void SetEndianSwap(bool swap) override;
-    uint32_t GetFileSize() const override { return m_uiSize; }
-
-private:
-    static uint32_t PlainRead(NiBinaryStream* stream, void* buffer, uint32_t bytes, const uint32_t* sizes,
-                              uint32_t count);
-    static uint32_t SwappingRead(NiBinaryStream* stream, void* buffer, uint32_t bytes, const uint32_t* sizes,
-                                 uint32_t count);
-    static uint32_t PlainWrite(NiBinaryStream* stream, const void* buffer, uint32_t bytes,
-                               const uint32_t* sizes, uint32_t count);
-    static uint32_t SwappingWrite(NiBinaryStream* stream, const void* buffer, uint32_t bytes,
-                                  const uint32_t* sizes, uint32_t count);
-
-    bool m_bGood = false;
-    std::vector<uint8_t> m_kContent;
-    uint32_t m_uiSize = 0;
 };
 
 // The file-creation hook: the engine's own disk file when the flag is set, else a QMNdlFile.
