@@ -8,6 +8,7 @@
 #include "game_ui/gumps/GGumpItemTexts.h"
 #include "game_ui/gumps/GenericGumpLayout.h"
 #include "game_ui/gumps/GenericGumpScript.h"
+#include "ui/text/Label.h"
 
 namespace GenericGumpTest
 {
