@@ -17,6 +17,7 @@
 #include "app/shell/StateManager.h"
 #include "app/shell/TitleState.h"
 #include "app/shell/UserFolderNames.h"
+#include "core/threads/Timer.h"
 #include "files/assets/LocalizedStringTableAsset.h"
 #include "files/strings/LanguageSettings.h"
 #include "game/systems/BuffDebuffSystem.h"
@@ -279,6 +280,31 @@ TEST_F(QMApplicationTest, MainLoopRunsFromStartUpToAClosedWindowAndShutsDown)
     app.Shutdown();
     EXPECT_EQ(log, (std::vector<std::string>{"enter 2 from 0", "exit 2 to 4", "enter 4"}))
         << "the title state is never entered";
+}
+
+// A second client run in the same process starts as the first: the clock the start-up started is
+// unstarted again after the shutdown, so what the next start-up times before starting it (its
+// login music's load) is not measured from the earlier run's start.
+TEST_F(QMApplicationTest, TheShutdownLeavesTheClockUnstartedForTheNextStartUp)
+{
+    ScopedManualClock clock;
+    std::vector<std::string> log;
+    QMApplication app;
+    ASSERT_TRUE(app.Init(""));
+    StateManager* states = app.GetStateManager();
+    states->Add(std::make_unique<ClientStartUpState>());
+    states->Add(std::make_unique<RecordingState>(kTitleStateId, log));
+    states->Add(std::make_unique<RecordingState>(kLoginStateId, log));
+    states->Add(std::make_unique<RecordingState>(kShutdownStateId, log));
+    states->Change(kClientStartUpStateId);
+    ASSERT_TRUE(IsTimerInitialised());
+    clock->AdvanceMs(3000);
+    EXPECT_EQ(GetTimeMs(), 3000);
+
+    app.Shutdown();
+    EXPECT_FALSE(IsTimerInitialised());
+    clock->AdvanceMs(500);
+    EXPECT_EQ(GetTimeMs(), 0) << "read as before the first start-up";
 }
 
 TEST_F(QMApplicationTest, PassesWithNoElapsedTimeRunNoUpdate)
