@@ -89,6 +89,21 @@ private:
 class QMApplicationTest : public ShellTest
 {
 protected:
+    // The client's start-up state, recording states after it, and a login state that closes the
+    // window in its third pass.
+    static ClosingLoginState* AddClientStates(QMApplication& app, std::vector<std::string>& log)
+    {
+        StateManager* states = app.GetStateManager();
+        states->Add(std::make_unique<ClientStartUpState>());
+        states->Add(std::make_unique<RecordingState>(kTitleStateId, log));
+        auto login = std::make_unique<ClosingLoginState>(log);
+        ClosingLoginState* loginState = login.get();
+        states->Add(std::move(login));
+        states->Add(std::make_unique<RecordingState>(kPlayStateId, log));
+        states->Add(std::make_unique<RecordingState>(kShutdownStateId, log));
+        return loginState;
+    }
+
     ScopedFolderNames m_names;
 };
 
@@ -246,14 +261,8 @@ TEST_F(QMApplicationTest, MainLoopRunsFromStartUpToAClosedWindowAndShutsDown)
     std::vector<std::string> log;
     QMApplication app;
     ASSERT_TRUE(app.Init(""));
+    ClosingLoginState* loginState = AddClientStates(app, log);
     StateManager* states = app.GetStateManager();
-    states->Add(std::make_unique<ClientStartUpState>());
-    states->Add(std::make_unique<RecordingState>(kTitleStateId, log));
-    auto login = std::make_unique<ClosingLoginState>(log);
-    ClosingLoginState* loginState = login.get();
-    states->Add(std::move(login));
-    states->Add(std::make_unique<RecordingState>(kPlayStateId, log));
-    states->Add(std::make_unique<RecordingState>(kShutdownStateId, log));
 
     states->Change(kClientStartUpStateId);
     EXPECT_EQ(states->GetCurrent()->GetId(), kLoginStateId);
@@ -291,12 +300,8 @@ TEST_F(QMApplicationTest, TheShutdownLeavesTheClockUnstartedForTheNextStartUp)
     std::vector<std::string> log;
     QMApplication app;
     ASSERT_TRUE(app.Init(""));
-    StateManager* states = app.GetStateManager();
-    states->Add(std::make_unique<ClientStartUpState>());
-    states->Add(std::make_unique<RecordingState>(kTitleStateId, log));
-    states->Add(std::make_unique<RecordingState>(kLoginStateId, log));
-    states->Add(std::make_unique<RecordingState>(kShutdownStateId, log));
-    states->Change(kClientStartUpStateId);
+    AddClientStates(app, log);
+    app.GetStateManager()->Change(kClientStartUpStateId);
     ASSERT_TRUE(IsTimerInitialised());
     clock->AdvanceMs(3000);
     EXPECT_EQ(GetTimeMs(), 3000);
