@@ -39,6 +39,7 @@
 #include "core/events/Event.h"
 #include "core/text/TextConvert.h"
 #include "core/threads/Clock.h"
+#include "core/threads/Timer.h"
 #include "platform/system/UserFolders.h"
 #include "platform/window/Window.h"
 #include "render/world/FolderPaths.h"
@@ -249,6 +250,10 @@ void QMApplication::Shutdown()
     }
 
     qm_thread_monitor::DestroyQMThreadManager(); // every job, worker and disk thread stops
+    // The start-up started the program's clock; a later start-up in this process must find it
+    // unstarted, as a new process would, or what it times before starting it (the login music's
+    // load) is measured from the last run's start and waits that long after the new one.
+    ResetTimer();
     // The interface's script state lives in the application's script memory: it must go while
     // that memory lives, also when no shutdown state ran.
     qm_interface::ShutdownInterface();

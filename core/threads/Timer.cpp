@@ -56,6 +56,9 @@ void ResetTimer()
     g_timer.frequency = 0;
     g_timer.startCounter = 0;
     g_timer.startTime100us = 0;
+    // Without its scales the clock reads 0 again, as it does before the first initialisation.
+    g_timer.secondsPerCount = 0.0;
+    g_timer.msPerCount = 0.0;
 }
 
 uint64_t GetCounterFrequency()

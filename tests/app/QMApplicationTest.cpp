@@ -17,6 +17,7 @@
 #include "app/shell/StateManager.h"
 #include "app/shell/TitleState.h"
 #include "app/shell/UserFolderNames.h"
+#include "core/threads/Timer.h"
 #include "files/assets/LocalizedStringTableAsset.h"
 #include "files/strings/LanguageSettings.h"
 #include "game/systems/BuffDebuffSystem.h"
@@ -88,6 +89,21 @@ private:
 class QMApplicationTest : public ShellTest
 {
 protected:
+    // The client's start-up state, recording states after it, and a login state that closes the
+    // window in its third pass.
+    static ClosingLoginState* AddClientStates(QMApplication& app, std::vector<std::string>& log)
+    {
+        StateManager* states = app.GetStateManager();
+        states->Add(std::make_unique<ClientStartUpState>());
+        states->Add(std::make_unique<RecordingState>(kTitleStateId, log));
+        auto login = std::make_unique<ClosingLoginState>(log);
+        ClosingLoginState* loginState = login.get();
+        states->Add(std::move(login));
+        states->Add(std::make_unique<RecordingState>(kPlayStateId, log));
+        states->Add(std::make_unique<RecordingState>(kShutdownStateId, log));
+        return loginState;
+    }
+
     ScopedFolderNames m_names;
 };
 
@@ -245,14 +261,8 @@ TEST_F(QMApplicationTest, MainLoopRunsFromStartUpToAClosedWindowAndShutsDown)
     std::vector<std::string> log;
     QMApplication app;
     ASSERT_TRUE(app.Init(""));
+    ClosingLoginState* loginState = AddClientStates(app, log);
     StateManager* states = app.GetStateManager();
-    states->Add(std::make_unique<ClientStartUpState>());
-    states->Add(std::make_unique<RecordingState>(kTitleStateId, log));
-    auto login = std::make_unique<ClosingLoginState>(log);
-    ClosingLoginState* loginState = login.get();
-    states->Add(std::move(login));
-    states->Add(std::make_unique<RecordingState>(kPlayStateId, log));
-    states->Add(std::make_unique<RecordingState>(kShutdownStateId, log));
 
     states->Change(kClientStartUpStateId);
     EXPECT_EQ(states->GetCurrent()->GetId(), kLoginStateId);
@@ -279,6 +289,27 @@ TEST_F(QMApplicationTest, MainLoopRunsFromStartUpToAClosedWindowAndShutsDown)
     app.Shutdown();
     EXPECT_EQ(log, (std::vector<std::string>{"enter 2 from 0", "exit 2 to 4", "enter 4"}))
         << "the title state is never entered";
+}
+
+// A second client run in the same process starts as the first: the clock the start-up started is
+// unstarted again after the shutdown, so what the next start-up times before starting it (its
+// login music's load) is not measured from the earlier run's start.
+TEST_F(QMApplicationTest, TheShutdownLeavesTheClockUnstartedForTheNextStartUp)
+{
+    ScopedManualClock clock;
+    std::vector<std::string> log;
+    QMApplication app;
+    ASSERT_TRUE(app.Init(""));
+    AddClientStates(app, log);
+    app.GetStateManager()->Change(kClientStartUpStateId);
+    ASSERT_TRUE(IsTimerInitialised());
+    clock->AdvanceMs(3000);
+    EXPECT_EQ(GetTimeMs(), 3000);
+
+    app.Shutdown();
+    EXPECT_FALSE(IsTimerInitialised());
+    clock->AdvanceMs(500);
+    EXPECT_EQ(GetTimeMs(), 0) << "read as before the first start-up";
 }
 
 TEST_F(QMApplicationTest, PassesWithNoElapsedTimeRunNoUpdate)

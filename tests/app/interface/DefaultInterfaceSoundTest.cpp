@@ -37,8 +37,19 @@ std::vector<float> ReadRecording(const std::filesystem::path& path)
 }
 
 // The first window from `from` that begins a run of kSustainedWindows in which one of the tones
-// stands out of the noise floor (a click at a sound's start or end is no tone); -1 when none does.
+// is heard: loud enough and standing out of the noise floor (a click at a sound's start or end is
+// no tone); -1 when none is.
 constexpr size_t kSustainedWindows = 3;
+// A demonstration tone at full volume has a power of about 0.04 in the recording; what leaks into
+// a tone's frequency from the other tones stays below 1e-3 (about 5e-5 in a silent stretch, where
+// the noise floor is lower still), so a tone under this level is not playing.
+constexpr double kHeardPower = 1e-3;
+
+bool Heard(const std::vector<float>& samples, int rate, size_t first, size_t count, double tone)
+{
+    return qm::test::TonePower(samples, 2, rate, first, count, tone) >= kHeardPower &&
+           qm::test::ToneStandsOut(samples, 2, rate, first, count, tone, kNoiseFloor);
+}
 
 int64_t FirstWindowWith(const std::vector<float>& samples, int rate, int64_t from,
                         const std::vector<double>& tones)
@@ -51,7 +62,7 @@ int64_t FirstWindowWith(const std::vector<float>& samples, int rate, int64_t fro
         {
             bool sustained = true;
             for (size_t n = at; sustained && n < at + kSustainedWindows; ++n)
-                sustained = qm::test::ToneStandsOut(samples, 2, rate, n * window, window, tone, kNoiseFloor);
+                sustained = Heard(samples, rate, n * window, window, tone);
             if (sustained)
                 return static_cast<int64_t>(at);
         }

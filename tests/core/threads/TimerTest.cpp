@@ -49,6 +49,24 @@ TEST_F(TimerTest, Time100usStartsAtTheTickCountAndAdvancesInTenthsOfMilliseconds
     EXPECT_NEAR(GetTimeSeconds(), 1.234567, 1e-9);
 }
 
+// A later start-up in the same process finds the clock as the first one did: times taken
+// before it initialises again are not measured from the earlier start.
+TEST_F(TimerTest, AfterAResetTheClockReadsAsBeforeTheFirstInitialisation)
+{
+    m_clock->AdvanceMs(1000);
+    InitTimer();
+    m_clock->AdvanceMs(3000);
+    ResetTimer();
+    m_clock->AdvanceMs(500);
+    EXPECT_FALSE(IsTimerInitialised());
+    EXPECT_EQ(GetTimeMs(), 0);
+    EXPECT_EQ(GetTimeSeconds(), 0.0);
+    EXPECT_EQ(GetTime100us(), 0u);
+    InitTimer();
+    m_clock->AdvanceMs(250);
+    EXPECT_EQ(GetTimeMs(), 250);
+}
+
 TEST_F(TimerTest, IntegerDivisionOfTheFrequencyIsKept)
 {
     // 25000 counts a second: the divisor 25000 / 10000 is 2, so one second adds 12500.
