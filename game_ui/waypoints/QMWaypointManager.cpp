@@ -3,6 +3,7 @@
 #include "game_ui/waypoints/QMWaypointManager.h"
 
 #include "game_ui/waypoints/WaypointFile.h"
+#include "game_ui/waypoints/WaypointScriptFunctions.h"
 #include "world/data/WorldCoordinates.h"
 #include "world/definitions/IQMWaypointInitData.h"
 
@@ -41,12 +42,15 @@ const char* GetWaypointDisplayModeName(uint32_t mode)
 
 QMWaypointManager::~QMWaypointManager()
 {
+    if (GetScriptWaypointManager() == this)
+        SetScriptWaypointManager(nullptr);
     Clear();
 }
 
 void QMWaypointManager::Initialize(const IQMWaypointInitData* initData)
 {
     IWaypointServices& services = WaypointServices();
+    SetScriptWaypointManager(this);
     if (initData != nullptr)
     {
         const std::lock_guard lock(m_lock);

@@ -38,8 +38,9 @@ public:
     QMWaypointManager(const QMWaypointManager&) = delete;
     QMWaypointManager& operator=(const QMWaypointManager&) = delete;
 
-    // Takes the init data (null when its request failed), publishes the customizable types,
-    // reads the user's file and, with the interface up, runs a first pass.
+    // Becomes the script functions' manager, takes the init data (null when its request failed),
+    // publishes the customizable types, reads the user's file and, with the interface up, runs a
+    // first pass.
     void Initialize(const IQMWaypointInitData* initData);
     // Drops every waypoint and the init data's tables; the display map, mode, facet override and
     // chunk queue stay.
