@@ -340,6 +340,15 @@ QMWaypointPtr QMWaypointManager::FindServerWaypoint(uint32_t serial)
     return found == m_serverWaypoints.end() ? nullptr : found->second;
 }
 
+void QMWaypointManager::OnObjectPlaced(uint32_t serial)
+{
+    const QMWaypointPtr waypoint = FindServerWaypoint(serial);
+    if (waypoint == nullptr)
+        return;
+    waypoint->SetGameViewEffect(false);
+    UpdateVisibility();
+}
+
 QMWaypointPtr QMWaypointManager::GetListedWaypoint(uint32_t position)
 {
     const std::lock_guard lock(m_lock);

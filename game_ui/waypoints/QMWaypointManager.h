@@ -61,6 +61,9 @@ public:
     // Stores under the first free key and runs a pass; the 0-based place in the map list or -1.
     int32_t AddUserWaypoint(const QMWaypointPtr& waypoint);
     QMWaypointPtr FindServerWaypoint(uint32_t serial);
+    // A world object was created or replaced: the server waypoint following its serial moves its
+    // effect onto it.
+    void OnObjectPlaced(uint32_t serial);
     QMWaypointPtr GetListedWaypoint(uint32_t position);
     size_t GetListedWaypointCount();
     size_t GetGameViewWaypointCount();

@@ -230,6 +230,23 @@ TEST_F(WaypointManagerTest, DroppingTheLastReferenceStopsTheEffect)
     EXPECT_TRUE(m_services.liveEffects.empty());
 }
 
+TEST_F(WaypointManagerTest, PlacedObjectTakesTheFollowingWaypointsEffect)
+{
+    m_manager.OnAddWaypoint(ServerRecord(650, 10, 20, 0, kUserType, 0, 0));
+    const QMWaypointPtr waypoint = m_manager.FindServerWaypoint(650);
+    const auto firstEffect = m_services.liveEffects.at(waypoint.get());
+    const size_t started = m_services.startedEffectIds.size();
+    m_manager.OnObjectPlaced(650);
+    EXPECT_EQ(m_services.stops, 1);
+    EXPECT_EQ(m_services.startedEffectIds.size(), started + 1);
+    ASSERT_TRUE(waypoint->HasGameViewEffect());
+    EXPECT_NE(m_services.liveEffects.at(waypoint.get()), firstEffect);
+    // An object no waypoint follows changes nothing.
+    m_manager.OnObjectPlaced(651);
+    EXPECT_EQ(m_services.startedEffectIds.size(), started + 1);
+    EXPECT_EQ(m_services.stops, 1);
+}
+
 TEST_F(WaypointManagerTest, ChunkLoadsRunAPassAfterTheThrottle)
 {
     m_services.canStartEffects = false;
