@@ -70,10 +70,13 @@ public:
     bool IsFixedPosition() const { return m_fixedPosition; }
     const std::vector<std::u16string>& GetNameArguments() const { return m_nameArguments; }
 
-    bool m_inMapList = false;
-    bool m_inGameViewList = false;
+    bool IsInMapList() const { return m_inMapList; }
+    bool IsInGameViewList() const { return m_inGameViewList; }
 
 private:
+    // The manager keeps the list flags under its lock.
+    friend class QMWaypointManager;
+
     uint64_t m_objectId = 0;
     int32_t m_x = 0;
     int32_t m_y = 0;
@@ -86,6 +89,8 @@ private:
     std::weak_ptr<IQMEffect> m_gameViewEffect;
     std::vector<std::u16string> m_nameArguments;
     std::u16string m_name;
+    bool m_inMapList = false;
+    bool m_inGameViewList = false;
 };
 
 using QMWaypointPtr = std::shared_ptr<QMWaypoint>;
