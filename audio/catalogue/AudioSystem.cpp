@@ -4,6 +4,8 @@
 #include "audio/catalogue/CatalogueCells.h"
 #include "audio/system/SoundSystem.h"
 #include "core/text/HashString.h"
+#include "files/fs/CorvInputFile.h"
+#include "files/fs/FileSystem.h"
 #include "files/fs/TextBuffer.h"
 #include "files/fs/TextLineReader.h"
 
@@ -134,6 +136,23 @@ bool StartsWithNoCase(const std::string& text, const std::string& prefix)
     return text.size() >= prefix.size() && strncasecmp(text.c_str(), prefix.c_str(), prefix.size()) == 0;
 }
 
+// The whole text of a loose or archived file; empty when absent.
+std::string ReadWholeText(const std::string& path)
+{
+    const std::unique_ptr<CorvInputFile> file =
+        FileSystem::OpenInputFile(path.c_str(), FileSystem::kLookupLooseThenArchives);
+    if (!file)
+    {
+        return std::string();
+    }
+    TextBuffer buffer(file.get());
+    if (!buffer.HasData() || buffer.GetSize() <= 0)
+    {
+        return std::string();
+    }
+    return std::string(buffer.GetData(), static_cast<size_t>(buffer.GetSize()));
+}
+
 } // namespace
 
 struct AudioSystem::Loading
@@ -209,6 +228,24 @@ void AudioSystem::Shutdown()
     m_loops.clear();
     m_polyGroups.clear();
     m_themeSoundId = 0;
+}
+
+bool AudioSystem::Init(const char* directory, const char* prefix, const char* /*cachePath*/)
+{
+    std::string folder = directory != nullptr ? directory : "";
+    if (!folder.empty())
+    {
+        folder += "/";
+    }
+    const std::string stem = folder + (prefix != nullptr ? prefix : "");
+    CatalogueSources sources;
+    sources.fileList = ReadWholeText("audio/audio_filelist.csv");
+    sources.voiceFileList = ReadWholeText("audio/audio_filelist_vo.csv");
+    sources.sounds = ReadWholeText(stem + "sounds.csv");
+    sources.groups = ReadWholeText(stem + "groups.csv");
+    sources.queues = ReadWholeText(stem + "queues.csv");
+    sources.loops = ReadWholeText(stem + "loops.csv");
+    return InitFromSources(sources, folder);
 }
 
 bool AudioSystem::InitFromSources(const CatalogueSources& sources, const std::string& soundFolder)

@@ -125,6 +125,10 @@ public:
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
 
+    // Reads "audio/audio_filelist.csv", "audio/audio_filelist_vo.csv" and the directory's
+    // prefixed "sounds.csv", "groups.csv", "queues.csv" and "loops.csv" (loose files, then the
+    // archives; an absent file reads as empty). The cache path is not read yet.
+    bool Init(const char* directory, const char* prefix, const char* cachePath);
     // Loads the catalogue from sources already read; `soundFolder` is the folder the sound files
     // are registered under (ends with "/" when not empty). False when already initialised.
     bool InitFromSources(const CatalogueSources& sources, const std::string& soundFolder);

@@ -4,6 +4,8 @@
 #include "audio/catalogue/CatalogueCells.h"
 #include "audio/system/SoundSystem.h"
 #include "core/text/HashString.h"
+#include "files/fs/FileSystem.h"
+#include "tests/support/ScopedTempFolder.h"
 #include "tests/support/audio/SoundSystemHarness.h"
 
 #include <gtest/gtest.h>
@@ -241,6 +243,34 @@ TEST(AudioSystemLoadTest, GroupsQueuesAndLoopsResolveTheirMembersAfterLoading)
     EXPECT_EQ(CatalogueHandleKind(c.LookupName("later")), kCatalogueGroup)
         << "a loop cannot take a group's name";
     EXPECT_EQ(c.GetHandleType(c.LookupName("march")), 0);
+}
+
+TEST(AudioSystemLoadTest, InitReadsTheTablesOfTheFolderAndPrefixFromLooseFiles)
+{
+    ScopedTempFolder folder;
+    ASSERT_TRUE(folder.WriteFile("audio/audio_filelist.csv", "bell1.wav\nbell2.wav\n"));
+    ASSERT_TRUE(folder.WriteFile("sfx/town_sounds.csv",
+                                 std::string(kDefaultsRow) + ",0,bell,bell#.wav,*,*,*,*,*,*,*,,,*\n"));
+    ASSERT_TRUE(folder.WriteFile("sfx/town_queues.csv", ",peal,bell,-1\n"));
+    ASSERT_TRUE(folder.WriteFile("sfx/town_loops.csv", ",toll,,peal,,0\n"));
+    ASSERT_TRUE(folder.WriteFile("sfx/sounds.csv", ",0,wrong,wrong.wav,1,1,C,0,1,1,1,,,1\n"));
+    FileSystem::SetRootPath((folder.Path() + "/").c_str());
+    SoundSystemHarness sound;
+    AudioSystem catalogue;
+    const bool initialised = catalogue.Init("sfx", "town_", "");
+    FileSystem::SetRootPath("");
+    ASSERT_TRUE(initialised);
+    EXPECT_EQ(catalogue.LookupName("wrong"), 0) << "only the prefixed tables are read";
+    EXPECT_EQ(CatalogueHandleKind(catalogue.LookupName("bell")), kCatalogueGroup);
+    const CatalogueSoundRecord* bell =
+        catalogue.GetSound(CatalogueHandleId(catalogue.LookupName("(bell)bell2.wav")));
+    ASSERT_NE(bell, nullptr);
+    EXPECT_STREQ(sound->GetFileRecord(bell->fileId)->fileName, "sfx/bell2.wav");
+    const CatalogueLoopRecord* toll = catalogue.GetLoop(CatalogueHandleId(catalogue.LookupName("toll")));
+    ASSERT_NE(toll, nullptr);
+    EXPECT_EQ(toll->loop, catalogue.LookupName("peal"));
+    EXPECT_EQ(catalogue.GetHandleType(catalogue.LookupName("toll")), 0)
+        << "a loop without a start part plays its loop part first";
 }
 
 TEST(AudioSystemLoadTest, TheNameMapRefusesDuplicatesAndExhaustedKinds)
