@@ -227,6 +227,7 @@ void AudioSystem::Shutdown()
     m_queues.clear();
     m_loops.clear();
     m_polyGroups.clear();
+    m_taggedSounds.clear();
     m_themeSoundId = 0;
 }
 
@@ -639,7 +640,7 @@ void AudioSystem::LoadSoundRow(TextLineReader& reader, Loading& loading)
     float fade = OptionalFloat(fadeText);
     float minDistance = OptionalFloat(minText);
     float maxDistance = OptionalFloat(maxText);
-    float chance = ClampedChance(FloatOf(chanceText));
+    float chance = ClampedChance(OptionalFloat(chanceText));
     int32_t categoryCode = IntOf(categoryText);
     if (isDefaults)
     {

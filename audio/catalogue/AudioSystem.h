@@ -148,6 +148,19 @@ public:
     void SetLoopNextPlay(bool on);
     void SetKeepNextPlay(bool on);
 
+    // Plays a sound (kind 0) or group (kind 1) handle now; `sound`, when given, is a sound reserved
+    // from the sound system that the play uses, and is given back when the play fails. Delayed
+    // plays, queues, loops and events are not played yet (null).
+    Sound* PlayHandle(int32_t handle, int32_t delayMs, float volumeFactor, uint8_t regionFlag,
+                      bool positional, float x, float y, float z, Sound* sound);
+    Sound* PlaySoundDef(int32_t id, uint8_t regionFlag, bool positional, float volumeFactor, float x, float y,
+                        float z, Sound* sound);
+    Sound* PlayGroup(int32_t id, uint8_t regionFlag, bool positional, float volumeFactor, float x, float y,
+                     float z, Sound* sound);
+    bool IsTagPlaying(uint32_t tagHash) const;
+    // The per-tick step: finished sounds leave the poly groups and the tagged sounds.
+    void Service();
+
     const CatalogueSoundRecord* GetSound(int32_t id) const;
     const CatalogueGroupRecord* GetGroup(int32_t id) const;
     const CatalogueQueueRecord* GetQueue(int32_t id) const;
@@ -186,7 +199,12 @@ private:
     int32_t ResolveForward(int32_t handle, const std::string& owner, const Loading& loading) const;
     void ResolveForwardReferences(const Loading& loading);
 
+    // False when the play must be dropped; else room was made (mode 1) or there was room.
+    bool MakeRoomInPolyGroup(const CatalogueSoundRecord& record, bool positional, float x, float y, float z);
+    float DrawInRange(float minimum, float width) const;
+
     uint32_t m_state = 0;
+    std::vector<std::pair<uint32_t, Sound*>> m_taggedSounds;
     std::unordered_map<uint32_t, NameEntry> m_names;
     std::map<int32_t, CIDMaker> m_idMakers;
     std::vector<CatalogueSoundRecord> m_sounds;

@@ -1,0 +1,316 @@
+// Playback of the catalogue's sound definitions and groups through the sound system, with their
+// chances, random values and voice limits.
+#include "audio/catalogue/AudioSystem.h"
+
+#include "audio/catalogue/CatalogueCells.h"
+#include "audio/system/SampleSound.h"
+#include "audio/system/SoundSystem.h"
+#include "audio/system/StreamSound.h"
+#include "core/threads/Rand15.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace CorvAudio
+{
+namespace
+{
+
+constexpr float kRandScale = 1.0f / static_cast<float>(kRand15Max);
+
+float DrawUnit()
+{
+    return static_cast<float>(Rand15()) * kRandScale;
+}
+
+void GiveBack(Sound* sound)
+{
+    if (sound != nullptr)
+    {
+        sound->SetReserved(false);
+    }
+}
+
+bool PlaysFile(const Sound* sound, const CatalogueSoundRecord& record)
+{
+    int32_t file = 0;
+    if (sound->GetKind() == 0)
+    {
+        file = static_cast<const SampleSound*>(sound)->GetFileId();
+    }
+    else
+    {
+        file = static_cast<const StreamSound*>(sound)->GetStreamId();
+    }
+    return file == record.fileId || (record.hasAlternate != 0 && file == record.alternateFileId);
+}
+
+float ListenerDistanceSquared(float x, float y, float z)
+{
+    float lx = 0.0f;
+    float ly = 0.0f;
+    float lz = 0.0f;
+    SoundSystem::GetInstance()->GetListenerPosition(lx, ly, lz);
+    return (x - lx) * (x - lx) + (y - ly) * (y - ly) + (z - lz) * (z - lz);
+}
+
+float Clamped(float value, float limit)
+{
+    return std::max(-limit, std::min(limit, value));
+}
+
+} // namespace
+
+float AudioSystem::DrawInRange(float minimum, float width) const
+{
+    return width == 0.0f ? minimum : minimum + DrawUnit() * width;
+}
+
+Sound* AudioSystem::PlayHandle(int32_t handle, int32_t delayMs, float volumeFactor, uint8_t regionFlag,
+                               bool positional, float x, float y, float z, Sound* sound)
+{
+    SoundSystem* sounds = SoundSystem::GetInstance();
+    if (sounds == nullptr || !sounds->IsStarted() || !IsInitialised() || handle == 0 || delayMs != 0)
+    {
+        GiveBack(sound);
+        return nullptr;
+    }
+    const int32_t id = CatalogueHandleId(handle);
+    switch (CatalogueHandleKind(handle))
+    {
+    case kCatalogueSound:
+        return PlaySoundDef(id, regionFlag, positional, volumeFactor, x, y, z, sound);
+    case kCatalogueGroup:
+        return PlayGroup(id, regionFlag, positional, volumeFactor, x, y, z, sound);
+    default:
+        GiveBack(sound);
+        return nullptr;
+    }
+}
+
+bool AudioSystem::MakeRoomInPolyGroup(const CatalogueSoundRecord& record, bool positional, float x, float y,
+                                      float z)
+{
+    const int32_t groupId = CatalogueHandleId(record.polyGroup);
+    if (CatalogueHandleKind(record.polyGroup) != kCataloguePolyGroup || groupId < 1 ||
+        groupId > kMaxPolyGroups || !m_polyGroups[static_cast<size_t>(groupId - 1)].enabled)
+    {
+        return true;
+    }
+    CataloguePolyGroup& group = m_polyGroups[static_cast<size_t>(groupId - 1)];
+    SoundSystem& sounds = *SoundSystem::GetInstance();
+    const auto count = [&sounds, &record](int32_t file)
+    { return record.type == 1 ? sounds.CountPlayingStreams(file) : sounds.CountPlayingSamples(file); };
+    const int32_t n = count(record.fileId) + (record.hasAlternate != 0 ? count(record.alternateFileId) : 0);
+    const bool full = group.maxVoices != 0 && group.playing >= group.maxVoices;
+    const bool recordFull = record.perFileLimit != 0 && n >= record.perFileLimit;
+    const bool groupFileFull = group.perFileLimit != 0 && n >= group.perFileLimit;
+    if (!full && !recordFull && !groupFileFull)
+    {
+        return true;
+    }
+    if (group.mode == 0)
+    {
+        return false;
+    }
+    int32_t victims = 0;
+    const bool sameFile = recordFull || groupFileFull;
+    if (recordFull)
+    {
+        victims = n - record.perFileLimit + 1;
+    }
+    else if (groupFileFull)
+    {
+        victims = n - group.perFileLimit + 1;
+    }
+    else
+    {
+        victims = group.playing - group.maxVoices + 1;
+    }
+    const bool newIsPositionalSample = positional && record.type == 0;
+    const float newDistance = newIsPositionalSample ? ListenerDistanceSquared(x, y, z) : 0.0f;
+    for (; victims > 0; --victims)
+    {
+        auto victim = group.sounds.end();
+        float farthest = -1.0f;
+        for (auto it = group.sounds.begin(); it != group.sounds.end(); ++it)
+        {
+            Sound* candidate = *it;
+            if (sameFile && !PlaysFile(candidate, record))
+            {
+                continue;
+            }
+            if (!candidate->IsPositional())
+            {
+                victim = it;
+                break;
+            }
+            float cx = 0.0f;
+            float cy = 0.0f;
+            float cz = 0.0f;
+            uint8_t flag = 0;
+            candidate->GetPosition(cx, cy, cz, flag);
+            const float distance = ListenerDistanceSquared(cx, cy, cz);
+            if (distance > farthest)
+            {
+                farthest = distance;
+                victim = it;
+            }
+        }
+        if (victim == group.sounds.end())
+        {
+            return false;
+        }
+        if ((*victim)->IsPositional() && newIsPositionalSample && newDistance > farthest)
+        {
+            return false;
+        }
+        Sound* stopped = *victim;
+        const float fadeMs = group.fadeOutMs != 0.0f ? group.fadeOutMs : stopped->GetFadeTimeMs();
+        if (stopped->IsPlaying())
+        {
+            stopped->FadeOutTo(0.0f, fadeMs / 1000.0f);
+        }
+        else
+        {
+            stopped->Stop(false);
+        }
+        group.sounds.erase(victim);
+        --group.playing;
+    }
+    return true;
+}
+
+Sound* AudioSystem::PlaySoundDef(int32_t id, uint8_t regionFlag, bool positional, float volumeFactor, float x,
+                                 float y, float z, Sound* sound)
+{
+    const CatalogueSoundRecord* record = GetSound(id);
+    SoundSystem* sounds = SoundSystem::GetInstance();
+    Sound* started = nullptr;
+    if (record != nullptr && sounds != nullptr)
+    {
+        const float chance = DrawUnit();
+        bool play = !(chance > record->chance || record->chance == 0.0f);
+        play = play && MakeRoomInPolyGroup(*record, positional, x, y, z);
+        if (play)
+        {
+            const int32_t file =
+                (record->hasAlternate != 0 && m_useAlternateFiles) ? record->alternateFileId : record->fileId;
+            float pitch = DrawInRange(record->pitchMin, record->pitchRange);
+            float volume = DrawInRange(record->volumeMin, record->volumeRange);
+            const float pan = DrawInRange(record->panMin, record->panRange);
+            if (m_monsterScale != 0.0f)
+            {
+                pitch *= 1.0f - Clamped(m_monster.pitchSlope * (m_monsterScale - 1.0f), m_monster.pitchLimit);
+                volume *=
+                    1.0f + Clamped(m_monster.volumeSlope * (m_monsterScale - 1.0f), m_monster.volumeLimit);
+            }
+            const bool looping = (m_state & kStateLoopNextPlay) != 0;
+            const bool keep = (m_state & kStateKeepNextPlay) != 0;
+            if (record->type == 1)
+            {
+                started = sounds->PlayStream(file, record->fadeMs, record->category, regionFlag,
+                                             volume * volumeFactor, volume, looping, sound);
+            }
+            else if (positional)
+            {
+                started = sounds->Play3DSound(file, x, y, z, record->minDistance, record->maxDistance,
+                                              record->fadeMs, record->category, regionFlag,
+                                              volume * volumeFactor, volume, pitch, looping, keep, sound);
+            }
+            else
+            {
+                started = sounds->PlaySound(file, record->fadeMs, record->category, regionFlag,
+                                            volume * volumeFactor, volume, pan, pitch, looping, sound);
+            }
+        }
+        if (started != nullptr)
+        {
+            const int32_t groupId = CatalogueHandleId(record->polyGroup);
+            if (CatalogueHandleKind(record->polyGroup) == kCataloguePolyGroup && groupId >= 1 &&
+                groupId <= kMaxPolyGroups && m_polyGroups[static_cast<size_t>(groupId - 1)].enabled)
+            {
+                m_polyGroups[static_cast<size_t>(groupId - 1)].sounds.push_back(started);
+                ++m_polyGroups[static_cast<size_t>(groupId - 1)].playing;
+            }
+            if (record->tag != 0)
+            {
+                m_taggedSounds.emplace_back(record->tag, started);
+            }
+        }
+    }
+    if (started == nullptr)
+    {
+        GiveBack(sound);
+    }
+    m_state &= ~(kStateLoopNextPlay | kStateKeepNextPlay);
+    m_monsterScale = 0.0f;
+    return started;
+}
+
+Sound* AudioSystem::PlayGroup(int32_t id, uint8_t regionFlag, bool positional, float volumeFactor, float x,
+                              float y, float z, Sound* sound)
+{
+    if (id < 1 || id > static_cast<int32_t>(m_groups.size()) || !m_groups[static_cast<size_t>(id - 1)].valid)
+    {
+        GiveBack(sound);
+        return nullptr;
+    }
+    CatalogueGroupRecord& group = m_groups[static_cast<size_t>(id - 1)];
+    const float chance = DrawUnit();
+    const int32_t count = static_cast<int32_t>(group.members.size());
+    if (chance > group.chance || group.chance == 0.0f || count == 0)
+    {
+        GiveBack(sound);
+        return nullptr;
+    }
+    if (group.shufflePosition >= count)
+    {
+        for (int32_t i = 1; i < count; ++i)
+        {
+            std::swap(group.members[static_cast<size_t>(i)],
+                      group.members[static_cast<size_t>(Rand15() % (i + 1))]);
+        }
+        group.shufflePosition = 0;
+        if (count >= 2 && group.members[0] == group.lastPlayed)
+        {
+            group.shufflePosition = 1;
+        }
+    }
+    const int32_t member = group.members[static_cast<size_t>(group.shufflePosition)];
+    Sound* started = positional
+                         ? PlayHandle(member, 0, volumeFactor, regionFlag, true, x, y, z, sound)
+                         : PlayHandle(member, 0, volumeFactor, regionFlag, false, 0.0f, 0.0f, 0.0f, sound);
+    group.lastPlayed = member;
+    group.current = started;
+    ++group.shufflePosition;
+    return started;
+}
+
+bool AudioSystem::IsTagPlaying(uint32_t tagHash) const
+{
+    return std::any_of(m_taggedSounds.begin(), m_taggedSounds.end(),
+                       [tagHash](const std::pair<uint32_t, Sound*>& tagged)
+                       { return tagged.first == tagHash && tagged.second->IsPlaying(); });
+}
+
+void AudioSystem::Service()
+{
+    if (!IsInitialised())
+    {
+        return;
+    }
+    for (CataloguePolyGroup& group : m_polyGroups)
+    {
+        const auto finished = std::remove_if(group.sounds.begin(), group.sounds.end(),
+                                             [](const Sound* sound) { return !sound->IsPlaying(); });
+        group.playing -= static_cast<int32_t>(group.sounds.end() - finished);
+        group.sounds.erase(finished, group.sounds.end());
+    }
+    m_taggedSounds.erase(std::remove_if(m_taggedSounds.begin(), m_taggedSounds.end(),
+                                        [](const std::pair<uint32_t, Sound*>& tagged)
+                                        { return !tagged.second->IsPlaying(); }),
+                         m_taggedSounds.end());
+}
+
+} // namespace CorvAudio

@@ -1,0 +1,192 @@
+// Catalogue playback on the null output: chances, monster scaling, groups that never repeat a
+// member, voice limits and tags.
+#include "audio/catalogue/AudioSystem.h"
+#include "audio/catalogue/CatalogueCells.h"
+#include "audio/system/SampleSound.h"
+#include "core/text/HashString.h"
+#include "core/threads/Rand15.h"
+#include "tests/audio/system/SoundTestFiles.h"
+#include "tests/support/audio/SoundSystemHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace CorvAudio
+{
+namespace
+{
+
+using qm::test::SoundSystemHarness;
+
+// A catalogue over four one-second tones in a mounted archive, with a poly group "crowd" of four
+// voices in the given table mode (1 refuses, 0 replaces).
+struct PlayingCatalogue
+{
+    ScopedWorkingFolder folder;
+    bool mounted;
+    SoundSystemHarness sound;
+    AudioSystem catalogue;
+
+    explicit PlayingCatalogue(const std::string& extraRows, int32_t polyMode = 0)
+        : mounted(test::MountSoundArchive(folder, {{"a.wav", test::ConstantWav(48000, 8000)},
+                                                   {"b.wav", test::ConstantWav(48000, 8000)},
+                                                   {"c.wav", test::ConstantWav(48000, 8000)},
+                                                   {"d.wav", test::ConstantWav(48000, 8000)}}))
+    {
+        sound->SetCategoryVolume(test::kEffects, 1.0f);
+        CatalogueSources sources;
+        sources.sounds = "!,POLYGROUPS\n#,x,crowd,x,4,0," + std::to_string(polyMode) +
+                         ",250\n!,MONSTER SCALING\n#,x,x,x,0.5,20,0.1,50\n" +
+                         ",0,s_default,,1,0.5,C,0,1,100,1,,,2\n" + extraRows;
+        EXPECT_TRUE(mounted);
+        EXPECT_TRUE(catalogue.InitFromSources(sources, ""));
+    }
+    Sound* Play(const char* name, bool positional = false, float x = 0.0f)
+    {
+        return catalogue.PlayHandle(catalogue.LookupName(name), 0, 1.0f, 0, positional, x, 0.0f, 0.0f,
+                                    nullptr);
+    }
+    float Peak(uint32_t frames)
+    {
+        const std::vector<float> mix = sound.Render(frames);
+        float peak = 0.0f;
+        for (const float value : mix)
+        {
+            peak = std::max(peak, std::fabs(value));
+        }
+        return peak;
+    }
+};
+
+TEST(AudioSystemPlayTest, AChanceOfZeroNeverPlaysAndOneAlwaysPlays)
+{
+    PlayingCatalogue loaded(",0,never,a.wav,*,*,*,*,*,*,0,,,*\n"
+                            ",0,always,a.wav,*,*,*,*,*,*,1,,,*\n");
+    Rand15Seed(7);
+    for (int i = 0; i < 20; ++i)
+    {
+        Sound* reserved = loaded.sound->ReserveSound(0);
+        ASSERT_NE(reserved, nullptr);
+        EXPECT_EQ(loaded.catalogue.PlayHandle(loaded.catalogue.LookupName("never"), 0, 1.0f, 0, false, 0, 0,
+                                              0, reserved),
+                  nullptr);
+        EXPECT_FALSE(reserved->IsReserved()) << "a dropped play gives its sound back";
+    }
+    loaded.sound.Tick(16);
+    EXPECT_EQ(loaded.Peak(256), 0.0f);
+
+    Sound* played = loaded.Play("always");
+    ASSERT_NE(played, nullptr);
+    loaded.sound.Tick(16);
+    EXPECT_GT(loaded.Peak(256), 0.0f) << "the play is heard";
+}
+
+TEST(AudioSystemPlayTest, AMonsterScaleBendsTheNextPlayOnly)
+{
+    PlayingCatalogue loaded(",0,beast,a.wav,*,*,*,*,*,*,*,,,*\n");
+    const struct
+    {
+        float scale;
+        float pitch;
+        float volume;
+    } cases[] = {{2.0f, 0.8f, 0.55f}, {0.0f, 1.0f, 0.5f}, {1.2f, 0.9f, 0.51f}, {-4.0f, 1.2f, 0.25f}};
+    for (const auto& c : cases)
+    {
+        loaded.catalogue.SetMonsterScale(c.scale);
+        Sound* played = loaded.Play("beast");
+        ASSERT_NE(played, nullptr) << c.scale;
+        EXPECT_NEAR(played->GetRateFactor(), c.pitch, 1e-5f) << c.scale;
+        EXPECT_NEAR(played->GetMaxVolume(), c.volume, 1e-5f) << c.scale;
+        Sound* next = loaded.Play("beast");
+        ASSERT_NE(next, nullptr);
+        EXPECT_NEAR(next->GetRateFactor(), 1.0f, 1e-5f) << "the scale is used up";
+        loaded.sound->StopAll();
+        loaded.sound.Tick(16);
+    }
+}
+
+TEST(AudioSystemPlayTest, AGroupNeverPlaysTheSameMemberTwiceInARow)
+{
+    PlayingCatalogue loaded("");
+    AudioSystem& c = loaded.catalogue;
+    c.Shutdown();
+    CatalogueSources sources;
+    sources.sounds = ",0,s_default,,1,0.5,C,0,1,100,1,,,2\n,0,one,a.wav,*,*,*,*,*,*,*,,,*\n"
+                     ",0,two,b.wav,*,*,*,*,*,*,*,,,*\n,0,three,c.wav,*,*,*,*,*,*,*,,,*\n";
+    sources.groups = ",trio,\"one,two,three\",1\n";
+    ASSERT_TRUE(c.InitFromSources(sources, ""));
+    const int32_t trio = CatalogueHandleId(c.LookupName("trio"));
+    for (const uint32_t seed : {1u, 2u, 99u})
+    {
+        Rand15Seed(seed);
+        int32_t previous = 0;
+        int32_t seen[3] = {};
+        for (int i = 0; i < 90; ++i)
+        {
+            ASSERT_NE(c.PlayHandle(c.LookupName("trio"), 0, 1.0f, 0, false, 0, 0, 0, nullptr), nullptr);
+            const int32_t member = c.GetGroup(trio)->lastPlayed;
+            EXPECT_NE(member, previous) << "seed " << seed << " play " << i;
+            previous = member;
+            ++seen[CatalogueHandleId(member) - CatalogueHandleId(c.LookupName("one"))];
+            loaded.sound->StopAll();
+            loaded.sound.Tick(16);
+        }
+        // A shuffle that would open with the member just played starts at its second member.
+        for (const int32_t count : seen)
+        {
+            EXPECT_GE(count, 20) << "seed " << seed;
+        }
+    }
+}
+
+TEST(AudioSystemPlayTest, AFullPolyGroupDropsOrReplacesByItsMode)
+{
+    const std::string rows = ",0,voice,a.wav,*,*,*,*,*,*,*,crowd,,*\n";
+    {
+        PlayingCatalogue refusing(rows, 1);
+        for (int i = 0; i < 4; ++i)
+        {
+            ASSERT_NE(refusing.Play("voice"), nullptr) << i;
+        }
+        EXPECT_EQ(refusing.Play("voice"), nullptr) << "mode 1 in the table refuses the fifth";
+    }
+    PlayingCatalogue replacing(rows, 0);
+    AudioSystem& c = replacing.catalogue;
+    const int32_t crowd = CatalogueHandleId(c.LookupName("crowd"));
+    // Three placed voices at 10, 30 and 20 and one flat voice.
+    Sound* near = replacing.Play("voice", true, 10.0f);
+    Sound* far = replacing.Play("voice", true, 30.0f);
+    Sound* middle = replacing.Play("voice", true, 20.0f);
+    Sound* flat = replacing.Play("voice");
+    ASSERT_TRUE(near && far && middle && flat);
+    EXPECT_EQ(c.GetPolyGroup(crowd)->playing, 4);
+
+    ASSERT_NE(replacing.Play("voice", true, 15.0f), nullptr);
+    EXPECT_TRUE(flat->IsFadingOut()) << "the flat voice goes first";
+    EXPECT_FALSE(far->IsFadingOut());
+    ASSERT_NE(replacing.Play("voice", true, 12.0f), nullptr);
+    EXPECT_TRUE(far->IsFadingOut()) << "then the farthest placed one";
+    EXPECT_FALSE(middle->IsFadingOut());
+    EXPECT_EQ(replacing.Play("voice", true, 40.0f), nullptr)
+        << "a placed play farther than every placed voice is dropped";
+    EXPECT_EQ(c.GetPolyGroup(crowd)->playing, 4);
+}
+
+TEST(AudioSystemPlayTest, TagsPlayUntilTheirSoundsEnd)
+{
+    PlayingCatalogue loaded(",0,bark,a.wav,*,*,*,*,*,*,*,,Dog,*\n");
+    EXPECT_FALSE(loaded.catalogue.IsTagPlaying(HashString("Dog")));
+    Sound* bark = loaded.Play("bark");
+    ASSERT_NE(bark, nullptr);
+    EXPECT_TRUE(loaded.catalogue.IsTagPlaying(HashString("Dog")));
+    EXPECT_FALSE(loaded.catalogue.IsTagPlaying(HashString("Cat")));
+    bark->Stop(true);
+    loaded.catalogue.Service();
+    EXPECT_FALSE(loaded.catalogue.IsTagPlaying(HashString("Dog")));
+}
+
+} // namespace
+} // namespace CorvAudio
