@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <strings.h>
@@ -214,7 +215,9 @@ bool AudioSystem::AllocateTables()
     m_queues.assign(kMaxQueues, CatalogueQueueRecord{});
     m_loops.assign(kMaxLoops, CatalogueLoopRecord{});
     m_polyGroups.assign(kMaxPolyGroups, CataloguePolyGroup{});
-    return true;
+    m_events.assign(kMaxEvents, CatalogueEventRecord{});
+    m_delayedPlays.assign(kMaxDelayedPlays, CatalogueDelayedPlay{});
+    return m_delayedIds.Init(1, kMaxDelayedPlays);
 }
 
 void AudioSystem::Shutdown()
@@ -228,6 +231,10 @@ void AudioSystem::Shutdown()
     m_loops.clear();
     m_polyGroups.clear();
     m_taggedSounds.clear();
+    m_events.clear();
+    m_delayedPlays.clear();
+    m_delayedIds = CIDMaker();
+    m_themeSound = nullptr;
     m_themeSoundId = 0;
 }
 
@@ -457,6 +464,78 @@ const CatalogueLoopRecord* AudioSystem::GetLoop(int32_t id) const
     const CatalogueLoopRecord* record =
         TableEntry(const_cast<std::vector<CatalogueLoopRecord>&>(m_loops), id);
     return (record != nullptr && record->valid != 0) ? record : nullptr;
+}
+
+const CatalogueEventRecord* AudioSystem::GetEvent(int32_t id) const
+{
+    const CatalogueEventRecord* record =
+        TableEntry(const_cast<std::vector<CatalogueEventRecord>&>(m_events), id);
+    return (record != nullptr && record->valid) ? record : nullptr;
+}
+
+void AudioSystem::LoadEventFile(const char* path)
+{
+    if (path != nullptr)
+    {
+        LoadEvents(ReadWholeText(path));
+    }
+}
+
+void AudioSystem::LoadEvents(const std::string& text)
+{
+    if (!IsInitialised() || text.empty() || text.size() > INT32_MAX)
+    {
+        return;
+    }
+    TextBuffer buffer(text.data(), static_cast<int32_t>(text.size()));
+    TextLineReader reader(&buffer, 0);
+    CatalogueEventRecord* current = nullptr;
+    while (reader.NextLine())
+    {
+        std::string first, name, third, rangeText, percentText, ignored, valueText;
+        if (!ReadText(reader, first, kFieldCapacity) || first == ";" ||
+            !ReadText(reader, name, kNameCapacity))
+        {
+            continue;
+        }
+        ReadText(reader, third, kNameCapacity);
+        if (!name.empty())
+        {
+            const int32_t id = RegisterName(name.c_str(), kCatalogueEvent);
+            current = id != 0 ? &m_events[static_cast<size_t>(id - 1)] : nullptr;
+            if (current != nullptr)
+            {
+                current->description = third;
+                current->valid = true;
+            }
+            continue;
+        }
+        if (current == nullptr)
+        {
+            continue;
+        }
+        ReadText(reader, rangeText, kFieldCapacity);
+        ReadText(reader, percentText, kFieldCapacity);
+        ReadText(reader, ignored, kFieldCapacity);
+        ReadText(reader, valueText, kFieldCapacity);
+        for (char& c : rangeText)
+        {
+            if (std::isdigit(static_cast<unsigned char>(c)) == 0 && c != '.')
+            {
+                c = ' ';
+            }
+        }
+        CatalogueEventElement element;
+        element.handle = LookupName(third.c_str());
+        const int read = std::sscanf(rangeText.c_str(), "%d %d", &element.rangeLow, &element.rangeHigh);
+        if (read == 1)
+        {
+            element.rangeHigh = element.rangeLow;
+        }
+        element.fraction = static_cast<float>(IntOf(percentText)) / 100.0f;
+        element.value = IntOf(valueText);
+        current->elements.push_back(element);
+    }
 }
 
 const CataloguePolyGroup* AudioSystem::GetPolyGroup(int32_t id) const

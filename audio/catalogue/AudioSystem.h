@@ -91,6 +91,41 @@ struct CataloguePolyGroup
     std::vector<Sound*> sounds;
 };
 
+struct CatalogueEventElement
+{
+    int32_t handle = 0;
+    int32_t rangeLow = 0;
+    int32_t rangeHigh = 0;
+    float fraction = 0.0f;
+    int32_t value = 0;
+};
+
+struct CatalogueEventRecord
+{
+    std::string description;
+    std::vector<CatalogueEventElement> elements;
+    bool valid = false;
+};
+
+// A play waiting for its delay; the sound was reserved when the play was asked for.
+struct CatalogueDelayedPlay
+{
+    bool active = false;
+    int32_t handle = 0;
+    uint32_t startMs = 0;
+    int32_t delayMs = 0;
+    bool positional = false;
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    float volumeFactor = 0.0f;
+    Sound* sound = nullptr;
+    void (*callback)(int32_t handle, Sound* sound, void* data) = nullptr;
+    void* data = nullptr;
+    bool started = false;
+    uint8_t regionFlag = 0;
+};
+
 struct MonsterScaling
 {
     float pitchSlope = 0.0f;
@@ -119,6 +154,7 @@ public:
     static constexpr int32_t kMaxLoops = 500;
     static constexpr int32_t kMaxPolyGroups = 50;
     static constexpr int32_t kMaxEvents = 1000;
+    static constexpr int32_t kMaxDelayedPlays = 100;
 
     AudioSystem();
     ~AudioSystem();
@@ -148,17 +184,34 @@ public:
     void SetLoopNextPlay(bool on);
     void SetKeepNextPlay(bool on);
 
-    // Plays a sound (kind 0) or group (kind 1) handle now; `sound`, when given, is a sound reserved
-    // from the sound system that the play uses, and is given back when the play fails. Delayed
-    // plays, queues, loops and events are not played yet (null).
+    // Plays a sound (kind 0), group (kind 1) or event (kind 7) handle, now or after the delay; `sound`, when
+    // given, is a sound reserved from the sound system that the play uses, and is given back when the play
+    // fails. Delayed plays, queues, loops and events are not played yet (null).
     Sound* PlayHandle(int32_t handle, int32_t delayMs, float volumeFactor, uint8_t regionFlag,
                       bool positional, float x, float y, float z, Sound* sound);
     Sound* PlaySoundDef(int32_t id, uint8_t regionFlag, bool positional, float volumeFactor, float x, float y,
                         float z, Sound* sound);
     Sound* PlayGroup(int32_t id, uint8_t regionFlag, bool positional, float volumeFactor, float x, float y,
                      float z, Sound* sound);
+    Sound* PlayEvent(int32_t id, uint8_t regionFlag, bool positional, float volumeFactor, float x, float y,
+                     float z, Sound* sound);
     bool IsTagPlaying(uint32_t tagHash) const;
-    // The per-tick step: finished sounds leave the poly groups and the tagged sounds.
+    using DelayedPlayCallback = void (*)(int32_t handle, Sound* sound, void* data);
+    // For the delayed play that PlayHandle last made for `handle`: runs when the play starts, with
+    // the delayed play's own handle (kind 5).
+    void SetDelayedPlayCallback(int32_t handle, DelayedPlayCallback callback, void* data);
+    // Forgets every delayed play without touching its sound.
+    void ResetPlayers();
+    // The theme music: looping, flat, at full volume factor.
+    void PlayTheme();
+    void StopTheme();
+    bool IsThemePlaying() const;
+    // Reads events (kind 7) from a CSV file of the file system.
+    void LoadEventFile(const char* path);
+    void LoadEvents(const std::string& text);
+    const CatalogueEventRecord* GetEvent(int32_t id) const;
+    // The per-tick step: delayed plays start, finished sounds leave the poly groups and the
+    // tagged sounds.
     void Service();
 
     const CatalogueSoundRecord* GetSound(int32_t id) const;
@@ -203,7 +256,17 @@ private:
     bool MakeRoomInPolyGroup(const CatalogueSoundRecord& record, bool positional, float x, float y, float z);
     float DrawInRange(float minimum, float width) const;
 
+    Sound* StartDelayedPlay(int32_t handle, int32_t delayMs, float volumeFactor, uint8_t regionFlag,
+                            bool positional, float x, float y, float z, Sound* sound);
+    void ServiceDelayedPlays();
+
     uint32_t m_state = 0;
+    std::vector<CatalogueEventRecord> m_events;
+    std::vector<CatalogueDelayedPlay> m_delayedPlays;
+    CIDMaker m_delayedIds;
+    int32_t m_lastDelayedId = 0;
+    Sound* m_themeSound = nullptr;
+    uint32_t m_themePlayCount = 0;
     std::vector<std::pair<uint32_t, Sound*>> m_taggedSounds;
     std::unordered_map<uint32_t, NameEntry> m_names;
     std::map<int32_t, CIDMaker> m_idMakers;

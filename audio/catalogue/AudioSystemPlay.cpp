@@ -7,6 +7,7 @@
 #include "audio/system/SoundSystem.h"
 #include "audio/system/StreamSound.h"
 #include "core/threads/Rand15.h"
+#include "core/threads/Timer.h"
 
 #include <algorithm>
 #include <utility>
@@ -70,10 +71,14 @@ Sound* AudioSystem::PlayHandle(int32_t handle, int32_t delayMs, float volumeFact
                                bool positional, float x, float y, float z, Sound* sound)
 {
     SoundSystem* sounds = SoundSystem::GetInstance();
-    if (sounds == nullptr || !sounds->IsStarted() || !IsInitialised() || handle == 0 || delayMs != 0)
+    if (sounds == nullptr || !sounds->IsStarted() || !IsInitialised() || handle == 0)
     {
         GiveBack(sound);
         return nullptr;
+    }
+    if (delayMs != 0)
+    {
+        return StartDelayedPlay(handle, delayMs, volumeFactor, regionFlag, positional, x, y, z, sound);
     }
     const int32_t id = CatalogueHandleId(handle);
     switch (CatalogueHandleKind(handle))
@@ -82,6 +87,8 @@ Sound* AudioSystem::PlayHandle(int32_t handle, int32_t delayMs, float volumeFact
         return PlaySoundDef(id, regionFlag, positional, volumeFactor, x, y, z, sound);
     case kCatalogueGroup:
         return PlayGroup(id, regionFlag, positional, volumeFactor, x, y, z, sound);
+    case kCatalogueEvent:
+        return PlayEvent(id, regionFlag, positional, volumeFactor, x, y, z, sound);
     default:
         GiveBack(sound);
         return nullptr;
@@ -287,6 +294,152 @@ Sound* AudioSystem::PlayGroup(int32_t id, uint8_t regionFlag, bool positional, f
     return started;
 }
 
+Sound* AudioSystem::PlayEvent(int32_t id, uint8_t regionFlag, bool positional, float volumeFactor, float x,
+                              float y, float z, Sound* sound)
+{
+    const CatalogueEventRecord* event = GetEvent(id);
+    if (event == nullptr || event->elements.empty())
+    {
+        GiveBack(sound);
+        return nullptr;
+    }
+    Sound* last = nullptr;
+    for (const CatalogueEventElement& element : event->elements)
+    {
+        last = PlayHandle(element.handle, 0, volumeFactor, regionFlag, positional, x, y, z, sound);
+    }
+    return last;
+}
+
+Sound* AudioSystem::StartDelayedPlay(int32_t handle, int32_t delayMs, float volumeFactor, uint8_t regionFlag,
+                                     bool positional, float x, float y, float z, Sound* sound)
+{
+    uint32_t id = 0;
+    if (!m_delayedIds.Allocate(id))
+    {
+        GiveBack(sound);
+        return nullptr;
+    }
+    Sound* reserved = sound;
+    if (reserved == nullptr)
+    {
+        reserved = SoundSystem::GetInstance()->ReserveSound(GetHandleType(handle) == 0 ? 0 : 1);
+    }
+    if (reserved == nullptr)
+    {
+        m_delayedIds.Release(id);
+        return nullptr;
+    }
+    CatalogueDelayedPlay& entry = m_delayedPlays[id - 1];
+    entry = CatalogueDelayedPlay{};
+    entry.active = true;
+    entry.handle = handle;
+    entry.startMs = static_cast<uint32_t>(GetTimeMs());
+    entry.delayMs = delayMs;
+    entry.positional = positional;
+    entry.x = x;
+    entry.y = y;
+    entry.z = z;
+    entry.volumeFactor = volumeFactor;
+    entry.sound = reserved;
+    entry.regionFlag = regionFlag;
+    m_lastDelayedId = static_cast<int32_t>(id);
+    m_monsterScale = 0.0f;
+    return reserved;
+}
+
+void AudioSystem::SetDelayedPlayCallback(int32_t handle, DelayedPlayCallback callback, void* data)
+{
+    // The play just made for the handle, else any of its plays still waiting.
+    CatalogueDelayedPlay* target = nullptr;
+    if (m_lastDelayedId >= 1 && m_lastDelayedId <= static_cast<int32_t>(m_delayedPlays.size()))
+    {
+        CatalogueDelayedPlay& last = m_delayedPlays[static_cast<size_t>(m_lastDelayedId - 1)];
+        target = (last.active && !last.started && last.handle == handle) ? &last : nullptr;
+    }
+    for (size_t i = 0; target == nullptr && i < m_delayedPlays.size(); ++i)
+    {
+        CatalogueDelayedPlay& entry = m_delayedPlays[i];
+        target = (entry.active && !entry.started && entry.handle == handle) ? &entry : nullptr;
+    }
+    if (target != nullptr)
+    {
+        target->callback = callback;
+        target->data = data;
+    }
+}
+
+void AudioSystem::ResetPlayers()
+{
+    std::fill(m_delayedPlays.begin(), m_delayedPlays.end(), CatalogueDelayedPlay{});
+    m_delayedIds.Reset();
+    m_lastDelayedId = 0;
+}
+
+void AudioSystem::ServiceDelayedPlays()
+{
+    const uint32_t now = static_cast<uint32_t>(GetTimeMs());
+    for (size_t i = 0; i < m_delayedPlays.size(); ++i)
+    {
+        CatalogueDelayedPlay& entry = m_delayedPlays[i];
+        if (!entry.active || now - entry.startMs < static_cast<uint32_t>(entry.delayMs))
+        {
+            continue;
+        }
+        const uint32_t id = static_cast<uint32_t>(i + 1);
+        if (entry.started)
+        {
+            if (!entry.sound->IsPlaying())
+            {
+                entry = CatalogueDelayedPlay{};
+                m_delayedIds.Release(id);
+            }
+            continue;
+        }
+        Sound* started = PlayHandle(entry.handle, 0, entry.volumeFactor, entry.regionFlag, entry.positional,
+                                    entry.x, entry.y, entry.z, entry.sound);
+        if (started == nullptr)
+        {
+            entry.sound->Stop(false);
+            entry = CatalogueDelayedPlay{};
+            m_delayedIds.Release(id);
+            continue;
+        }
+        entry.sound = started;
+        entry.started = true;
+        if (entry.callback != nullptr)
+        {
+            entry.callback(MakeCatalogueHandle(kCatalogueDelayedPlay, static_cast<int32_t>(id)), started,
+                           entry.data);
+        }
+    }
+}
+
+void AudioSystem::PlayTheme()
+{
+    SetLoopNextPlay(true);
+    m_themeSound = PlayHandle(MakeCatalogueHandle(kCatalogueSound, m_themeSoundId), 0, 1.0f, 0, false, 0.0f,
+                              0.0f, 0.0f, nullptr);
+    m_themePlayCount = m_themeSound != nullptr ? m_themeSound->GetPlayCount() : 0;
+}
+
+void AudioSystem::StopTheme()
+{
+    const CatalogueSoundRecord* record = GetSound(m_themeSoundId);
+    if (IsThemePlaying() && record != nullptr)
+    {
+        m_themeSound->FadeOutTo(0.0f, record->fadeMs / 1000.0f);
+    }
+    m_themeSound = nullptr;
+}
+
+bool AudioSystem::IsThemePlaying() const
+{
+    // A pooled sound that plays something else by now is no longer the theme.
+    return m_themeSound != nullptr && m_themeSound->GetPlayCount() == m_themePlayCount &&
+           m_themeSound->IsPlaying();
+}
+
 bool AudioSystem::IsTagPlaying(uint32_t tagHash) const
 {
     return std::any_of(m_taggedSounds.begin(), m_taggedSounds.end(),
@@ -300,6 +453,7 @@ void AudioSystem::Service()
     {
         return;
     }
+    ServiceDelayedPlays();
     for (CataloguePolyGroup& group : m_polyGroups)
     {
         const auto finished = std::remove_if(group.sounds.begin(), group.sounds.end(),

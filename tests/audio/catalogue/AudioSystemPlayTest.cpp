@@ -188,5 +188,114 @@ TEST(AudioSystemPlayTest, TagsPlayUntilTheirSoundsEnd)
     EXPECT_FALSE(loaded.catalogue.IsTagPlaying(HashString("Dog")));
 }
 
+struct DelayedStart
+{
+    int32_t calls = 0;
+    int32_t handle = 0;
+    Sound* sound = nullptr;
+};
+
+void NoteDelayedStart(int32_t handle, Sound* sound, void* data)
+{
+    DelayedStart* start = static_cast<DelayedStart*>(data);
+    ++start->calls;
+    start->handle = handle;
+    start->sound = sound;
+}
+
+TEST(AudioSystemPlayTest, ADelayedPlayAnswersItsReservedSoundAtOnceAndStartsItLater)
+{
+    PlayingCatalogue loaded(",0,chime,a.wav,*,*,*,*,*,*,*,,,*\n");
+    AudioSystem& c = loaded.catalogue;
+    const int32_t chime = c.LookupName("chime");
+    Sound* reserved = c.PlayHandle(chime, 500, 1.0f, 0, false, 0, 0, 0, nullptr);
+    ASSERT_NE(reserved, nullptr);
+    EXPECT_TRUE(reserved->IsReserved());
+    DelayedStart start;
+    c.SetDelayedPlayCallback(chime, NoteDelayedStart, &start);
+
+    loaded.sound.Tick(499);
+    c.Service();
+    loaded.sound.Tick(0);
+    EXPECT_EQ(start.calls, 0);
+    EXPECT_EQ(loaded.Peak(256), 0.0f) << "silent before the delay";
+
+    loaded.sound.Tick(1);
+    c.Service();
+    loaded.sound.Tick(0);
+    EXPECT_EQ(start.calls, 1);
+    EXPECT_EQ(start.sound, reserved) << "the play uses the sound it answered";
+    EXPECT_EQ(CatalogueHandleKind(start.handle), kCatalogueDelayedPlay);
+    EXPECT_GT(loaded.Peak(256), 0.0f);
+    c.Service();
+    EXPECT_EQ(start.calls, 1) << "a started play runs its callback once";
+}
+
+TEST(AudioSystemPlayTest, ADelayedPlayThatFailsStopsItsSoundAndFreesItsEntry)
+{
+    PlayingCatalogue loaded(",0,never,a.wav,*,*,*,*,*,*,0,,,*\n"
+                            ",1,neverstream,b.wav,*,*,*,*,*,*,0,,,*\n");
+    AudioSystem& c = loaded.catalogue;
+    // Half samples, half streams: the sound pools are smaller than the delayed plays.
+    const int32_t handles[] = {c.LookupName("never"), c.LookupName("neverstream")};
+    for (int round = 0; round < 3; ++round)
+    {
+        for (int i = 0; i < AudioSystem::kMaxDelayedPlays; ++i)
+        {
+            ASSERT_NE(c.PlayHandle(handles[i % 2], 10, 1.0f, 0, false, 0, 0, 0, nullptr), nullptr)
+                << round << " " << i;
+        }
+        EXPECT_EQ(c.PlayHandle(handles[0], 10, 1.0f, 0, false, 0, 0, 0, nullptr), nullptr)
+            << "every entry is taken";
+        loaded.sound.Tick(10);
+        c.Service();
+        loaded.sound.Tick(16);
+    }
+    EXPECT_EQ(loaded.sound->FreeSampleSounds(), 96u) << "every reserved sound went back";
+    EXPECT_EQ(loaded.sound->FreeStreamSounds(), 96u);
+}
+
+TEST(AudioSystemPlayTest, AnEventPlaysEveryElementTogether)
+{
+    PlayingCatalogue loaded(",0,left,a.wav,1,1,L1,*,*,*,*,,,*\n,0,right,b.wav,1,1,R1,*,*,*,*,,,*\n");
+    AudioSystem& c = loaded.catalogue;
+    c.LoadEvents(";events\n,both,Left and right\n,,left,10-20,50,,3\n,,right,7,100,,4\n"
+                 ",,unknown,1,1,,1\n");
+    const CatalogueEventRecord* both = c.GetEvent(CatalogueHandleId(c.LookupName("both")));
+    ASSERT_NE(both, nullptr);
+    EXPECT_EQ(both->description, "Left and right");
+    ASSERT_EQ(both->elements.size(), 3u);
+    EXPECT_EQ(both->elements[0].rangeLow, 10);
+    EXPECT_EQ(both->elements[0].rangeHigh, 20);
+    EXPECT_FLOAT_EQ(both->elements[0].fraction, 0.5f);
+    EXPECT_EQ(both->elements[1].rangeHigh, 7);
+    EXPECT_EQ(both->elements[1].value, 4);
+    EXPECT_EQ(both->elements[2].handle, 0);
+
+    ASSERT_EQ(c.PlayHandle(c.LookupName("both"), 0, 1.0f, 0, false, 0, 0, 0, nullptr), nullptr)
+        << "the last element names nothing";
+    loaded.sound.Tick(16);
+    const std::vector<float> mix = loaded.sound.Render(64);
+    EXPECT_GT(mix[0], 0.0f) << "the left sound";
+    EXPECT_GT(mix[1], 0.0f) << "the right sound";
+    EXPECT_NEAR(mix[0], mix[1], 1e-6f) << "both at once, one on each side";
+}
+
+TEST(AudioSystemPlayTest, TheThemeLoopsUntilStopped)
+{
+    PlayingCatalogue loaded("!,THEME MUSIC\n#,0,s_theme_music,a.wav,1,1,C,200,1,1,1,,,2\n");
+    AudioSystem& c = loaded.catalogue;
+    EXPECT_FALSE(c.IsThemePlaying());
+    c.PlayTheme();
+    ASSERT_TRUE(c.IsThemePlaying());
+    loaded.sound.Tick(16);
+    loaded.sound.Render(48000 + 4800);
+    loaded.sound.Tick(16);
+    EXPECT_TRUE(c.IsThemePlaying()) << "past the one-second file's end";
+    EXPECT_GT(loaded.Peak(256), 0.0f);
+    c.StopTheme();
+    EXPECT_FALSE(c.IsThemePlaying());
+}
+
 } // namespace
 } // namespace CorvAudio
