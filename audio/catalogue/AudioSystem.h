@@ -214,6 +214,20 @@ public:
     // tagged sounds.
     void Service();
 
+    // Stream plays: a sound's type, a group's current sound; queues, loops and events by the
+    // first sound they would play; a delayed play by its handle.
+    bool IsStreamHandle(int32_t handle) const;
+    // Process-wide, on at start: the region plays play only while it is on.
+    static void SetPlaybackEnabled(bool on);
+    static bool IsPlaybackEnabled();
+    // The region code's entry points: they answer as for an empty catalogue when none exists
+    // (0, -1, false, and the reserved sound given back).
+    static int32_t LookupNameOfInstance(const char* name);
+    static int32_t GetHandleTypeOfInstance(int32_t handle);
+    static bool IsStreamHandleOfInstance(int32_t handle);
+    static Sound* PlayForRegion(Sound* sound, int32_t handle, float volume);
+    static Sound* PlayForRegionAt(Sound* sound, int32_t handle, float volume, float x, float y, float z);
+
     const CatalogueSoundRecord* GetSound(int32_t id) const;
     const CatalogueGroupRecord* GetGroup(int32_t id) const;
     const CatalogueQueueRecord* GetQueue(int32_t id) const;

@@ -62,6 +62,98 @@ float Clamped(float value, float limit)
 
 } // namespace
 
+namespace
+{
+bool g_catalogueGlobalPlayback = true;
+
+// Region plays need a started sound system, playback enabled and a catalogue.
+AudioSystem* RegionCatalogue(Sound* sound)
+{
+    SoundSystem* sounds = SoundSystem::GetInstance();
+    AudioSystem* catalogue = AudioSystem::GetInstance();
+    if (sounds == nullptr || !sounds->IsStarted() || !AudioSystem::IsPlaybackEnabled() ||
+        catalogue == nullptr)
+    {
+        GiveBack(sound);
+        return nullptr;
+    }
+    return catalogue;
+}
+} // namespace
+
+void AudioSystem::SetPlaybackEnabled(bool on)
+{
+    g_catalogueGlobalPlayback = on;
+}
+
+bool AudioSystem::IsPlaybackEnabled()
+{
+    return g_catalogueGlobalPlayback;
+}
+
+int32_t AudioSystem::LookupNameOfInstance(const char* name)
+{
+    const AudioSystem* catalogue = GetInstance();
+    return catalogue != nullptr ? catalogue->LookupName(name) : 0;
+}
+
+int32_t AudioSystem::GetHandleTypeOfInstance(int32_t handle)
+{
+    const AudioSystem* catalogue = GetInstance();
+    return catalogue != nullptr ? catalogue->GetHandleType(handle) : -1;
+}
+
+bool AudioSystem::IsStreamHandleOfInstance(int32_t handle)
+{
+    const AudioSystem* catalogue = GetInstance();
+    return catalogue != nullptr && catalogue->IsStreamHandle(handle);
+}
+
+Sound* AudioSystem::PlayForRegion(Sound* sound, int32_t handle, float volume)
+{
+    AudioSystem* catalogue = RegionCatalogue(sound);
+    return catalogue != nullptr ? catalogue->PlayHandle(handle, 0, volume, 0, false, 0.0f, 0.0f, 0.0f, sound)
+                                : nullptr;
+}
+
+Sound* AudioSystem::PlayForRegionAt(Sound* sound, int32_t handle, float volume, float x, float y, float z)
+{
+    AudioSystem* catalogue = RegionCatalogue(sound);
+    return catalogue != nullptr ? catalogue->PlayHandle(handle, 0, volume, 0, true, x, y, z, sound) : nullptr;
+}
+
+bool AudioSystem::IsStreamHandle(int32_t handle) const
+{
+    if (!IsInitialised() || handle == 0)
+    {
+        return false;
+    }
+    const int32_t id = CatalogueHandleId(handle);
+    switch (CatalogueHandleKind(handle))
+    {
+    case kCatalogueSound:
+    {
+        const CatalogueSoundRecord* record = GetSound(id);
+        return record != nullptr && record->type == 1;
+    }
+    case kCatalogueGroup:
+    {
+        const CatalogueGroupRecord* group = GetGroup(id);
+        return group != nullptr && group->current != nullptr && group->current->GetKind() == 1;
+    }
+    case kCatalogueQueue:
+    case kCatalogueLoop:
+    case kCatalogueEvent:
+        return GetHandleType(handle) == 1;
+    case kCatalogueDelayedPlay:
+        return id >= 1 && id <= static_cast<int32_t>(m_delayedPlays.size()) &&
+               m_delayedPlays[static_cast<size_t>(id - 1)].active &&
+               IsStreamHandle(m_delayedPlays[static_cast<size_t>(id - 1)].handle);
+    default:
+        return false;
+    }
+}
+
 float AudioSystem::DrawInRange(float minimum, float width) const
 {
     return width == 0.0f ? minimum : minimum + DrawUnit() * width;

@@ -297,5 +297,43 @@ TEST(AudioSystemPlayTest, TheThemeLoopsUntilStopped)
     EXPECT_FALSE(c.IsThemePlaying());
 }
 
+TEST(AudioSystemPlayTest, RegionEntryPointsAnswerAsAnEmptyCatalogueWithoutOne)
+{
+    SoundSystemHarness sound;
+    ASSERT_EQ(AudioSystem::GetInstance(), nullptr);
+    EXPECT_EQ(AudioSystem::LookupNameOfInstance("anything"), 0);
+    EXPECT_EQ(AudioSystem::GetHandleTypeOfInstance(MakeCatalogueHandle(kCatalogueSound, 1)), -1);
+    EXPECT_FALSE(AudioSystem::IsStreamHandleOfInstance(MakeCatalogueHandle(kCatalogueSound, 1)));
+    Sound* reserved = sound->ReserveSound(0);
+    ASSERT_NE(reserved, nullptr);
+    EXPECT_EQ(AudioSystem::PlayForRegionAt(reserved, MakeCatalogueHandle(kCatalogueSound, 2), 1.0f, 1.0f,
+                                           2.0f, 3.0f),
+              nullptr);
+    EXPECT_FALSE(reserved->IsReserved()) << "given back";
+}
+
+TEST(AudioSystemPlayTest, RegionPlaysNeedPlaybackEnabledAndTellStreams)
+{
+    PlayingCatalogue loaded(",0,drip,a.wav,*,*,*,*,*,*,*,,,*\n,1,river,b.wav,*,*,*,*,*,*,*,,,*\n");
+    const int32_t drip = loaded.catalogue.LookupName("drip");
+    const int32_t river = loaded.catalogue.LookupName("river");
+    EXPECT_FALSE(AudioSystem::IsStreamHandleOfInstance(drip));
+    EXPECT_TRUE(AudioSystem::IsStreamHandleOfInstance(river));
+    EXPECT_EQ(AudioSystem::GetHandleTypeOfInstance(river), 1);
+
+    AudioSystem::SetPlaybackEnabled(false);
+    Sound* refused = loaded.sound->ReserveSound(0);
+    EXPECT_EQ(AudioSystem::PlayForRegion(refused, drip, 1.0f), nullptr);
+    EXPECT_FALSE(refused->IsReserved());
+    AudioSystem::SetPlaybackEnabled(true);
+    Sound* played = AudioSystem::PlayForRegion(loaded.sound->ReserveSound(0), drip, 1.0f);
+    ASSERT_NE(played, nullptr);
+    loaded.sound.Tick(16);
+    EXPECT_GT(loaded.Peak(256), 0.0f);
+    Sound* placed = AudioSystem::PlayForRegionAt(loaded.sound->ReserveSound(0), drip, 1.0f, 3.0f, 0.0f, 0.0f);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_TRUE(placed->IsPositional());
+}
+
 } // namespace
 } // namespace CorvAudio
