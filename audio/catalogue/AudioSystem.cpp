@@ -217,7 +217,8 @@ bool AudioSystem::AllocateTables()
     m_polyGroups.assign(kMaxPolyGroups, CataloguePolyGroup{});
     m_events.assign(kMaxEvents, CatalogueEventRecord{});
     m_delayedPlays.assign(kMaxDelayedPlays, CatalogueDelayedPlay{});
-    return m_delayedIds.Init(1, kMaxDelayedPlays);
+    m_queuePlayers.assign(kMaxQueuePlayers, CatalogueQueuePlayer{});
+    return m_delayedIds.Init(1, kMaxDelayedPlays) && m_queueIds.Init(1, kMaxQueuePlayers);
 }
 
 void AudioSystem::Shutdown()
@@ -234,6 +235,8 @@ void AudioSystem::Shutdown()
     m_events.clear();
     m_delayedPlays.clear();
     m_delayedIds = CIDMaker();
+    m_queuePlayers.clear();
+    m_queueIds = CIDMaker();
     m_themeSound = nullptr;
     m_themeSoundId = 0;
 }

@@ -126,6 +126,26 @@ struct CatalogueDelayedPlay
     uint8_t regionFlag = 0;
 };
 
+// A queue being played: its members start one after another into the carrier's place.
+struct CatalogueQueuePlayer
+{
+    bool active = false;
+    int32_t queueIndex = 0;
+    int32_t position = -1;
+    Sound* current = nullptr;
+    Sound* carrier = nullptr;
+    bool positional = false;
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    float volumeFactor = 0.0f;
+    int32_t stepDelay = 0;
+    uint32_t lastStepMs = 0;
+    uint8_t regionFlag = 0;
+    void (*completion)(void* data) = nullptr;
+    void* completionData = nullptr;
+};
+
 struct MonsterScaling
 {
     float pitchSlope = 0.0f;
@@ -155,6 +175,7 @@ public:
     static constexpr int32_t kMaxPolyGroups = 50;
     static constexpr int32_t kMaxEvents = 1000;
     static constexpr int32_t kMaxDelayedPlays = 100;
+    static constexpr int32_t kMaxQueuePlayers = 100;
 
     AudioSystem();
     ~AudioSystem();
@@ -193,6 +214,8 @@ public:
                         float z, Sound* sound);
     Sound* PlayGroup(int32_t id, uint8_t regionFlag, bool positional, float volumeFactor, float x, float y,
                      float z, Sound* sound);
+    Sound* PlayQueue(int32_t id, uint8_t regionFlag, bool positional, float volumeFactor, float x, float y,
+                     float z, Sound* sound);
     Sound* PlayEvent(int32_t id, uint8_t regionFlag, bool positional, float volumeFactor, float x, float y,
                      float z, Sound* sound);
     bool IsTagPlaying(uint32_t tagHash) const;
@@ -200,7 +223,7 @@ public:
     // For the delayed play that PlayHandle last made for `handle`: runs when the play starts, with
     // the delayed play's own handle (kind 5).
     void SetDelayedPlayCallback(int32_t handle, DelayedPlayCallback callback, void* data);
-    // Forgets every delayed play without touching its sound.
+    // Forgets every queue player and delayed play without touching their sounds.
     void ResetPlayers();
     // The theme music: looping, flat, at full volume factor.
     void PlayTheme();
@@ -210,7 +233,7 @@ public:
     void LoadEventFile(const char* path);
     void LoadEvents(const std::string& text);
     const CatalogueEventRecord* GetEvent(int32_t id) const;
-    // The per-tick step: delayed plays start, finished sounds leave the poly groups and the
+    // The per-tick step: queues step, delayed plays start, finished sounds leave the poly groups and the
     // tagged sounds.
     void Service();
 
@@ -273,12 +296,21 @@ private:
     Sound* StartDelayedPlay(int32_t handle, int32_t delayMs, float volumeFactor, uint8_t regionFlag,
                             bool positional, float x, float y, float z, Sound* sound);
     void ServiceDelayedPlays();
+    void ServiceQueuePlayers();
+    // Advances the player to its next member that plays (or to its end).
+    void StepQueue(int32_t playerIndex);
+    void FinishQueue(int32_t playerIndex);
+    static void QueueMemberEnded(Sound* sound, void* player);
+    static void InnerQueueFinished(void* player);
 
     uint32_t m_state = 0;
     std::vector<CatalogueEventRecord> m_events;
     std::vector<CatalogueDelayedPlay> m_delayedPlays;
     CIDMaker m_delayedIds;
     int32_t m_lastDelayedId = 0;
+    std::vector<CatalogueQueuePlayer> m_queuePlayers;
+    CIDMaker m_queueIds;
+    int32_t m_lastQueuePlayer = 0;
     Sound* m_themeSound = nullptr;
     uint32_t m_themePlayCount = 0;
     std::vector<std::pair<uint32_t, Sound*>> m_taggedSounds;

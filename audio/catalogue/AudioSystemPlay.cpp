@@ -10,6 +10,7 @@
 #include "core/threads/Timer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace CorvAudio
@@ -181,6 +182,8 @@ Sound* AudioSystem::PlayHandle(int32_t handle, int32_t delayMs, float volumeFact
         return PlayGroup(id, regionFlag, positional, volumeFactor, x, y, z, sound);
     case kCatalogueEvent:
         return PlayEvent(id, regionFlag, positional, volumeFactor, x, y, z, sound);
+    case kCatalogueQueue:
+        return PlayQueue(id, regionFlag, positional, volumeFactor, x, y, z, sound);
     default:
         GiveBack(sound);
         return nullptr;
@@ -461,8 +464,169 @@ void AudioSystem::SetDelayedPlayCallback(int32_t handle, DelayedPlayCallback cal
     }
 }
 
+Sound* AudioSystem::PlayQueue(int32_t id, uint8_t regionFlag, bool positional, float volumeFactor, float x,
+                              float y, float z, Sound* sound)
+{
+    const CatalogueQueueRecord* queue = GetQueue(id);
+    uint32_t playerId = 0;
+    if (queue == nullptr || queue->memberCount == 0 || !m_queueIds.Allocate(playerId))
+    {
+        GiveBack(sound);
+        return nullptr;
+    }
+    Sound* carrier = sound;
+    if (carrier == nullptr)
+    {
+        const int32_t lastType = GetHandleType(queue->members[queue->memberCount - 1]);
+        carrier = SoundSystem::GetInstance()->ReserveSound(lastType == 0 ? 0 : 1);
+    }
+    if (carrier == nullptr)
+    {
+        m_queueIds.Release(playerId);
+        return nullptr;
+    }
+    carrier->SetPosition(x, y, z, 0);
+    const int32_t index = static_cast<int32_t>(playerId - 1);
+    CatalogueQueuePlayer& player = m_queuePlayers[static_cast<size_t>(index)];
+    player = CatalogueQueuePlayer{};
+    player.active = true;
+    player.queueIndex = id - 1;
+    player.carrier = carrier;
+    player.positional = positional;
+    player.x = x;
+    player.y = y;
+    player.z = z;
+    player.volumeFactor = volumeFactor;
+    player.stepDelay = queue->stepDelay;
+    player.regionFlag = regionFlag;
+    m_lastQueuePlayer = index;
+    if (player.stepDelay == -1)
+    {
+        StepQueue(index);
+    }
+    return carrier;
+}
+
+void AudioSystem::StepQueue(int32_t playerIndex)
+{
+    CatalogueQueuePlayer& player = m_queuePlayers[static_cast<size_t>(playerIndex)];
+    const CatalogueQueueRecord& queue = m_queues[static_cast<size_t>(player.queueIndex)];
+    while (player.active)
+    {
+        ++player.position;
+        if (player.position >= queue.memberCount)
+        {
+            FinishQueue(playerIndex);
+            return;
+        }
+        const int32_t member = queue.members[player.position];
+        Sound* carrier = player.carrier->IsPlaying() ? player.carrier : nullptr;
+        Sound* started = PlayHandle(member, 0, player.volumeFactor, player.regionFlag, player.positional,
+                                    player.x, player.y, player.z, carrier);
+        player.current = started;
+        if (started == nullptr)
+        {
+            continue;
+        }
+        void* self = reinterpret_cast<void*>(static_cast<intptr_t>(playerIndex));
+        const int32_t kind = CatalogueHandleKind(member);
+        if (kind == kCatalogueSound || kind == kCatalogueGroup)
+        {
+            if (SoundSystem::GetInstance()->RegisterEndCallback(started, QueueMemberEnded, self))
+            {
+                return;
+            }
+        }
+        else if (kind == kCatalogueQueue)
+        {
+            CatalogueQueuePlayer& inner = m_queuePlayers[static_cast<size_t>(m_lastQueuePlayer)];
+            if (inner.active)
+            {
+                inner.completion = InnerQueueFinished;
+                inner.completionData = self;
+                return;
+            }
+        }
+    }
+}
+
+void AudioSystem::QueueMemberEnded(Sound* /*sound*/, void* player)
+{
+    AudioSystem* catalogue = GetInstance();
+    const int32_t index = static_cast<int32_t>(reinterpret_cast<intptr_t>(player));
+    if (catalogue != nullptr && index >= 0 &&
+        index < static_cast<int32_t>(catalogue->m_queuePlayers.size()) &&
+        catalogue->m_queuePlayers[static_cast<size_t>(index)].active)
+    {
+        catalogue->StepQueue(index);
+    }
+}
+
+void AudioSystem::InnerQueueFinished(void* player)
+{
+    QueueMemberEnded(nullptr, player);
+}
+
+void AudioSystem::FinishQueue(int32_t playerIndex)
+{
+    CatalogueQueuePlayer& player = m_queuePlayers[static_cast<size_t>(playerIndex)];
+    if (player.carrier != nullptr)
+    {
+        player.carrier->SetReserved(false);
+    }
+    void (*completion)(void*) = player.completion;
+    void* data = player.completionData;
+    player = CatalogueQueuePlayer{};
+    m_queueIds.Release(static_cast<uint32_t>(playerIndex + 1));
+    if (completion != nullptr)
+    {
+        completion(data);
+    }
+}
+
+void AudioSystem::ServiceQueuePlayers()
+{
+    const uint32_t now = static_cast<uint32_t>(GetTimeMs());
+    for (size_t i = 0; i < m_queuePlayers.size(); ++i)
+    {
+        CatalogueQueuePlayer& player = m_queuePlayers[i];
+        if (!player.active)
+        {
+            continue;
+        }
+        if (player.current != nullptr && player.current != player.carrier && player.current->IsPlaying() &&
+            player.carrier->IsPlaying())
+        {
+            float x = 0.0f;
+            float y = 0.0f;
+            float z = 0.0f;
+            uint8_t flag = 0;
+            player.carrier->GetPosition(x, y, z, flag);
+            player.current->SetPosition(x, y, z, flag);
+        }
+        if (player.stepDelay == -1 || now - player.lastStepMs < static_cast<uint32_t>(player.stepDelay))
+        {
+            continue;
+        }
+        const CatalogueQueueRecord& queue = m_queues[static_cast<size_t>(player.queueIndex)];
+        ++player.position;
+        if (player.position >= queue.memberCount)
+        {
+            FinishQueue(static_cast<int32_t>(i));
+            continue;
+        }
+        const bool last = player.position == queue.memberCount - 1;
+        Sound* carrier = (last && player.carrier->IsPlaying()) ? player.carrier : nullptr;
+        player.current = PlayHandle(queue.members[player.position], 0, player.volumeFactor, player.regionFlag,
+                                    player.positional, player.x, player.y, player.z, carrier);
+        player.lastStepMs = now;
+    }
+}
+
 void AudioSystem::ResetPlayers()
 {
+    std::fill(m_queuePlayers.begin(), m_queuePlayers.end(), CatalogueQueuePlayer{});
+    m_queueIds.Reset();
     std::fill(m_delayedPlays.begin(), m_delayedPlays.end(), CatalogueDelayedPlay{});
     m_delayedIds.Reset();
     m_lastDelayedId = 0;
@@ -545,6 +709,7 @@ void AudioSystem::Service()
     {
         return;
     }
+    ServiceQueuePlayers();
     ServiceDelayedPlays();
     for (CataloguePolyGroup& group : m_polyGroups)
     {

@@ -297,6 +297,80 @@ TEST(AudioSystemPlayTest, TheThemeLoopsUntilStopped)
     EXPECT_FALSE(c.IsThemePlaying());
 }
 
+// The queue "abc" of the files a, b and c, stepping by `delay`.
+std::string QueueRows()
+{
+    return ",0,a,a.wav,1,1,C,0,1,10,1,,,2\n,0,b,b.wav,1,1,C,0,1,10,1,,,2\n,0,c,c.wav,1,1,C,0,1,10,1,,,2\n";
+}
+
+TEST(AudioSystemPlayTest, AQueueWithAStepDelayStartsAMemberEachDelay)
+{
+    PlayingCatalogue loaded(QueueRows());
+    AudioSystem& c = loaded.catalogue;
+    c.Shutdown();
+    CatalogueSources sources;
+    sources.sounds = ",0,s_default,,1,0.5,C,0,1,100,1,,,2\n" + QueueRows();
+    sources.queues = ",abc,\"a,b,c\",1000\n";
+    ASSERT_TRUE(c.InitFromSources(sources, ""));
+    const auto playing = [&](const char* name)
+    { return loaded.sound->CountPlayingSamples(c.GetSound(CatalogueHandleId(c.LookupName(name)))->fileId); };
+    // The first step waits until the clock reads one delay (a player starts with a last step at 0).
+    loaded.sound.Tick(1000);
+    Sound* carrier = c.PlayHandle(c.LookupName("abc"), 0, 1.0f, 0, false, 0, 0, 0, nullptr);
+    ASSERT_NE(carrier, nullptr);
+    EXPECT_EQ(playing("a"), 0) << "the service takes the first step";
+    const struct
+    {
+        uint64_t advanceMs;
+        int32_t a, b, cc;
+    } steps[] = {{0, 1, 0, 0}, {999, 1, 0, 0}, {1, 1, 1, 0}, {1000, 1, 1, 1}};
+    for (const auto& step : steps)
+    {
+        loaded.sound.Tick(step.advanceMs); // the order of the audio tick
+        c.Service();
+        loaded.sound->Update();
+        EXPECT_EQ(playing("a"), step.a) << step.advanceMs;
+        EXPECT_EQ(playing("b"), step.b) << step.advanceMs;
+        EXPECT_EQ(playing("c"), step.cc) << step.advanceMs;
+    }
+    ASSERT_EQ(carrier->GetKind(), 0);
+    EXPECT_EQ(static_cast<SampleSound*>(carrier)->GetFileId(),
+              c.GetSound(CatalogueHandleId(c.LookupName("c")))->fileId)
+        << "the last member plays in the carrier";
+    for (int i = 0; i < 3; ++i)
+    {
+        loaded.sound.Render(48000);
+        loaded.sound.Tick(1000);
+        c.Service();
+        loaded.sound->Update();
+    }
+    EXPECT_EQ(playing("a") + playing("b") + playing("c"), 0) << "the finished queue plays nothing more";
+}
+
+TEST(AudioSystemPlayTest, AQueueWithoutADelayPlaysItsMembersBackToBack)
+{
+    PlayingCatalogue loaded("");
+    AudioSystem& c = loaded.catalogue;
+    c.Shutdown();
+    CatalogueSources sources;
+    sources.sounds = ",0,s_default,,1,0.5,C,0,1,100,1,,,2\n" + QueueRows();
+    sources.queues = ",abc,\"a,b,c\",-1\n";
+    ASSERT_TRUE(c.InitFromSources(sources, ""));
+    const auto playing = [&](const char* name)
+    { return loaded.sound->CountPlayingSamples(c.GetSound(CatalogueHandleId(c.LookupName(name)))->fileId); };
+    ASSERT_NE(c.PlayHandle(c.LookupName("abc"), 0, 1.0f, 0, false, 0, 0, 0, nullptr), nullptr);
+    loaded.sound.Tick(16);
+    EXPECT_EQ(playing("a"), 1) << "the first member starts at once";
+    EXPECT_EQ(playing("b"), 0);
+    for (const char* next : {"b", "c"})
+    {
+        loaded.sound.Render(48000 + 480); // the member plays out on the output
+        loaded.sound.Tick(16);            // its end reaches the queue
+        loaded.sound.Tick(16);
+        EXPECT_EQ(playing(next), 1) << next;
+    }
+}
+
 TEST(AudioSystemPlayTest, RegionEntryPointsAnswerAsAnEmptyCatalogueWithoutOne)
 {
     SoundSystemHarness sound;
