@@ -2,6 +2,7 @@
 // music and war music, the user's volumes, and the mute while the application is inactive.
 #include "audio/events/AudioEventHandler.h"
 
+#include "audio/catalogue/AudioSystem.h"
 #include "audio/events/AudioTables.h"
 #include "audio/system/AudioSingletons.h"
 #include "audio/system/SampleSound.h"
@@ -175,6 +176,10 @@ void AudioEventHandler::Initialize(LuaScriptHost* uiHost)
 void AudioEventHandler::Update()
 {
     CorvAudio::UpdateAudioSingletons();
+    if (CorvAudio::AudioSystem* const catalogue = CorvAudio::AudioSystem::GetInstance())
+    {
+        catalogue->Service();
+    }
 }
 
 void AudioEventHandler::Terminate()

@@ -4,6 +4,7 @@
 // "PlaySound" script function.
 #include "audio/events/AudioEventHandler.h"
 #include "audio/AudioSoundEffects.h"
+#include "audio/catalogue/AudioSystem.h"
 #include "audio/events/AudioServices.h"
 #include "audio/events/AudioTables.h"
 #include "audio/filters/FilterManager.h"
@@ -546,6 +547,25 @@ TEST_F(AudioEventHandlerTest, TheInstalledServicesPlayTheLowerLevelsSoundsAndMus
     EXPECT_EQ(GetService<IAudioSoundEffects>().PlaySoundEffect(999, 1, 0, 0, 0), nullptr);
     RemoveAudioServices();
     EXPECT_EQ(ServiceSlot<IAudioSoundEffects>::GetInstalled(), nullptr);
+}
+
+TEST_F(AudioEventHandlerTest, TheTickServicesACatalogueWhenOneExists)
+{
+    AudioEventHandler::Update(); // without a catalogue: nothing to service
+    AudioSystem catalogue;
+    CatalogueSources sources;
+    sources.sounds = ",0,later,data/audio/b.wav,1,1,C,0,1,10,1,,,2\n";
+    ASSERT_TRUE(catalogue.InitFromSources(sources, ""));
+    ASSERT_NE(catalogue.PlayHandle(catalogue.LookupName("later"), 100, 1.0f, 0, false, 0, 0, 0, nullptr),
+              nullptr);
+    m_sound.Clock().AdvanceMs(99);
+    AudioEventHandler::Update();
+    AudioEventHandler::Update();
+    EXPECT_EQ(MixLevel(), 0.0f) << "still waiting";
+    m_sound.Clock().AdvanceMs(1);
+    AudioEventHandler::Update();
+    AudioEventHandler::Update();
+    EXPECT_GT(MixLevel(), 1000.0f) << "the delayed play started in the tick";
 }
 
 TEST(AudioEventHandlerLifeTest, InitializeMakesTheSingletonsAndBindingsAndTerminateLeavesNothingToPlayOn)
