@@ -42,6 +42,8 @@ TEST(SmallBlockThreadCacheTest, BlocksFreedOnAnotherThreadComeBackToThePools)
 
 TEST(SmallBlockThreadCacheTest, ThreadsEndingWithFullCachesGiveEveryBlockBack)
 {
+    // Threads of the process that outlive earlier tests may hold blocks in their own caches.
+    const size_t cachedBefore = Pools().GetPoolCachedCount();
     std::vector<std::thread> threads;
     for (int t = 0; t < 6; ++t)
     {
@@ -65,7 +67,7 @@ TEST(SmallBlockThreadCacheTest, ThreadsEndingWithFullCachesGiveEveryBlockBack)
         thread.join();
     }
     // Nothing drained the caches here: the threads' ends did.
-    EXPECT_EQ(Pools().GetPoolCachedCount(), 0u);
+    EXPECT_LE(Pools().GetPoolCachedCount(), cachedBefore);
     EXPECT_TRUE(Pools().ValidatePools());
 }
 
