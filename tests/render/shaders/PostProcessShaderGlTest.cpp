@@ -124,9 +124,10 @@ TEST_F(PostProcessShaderGlTest, ThePostProcessShaderIsFoundForThePassesAndTheMot
 {
     for (const int32_t implementation : {0, -1})
     {
-        NiShader* shader = PostProcessEffect::FindPostProcessShader(implementation);
-        ASSERT_NE(shader, nullptr) << implementation;
-        EXPECT_NE(dynamic_cast<CorvelPostProcessShader*>(shader), nullptr);
+        // Held, as a material holds it: the library hands out a new shader without a reference.
+        const NiPointer<NiShader> shader = PostProcessEffect::FindPostProcessShader(implementation);
+        ASSERT_NE(static_cast<NiShader*>(shader), nullptr) << implementation;
+        EXPECT_NE(dynamic_cast<CorvelPostProcessShader*>(static_cast<NiShader*>(shader)), nullptr);
     }
 }
 
