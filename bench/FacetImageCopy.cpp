@@ -1,11 +1,11 @@
 // A 512 x 512 window copied from a mapped facet image into a DXT1 texture, against memcpy of the
-// same 128 block rows in the same run (goal: within 1.5 times); and one due rebuild of the radar
+// same 128 block rows in the same run (goal: within 1.5 times); and one due redraw of the radar
 // (its 256 x 256 texture cut and a house of 128 parts read and drawn over it) against the copy of
 // the same rectangle alone (goal: within 1.5 times).
 //
 // Measured (Dec 2026, eight builds sharing the machine, medians of five): the copy of the radar's
-// rectangle about 2.0 us, the due rebuild about 14 us, some 7 times: the goal is not met. Of the
-// rebuild, the house costs most: its 128 tiles read under the house's lock, 64 cells put into
+// rectangle about 2.0 us, the due redraw about 14 us, some 7 times: the goal is not met. Of the
+// redraw, the house costs most: its 128 tiles read under the house's lock, 64 cells put into
 // the radar's cell map, and nine blocks decoded, painted and encoded again (about a tenth).
 #include "engine/core/NiInit.h"
 #include "engine/core/NiPixelData.h"

@@ -30,7 +30,7 @@ DriverHandle* g_driverWord = nullptr;
 
 struct SpeakerConfig
 {
-    int32_t spec;
+    int32_t speakerLayout;
     const char* name;
     const char* settingText;
 };
@@ -345,9 +345,9 @@ int32_t SoundSystem::GetChannelSpec()
     return g_channelSpec;
 }
 
-void SoundSystem::SetChannelSpec(int32_t spec)
+void SoundSystem::SetChannelSpec(int32_t speakerLayout)
 {
-    g_channelSpec = spec;
+    g_channelSpec = speakerLayout;
 }
 
 uint32_t SoundSystem::GetLastDriverRate()
@@ -360,11 +360,11 @@ int32_t SoundSystem::GetLastDriverBits()
     return g_lastDriverBits;
 }
 
-const char* SoundSystem::SpeakerConfigName(int32_t spec)
+const char* SoundSystem::SpeakerConfigName(int32_t speakerLayout)
 {
     for (const SpeakerConfig& config : kSpeakerConfigs)
     {
-        if (config.spec == spec)
+        if (config.speakerLayout == speakerLayout)
         {
             return config.name;
         }
@@ -399,7 +399,7 @@ int32_t SoundSystem::ParseSpeakerConfig(const char* text)
     {
         if (std::strcmp(config.settingText, squeezed) == 0)
         {
-            return config.spec;
+            return config.speakerLayout;
         }
     }
     return 0;

@@ -86,13 +86,13 @@ public:
     float GetSpeakerFalloff() const;
     // The speaker layout the next driver open uses (process-wide; 16 at start).
     static int32_t GetChannelSpec();
-    static void SetChannelSpec(int32_t spec);
+    static void SetChannelSpec(int32_t speakerLayout);
     // The rate and depth of the last driver open attempt.
     static uint32_t GetLastDriverRate();
     static int32_t GetLastDriverBits();
     // The display name of a speaker layout ("Unknown" for others), and the layout a
     // setting text names (blanks removed, letters lowered; 0 for anything else).
-    static const char* SpeakerConfigName(int32_t spec);
+    static const char* SpeakerConfigName(int32_t speakerLayout);
     static int32_t ParseSpeakerConfig(const char* text);
     void Serve();
     int32_t GetCpuPercent() const;

@@ -221,7 +221,7 @@ TEST(SoundSystemTest, SpeakerConfigurationsHaveNamesAndSettingTexts)
 {
     const struct
     {
-        int32_t spec;
+        int32_t speakerLayout;
         const char* name;
     } names[] = {{1, "Mono"},           {2, "Stereo"},          {16, "System Config"},
                  {32, "Headphones"},    {48, "Dolby Surround"}, {64, "SRS Circle Surround"},
@@ -232,23 +232,23 @@ TEST(SoundSystemTest, SpeakerConfigurationsHaveNamesAndSettingTexts)
                  {0, "Unknown"}};
     for (const auto& n : names)
     {
-        EXPECT_STREQ(SoundSystem::SpeakerConfigName(n.spec), n.name) << n.spec;
+        EXPECT_STREQ(SoundSystem::SpeakerConfigName(n.speakerLayout), n.name) << n.speakerLayout;
         if (std::string(n.name) != "Unknown")
         {
-            EXPECT_EQ(SoundSystem::ParseSpeakerConfig(n.name), n.spec) << n.name;
+            EXPECT_EQ(SoundSystem::ParseSpeakerConfig(n.name), n.speakerLayout) << n.name;
         }
     }
     const struct
     {
         const char* text;
-        int32_t spec;
+        int32_t speakerLayout;
     } texts[] = {
         {"5.1 Discrete", 96}, {" 5 . 1 dts ", 88}, {"HEADPHONES", 32},
         {"eax4", 224},        {"5.1", 0},          {"", 0},
         {"stereo!", 0},       {nullptr, 0},        {"srs circle surround and then some more words", 0}};
     for (const auto& t : texts)
     {
-        EXPECT_EQ(SoundSystem::ParseSpeakerConfig(t.text), t.spec) << (t.text ? t.text : "null");
+        EXPECT_EQ(SoundSystem::ParseSpeakerConfig(t.text), t.speakerLayout) << (t.text ? t.text : "null");
     }
 }
 

@@ -26,7 +26,7 @@ TEST(SoundDriverTest, OpenRefusesTheFaultedFormatsAndTakesTheRest)
     {
         uint32_t rate;
         int32_t bits;
-        int32_t spec;
+        int32_t speakerLayout;
         bool opens;
         int32_t channels;
     };
@@ -37,8 +37,9 @@ TEST(SoundDriverTest, OpenRefusesTheFaultedFormatsAndTakesTheRest)
     };
     for (const Case& c : cases)
     {
-        DriverHandle driver = AIL_open_digital_driver(c.rate, c.bits, c.spec, 0);
-        EXPECT_EQ(driver != nullptr, c.opens) << c.rate << " Hz, " << c.bits << " bits, layout " << c.spec;
+        DriverHandle driver = AIL_open_digital_driver(c.rate, c.bits, c.speakerLayout, 0);
+        EXPECT_EQ(driver != nullptr, c.opens)
+            << c.rate << " Hz, " << c.bits << " bits, layout " << c.speakerLayout;
         if (driver != nullptr)
         {
             const DriverFormat format = GetDriverFormat(driver);
