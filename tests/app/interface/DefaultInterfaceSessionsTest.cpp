@@ -4,7 +4,6 @@
 
 #include "app/memory/CorvelMemoryAllocator.h"
 #include "app/memory/CorvelSMBAllocator.h"
-#include "render/components/MobAnimTexture.h"
 #include "ui/render/UiRenderer.h"
 
 #include <cstddef>
@@ -57,37 +56,16 @@ size_t Total(const std::map<std::string, size_t>& heaps)
 // gone by then.
 constexpr int kSettlePasses = static_cast<int>(CorvUi::Renderer::kCanvasTextureFrames) + 30;
 
-// What the mobile texture cache holds: its pictures' pixels plus the device's copy of each.
-size_t MobileTextureCacheBytes()
-{
-    const MobAnimTextureCache* const cache = MobAnimTextureCache::GetInstance();
-    return cache != nullptr ? 2 * static_cast<size_t>(cache->GetBytesUsed()) : 0;
-}
-
-// The heaps at one login screen, less what the mobile texture cache holds: that cache lives from
-// the first login to shutdown and fills up to its budget by design, and the pictures it keeps
-// from an earlier session (other palettes) are never asked for again.
-struct SessionLevel
-{
-    std::map<std::string, size_t> heaps;
-    size_t mobileTextures = 0;
-
-    size_t Counted() const { return Total(heaps) - mobileTextures; }
-};
-
 TEST_F(DefaultInterfaceTest, RepeatedSessionsKeepTheClientsHeapsLevel)
 {
     constexpr int kSessions = 4;
     StartShard();
-    std::vector<SessionLevel> levels;
+    std::vector<std::map<std::string, size_t>> levels;
     std::vector<Step> steps;
     for (int session = 0; session < kSessions; ++session)
     {
         steps = Join(steps, LogInSteps("tester", "secret"));
         steps = Join(steps, EnterWorldSteps());
-        // One picture at most: what the cache keeps then does not depend on when it last evicted.
-        steps.push_back({"the mobile texture cache at one picture", [] { return true; },
-                         [] { MobAnimTextureCache::SetBudgetBytes(0); }});
         steps.push_back(
             {"the game screen", [] { return Showing("MenuBarLogOut"); }, [] { Click("MenuBarLogOut"); }});
         auto passes = std::make_shared<int>(0);
@@ -96,9 +74,7 @@ TEST_F(DefaultInterfaceTest, RepeatedSessionsKeepTheClientsHeapsLevel)
                              return !InPlayState() && Showing("LoginWindowAccount") &&
                                     ++*passes >= kSettlePasses;
                          },
-                         [&levels] {
-                             levels.push_back({ClientHeapBytesInUse(), MobileTextureCacheBytes()});
-                         }});
+                         [&levels] { levels.push_back(ClientHeapBytesInUse()); }});
     }
     ASSERT_TRUE(RunClient(steps, 60 * kSessions)) << "stopped before " << missing;
     ASSERT_EQ(levels.size(), static_cast<size_t>(kSessions));
@@ -108,13 +84,12 @@ TEST_F(DefaultInterfaceTest, RepeatedSessionsKeepTheClientsHeapsLevel)
     std::string trace;
     for (const auto& level : levels)
     {
-        for (const auto& [name, bytes] : level.heaps)
+        for (const auto& [name, bytes] : level)
             trace += name + " " + std::to_string(bytes) + ", ";
-        trace += "mobile textures " + std::to_string(level.mobileTextures) + "\n";
+        trace += "\n";
     }
-    EXPECT_LE(levels.back().Counted(), levels[1].Counted() + 64 * 1024)
-        << "bytes in use after each session:\n"
-        << trace;
+    EXPECT_LE(Total(levels.back()), Total(levels[1]) + 64 * 1024) << "bytes in use after each session:\n"
+                                                                  << trace;
 }
 } // namespace
 } // namespace defaultui
