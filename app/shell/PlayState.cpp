@@ -15,6 +15,7 @@
 #include "game_ui/interface/GameInterface.h"
 #include "game_ui/items/QMItemPropertiesManager.h"
 #include "game_ui/scenes/PaperdollTextures.h"
+#include "render/components/MobAnimTexture.h"
 #include "render/world/QMWorldViewer.h"
 #include "script/LuaScriptHost.h"
 #include "script/LuaVariablePath.h"
@@ -103,7 +104,9 @@ void PlayState::Exit(AppState* /*next*/)
     DestroyObjectManager();
     qm_items::DestroyItemPropertiesManager();
     DestroyWorldViewer(); // Shutdown, then deleted
-    // Texture cache deleted.
+    // Its pictures are keyed by the palettes of this world's mobiles, which no later session
+    // asks for again; the next login state makes it anew.
+    MobAnimTextureCache::Destroy();
     if (QMChatSpamHandler* spam = HandlerInstance<QMChatSpamHandler>::Get())
     {
         spam->ClearQueue();

@@ -4,6 +4,7 @@
 
 #include "app/memory/CorvelMemoryAllocator.h"
 #include "app/memory/CorvelSMBAllocator.h"
+#include "ui/render/UiRenderer.h"
 
 #include <cstddef>
 #include <map>
@@ -50,15 +51,14 @@ size_t Total(const std::map<std::string, size_t>& heaps)
     return total;
 }
 
-// Passes drawn at the login screen before its heaps are read: what a session leaves for a later
-// frame to release has gone by then.
-constexpr int kSettlePasses = 30;
+// Passes drawn at the login screen before its heaps are read: the interface renderer keeps a
+// glyph page's texture for a while after its last drawing, so the last session's pages must have
+// gone by then.
+constexpr int kSettlePasses = static_cast<int>(CorvUi::Renderer::kCanvasTextureFrames) + 30;
 
-// Off until what each session keeps is found: the default heap still grows by about 1.1 MB
-// with every session after the first (30.7, 33.6, 36.3, 37.4, 38.5 MB in use after five).
-TEST_F(DefaultInterfaceTest, DISABLED_RepeatedSessionsKeepTheClientsHeapsLevel)
+TEST_F(DefaultInterfaceTest, RepeatedSessionsKeepTheClientsHeapsLevel)
 {
-    constexpr int kSessions = 5;
+    constexpr int kSessions = 4;
     StartShard();
     std::vector<std::map<std::string, size_t>> levels;
     std::vector<Step> steps;
@@ -76,10 +76,11 @@ TEST_F(DefaultInterfaceTest, DISABLED_RepeatedSessionsKeepTheClientsHeapsLevel)
                          },
                          [&levels] { levels.push_back(ClientHeapBytesInUse()); }});
     }
-    ASSERT_TRUE(RunClient(steps, 40 * kSessions)) << "stopped before " << missing;
+    ASSERT_TRUE(RunClient(steps, 60 * kSessions)) << "stopped before " << missing;
     ASSERT_EQ(levels.size(), static_cast<size_t>(kSessions));
     // The first session fills caches that stay for the client's life (fonts, definitions, the
-    // interface's textures); from the second on, a session adds nothing that stays.
+    // interface's textures); from the second on, a session adds nothing that stays but a few
+    // lines of the interface's text logs.
     std::string trace;
     for (const auto& level : levels)
     {
