@@ -15,6 +15,9 @@
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/Window.h"
 #include "ui/core/WindowAnchor.h"
+#include "world/definitions/IQMObjectDefinition.h"
+#include "world/objects/ObjectServices.h"
+#include "world/objects/ObjectTypes.h"
 
 #include <cctype>
 #include <functional>
@@ -26,6 +29,9 @@ namespace qm_gumps
 namespace
 {
 constexpr uint32_t kToolTipArgumentTextId = 1076226;
+constexpr uint8_t kWornAnimationKind = 11;
+constexpr uint8_t kRedirectAnimationKind = 8;
+constexpr uint64_t kHuedByPartsFlag = 0x40000ull;
 
 bool IsScanBlank(char c)
 {
@@ -109,6 +115,20 @@ uint32_t WearerBody(int32_t body, int32_t sex)
     else if (body == 3)
         base = 666;
     return base + (sex != 0 ? 1 : 0);
+}
+
+// The worn art a definition names: its animation id of kind 11, else of kind 8 (from either of its
+// property sets), else the given id.
+uint32_t WornAnimationId(const IQMObjectDefinition& definition, uint32_t fallback)
+{
+    for (const uint8_t kind : {kWornAnimationKind, kRedirectAnimationKind})
+    {
+        if (definition.HasProperty2(kind))
+            return definition.GetProperty2(kind);
+        if (definition.HasProperty(kind))
+            return definition.GetProperty(kind);
+    }
+    return fallback;
 }
 
 // One parse of one gump.
@@ -308,15 +328,33 @@ private:
     bool TilePicAsGumpPic(const std::string& arguments)
     {
         const auto n = ScanGumpNumbers(arguments, 6);
+        const auto tile = static_cast<uint32_t>(n[2]);
         const uint32_t body = WearerBody(n[4], n[5]);
         const bool female = n[5] != 0;
-        auto art = static_cast<uint32_t>(n[2]);
+        const std::shared_ptr<const IQMObjectDefinition> tileDefinition = FindObjectDefinition(tile);
+        const std::shared_ptr<const IQMObjectDefinition> bodyDefinition =
+            FindObjectDefinition(kMobileTypeBase + body);
+        if (tileDefinition == nullptr || bodyDefinition == nullptr)
+            return true;
+        uint32_t art = WornAnimationId(*tileDefinition, tile);
+        // A replacement is only given for a body it applies to.
+        if (const uint32_t replacement = tileDefinition->GetAnimationAppearance(bodyDefinition);
+            replacement != 0)
+            art = replacement;
+        std::shared_ptr<const IQMObjectDefinition> tested = tileDefinition;
         auto hue = static_cast<uint32_t>(n[3]);
         uint32_t gumpId = 0;
         if (const EquipConversionRecord* row = FindEquipConversion(art, body))
         {
             if (row->x > 0)
-                art = static_cast<uint32_t>(row->x);
+            {
+                const auto converted = static_cast<uint32_t>(row->x);
+                if (const auto definition = FindObjectDefinition(kMobileTypeBase + converted))
+                {
+                    art = WornAnimationId(*definition, converted);
+                    tested = FindObjectDefinition(kMobileTypeBase + art);
+                }
+            }
             if (row->y > 0)
                 gumpId = static_cast<uint32_t>(row->y);
             if (row->z > 0)
@@ -324,7 +362,10 @@ private:
         }
         if (gumpId == 0)
             gumpId = art + (female ? 60000 : 50000);
-        Make<GGumpItemGumpPic>(n[0], n[1], gumpId, hue);
+        if (tested != nullptr && tested->HasTileFlags(kHuedByPartsFlag))
+            Make<GGumpItemGumpPicPHued>(n[0], n[1], gumpId, hue);
+        else
+            Make<GGumpItemGumpPic>(n[0], n[1], gumpId, hue);
         AddImageEntry();
         return true;
     }

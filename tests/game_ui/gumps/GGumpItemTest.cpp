@@ -11,10 +11,13 @@
 #include "game_ui/gumps/GGumpItemPictures.h"
 #include "game_ui/gumps/GGumpItemTexts.h"
 #include "game_ui/gumps/GenericGumpReply.h"
+#include "tests/support/world/FakeObjectWorld.h"
 #include "ui/text/Label.h"
 #include "ui/widgets/Button.h"
 #include "ui/widgets/DynamicImage.h"
 #include "ui/widgets/TextEditBox.h"
+#include "world/definitions/QMAnimationAppearanceFilter.h"
+#include "world/objects/ObjectTypes.h"
 
 #include <cmath>
 
@@ -158,32 +161,70 @@ TEST_F(GumpItems, MissingArtMakesAnItemWithoutWindow)
     EXPECT_FLOAT_EQ(gump->GetWindow()->GetWidth(), 0.0f);
 }
 
-TEST_F(GumpItems, WornArtFollowsTheEquipmentConversionTable)
+TEST_F(GumpItems, WornArtFollowsTheDefinitionsAndTheEquipmentConversionTable)
 {
     world.File("data/gamedata/equipconv.csv", "body,art,converted,gump,hue\n"
                                               "400,5000,0,5100,0\n"
                                               "401,5001,5100,0,0\n"
-                                              "400,5002,0,0,33\n");
+                                              "400,5002,0,0,33\n"
+                                              "400,5007,5200,0,0\n");
     ASSERT_TRUE(world.Mount());
     ASSERT_TRUE(ReloadEquipConvTable());
+    // The definitions come from the object manager's directory.
+    ScopedFakeObjectWorld objects;
+    const auto define = [&objects](uint32_t id) { return objects.world.AddDefinition(id); };
+    for (const uint32_t body : {400u, 401u, 606u})
+        define(kMobileTypeBase + body)->SetArtId(body);
+    for (const uint32_t tile : {5000u, 5001u, 5002u, 5003u, 5008u})
+        define(tile);
+    // Worn art of kind 11 before kind 8, from either property set.
+    auto both = define(5004);
+    both->SetProperty2(11, 7011);
+    both->properties[8] = 7008;
+    define(5005)->properties[8] = 7008;
+    // A replacement for body 400 only.
+    auto replaced = define(5006);
+    auto forBody = std::make_unique<AnimationAppearanceFilterByOwnerBodyType>();
+    forBody->AddPair(400, 7100);
+    replaced->AddAppearanceFilter(std::move(forBody));
+    // Converted to 5200, whose worn art 7200 is hued by parts.
+    define(5007);
+    define(kMobileTypeBase + 5200)->SetProperty2(11, 7200);
+    define(kMobileTypeBase + 7200)->tileFlags = 0x40000;
+
     const struct
     {
         const char* layout;
-        uint32_t gumpId;
+        uint32_t gumpId; // 0: no item
         uint32_t hue;
+        GGumpItemKind kind;
     } cases[] = {
-        {"{tilepicasgumppic 0 0 5000 5 1 0}", 5100, 5},
-        {"{tilepicasgumppic 0 0 5001 0 1 1}", 65100, 0},
-        {"{tilepicasgumppic 0 0 5002 0 9 0}", 55002, 33},
-        {"{tilepicasgumppic 0 0 5003 0 2 1}", 65003, 0},
+        {"{tilepicasgumppic 0 0 5000 5 1 0}", 5100, 5, GGumpItemKind::kGumpPic},
+        {"{tilepicasgumppic 0 0 5001 0 1 1}", 65001, 0, GGumpItemKind::kGumpPic}, // 5100 has no definition
+        {"{tilepicasgumppic 0 0 5002 0 9 0}", 55002, 33, GGumpItemKind::kGumpPic},
+        {"{tilepicasgumppic 0 0 5003 0 2 1}", 65003, 0, GGumpItemKind::kGumpPic},
+        {"{tilepicasgumppic 0 0 5004 0 1 0}", 57011, 0, GGumpItemKind::kGumpPic},
+        {"{tilepicasgumppic 0 0 5005 0 1 0}", 57008, 0, GGumpItemKind::kGumpPic},
+        {"{tilepicasgumppic 0 0 5006 0 1 0}", 57100, 0, GGumpItemKind::kGumpPic},
+        {"{tilepicasgumppic 0 0 5006 0 1 1}", 65006, 0, GGumpItemKind::kGumpPic},
+        {"{tilepicasgumppic 0 0 5007 4 1 0}", 57200, 4, GGumpItemKind::kGumpPicPHued},
+        {"{tilepicasgumppic 0 0 5008 0 3 0}", 0, 0, GGumpItemKind::kGumpPic}, // no body 666
+        {"{tilepicasgumppic 0 0 9999 0 1 0}", 0, 0, GGumpItemKind::kGumpPic}, // no tile definition
     };
     for (const auto& c : cases)
     {
         GenericGump* gump = Open(c.layout);
+        if (c.gumpId == 0)
+        {
+            EXPECT_TRUE(gump->GetItems().empty()) << c.layout;
+            gump->Close();
+            continue;
+        }
         ASSERT_EQ(gump->GetItems().size(), 1u) << c.layout;
         const auto& item = static_cast<const qm_gumps::GGumpItemGumpPic&>(*gump->GetItems()[0]);
         EXPECT_EQ(item.GetGumpId(), c.gumpId) << c.layout;
         EXPECT_EQ(item.GetHue(), c.hue) << c.layout;
+        EXPECT_EQ(item.GetKind(), c.kind) << c.layout;
         gump->Close();
     }
     ClearGameDataTable(GameDataTable::EquipConv);
