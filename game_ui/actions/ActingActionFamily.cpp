@@ -425,9 +425,18 @@ double GetResourceCategory(const QMUserActionTargetByResource& resource)
 
 void PublishResourceConstants(LuaScriptHost& host)
 {
+    // The setter writes on the script-variable host, so the path must be that host's.
+    if (&host != GetScriptVarHost())
+        return;
+    LuaVariablePath path;
+    if (!host.MakeVariablePath(0, path, "SystemData.UserAction"))
+        return;
+    const int parts = path.count;
     for (const ResourceConstant& constant : kResourceConstants)
-        SetLuaVariableNumberByName(&host, (std::string("SystemData.UserAction.") + constant.name).c_str(),
-                                   constant.value);
+    {
+        if (host.MakeVariablePath(parts, path, constant.name))
+            ScriptVarSetInt(path, constant.value);
+    }
 }
 
 struct ActingFunctionEntry

@@ -13,6 +13,7 @@
 #include "game_ui/actions/Targeting.h"
 #include "game_ui/actions/TargetingServices.h"
 #include "net/core/GameServerConnection.h"
+#include "net/core/MessageDefinitionTable.h"
 #include "tests/support/ScopedServices.h"
 #include "tests/support/game_ui/FakeTargetingWorld.h"
 #include "tests/support/game_ui/RecordingUserActions.h"
@@ -39,9 +40,11 @@ constexpr uint32_t kMendRow = 7;
 
 class ActingFixture : public ::testing::Test, public qm_actions::IActingWorld, public IHandlerShell
 {
-protected:
+public:
     void SetUp() override
     {
+        m_ownsDefinitions = !MessageDefinitionTableExists();
+        ASSERT_TRUE(CreateMessageDefinitionTable());
         ASSERT_TRUE(CreateGameServerConnection());
         m_seen = 0;
         fake.world.objects.clear();
@@ -73,6 +76,8 @@ protected:
         qm_actions::GetTargeting().Reset();
         ClearGameDataTable(GameDataTable::Abilities);
         DestroyGameServerConnection();
+        if (m_ownsDefinitions)
+            DestroyMessageDefinitionTable();
     }
 
     // IActingWorld.
@@ -149,6 +154,8 @@ protected:
 
     ScopedFakeObjectWorld fake;
     targetingtest::FakeTargetingWorld world;
+    qm_actions::TargetingHandlerService targetingService;
+    ScopedService<ITargetingService> targetingSlot{&targetingService};
     qm_actions::TargetingObjectServices typeIndexServices;
     ScopedService<IUserActionsAccess> typeIndexSlot{&typeIndexServices};
     useractiontest::TestTargetingSetting setting;
@@ -169,6 +176,7 @@ protected:
 
 private:
     size_t m_seen = 0;
+    bool m_ownsDefinitions = false;
 };
 
 // Message bytes: id, then the big-endian fields.

@@ -18,7 +18,7 @@ constexpr uint64_t kLantern = 0x4000'0300;
 
 class ActingActionsTest : public ActingFixture
 {
-protected:
+public:
     // A mobile the player may use or attack.
     void AddOgre()
     {
@@ -64,7 +64,7 @@ TEST_F(ActingActionsTest, RequestsAreSentInTheirPlainOrTargetedForm)
              t.characterListFlags = kCharacterListTargetedRequests;
              t.AddOgre();
          },
-         [](ActingActionsTest& t)
+         [](ActingActionsTest&)
          {
              qm_actions::QMUserActionCastSpell spell;
              spell.SetId(9);
@@ -103,7 +103,7 @@ TEST_F(ActingActionsTest, RequestsAreSentInTheirPlainOrTargetedForm)
          UseObject(static_cast<uint32_t>(kPlayer)), kExecuteFinished},
         {"a direct use of oneself mounted still opens the paperdoll",
          [](ActingActionsTest& t) { t.fake.world.mounted.insert(kPlayer); },
-         [](ActingActionsTest& t)
+         [](ActingActionsTest&)
          {
              qm_actions::QMUserActionUseItem use;
              use.SetId(static_cast<uint32_t>(kPlayer));

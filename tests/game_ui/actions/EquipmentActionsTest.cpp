@@ -76,7 +76,9 @@ TEST_F(EquipmentActionsTest, ADelayLoadsOnlyWithAWholeNumber)
         const auto delay = Load<qm_actions::QMUserActionDelay>(c.xml);
         EXPECT_EQ(delay != nullptr, c.loads) << c.xml;
         if (delay != nullptr)
+        {
             EXPECT_EQ(delay->GetDelay(), c.delay) << c.xml;
+        }
     }
 }
 
