@@ -347,3 +347,16 @@ TEST_F(ActingActionsTest, RequestUseItemIgnoresIdZeroAndPassesTheDirectFlag)
     EXPECT_EQ(TakeSent(), TextCommand(0xF4, "2 "));
 }
 } // namespace
+
+namespace
+{
+TEST_F(ActingActionsTest, TheDragSlotUsesAnObjectAsGiven)
+{
+    AddObject(kLantern, 0x0A22);
+    qm_actions::TargetingDragSlotServices dragSlot;
+    dragSlot.UseObject(kLantern);
+    RunRegistry();
+    EXPECT_EQ(TakeSent(), UseObject(static_cast<uint32_t>(kLantern)));
+    EXPECT_EQ(qm_actions::GetLastUsedState().objectId, kLantern);
+}
+} // namespace

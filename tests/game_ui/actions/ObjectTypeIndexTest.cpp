@@ -2,6 +2,7 @@
 // and the saved form of that action.
 #include "game_ui/actions/ObjectTypeIndex.h"
 
+#include "game_ui/minimodels/GameSystemSources.h"
 #include "tests/game_ui/actions/ActingActionsFixture.h"
 
 #include <tinyxml.h>
@@ -190,5 +191,20 @@ TEST_F(ObjectTypeIndexTest, TheKindActionSavesAndReadsItsIcon)
         EXPECT_EQ(loaded->GetIconObjectType(), c.expectedType) << (c.type ? c.type : "none");
         EXPECT_EQ(loaded->GetIconObjectHue(), c.expectedHue);
     }
+}
+} // namespace
+
+namespace
+{
+TEST_F(ObjectTypeIndexTest, TheQuantityModelReadsTheIndexWhileItsSourceIsInstalled)
+{
+    Put(0x771, kPotion, kRed, 4, backpack);
+    qm_actions::InstallObjectTypeModelSource();
+    qm_minimodels::IMiniModelObjectTypes* source = qm_minimodels::GetGameSystemSources().objectTypes;
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->GetQuantity(MakeSpecialId(kPotion, kRed)), 4u);
+    EXPECT_EQ(source->GetRepresentativeObject(MakeSpecialId(kPotion, kRed)), 0x771u);
+    qm_actions::RemoveObjectTypeModelSource();
+    EXPECT_EQ(qm_minimodels::GetGameSystemSources().objectTypes, nullptr);
 }
 } // namespace
