@@ -360,3 +360,19 @@ TEST_F(ActingActionsTest, TheDragSlotUsesAnObjectAsGiven)
     EXPECT_EQ(qm_actions::GetLastUsedState().objectId, kLantern);
 }
 } // namespace
+
+namespace
+{
+TEST_F(ActingActionsTest, ADoubleClickOnAnObjectInTheWorldUsesIt)
+{
+    AddObject(kLantern, 0x0A22);
+    qm_actions::TargetingObject lantern;
+    lantern.id = kLantern;
+    lantern.dynamic = true;
+    world.pick.objects = {lantern};
+    EXPECT_TRUE(qm_actions::GetTargeting().UseObjectUnderCursor());
+    RunRegistry();
+    EXPECT_EQ(TakeSent(), UseObject(static_cast<uint32_t>(kLantern)));
+    EXPECT_EQ(world.events, (std::vector<uint32_t>{qm_actions::kEventItemUseRequest}));
+}
+} // namespace
