@@ -1,9 +1,10 @@
 // Fuzz target for saved user actions: the input is XML, and every "UserAction" element in it is
 // rebuilt through the registry (every landed family's factory) and through the base reading of a
 // plain factory; what was rebuilt is saved and read back (a speech text whole when it fits the
-// saved bytes). Saved actions come from the user's character file: nothing there may crash the
-// reading or be lost on a save.
+// saved bytes, the equipment lists whole and no longer than their elements). Saved actions come
+// from the user's character file: nothing there may crash the reading or be lost on a save.
 #include "core/text/TextConvert.h"
+#include "game_ui/actions/EquipmentActions.h"
 #include "game_ui/actions/QMUserActionRegistry.h"
 #include "game_ui/actions/QMUserActionSpeech.h"
 
@@ -40,6 +41,37 @@ qm_actions::UserActionPtr SaveAndReadBack(const qm_actions::QMUserActionFactory&
     return factory.CreateFromSettings(saved);
 }
 
+size_t CountChildren(const TiXmlElement& element, const char* name)
+{
+    size_t count = 0;
+    for (const TiXmlElement* child = element.FirstChildElement(name); child != nullptr;
+         child = child->NextSiblingElement(name))
+        ++count;
+    return count;
+}
+
+// The lists of the equipment actions hold no more than the elements that named them (and an equip
+// set no more than one request carries), and come back whole from their saved form.
+void CheckEquipmentLists(const TiXmlElement& element, const qm_actions::QMUserAction* action,
+                         const qm_actions::QMUserAction* again)
+{
+    if (const auto* equip = dynamic_cast<const qm_actions::QMUserActionEquipItems*>(action))
+    {
+        const auto* equipAgain = dynamic_cast<const qm_actions::QMUserActionEquipItems*>(again);
+        if (equip->GetItems().size() > CountChildren(element, "EquipItem") ||
+            equip->GetItems().size() > qm_actions::kMaxEquipListItems || equipAgain == nullptr ||
+            equipAgain->GetItems() != equip->GetItems())
+            __builtin_trap();
+    }
+    if (const auto* unequip = dynamic_cast<const qm_actions::QMUserActionUnequipItems*>(action))
+    {
+        const auto* unequipAgain = dynamic_cast<const qm_actions::QMUserActionUnequipItems*>(again);
+        if (unequip->GetSlots().size() != CountChildren(element, "UnEquipSlot") || unequipAgain == nullptr ||
+            unequipAgain->GetSlots() != unequip->GetSlots())
+            __builtin_trap();
+    }
+}
+
 void Rebuild(const TiXmlElement& element)
 {
     static const qm_actions::UserActionFactoryFor<PlainAction> plain;
@@ -59,6 +91,7 @@ void Rebuild(const TiXmlElement& element)
             if (speechAgain == nullptr || (bytes <= 255 && speechAgain->GetText() != text))
                 __builtin_trap();
         }
+        CheckEquipmentLists(element, action.get(), again.get());
     }
     // The common fields survive a save and a load whatever was read.
     if (const qm_actions::UserActionPtr action = plain.CreateFromSettings(element))

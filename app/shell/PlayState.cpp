@@ -11,6 +11,7 @@
 #include "game/handlers/HandlerInstance.h"
 #include "game/handlers/QMChatSpamHandler.h"
 #include "game/handlers/SkillsMessageHandler.h"
+#include "game_ui/actions/ObjectTypeIndex.h"
 #include "game_ui/actions/TargetingServices.h"
 #include "game_ui/interface/GameInterface.h"
 #include "game_ui/items/QMItemPropertiesManager.h"
@@ -102,6 +103,7 @@ void PlayState::Exit(AppState* /*next*/)
     qm_actions::ShutdownTargeting();
     ShutDownWorldManager();
     DestroyObjectManager();
+    qm_actions::GetObjectTypeIndex().Clear();
     qm_items::DestroyItemPropertiesManager();
     DestroyWorldViewer(); // Shutdown, then deleted
     // Its pictures are keyed by the palettes of this world's mobiles, which no later session

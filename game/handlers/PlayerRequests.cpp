@@ -15,6 +15,7 @@ constexpr uint8_t kTakeOffLayers = 0xED;
 constexpr uint8_t kSkillLock = 0x3A;
 constexpr uint8_t kTextCommand = 0x12;
 constexpr uint8_t kTextCommandUseSkill = 0x24;
+constexpr uint8_t kTextCommandInvokeVirtue = 0xF4;
 constexpr uint16_t kStatLockSubCommand = 0x1A;
 constexpr uint16_t kUseSkillOnTargetSubCommand = 0x2E;
 } // namespace
@@ -85,6 +86,14 @@ QMNetMessageSendPtr BuildUseSkillOnTargetRequest(uint16_t skill, uint32_t target
     return message;
 }
 
+QMNetMessageSendPtr BuildInvokeVirtueRequest(int32_t virtue)
+{
+    QMNetMessageSendPtr message = CreateGameMessage(kTextCommand, true);
+    message->WriteUInt8(kTextCommandInvokeVirtue);
+    message->WriteCString(std::to_string(virtue) + " ");
+    return message;
+}
+
 bool SendEquipItemsRequest(const std::vector<uint32_t>& serials)
 {
     return !HandlerIsTargeting() && SendGameMessage(BuildEquipItemsRequest(serials));
@@ -114,4 +123,9 @@ bool SendUseSkillRequest(uint32_t skill)
 bool SendUseSkillOnTargetRequest(uint16_t skill, uint32_t target)
 {
     return SendGameMessage(BuildUseSkillOnTargetRequest(skill, target));
+}
+
+bool SendInvokeVirtueRequest(int32_t virtue)
+{
+    return SendGameMessage(BuildInvokeVirtueRequest(virtue));
 }

@@ -19,6 +19,8 @@ QMNetMessageSendPtr BuildStatLockChange(uint8_t stat, uint8_t lockState);
 QMNetMessageSendPtr BuildSkillLockChange(uint16_t skill, uint8_t lockState);
 QMNetMessageSendPtr BuildUseSkillRequest(uint32_t skill);
 QMNetMessageSendPtr BuildUseSkillOnTargetRequest(uint16_t skill, uint32_t target);
+// The text command 0xF4: the virtue number in signed decimal and one blank.
+QMNetMessageSendPtr BuildInvokeVirtueRequest(int32_t virtue);
 
 // Each answers whether the request went to the game connection. Equip and take-off requests
 // are dropped while the targeting cursor is shown; take-off lists longer than 25 are dropped.
@@ -28,6 +30,7 @@ bool SendStatLockChange(uint8_t stat, uint8_t lockState);
 bool SendSkillLockChange(uint16_t skill, uint8_t lockState);
 bool SendUseSkillRequest(uint32_t skill);
 bool SendUseSkillOnTargetRequest(uint16_t skill, uint32_t target);
+bool SendInvokeVirtueRequest(int32_t virtue);
 
 // Sends on the game connection; false without one.
 bool SendGameMessage(const QMNetMessageSendPtr& message);

@@ -3,7 +3,9 @@
 #include "game_ui/actions/TargetingServices.h"
 
 #include "game_ui/actions/Abilities.h"
+#include "game_ui/actions/ActingActions.h"
 #include "game_ui/actions/HealthBars.h"
+#include "game_ui/actions/ObjectTypeIndex.h"
 #include "game_ui/actions/Targeting.h"
 #include "game_ui/actions/TargetingWorld.h"
 #include "game_ui/interface/LoginLuaFunctions.h"
@@ -200,6 +202,16 @@ void TargetingObjectServices::CloseHealthBars(uint64_t id)
     CloseHealthBar(id);
 }
 
+void TargetingObjectServices::AddToTypeIndex(uint64_t containerId, uint64_t itemId)
+{
+    GetObjectTypeIndex().OnItemAdded(containerId, itemId);
+}
+
+void TargetingObjectServices::RemoveFromTypeIndex(uint64_t containerId, uint64_t itemId)
+{
+    GetObjectTypeIndex().OnItemRemoved(containerId, itemId);
+}
+
 void TargetingObjectServices::RefreshHealthBar(uint64_t id)
 {
     GetTargeting().UpdateTargetListEntry(id);
@@ -232,6 +244,11 @@ void TargetingHousingServices::ClearCurrentTarget()
 void TargetingDragSlotServices::TargetObject(uint64_t objectId)
 {
     GetTargeting().RespondToTargetWithObject(objectId);
+}
+
+void TargetingDragSlotServices::UseObject(uint64_t objectId)
+{
+    RequestUseItem(static_cast<uint32_t>(objectId), false);
 }
 
 bool TargetingDragSlotServices::IsCursorInTargetMode()

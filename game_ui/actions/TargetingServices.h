@@ -58,9 +58,9 @@ public:
     void OnObjectsDropped(const std::vector<uint64_t>& ids) override;
     void OnTargetGone(uint64_t id) override;
     void CloseHealthBars(uint64_t id) override;
-    // The type index of the kinds of items is the use-by-object-type actions'.
-    void AddToTypeIndex(uint64_t, uint64_t) override {}
-    void RemoveFromTypeIndex(uint64_t, uint64_t) override {}
+    // The index of the kinds of items the player carries.
+    void AddToTypeIndex(uint64_t containerId, uint64_t itemId) override;
+    void RemoveFromTypeIndex(uint64_t containerId, uint64_t itemId) override;
     void RefreshHealthBar(uint64_t id) override;
 };
 
@@ -79,6 +79,8 @@ class TargetingDragSlotServices final : public qm_items::IDragSlotTargeting
 {
 public:
     void TargetObject(uint64_t objectId) override;
+    // A use-item action for the object, as given.
+    void UseObject(uint64_t objectId) override;
     bool IsCursorInTargetMode() override;
 };
 

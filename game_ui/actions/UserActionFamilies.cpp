@@ -1,6 +1,7 @@
 // The list of the game's user action families and the families added at run time.
 #include "game_ui/actions/UserActionFamily.h"
 
+#include "game_ui/actions/ActingActionFamily.h"
 #include "game_ui/actions/CombatActions.h"
 #include "game_ui/actions/SpeechActionFamily.h"
 
@@ -24,6 +25,7 @@ std::vector<const UserActionFamily*> GetUserActionFamilies()
     std::vector<const UserActionFamily*> families = {
         &GetSpeechActionFamily(),
         &GetCombatActionFamily(),
+        &GetActingActionFamily(),
     };
     const std::vector<const UserActionFamily*>& added = AddedFamilies();
     families.insert(families.end(), added.begin(), added.end());

@@ -3,6 +3,7 @@
 
 #include "game_ui/actions/Abilities.h"
 #include "game_ui/actions/HealthBars.h"
+#include "game_ui/actions/ObjectTypeIndex.h"
 #include "game_ui/actions/QMUserActionRegistry.h"
 #include "game_ui/interface/StandInNeighbours.h"
 
@@ -92,10 +93,12 @@ void InstallUserActionServices()
 {
     ServiceSlot<qm_interface::IInterfaceInputUserActions>::Install(&g_inputNeighbours);
     ServiceSlot<qm_items::IDragSlotUserActions>::Install(&g_dragSlotServices);
+    InstallObjectTypeModelSource();
 }
 
 void RemoveUserActionServices()
 {
+    RemoveObjectTypeModelSource();
     if (ServiceSlot<qm_items::IDragSlotUserActions>::GetInstalled() == &g_dragSlotServices)
         ServiceSlot<qm_items::IDragSlotUserActions>::Install(nullptr);
     if (ServiceSlot<qm_interface::IInterfaceInputUserActions>::GetInstalled() == &g_inputNeighbours)

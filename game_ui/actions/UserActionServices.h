@@ -67,7 +67,8 @@ void InterruptActiveUserAction();
 
 // The process-wide parts that the shell installs.
 UserActionInterfaceParts& GetUserActionInterfaceParts();
-// The input routing's and the drag slot's services, installed in their slots and removed.
+// The input routing's and the drag slot's services and the carried-kinds quantity source,
+// installed in their slots and removed.
 void InstallUserActionServices();
 void RemoveUserActionServices();
 } // namespace qm_actions

@@ -3,6 +3,7 @@
 // action, CANCEL on a running macro reference) and released with the interface.
 #include "tests/app/ShellTestFixture.h"
 
+#include "app/settings/SettingsServices.h"
 #include "app/shell/AppInterfaceShell.h"
 #include "app/shell/ProcessServices.h"
 #include "game_ui/actions/QMUserActionRegistry.h"
@@ -137,5 +138,30 @@ TEST_F(UserActionWiring, ShutdownReleasesTheRunningAndTheWaitingAction)
     EXPECT_EQ(qm_actions::GetUserActionRegistry(), nullptr);
     EXPECT_TRUE(runningAlive.expired());
     EXPECT_TRUE(waiting.expired());
+}
+
+TEST_F(UserActionWiring, AReopenedPaperdollBecomesAUseItemAction)
+{
+    GetService<ISettingsUserActions>().SetPendingUseItem(0);
+    EXPECT_EQ(Made(qm_actions::kTypeUseItem), nullptr) << "no object, no action";
+    GetService<ISettingsUserActions>().SetPendingUseItem(0x1234);
+    const std::shared_ptr<RecordingAction> use = Made(qm_actions::kTypeUseItem);
+    ASSERT_NE(use, nullptr);
+    EXPECT_EQ(use->GetId(), 0x1234u);
+    EXPECT_EQ(Registry().GetActiveAction(), use);
+}
+
+TEST_F(UserActionWiring, TheInterfaceStartRegistersTheActingFunctionsAndResourceNumbers)
+{
+    LuaScriptHost* host = CorvUi::CorvelInterface::Get()->GetLuaHost();
+    const std::string code =
+        "Seen = type(UserActionCastSpell) .. ' ' .. type(UserActionTargetByResourceGetResourceType)"
+        " .. ' ' .. SystemData.UserAction.ERESOURCE_WATER";
+    ASSERT_TRUE(host->RunString(code.c_str(), code.size(), "test"));
+    LuaVariablePath path;
+    LuaData seen;
+    ASSERT_TRUE(host->MakeVariablePath(0, path, "Seen"));
+    ASSERT_TRUE(host->ReadAtPath(path, LuaData::kString, seen));
+    EXPECT_EQ(seen.GetString(), "function function 5");
 }
 } // namespace

@@ -52,6 +52,7 @@ void AddDemoGameData(WorldDataSet& data)
                                            "2,1078002,World,2\n"
                                            "3,1078003,Combat,3\n");
     data.SetGameDataTable("weaponability.csv", "Id,Name,Description,Primary,Secondary\n"
+                                               "0,Bare hands,fights without a weapon,1,2\n"
                                                "1,Cleave,strikes two foes,1,2\n"
                                                "2,Disarm,knocks the weapon away,2,3\n");
     data.SetGameDataTable("legacycontainers.csv", "GumpId,Left,Top,Right,Bottom,Texture\n"

@@ -37,6 +37,8 @@ TEST(PlayerRequestsTest, MessagesAreLaidOutBigEndianBehindTheirLength)
         {"use skill on target",
          BuildUseSkillOnTargetRequest(0x002E, 0x11223344),
          {0xBF, 0, 11, 0, 0x2E, 0, 0x2E, 0x11, 0x22, 0x33, 0x44}},
+        {"invoke virtue", BuildInvokeVirtueRequest(12), {0x12, 0, 8, 0xF4, '1', '2', ' ', 0}},
+        {"invoke a negative virtue", BuildInvokeVirtueRequest(-3), {0x12, 0, 8, 0xF4, '-', '3', ' ', 0}},
     };
     for (const Case& c : cases)
     {

@@ -208,9 +208,10 @@ TEST(UserActionRegistryFamilies, FactoriesComeFromTheFamiliesInOrderAndMustMatch
     EXPECT_EQ(registry.GetTypeIdByName("UseObjectTypes"), 0);
     EXPECT_EQ(first.log, std::vector<std::string>{"load"}) << "no script host: nothing is registered";
 
-    QMUserActionRegistry none;
-    none.Initialize();
-    EXPECT_EQ(none.GetFactory(1), nullptr) << "no family has landed: no type has a factory";
+    QMUserActionRegistry game;
+    game.Initialize();
+    EXPECT_NE(game.GetFactory(1), nullptr) << "the game's own families";
+    EXPECT_EQ(game.GetFactory(97), nullptr) << "no family of the macros has landed: no factory";
 }
 
 TEST(UserActionRegistryFamilies, InitializeRegistersEveryGroupInOrderThenLoadsThenPublishes)
@@ -282,7 +283,7 @@ TEST(UserActionRegistryFamilies, InitializeRegistersEveryGroupInOrderThenLoadsTh
     for (const std::string& entry : listed)
         expectedText += (expectedText.empty() ? "" : ",") + entry;
     EXPECT_EQ(std::string(value.GetString()), expectedText);
-    EXPECT_EQ(listed.size(), 105u) << "every row but 69";
+    EXPECT_EQ(listed.size(), 105u + 7u) << "every row but 69, and the seven resource kinds";
 }
 
 TEST(UserActionRegistrySingleton, ShutdownReleasesTheRunningAndTheWaitingAction)
