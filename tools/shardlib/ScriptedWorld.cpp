@@ -256,7 +256,7 @@ std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config)
                                 0, kFollowingWaypointNameId, {u"Wandering trader"}};
         ShardWaypoint place{kPlaceWaypoint,
                             x,
-                            static_cast<uint16_t>(y - 3),
+                            static_cast<uint16_t>(y - 20),
                             z,
                             0,
                             kServerWaypointType,
@@ -264,7 +264,7 @@ std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config)
                             kPlaceWaypointNameId,
                             {u"Maren", u"the pond"}};
         ShardWaypoint moved = place;
-        moved.x = static_cast<uint16_t>(x + 1);
+        moved.x = static_cast<uint16_t>(x + 10);
         steps.push_back({"waypoints",
                          {BuildWaypointAddMessage(following), BuildWaypointAddMessage(place),
                           BuildWaypointAddMessage(moved)}});

@@ -118,8 +118,8 @@ constexpr uint32_t kFloodSide = 16;
 constexpr uint16_t kSoundTrack = 12;
 constexpr uint16_t kSoundEffect = 302;
 // The waypoints step: a waypoint following the scripted mobile (named by its one argument) and
-// one fixed three cells north of the player (named by a text with two arguments), then that one
-// moved a cell east. Both are of the demo data's landmark type, which both maps show.
+// one fixed 20 cells north of the player (named by a text with two arguments), then that one
+// moved 10 cells east. Both are of the demo data's landmark type, which both maps show.
 constexpr uint32_t kFollowingWaypoint = kMobile;
 constexpr uint32_t kPlaceWaypoint = 0x40000090;
 constexpr uint16_t kServerWaypointType = 0;
