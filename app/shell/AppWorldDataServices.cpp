@@ -85,12 +85,14 @@ public:
     // A chunk-load job's completion, on its own thread.
     void QueueLoadedChunk(uint32_t key) override
     {
-        if (const std::shared_ptr<qm_waypoints::QMWaypointManager> waypoints = qm_waypoints::GetWaypointManager())
+        if (const std::shared_ptr<qm_waypoints::QMWaypointManager> waypoints =
+                qm_waypoints::GetWaypointManager())
             waypoints->QueueLoadedChunk(key);
     }
     void UpdateWaypointVisibility() override
     {
-        if (const std::shared_ptr<qm_waypoints::QMWaypointManager> waypoints = qm_waypoints::GetWaypointManager())
+        if (const std::shared_ptr<qm_waypoints::QMWaypointManager> waypoints =
+                qm_waypoints::GetWaypointManager())
             waypoints->UpdateVisibility();
     }
 };

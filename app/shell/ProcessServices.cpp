@@ -76,8 +76,8 @@ const ProcessServiceInstaller kInstallers[] = {
      &InstallHousingSystemServices, &RemoveHousingSystemServices},
     {"audio: the settings, the log-out music and the sounds of effects, world and windows",
      &InstallAppAudioServices, &RemoveAppAudioServices},
-    {"waypoints: the manager's surroundings and its life with the object manager", &InstallAppWaypointServices,
-     &RemoveAppWaypointServices},
+    {"waypoints: the manager's surroundings and its life with the object manager",
+     &InstallAppWaypointServices, &RemoveAppWaypointServices},
 };
 } // namespace
 

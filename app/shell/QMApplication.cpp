@@ -229,7 +229,8 @@ int QMApplication::Run()
             KeepAliveTimer::Update(*keepAlive);
         }
         // Client survey update.
-        if (const std::shared_ptr<qm_waypoints::QMWaypointManager> waypoints = qm_waypoints::GetWaypointManager())
+        if (const std::shared_ptr<qm_waypoints::QMWaypointManager> waypoints =
+                qm_waypoints::GetWaypointManager())
         {
             waypoints->Update(elapsed);
         }

@@ -214,10 +214,10 @@ bool CMM_WaypointDisplay::WriteData(uint32_t /*id*/)
                 if (mode < 2)
                 {
                     // An index outside the icon list has no icon.
-                    const uint32_t icon = entry.displayIndex >= 0 &&
-                                                  static_cast<size_t>(entry.displayIndex) < iconIds.size()
-                                              ? iconIds[static_cast<size_t>(entry.displayIndex)]
-                                              : 0;
+                    const uint32_t icon =
+                        entry.displayIndex >= 0 && static_cast<size_t>(entry.displayIndex) < iconIds.size()
+                            ? iconIds[static_cast<size_t>(entry.displayIndex)]
+                            : 0;
                     WriteUnsignedField(path, "iconId", icon);
                 }
                 WriteBooleanField(path, "isDisplayed", entry.isDisplayed);

@@ -252,8 +252,9 @@ std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config)
     }
     if (config.waypointStep)
     {
-        ShardWaypoint following{kFollowingWaypoint, static_cast<uint16_t>(x + 1), y, z, 0, kServerWaypointType,
-                                0, kFollowingWaypointNameId, {u"Wandering trader"}};
+        ShardWaypoint following{
+            kFollowingWaypoint,       static_cast<uint16_t>(x + 1), y, z, 0, kServerWaypointType, 0,
+            kFollowingWaypointNameId, {u"Wandering trader"}};
         ShardWaypoint place{kPlaceWaypoint,
                             x,
                             static_cast<uint16_t>(y - 20),

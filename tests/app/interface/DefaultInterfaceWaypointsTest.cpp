@@ -85,34 +85,37 @@ TEST_F(DefaultInterfaceTest, TheRadarMarksTheShardsWaypointsAndThePlayersOwnOutl
                          const auto manager = Waypoints();
                          return manager != nullptr &&
                                 manager->FindServerWaypoint(scripted_world::kFollowingWaypoint) == nullptr &&
-                                Find(Marker(static_cast<int>(manager->GetListedWaypointCount()))) == nullptr &&
+                                Find(Marker(static_cast<int>(manager->GetListedWaypointCount()))) ==
+                                    nullptr &&
                                 ListedPosition(camp) >= 0 && Showing(Marker(ListedPosition(camp)));
                      },
-                     [] {
+                     []
+                     {
                          EXPECT_TRUE(RunScript("WaypointsTestAt = QMCreateUserWaypoint(1, 1005, 1006, 0, "
                                                "towstring(\"Fishing spot\"))"));
                      }});
     steps.push_back({"the player's waypoint listed", [] { return ListedPosition(u"Fishing spot") >= 0; },
                      [] { Click("MenuBarLogOut"); }});
-    steps.push_back({"the login screen again",
-                     [this] { return !InPlayState() && Showing("LoginWindowAccount"); },
-                     [&]
-                     {
-                         for (const auto& entry : std::filesystem::recursive_directory_iterator(m_root))
-                         {
-                             if (entry.path().filename() != "waypoints.xml")
-                                 continue;
-                             std::ifstream in(entry.path());
-                             savedFile.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-                         }
-                     }});
+    steps.push_back(
+        {"the login screen again", [this] { return !InPlayState() && Showing("LoginWindowAccount"); },
+         [&]
+         {
+             for (const auto& entry : std::filesystem::recursive_directory_iterator(m_root))
+             {
+                 if (entry.path().filename() != "waypoints.xml")
+                     continue;
+                 std::ifstream in(entry.path());
+                 savedFile.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+             }
+         }});
     steps = Join(steps, LogInSteps("tester", "secret"));
     steps = Join(steps, EnterWorldSteps());
     steps.push_back({"the player's waypoint listed after the next login",
                      [] { return ListedPosition(u"Fishing spot") >= 0; }, nullptr});
     EXPECT_TRUE(RunClient(steps, 90)) << "stopped before " << missing;
 
-    EXPECT_NE(savedFile.find("<waypoint x=\"1005\" y=\"1006\" z=\"0\" facet=\"0\" type=\"1\">Fishing spot</waypoint>"),
+    EXPECT_NE(savedFile.find(
+                  "<waypoint x=\"1005\" y=\"1006\" z=\"0\" facet=\"0\" type=\"1\">Fishing spot</waypoint>"),
               std::string::npos)
         << savedFile;
     EXPECT_EQ(savedFile.find("Haven"), std::string::npos) << "the town's landmark is not the player's";

@@ -464,7 +464,7 @@ TEST_F(GameSystemModels, TheDisplayTablesGiveIconsWithinTheIconList)
         waypoints.tables[mode][0] = {0, true}; // type 0 is never published
         waypoints.tables[mode][3] = {1, true};
         waypoints.tables[mode][12] = {2, false}; // past the icon list
-        waypoints.tables[mode][14] = {-1, true};  // before it
+        waypoints.tables[mode][14] = {-1, true}; // before it
     }
     waypoints.mode = 1;
     Register(kModelWaypointDisplay);

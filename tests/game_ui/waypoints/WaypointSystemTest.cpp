@@ -91,7 +91,8 @@ TEST_F(WaypointSystemTest, TheServersMessagesAddUpdateAndRemoveThroughTheConnect
     ObjectManagerSide().StartWaypointManager();
     const std::shared_ptr<QMWaypointManager> manager = GetWaypointManager();
     ASSERT_NE(manager, nullptr);
-    const ShardWaypoint camp{0x40000090, 1003, 997, -4, 0, kDemoLandmarkType, 1, 1075080, {u"Maren", u"the pond"}};
+    const ShardWaypoint camp{
+        0x40000090, 1003, 997, -4, 0, kDemoLandmarkType, 1, 1075080, {u"Maren", u"the pond"}};
     ASSERT_TRUE(Deliver(BuildWaypointAddMessage(camp)));
     const QMWaypointPtr added = manager->FindServerWaypoint(camp.serial);
     ASSERT_NE(added, nullptr);
@@ -164,7 +165,8 @@ TEST_F(WaypointSystemTest, APlacedObjectMovesItsFollowingWaypointsEffect)
     const std::shared_ptr<QMWaypointManager> manager = GetWaypointManager();
     ASSERT_NE(manager, nullptr);
     // The demo's user type shows effect 0 in the game view.
-    ASSERT_TRUE(Deliver(BuildWaypointAddMessage({0x2000, 1001, 1000, 0, 0, kDemoUserType, 0, 1050000, {u"A"}})));
+    ASSERT_TRUE(
+        Deliver(BuildWaypointAddMessage({0x2000, 1001, 1000, 0, 0, kDemoUserType, 0, 1050000, {u"A"}})));
     ASSERT_EQ(m_services.startedEffectIds, (std::vector<uint32_t>{0}));
 
     const auto replaced = std::make_shared<QMObject>();
@@ -197,8 +199,8 @@ TEST_F(WaypointSystemTest, TheMiniModelsReadTheListedWaypointsAndDisplayTables)
     const std::shared_ptr<QMWaypointManager> manager = GetWaypointManager();
     ASSERT_NE(manager, nullptr);
     m_services.objects[0x2000] = {1200, 1300, 7};
-    ASSERT_TRUE(Deliver(BuildWaypointAddMessage({0x2000, 1001, 1000, 0, 0, kDemoLandmarkType, 0x10, 1050005,
-                                                 {u"Tobin"}})));
+    ASSERT_TRUE(Deliver(
+        BuildWaypointAddMessage({0x2000, 1001, 1000, 0, 0, kDemoLandmarkType, 0x10, 1050005, {u"Tobin"}})));
     ASSERT_EQ(Models()->GetListedWaypointCount(), 2u);
     // Listed in the order they were shown: the town's landmark first.
     ASSERT_TRUE(Models()->GetListedWaypoint(0, waypoint));
