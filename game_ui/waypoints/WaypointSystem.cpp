@@ -28,16 +28,13 @@ namespace
 std::mutex s_managerLock;
 std::shared_ptr<QMWaypointManager> s_manager;
 
-// The whole message, as the readers take it.
-void ReadMessageBytes(const QMNetMessageReceivePtr& message, const uint8_t*& data, size_t& size)
+// Hands the whole message, as the readers take it, to the manager while one exists.
+template <typename Handle> void ForwardMessage(const QMNetMessageReceivePtr& message, Handle handle)
 {
-    data = nullptr;
-    size = 0;
+    const std::shared_ptr<QMWaypointManager> manager = GetWaypointManager();
     const NetBufferPtr buffer = message != nullptr ? message->GetBuffer() : nullptr;
-    if (buffer == nullptr)
-        return;
-    data = buffer->GetData();
-    size = buffer->GetSize();
+    if (manager != nullptr && buffer != nullptr)
+        handle(*manager, buffer->GetData(), static_cast<size_t>(buffer->GetSize()));
 }
 
 class WaypointMessageForwarder
@@ -45,23 +42,13 @@ class WaypointMessageForwarder
 public:
     void AddWaypoint(QMNetMessageReceivePtr message)
     {
-        const std::shared_ptr<QMWaypointManager> manager = GetWaypointManager();
-        if (manager == nullptr)
-            return;
-        const uint8_t* data = nullptr;
-        size_t size = 0;
-        ReadMessageBytes(message, data, size);
-        manager->OnAddWaypoint(ReadWaypointAddRecord(data, size));
+        ForwardMessage(message, [](QMWaypointManager& manager, const uint8_t* data, size_t size)
+                       { manager.OnAddWaypoint(ReadWaypointAddRecord(data, size)); });
     }
     void RemoveWaypoint(QMNetMessageReceivePtr message)
     {
-        const std::shared_ptr<QMWaypointManager> manager = GetWaypointManager();
-        if (manager == nullptr)
-            return;
-        const uint8_t* data = nullptr;
-        size_t size = 0;
-        ReadMessageBytes(message, data, size);
-        manager->OnRemoveWaypoint(ReadWaypointRemoveSerial(data, size));
+        ForwardMessage(message, [](QMWaypointManager& manager, const uint8_t* data, size_t size)
+                       { manager.OnRemoveWaypoint(ReadWaypointRemoveSerial(data, size)); });
     }
 };
 WaypointMessageForwarder s_messageForwarder;
@@ -174,12 +161,18 @@ std::shared_ptr<QMWaypointManager> GetWaypointManager()
 void StartWaypointSystem()
 {
     std::shared_ptr<QMWaypointManager> manager;
+    bool existed = false;
     {
         const std::lock_guard lock(s_managerLock);
-        if (s_manager == nullptr)
+        existed = s_manager != nullptr;
+        if (!existed)
             s_manager = std::make_shared<QMWaypointManager>();
         manager = s_manager;
     }
+    // A start without an end before it (the login entered again) must not take the init data
+    // and the user's file a second time.
+    if (existed)
+        manager->Clear();
     InitializeManager(*manager);
 }
 

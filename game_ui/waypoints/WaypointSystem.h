@@ -14,7 +14,7 @@ class QMWaypointManager;
 // Any thread: null while no manager exists.
 std::shared_ptr<QMWaypointManager> GetWaypointManager();
 
-// Creates the manager when there is none and initialises it.
+// Creates the manager when there is none (else clears it) and initialises it.
 void StartWaypointSystem();
 // Clears and destroys the manager; its messages are unbound.
 void StopWaypointSystem();

@@ -6,6 +6,7 @@
 #include "game_ui/waypoints/WaypointGameView.h"
 #include "render/components/QMObjectComponentEffects.h"
 #include "tests/effects/game/GameEffectsTestKit.h"
+#include "tests/support/world/FakeObjectWorld.h"
 #include "world/objects/ObjectServices.h"
 #include "world/objects/QMObject.h"
 
@@ -14,22 +15,6 @@ namespace qm_waypoints
 namespace
 {
 constexpr uint32_t kEffectDefinition = 7001;
-
-// The object directory the followed objects are found in.
-class WaypointObjects final : public IObjectDirectory
-{
-public:
-    std::shared_ptr<IQMObject> FindObject(uint64_t id) override
-    {
-        const auto found = objects.find(id);
-        return found != objects.end() ? found->second : nullptr;
-    }
-    bool DeleteObject(uint64_t id) override { return objects.erase(id) != 0; }
-    std::shared_ptr<IQMObject> GetPlayer() override { return nullptr; }
-    std::shared_ptr<const IQMObjectDefinition> GetObjectDefinition(uint32_t) override { return nullptr; }
-
-    std::map<uint64_t, std::shared_ptr<IQMObject>> objects;
-};
 
 // The manager over the game's own effect start, the rest recorded.
 class GameViewServices final : public RecordedWaypointServices
@@ -80,7 +65,7 @@ protected:
     }
 
     std::shared_ptr<effectkit::TaggedDefinition> m_definition = Tagged("mark");
-    WaypointObjects m_objects;
+    FakeObjectWorld m_objects;
     ScopedService<IObjectDirectory> m_objectSlot{&m_objects};
     GameViewServices m_services;
     ScopedService<IWaypointServices> m_servicesSlot{&m_services};

@@ -78,12 +78,17 @@ TEST_F(WaypointSystemTest, TheObjectManagersStartMakesTheManagerWithTheDemoInitD
     ASSERT_EQ(manager->GetListedWaypointCount(), 1u);
     EXPECT_EQ(manager->GetListedWaypoint(0)->GetNameId(), 1075001u);
 
-    // A second start (the next login) keeps the one manager and its tables single.
+    // A second start without an end between keeps the one manager with single tables and no
+    // second copy of the user's waypoints.
+    manager->AddUserWaypoint(std::make_shared<QMWaypoint>(WaypointCell{990, 1010, 0}, 0, kDemoUserType,
+                                                          QMWaypoint::kFixedPositionFlag, u"Well"));
+    manager->SaveUserWaypoints();
     ObjectManagerSide().StartWaypointManager();
     EXPECT_EQ(GetWaypointManager(), manager);
-    manager->Clear();
-    ObjectManagerSide().StartWaypointManager();
     EXPECT_EQ(manager->GetIconIds().size(), 2u);
+    EXPECT_EQ(manager->GetTypeNameIds().size(), 2u);
+    EXPECT_EQ(manager->GetLocalWaypointCount(), 2u);
+    EXPECT_EQ(manager->GetListedWaypointCount(), 2u);
 }
 
 TEST_F(WaypointSystemTest, TheServersMessagesAddUpdateAndRemoveThroughTheConnection)
