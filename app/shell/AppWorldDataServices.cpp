@@ -7,6 +7,8 @@
 #include "app/shell/QMApplication.h"
 #include "game/handlers/PlayerRequests.h"
 #include "game_ui/minimodels/MiniModelTable.h"
+#include "game_ui/waypoints/QMWaypointManager.h"
+#include "game_ui/waypoints/WaypointSystem.h"
 #include "net/core/QMNetMessage.h"
 #include "net/login/CrashReport.h"
 #include "render/terrain/TerrainChunkBuilder.h"
@@ -80,6 +82,19 @@ public:
         QMSceneGraph::RebuildDrawListChunk(*QMSceneGraph::GetDrawListChunk(key));
     }
     void DiscardStaticDrawList(uint32_t key) override { QMSceneGraph::DiscardStaticDrawLists(key); }
+    // A chunk-load job's completion, on its own thread.
+    void QueueLoadedChunk(uint32_t key) override
+    {
+        if (const std::shared_ptr<qm_waypoints::QMWaypointManager> waypoints =
+                qm_waypoints::GetWaypointManager())
+            waypoints->QueueLoadedChunk(key);
+    }
+    void UpdateWaypointVisibility() override
+    {
+        if (const std::shared_ptr<qm_waypoints::QMWaypointManager> waypoints =
+                qm_waypoints::GetWaypointManager())
+            waypoints->UpdateVisibility();
+    }
 };
 
 // A changed house-contents setting is told to the game server by the world manager's next update.

@@ -9,6 +9,7 @@
 #include "app/shell/EventProcessor.h"
 #include "app/shell/MouseCursor.h"
 #include "app/shell/QMApplication.h"
+#include "game_ui/waypoints/WaypointSystem.h"
 #include "render/world/QMWorldPostProcess.h"
 #include "render/world/QMWorldViewer.h"
 #include "render/world/WorldViewerServices.h"
@@ -51,6 +52,7 @@ public:
         QMApplication* const app = QMApplication::GetInstance();
         return app != nullptr ? app->GetDirectory(index) : std::string();
     }
+    void ResetWaypoints() override { qm_waypoints::ResetWaypointSystem(); }
     bool RenderInterface() override
     {
         IUiRenderHost* const ui = ServiceSlot<IUiRenderHost>::GetInstalled();

@@ -16,6 +16,8 @@
 #include "game_ui/interface/GameInterface.h"
 #include "game_ui/items/QMItemPropertiesManager.h"
 #include "game_ui/scenes/PaperdollTextures.h"
+#include "game_ui/waypoints/QMWaypointManager.h"
+#include "game_ui/waypoints/WaypointSystem.h"
 #include "render/components/MobAnimTexture.h"
 #include "render/world/QMWorldViewer.h"
 #include "script/LuaScriptHost.h"
@@ -97,7 +99,11 @@ void PlayState::Exit(AppState* /*next*/)
         ui->UnloadInterface();
     }
     ApplySettingsFromScript();
-    // Waypoints saved; container-view textures released.
+    if (const std::shared_ptr<qm_waypoints::QMWaypointManager> waypoints = qm_waypoints::GetWaypointManager())
+    {
+        waypoints->SaveUserWaypoints();
+    }
+    // Container-view textures released.
     ClearCharacterScriptVariables();
     // Hotbar saved and user-action lists cleared.
     qm_actions::ShutdownTargeting();

@@ -19,6 +19,7 @@
 #include "app/shell/AppSettingsUserActions.h"
 #include "app/shell/AppShaderSettings.h"
 #include "app/shell/AppShellAccess.h"
+#include "app/shell/AppWaypointServices.h"
 #include "app/shell/AppWorldDataServices.h"
 #include "app/shell/AppWorldViewerServices.h"
 #include "app/shell/ShellSettingsServices.h"
@@ -75,6 +76,8 @@ const ProcessServiceInstaller kInstallers[] = {
      &InstallHousingSystemServices, &RemoveHousingSystemServices},
     {"audio: the settings, the log-out music and the sounds of effects, world and windows",
      &InstallAppAudioServices, &RemoveAppAudioServices},
+    {"waypoints: the manager's surroundings and its life with the object manager",
+     &InstallAppWaypointServices, &RemoveAppWaypointServices},
 };
 } // namespace
 

@@ -14,6 +14,8 @@
 #include "core/text/ProcessInfo.h"
 #include "files/assets/AssetManager.h"
 #include "game_ui/interface/GameInterface.h"
+#include "game_ui/waypoints/QMWaypointManager.h"
+#include "game_ui/waypoints/WaypointSystem.h"
 #include "net/core/NetworkService.h"
 #include "net/login/KeepAliveTimer.h"
 #include "net/login/LoginManager.h"
@@ -227,7 +229,11 @@ int QMApplication::Run()
             KeepAliveTimer::Update(*keepAlive);
         }
         // Client survey update.
-        // Waypoint manager update with elapsed, when it exists.
+        if (const std::shared_ptr<qm_waypoints::QMWaypointManager> waypoints =
+                qm_waypoints::GetWaypointManager())
+        {
+            waypoints->Update(elapsed);
+        }
         UpdateHousingSystem();
         if (NetworkService* const network = GetNetworkService())
         {

@@ -37,12 +37,6 @@ std::vector<std::u16string> LocalizedStrings(const std::vector<uint32_t>& ids)
     return strings;
 }
 
-// The name arguments are TAB-separated; none when empty.
-std::vector<std::u16string> SplitWaypointArguments(const std::u16string& arguments)
-{
-    return arguments.empty() ? std::vector<std::u16string>() : SplitOnTabs(arguments);
-}
-
 int32_t CurrentWorldFacet()
 {
     QMWorldManager* world = GetWorldManager();
@@ -166,41 +160,10 @@ const char* GetWaypointDisplayModeName(uint32_t mode)
     }
 }
 
-const std::u16string& GetWaypointName(MiniModelWaypoint& waypoint)
-{
-    if (waypoint.customName)
-        return waypoint.name;
-    LanguageSettings* language = GetLanguageSettings();
-    std::u16string name =
-        language != nullptr ? language->GetCurrentLanguageString(waypoint.nameId) : std::u16string();
-    if (language != nullptr)
-        language->ReplaceTokens(name, SplitWaypointArguments(waypoint.nameArguments));
-    waypoint.name = std::move(name);
-    return waypoint.name;
-}
-
-void GetWaypointPosition(const MiniModelWaypoint& waypoint, int32_t& x, int32_t& y, int32_t& z)
-{
-    if (!waypoint.isStatic)
-    {
-        if (const std::shared_ptr<IQMObject> object = FindWorldObject(waypoint.objectId))
-        {
-            const QMCellPosition cell = object->GetPosition();
-            x = cell.x;
-            y = cell.y;
-            z = cell.z;
-            return;
-        }
-    }
-    x = waypoint.x;
-    y = waypoint.y;
-    z = waypoint.z;
-}
-
 bool CMM_WaypointList::WriteData(uint32_t /*id*/)
 {
     IMiniModelWaypoints* waypoints = g_gameSystemSources.waypoints;
-    const size_t count = waypoints != nullptr ? waypoints->GetDisplayedCount() : 0;
+    const size_t count = waypoints != nullptr ? waypoints->GetListedWaypointCount() : 0;
     WriteUnsignedField(m_path, "waypointCount", static_cast<uint32_t>(count));
     return true;
 }
@@ -208,24 +171,20 @@ bool CMM_WaypointList::WriteData(uint32_t /*id*/)
 bool CMM_Waypoint::WriteData(uint32_t id)
 {
     IMiniModelWaypoints* waypoints = g_gameSystemSources.waypoints;
-    MiniModelWaypoint* waypoint = waypoints != nullptr ? waypoints->FindWaypoint(id) : nullptr;
-    if (waypoint == nullptr)
+    MiniModelWaypoint waypoint;
+    if (waypoints == nullptr || !waypoints->GetListedWaypoint(id, waypoint))
         return false;
     const int32_t mapFacet = waypoints->GetMapFacet();
     const int32_t shownFacet = mapFacet >= 0 ? mapFacet : CurrentWorldFacet();
-    int32_t x = 0;
-    int32_t y = 0;
-    int32_t z = 0;
-    GetWaypointPosition(*waypoint, x, y, z);
     LuaVariablePath& path = m_path;
-    WriteSignedByteField(path, "facet", waypoint->facet);
-    WriteBooleanField(path, "onFacet", waypoint->facet == shownFacet);
-    WriteUShortField(path, "type", waypoint->type);
-    WriteWStringField(path, "name", GetWaypointName(*waypoint));
-    WriteUShortField(path, "flags", waypoint->flags);
-    WriteSignedField(path, "mapx", x);
-    WriteSignedField(path, "mapy", y);
-    WriteSignedField(path, "mapz", z);
+    WriteUnsignedField(path, "facet", waypoint.facet);
+    WriteBooleanField(path, "onFacet", waypoint.facet == static_cast<uint8_t>(shownFacet));
+    WriteUShortField(path, "type", waypoint.type);
+    WriteWStringField(path, "name", waypoint.name);
+    WriteUShortField(path, "flags", waypoint.flags);
+    WriteSignedField(path, "mapx", waypoint.x);
+    WriteSignedField(path, "mapy", waypoint.y);
+    WriteSignedField(path, "mapz", waypoint.z);
     return true;
 }
 
@@ -251,12 +210,14 @@ bool CMM_WaypointDisplay::WriteData(uint32_t /*id*/)
             {
                 if (type == 0 || !path.AppendIndex(type))
                     continue;
-                WriteUnsignedField(path, "displayIndex", entry.displayIndex + 1);
+                WriteSignedField(path, "displayIndex", entry.displayIndex + 1);
                 if (mode < 2)
                 {
-                    // An index past the icon list has no icon.
+                    // An index outside the icon list has no icon.
                     const uint32_t icon =
-                        entry.displayIndex < iconIds.size() ? iconIds[entry.displayIndex] : 0;
+                        entry.displayIndex >= 0 && static_cast<size_t>(entry.displayIndex) < iconIds.size()
+                            ? iconIds[static_cast<size_t>(entry.displayIndex)]
+                            : 0;
                     WriteUnsignedField(path, "iconId", icon);
                 }
                 WriteBooleanField(path, "isDisplayed", entry.isDisplayed);

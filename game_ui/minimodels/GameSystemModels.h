@@ -125,9 +125,4 @@ constexpr uint32_t kObjectTypeIconBox = 45;
 
 // The name of a waypoint display mode: "ATLAS", "RADAR", "GAMEVIEW", else "illegalDisplayMode".
 const char* GetWaypointDisplayModeName(uint32_t mode);
-// The waypoint's name: the localized string of its name id with its arguments put in, unless it
-// was given as text; stored in the waypoint.
-const std::u16string& GetWaypointName(MiniModelWaypoint& waypoint);
-// The followed object's cell while it is known and the waypoint is not static, else its own.
-void GetWaypointPosition(const MiniModelWaypoint& waypoint, int32_t& x, int32_t& y, int32_t& z);
 } // namespace qm_minimodels

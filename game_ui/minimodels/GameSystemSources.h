@@ -31,28 +31,23 @@ public:
                                    bool& isMulti) = 0;
 };
 
-// One waypoint of the waypoint manager.
+// One listed waypoint as the map shows it: its name and its current place (the followed
+// object's while that object exists).
 struct MiniModelWaypoint
 {
-    uint64_t objectId = 0;
     int32_t x = 0;
     int32_t y = 0;
-    int8_t z = 0;
-    int8_t facet = 0;
+    int32_t z = 0;
+    uint8_t facet = 0;
     uint16_t type = 0;
     uint16_t flags = 0;
-    uint32_t nameId = 0;
-    bool isStatic = true;
-    std::u16string nameArguments;
-    // The resolved name; given as text (and never resolved) when customName is set.
     std::u16string name;
-    bool customName = false;
 };
 
 // One waypoint type's entry of a display mode's table.
 struct WaypointTypeDisplay
 {
-    uint32_t displayIndex = 0;
+    int32_t displayIndex = 0;
     bool isDisplayed = false;
 };
 
@@ -63,18 +58,18 @@ class IMiniModelWaypoints
 {
 public:
     virtual ~IMiniModelWaypoints() = default;
-    // The number of displayed waypoints, read under the manager's lock (any thread may change it).
-    virtual size_t GetDisplayedCount() = 0;
-    // The waypoint with that id, or null.
-    virtual MiniModelWaypoint* FindWaypoint(uint32_t id) = 0;
+    // The length of the map list, read under the manager's lock (any thread may change it).
+    virtual size_t GetListedWaypointCount() = 0;
+    // The waypoint at a 0-based map-list position; false when there is none.
+    virtual bool GetListedWaypoint(uint32_t position, MiniModelWaypoint& waypoint) = 0;
     // The facet the UI chose for the map; negative when none is chosen.
     virtual int32_t GetMapFacet() = 0;
-    // 0 atlas, 1 radar, 2 game view.
+    // 0 atlas, 1 radar (the map's mode).
     virtual uint32_t GetDisplayMode() = 0;
     // The mode's table, waypoint type to its entry (mode below kWaypointDisplayModeCount).
     virtual std::map<uint16_t, WaypointTypeDisplay> GetDisplayTable(uint32_t mode) = 0;
     virtual std::vector<uint32_t> GetIconIds() = 0;
-    // Localized-string ids.
+    // Localized-string ids; the type names from type 1 on.
     virtual std::vector<uint32_t> GetIconNameIds() = 0;
     virtual std::vector<uint32_t> GetEffectNameIds() = 0;
     virtual std::vector<uint32_t> GetTypeNameIds() = 0;

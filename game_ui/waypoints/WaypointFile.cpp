@@ -2,6 +2,7 @@
 #include "game_ui/waypoints/WaypointFile.h"
 
 #include "core/text/TextConvert.h"
+#include "core/text/XmlParse.h"
 #include "world/data/WorldCoordinates.h"
 
 #include <tinyxml.h>
@@ -100,8 +101,7 @@ bool ParseUserWaypoints(const std::string& text, uint32_t typeCount, std::vector
 {
     entries.clear();
     TiXmlDocument document;
-    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    if (document.Error())
+    if (ParseXmlText(text, document) != XmlParseStatus::kOk)
         return false;
     const TiXmlElement* root = document.RootElement();
     if (root == nullptr)

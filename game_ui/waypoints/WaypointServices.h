@@ -1,7 +1,7 @@
 // What the waypoint manager needs around it: the world's facet and chunks, the followed objects,
 // localized texts, the user folder, the display settings, the script variable, the mini-models
 // and the game-view effects. The shell installs the implementation; the default answers as if no
-// world, interface or settings existed (STANDINS.md).
+// world, interface or settings existed.
 #pragma once
 
 #include "core/static/ServiceSlot.h"

@@ -196,6 +196,7 @@ bool QMWorldViewer::Init()
 {
     Shell().DebugPrint("QMWorldViewer::Init()\n");
     Shell().AddEventHandler(kFacetChangeEventId, this);
+    Shell().AddEventHandler(kClearWorldEventId, this);
     for (const uint32_t id : kWorldViewerIgnoredEventIds)
     {
         Shell().AddEventHandler(id, this);
@@ -246,6 +247,7 @@ bool QMWorldViewer::Shutdown()
     Shell().DebugPrint("QMWorldViewer::Shutdown()\n");
     m_pick.reset();
     Shell().RemoveEventHandler(kFacetChangeEventId, this);
+    Shell().RemoveEventHandler(kClearWorldEventId, this);
     for (const uint32_t id : kWorldViewerIgnoredEventIds)
     {
         Shell().RemoveEventHandler(id, this);
@@ -280,6 +282,11 @@ bool QMWorldViewer::Shutdown()
 
 void QMWorldViewer::HandleEvent(Event& event)
 {
+    if (event.GetId() == kClearWorldEventId)
+    {
+        Shell().ResetWaypoints();
+        return;
+    }
     if (event.GetId() != kFacetChangeEventId)
     {
         return;

@@ -26,9 +26,10 @@ class NiPick;
 class QMNetMessageReceive;
 class QMTarget;
 
-// Events the viewer subscribes to; only the facet change has an effect.
+// Events the viewer subscribes to; the facet change and the clear-world event have an effect.
 constexpr uint32_t kFacetChangeEventId = 0x30002;
-constexpr uint32_t kWorldViewerIgnoredEventIds[] = {0x30004, 0x2001E, 0x2001F};
+constexpr uint32_t kClearWorldEventId = 0x2001F;
+constexpr uint32_t kWorldViewerIgnoredEventIds[] = {0x30004, 0x2001E};
 constexpr uint32_t kViewportChangedEventId = 0x20021;
 constexpr uint8_t kWorldArtModeMessageId = 0xBC;
 constexpr uint32_t kWorldArtModeSound = 581;

@@ -58,6 +58,8 @@ public:
     virtual void PushGraphicsSettingsToScript() {}
     // One of the user's folders (5 holds the screenshots); empty when unknown.
     virtual std::string GetUserFolder(int32_t /*index*/) { return {}; }
+    // The clear-world event: the waypoints are cleared and initialised again.
+    virtual void ResetWaypoints() {}
     // The interface's draw into the target in use; false when there is no interface.
     virtual bool RenderInterface() { return false; }
     // The mouse cursor in window pixels; false when it is not known.

@@ -106,6 +106,8 @@ constexpr DemoText kDemoTexts[] = {
     {1075000, "The Meadows"},
     {1075001, "Haven"},
     {1075072, "A quiet market town on the edge of the meadows."},
+    // The test shard's fixed waypoint, named with two arguments.
+    {1075080, "~1_WHO~'s camp by ~2_PLACE~"},
     // The abilities and the bug report's categories of the game-data tables.
     {1076001, "Mend"},
     {1076002, "Strike"},

@@ -174,6 +174,23 @@ ArtImage SkinEmblem()
     return image;
 }
 
+// A 12 x 12 diamond of the colour with a dark rim, a waypoint's marker on the radar.
+ArtImage SkinWaypointIcon(uint32_t colour)
+{
+    ArtImage image = SkinFilled(12, 12, 0x00000000u);
+    for (uint32_t y = 0; y < image.height; ++y)
+    {
+        for (uint32_t x = 0; x < image.width; ++x)
+        {
+            const int32_t distance =
+                std::abs(static_cast<int32_t>(x) * 2 - 11) + std::abs(static_cast<int32_t>(y) * 2 - 11);
+            if (distance <= 11)
+                SkinPut(image, x, y, distance <= 7 ? colour : 0xFF202020u);
+        }
+    }
+    return image;
+}
+
 bool WriteSkinFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes, std::string& error)
 {
     std::error_code code;
@@ -225,6 +242,8 @@ std::vector<InterfaceDataFile> MakeInterfaceData()
     files.push_back({managed + "Portraits/Male.tga", WriteTga32(SkinPortrait(0xFF5A78A0u))});
     files.push_back({managed + "Portraits/Female.tga", WriteTga32(SkinPortrait(0xFFA05A78u))});
     files.push_back({managed + "Emblem.tga", WriteTga32(SkinEmblem())});
+    files.push_back({managed + "Waypoints/Landmark.tga", WriteTga32(SkinWaypointIcon(0xFFE0C040u))});
+    files.push_back({managed + "Waypoints/Mark.tga", WriteTga32(SkinWaypointIcon(0xFF40C0E0u))});
     const std::string list = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                              "<ManagedTextures>\n"
                              "  <Textures>\n"
@@ -237,6 +256,12 @@ std::vector<InterfaceDataFile> MakeInterfaceData()
                              "    <Texture id=\"" +
                              std::to_string(kManagedEmblem) +
                              "\" file=\"Emblem.tga\"/>\n"
+                             "    <Texture id=\"" +
+                             std::to_string(kManagedWaypointLandmark) +
+                             "\" file=\"Waypoints/Landmark.tga\"/>\n"
+                             "    <Texture id=\"" +
+                             std::to_string(kManagedWaypointMark) +
+                             "\" file=\"Waypoints/Mark.tga\"/>\n"
                              "  </Textures>\n"
                              "</ManagedTextures>\n";
     files.push_back({managed + "ManagedTextures.xml", std::vector<uint8_t>(list.begin(), list.end())});

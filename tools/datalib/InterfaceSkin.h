@@ -32,6 +32,10 @@ struct InterfaceDataFile
 constexpr uint32_t kManagedPortraitMale = 400;
 constexpr uint32_t kManagedPortraitFemale = 401;
 constexpr uint32_t kManagedEmblem = 1000;
+// The demo world's waypoint icons (the icon ids of its waypoint table): the landmarks' and the
+// player's marks'.
+constexpr uint32_t kManagedWaypointLandmark = 1;
+constexpr uint32_t kManagedWaypointMark = 2;
 
 // "SystemTextures/missing.tga", the managed images and "Interface/InterfaceCore/Textures/
 // ManagedTextures.xml" listing them, then the gump art (GumpArtSkin.h), in a fixed order.

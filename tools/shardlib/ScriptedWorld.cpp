@@ -9,6 +9,7 @@
 #include "tools/shardlib/ScriptedWorldMultis.h"
 #include "tools/shardlib/ScriptedWorldState.h"
 #include "tools/shardlib/TestShard.h"
+#include "tools/shardlib/WaypointMessageBuilders.h"
 
 #include <algorithm>
 
@@ -249,7 +250,32 @@ std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config)
         chart.height = kChartCellsHigh;
         steps.push_back({"chart", {BuildMapDetailsWithFacetMessage(chart, 0)}});
     }
+    if (config.waypointStep)
+    {
+        ShardWaypoint following{
+            kFollowingWaypoint,       static_cast<uint16_t>(x + 1), y, z, 0, kServerWaypointType, 0,
+            kFollowingWaypointNameId, {u"Wandering trader"}};
+        ShardWaypoint place{kPlaceWaypoint,
+                            x,
+                            static_cast<uint16_t>(y - 20),
+                            z,
+                            0,
+                            kServerWaypointType,
+                            1,
+                            kPlaceWaypointNameId,
+                            {u"Maren", u"the pond"}};
+        ShardWaypoint moved = place;
+        moved.x = static_cast<uint16_t>(x + 10);
+        steps.push_back({"waypoints",
+                         {BuildWaypointAddMessage(following), BuildWaypointAddMessage(place),
+                          BuildWaypointAddMessage(moved)}});
+    }
     return steps;
+}
+
+MessageBytes BuildScriptedWaypointRemoval()
+{
+    return BuildWaypointRemoveMessage(kFollowingWaypoint);
 }
 
 std::vector<ShardSpeech> ChatterLines()

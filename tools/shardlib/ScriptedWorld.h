@@ -117,9 +117,20 @@ constexpr uint32_t kFloodSide = 16;
 // The sound step: the demo data's shard track and the sound it places one cell east of the player.
 constexpr uint16_t kSoundTrack = 12;
 constexpr uint16_t kSoundEffect = 302;
+// The waypoints step: a waypoint following the scripted mobile (named by its one argument) and
+// one fixed 20 cells north of the player (named by a text with two arguments), then that one
+// moved 10 cells east. Both are of the demo data's landmark type, which both maps show.
+constexpr uint32_t kFollowingWaypoint = kMobile;
+constexpr uint32_t kPlaceWaypoint = 0x40000090;
+constexpr uint16_t kServerWaypointType = 0;
+constexpr uint32_t kFollowingWaypointNameId = 1050000;
+constexpr uint32_t kPlaceWaypointNameId = 1075080;
 } // namespace scripted_world
 
 std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config);
+// The waypoints step's removal of the following waypoint (0xE6), which the shard sends
+// ShardConfig::waypointRemovalSeconds after the world.
+MessageBytes BuildScriptedWaypointRemoval();
 
 // What the actions step's sitter and walker say now and then (ShardConfig::chatterSeconds), in
 // turn, as plain speech.

@@ -194,6 +194,9 @@ struct TestShard::GameSession final : Session, GameLink
     bool inWorld = false;
     size_t chatterLine = 0;
     std::chrono::steady_clock::time_point chatterDue;
+    // The waypoints step's removal: when it is due and whether it went.
+    std::chrono::steady_clock::time_point waypointRemovalDue;
+    bool waypointRemoved = false;
 };
 
 TestShard::TestShard(ShardConfig config) : m_config(std::move(config)) {}
@@ -323,6 +326,7 @@ void TestShard::Poll(int timeoutMs)
         }
     }
     SendChatter();
+    SendWaypointRemoval();
     std::vector<pollfd> fds;
     for (const int fd : m_loginListeners)
     {
@@ -594,6 +598,9 @@ void TestShard::HandleGame(GameSession& session, const std::vector<uint8_t>& mes
         session.inWorld = true;
         session.chatterLine = 0;
         session.chatterDue = std::chrono::steady_clock::now() + std::chrono::seconds(m_config.chatterSeconds);
+        session.waypointRemoved = false;
+        session.waypointRemovalDue =
+            std::chrono::steady_clock::now() + std::chrono::seconds(m_config.waypointRemovalSeconds);
         session.Send(BuildLoginConfirmMessage(m_config));
         session.Send(BuildWorldArtModeMessage(1));
         ResetPlayerState();
@@ -784,6 +791,24 @@ void TestShard::SendChatter()
         game->Send(BuildSpeechMessage(lines[game->chatterLine % lines.size()]));
         ++game->chatterLine;
         game->chatterDue = now + std::chrono::seconds(m_config.chatterSeconds);
+    }
+}
+
+void TestShard::SendWaypointRemoval()
+{
+    if (!m_config.scriptedWorld || !m_config.waypointStep)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    for (const auto& session : m_sessions)
+    {
+        auto* game = dynamic_cast<GameSession*>(session.get());
+        if (game == nullptr || !game->inWorld || game->waypointRemoved || now < game->waypointRemovalDue)
+            continue;
+        // A stepped world removes it once it was added.
+        if (m_config.scriptedWorldStepped && m_nextScriptStep < BuildScriptedWorld(m_config).size())
+            continue;
+        game->Send(BuildScriptedWaypointRemoval());
+        game->waypointRemoved = true;
     }
 }
 
@@ -1125,6 +1150,11 @@ bool SetShardConfigValue(ShardConfig& config, const std::string& key, const std:
     else if (key == "sounds" && ParseNumber(value, 1, number))
     {
         config.soundStep = number != 0;
+    }
+    else if (key == "waypoints" && ParseNumber(value, 3600, number))
+    {
+        config.waypointStep = number != 0;
+        config.waypointRemovalSeconds = static_cast<uint32_t>(number);
     }
     else if (key == "flood" && ParseNumber(value, kMaxFloodItems, number))
     {

@@ -128,6 +128,11 @@ struct ShardConfig
     // Ends the scripted world with the sound step: its music track (0x6D) and a sound effect
     // placed beside the player (0x54, mode 1) (scripted_world::kSoundTrack, kSoundEffect).
     bool soundStep = false;
+    // Ends the scripted world with the waypoints step (scripted_world::kFollowingWaypoint and
+    // kPlaceWaypoint); waypointRemovalSeconds after the world is sent, the following one is removed
+    // (0xE6).
+    bool waypointStep = false;
+    uint32_t waypointRemovalSeconds = 0;
     // With the actions step: every this many seconds after the world is sent, the next of the
     // sitter's and the walker's lines (ChatterLines, ScriptedWorld.h) as their speech; 0 never.
     uint32_t chatterSeconds = 0;
@@ -157,7 +162,8 @@ struct ShardPlayerState
 // Sets one configuration value from its key ("account", "password", "shard", "character",
 // "login-port", "game-port", "ping-port", "game-address", "flags",
 // "timed-moves", "party", "combat", "gumps", "boat-step", "properties", "chart", "chatter",
-// "flood", "dialogs"). The error names the key only, never the value.
+// "flood", "dialogs", "waypoints": the removal's delay in seconds, 0 for no waypoints step). The
+// error names the key only, never the value.
 bool SetShardConfigValue(ShardConfig& config, const std::string& key, const std::string& value,
                          std::string& error);
 // Also "world": 0 off, 1 the whole scripted world at once, 2 one step per client ping.
@@ -263,6 +269,8 @@ private:
     void AnswerMoveBatch(GameLink& link, const std::vector<uint8_t>& message);
     // The scripted mobiles' next lines to the sessions in the world whose time has come.
     void SendChatter();
+    // The waypoints step's removal to the sessions in the world whose time has come.
+    void SendWaypointRemoval();
 
     ShardConfig m_config;
     std::vector<int> m_loginListeners;

@@ -77,15 +77,18 @@ public:
 class RecordingWaypoints final : public IMiniModelWaypoints
 {
 public:
-    size_t GetDisplayedCount() override
+    size_t GetListedWaypointCount() override
     {
         std::lock_guard lock(mutex);
         return displayed.size();
     }
-    MiniModelWaypoint* FindWaypoint(uint32_t id) override
+    bool GetListedWaypoint(uint32_t position, MiniModelWaypoint& waypoint) override
     {
-        const auto found = waypoints.find(id);
-        return found != waypoints.end() ? &found->second : nullptr;
+        const auto found = waypoints.find(position);
+        if (found == waypoints.end())
+            return false;
+        waypoint = found->second;
+        return true;
     }
     int32_t GetMapFacet() override { return mapFacet; }
     uint32_t GetDisplayMode() override { return mode; }
@@ -387,7 +390,6 @@ TEST_F(GameSystemModels, AWaypointIsPublishedWithItsPositionAndFacet)
     mark.facet = 1;
     mark.type = 9;
     mark.flags = 0x8001;
-    mark.customName = true;
     mark.name = u"Camp";
     Listen(kModelWaypoint);
     Register(kModelWaypoint, 77);
@@ -406,49 +408,20 @@ TEST_F(GameSystemModels, AWaypointIsPublishedWithItsPositionAndFacet)
     EXPECT_EQ(String("WindowData.Waypoint[77].onFacet"), "true");
 }
 
-TEST_F(GameSystemModels, AWaypointFollowsItsObjectWhileTheObjectIsKnown)
-{
-    Install();
-    auto mobile = AddMobile(0x2002, 10, 10);
-    mobile->SetPosition(QMCellPosition{300, 400, 25});
-    MiniModelWaypoint& mark = waypoints.waypoints[5];
-    mark.objectId = 0x2002;
-    mark.isStatic = false;
-    mark.x = 1;
-    mark.y = 2;
-    mark.z = 3;
-    Register(kModelWaypoint, 5);
-    EXPECT_EQ(Number("WindowData.Waypoint[5].mapx"), 300.0);
-    EXPECT_EQ(Number("WindowData.Waypoint[5].mapz"), 25.0);
-    objects.world.objects.erase(0x2002);
-    Push(kModelWaypoint, 5);
-    EXPECT_EQ(Number("WindowData.Waypoint[5].mapx"), 1.0);
-    EXPECT_EQ(Number("WindowData.Waypoint[5].mapy"), 2.0);
-    EXPECT_EQ(Number("WindowData.Waypoint[5].mapz"), 3.0);
-}
-
-TEST_F(GameSystemModels, WaypointNamesAreResolvedInTheCurrentLanguage)
+TEST_F(GameSystemModels, WaypointDisplayNamesAreResolvedInTheCurrentLanguage)
 {
     const bool ownsLanguage = GetLanguageSettings() == nullptr;
     LanguageSettings* language = CreateLanguageSettings();
     auto table = std::make_shared<LocalizedStringTableAsset>();
-    table->SetString(500100, u"Camp of ~1_NAME~ by ~2_PLACE~");
     table->SetString(500200, u"Shrine");
     table->SetString(500300, u"Glow");
     table->SetString(500400, u"Town");
     language->SetTableLoader([table](uint32_t) { return table; });
     Install();
-    MiniModelWaypoint& mark = waypoints.waypoints[9];
-    mark.nameId = 500100;
-    mark.nameArguments = u"Ilsa\tthe river";
-    mark.name = u"stale";
     waypoints.iconNameIds = {500200};
     waypoints.effectNameIds = {500300, 500400};
     waypoints.typeNameIds = {500400};
-    Register(kModelWaypoint, 9);
     Register(kModelWaypointDisplay);
-    EXPECT_EQ(Text("WindowData.Waypoint[9].name"), "Camp of Ilsa by the river");
-    EXPECT_EQ(mark.name, u"Camp of Ilsa by the river") << "the resolved name is kept";
     EXPECT_EQ(Text("WindowData.WaypointDisplay.iconNames[1]"), "Shrine");
     EXPECT_EQ(Number("#WindowData.WaypointDisplay.effectNames"), 2.0);
     EXPECT_EQ(Text("WindowData.WaypointDisplay.effectNames[2]"), "Town");
@@ -491,6 +464,7 @@ TEST_F(GameSystemModels, TheDisplayTablesGiveIconsWithinTheIconList)
         waypoints.tables[mode][0] = {0, true}; // type 0 is never published
         waypoints.tables[mode][3] = {1, true};
         waypoints.tables[mode][12] = {2, false}; // past the icon list
+        waypoints.tables[mode][14] = {-1, true}; // before it
     }
     waypoints.mode = 1;
     Register(kModelWaypointDisplay);
@@ -505,6 +479,8 @@ TEST_F(GameSystemModels, TheDisplayTablesGiveIconsWithinTheIconList)
         EXPECT_EQ(Number(at + "[12].displayIndex"), 3.0);
         EXPECT_EQ(Number(at + "[12].iconId"), 0.0);
         EXPECT_EQ(String(at + "[12].isDisplayed"), "false");
+        EXPECT_EQ(Number(at + "[14].displayIndex"), 0.0);
+        EXPECT_EQ(Number(at + "[14].iconId"), 0.0);
     }
     EXPECT_EQ(Number("WindowData.WaypointDisplay.displayTypes.GAMEVIEW[3].displayIndex"), 2.0);
     EXPECT_TRUE(IsNil("WindowData.WaypointDisplay.displayTypes.GAMEVIEW[3].iconId"));

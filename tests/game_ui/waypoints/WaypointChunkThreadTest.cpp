@@ -1,8 +1,13 @@
 // Chunk-load jobs queue their keys on their own threads while the main thread updates the
-// manager, adds and removes server waypoints and runs passes.
+// manager, adds and removes server waypoints, places objects, runs script calls and passes, and
+// while the object manager starts and ends the manager.
 #include "WaypointTestSupport.h"
 
+#include "game_ui/waypoints/WaypointScriptFunctions.h"
+#include "game_ui/waypoints/WaypointSystem.h"
+#include "script/LuaScriptHost.h"
 #include "world/data/WorldCoordinates.h"
+#include "world/objects/ObjectManagerServices.h"
 
 #include <atomic>
 #include <thread>
@@ -33,12 +38,19 @@ TEST_F(WaypointManagerTest, ChunkJobThreadsQueueWhileTheMainThreadUpdates)
                     m_manager.QueueLoadedChunk(MakeChunkKey((job * kKeysPerJob + i) % 20 * 32 + 32, 40, 0));
                 finished.fetch_add(1);
             });
+    LuaScriptHost host;
+    ASSERT_TRUE(host.OpenState());
+    RegisterWaypointScriptFunctions(host);
+    const std::string calls = "QMCreateUserWaypoint(1, 64, 40, 0, towstring('Camp')) QMGetWaypointInfo(1) "
+                              "QMSetWaypointDisplayMode('ATLAS') QMSetWaypointDisplayMode('RADAR')";
     uint32_t serial = 100;
     while (finished.load() < kJobs)
     {
         m_manager.Update(700);
         m_manager.OnAddWaypoint(ServerRecord(serial, 10, 10, 0, kShownType, 1, 0));
         m_manager.OnRemoveWaypoint(serial - 1);
+        m_manager.OnObjectPlaced(serial % 20 + 1);
+        EXPECT_TRUE(host.RunString(calls.c_str(), calls.size(), "ThreadTest"));
         ++serial;
     }
     for (std::thread& job : jobs)
@@ -48,6 +60,46 @@ TEST_F(WaypointManagerTest, ChunkJobThreadsQueueWhileTheMainThreadUpdates)
     // The queue drained and a pass ran: every waypoint ends with its effect.
     for (uint32_t shown = 1; shown <= 20; ++shown)
         EXPECT_TRUE(m_manager.FindServerWaypoint(shown)->HasGameViewEffect()) << shown;
+    EXPECT_GT(m_manager.GetLocalWaypointCount(), 2u) << "the script calls made user waypoints";
+}
+
+TEST(WaypointSystemThreads, ChunkJobsFindTheManagerOrNoneWhileTheObjectManagerStartsAndEndsIt)
+{
+    RecordedWaypointServices services;
+    ScopedService<IWaypointServices> scope(&services);
+    InstallWaypointSystem();
+    constexpr int kJobs = 3;
+    std::atomic<bool> stop{false};
+    std::atomic<int> queued{0};
+    std::vector<std::thread> jobs;
+    for (int job = 0; job < kJobs; ++job)
+        jobs.emplace_back(
+            [&stop, &queued, job]
+            {
+                for (uint32_t i = 0; !stop.load(); ++i)
+                {
+                    if (const std::shared_ptr<QMWaypointManager> manager = GetWaypointManager())
+                    {
+                        manager->QueueLoadedChunk(
+                            MakeChunkKey(static_cast<int32_t>((i + job) % 64) * 32, 0, 0));
+                        queued.fetch_add(1);
+                    }
+                }
+            });
+    IObjectManagerWaypoints& objects = GetService<IObjectManagerWaypoints>();
+    for (int round = 0; round < 200 || queued.load() == 0; ++round)
+    {
+        objects.StartWaypointManager();
+        if (const std::shared_ptr<QMWaypointManager> manager = GetWaypointManager())
+            manager->Update(2000);
+        objects.StopWaypointManager();
+    }
+    stop.store(true);
+    for (std::thread& job : jobs)
+        job.join();
+    EXPECT_EQ(GetWaypointManager(), nullptr);
+    EXPECT_GT(queued.load(), 0);
+    RemoveWaypointSystem();
 }
 } // namespace
 } // namespace qm_waypoints

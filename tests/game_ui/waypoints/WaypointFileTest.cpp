@@ -78,7 +78,15 @@ TEST(WaypointFile, InvalidEntriesAreSkipped)
 
 TEST(WaypointFile, BrokenTextGivesNoEntries)
 {
-    for (const std::string text : {"", "<root><waypoint x=\"1\"", "not xml at all", "<root></wrong>"})
+    std::string nested;
+    for (int depth = 0; depth < 300; ++depth)
+        nested = "<root>" + nested + "</root>";
+    // Cut inside a multi-byte character, and nested deeper than any file this client writes.
+    for (const std::string& text : {std::string(), std::string("<root><waypoint x=\"1\""),
+                                    std::string("not xml at all"), std::string("<root></wrong>"),
+                                    std::string("<root><waypoint x=\"1\" y=\"2\" z=\"0\" facet=\"0\" "
+                                                "type=\"1\">Camp\xF0"),
+                                    nested})
     {
         std::vector<UserWaypointEntry> entries = {{}};
         EXPECT_FALSE(ParseUserWaypoints(text, 3, entries)) << text;

@@ -64,6 +64,7 @@ public:
     }
     float GetCameraZoomSetting() override { return zoomSetting; }
     void PushGraphicsSettingsToScript() override { ++pushes; }
+    void ResetWaypoints() override { ++waypointResets; }
 
     std::set<std::pair<uint32_t, BaseProcessorObj*>> handlers;
     std::vector<uint32_t> dispatched;
@@ -74,6 +75,7 @@ public:
     uint32_t height = 768;
     float zoomSetting = 16.0f;
     int pushes = 0;
+    int waypointResets = 0;
 };
 
 class FakeWorld final : public IWorldViewerWorld
@@ -488,6 +490,22 @@ TEST_F(WorldViewerTest, AFacetChangeEmptiesExactlyItsLayersAndPutsThePickNodesBa
     EXPECT_EQ(pick->GetChildCount(), 2u);
     EXPECT_EQ(viewer.GetStencilEffect()->GetPickNode()->GetParent(), pick);
     EXPECT_EQ(nodes[QMSceneGraph::kLayerPick]->GetParent(), nullptr);
+}
+
+TEST_F(WorldViewerTest, TheClearWorldEventResetsTheWaypointsAndNothingElse)
+{
+    QMWorldViewer& viewer = Start();
+    for (const uint32_t id : {0x30004u, 0x2001Eu})
+    {
+        Event ignored(id);
+        shell.DispatchEvent(ignored);
+    }
+    EXPECT_EQ(shell.waypointResets, 0);
+    Event clear(0x2001F);
+    shell.DispatchEvent(clear);
+    EXPECT_EQ(shell.waypointResets, 1);
+    EXPECT_EQ(viewer.GetCurrentFacet(), 0);
+    EXPECT_TRUE(world.unloaded.empty());
 }
 
 TEST_F(WorldViewerTest, WorldArtModeSoundsOnceForModeFourWithAPlayer)

@@ -97,7 +97,12 @@ TEST(InterfaceSkinTest, TheDataFolderGetsTheSkinTheMissingImageAndTheManagedText
             << (*it)[2];
         EXPECT_GT(image.width, 0u) << (*it)[2];
     }
-    EXPECT_EQ(images, 3);
+    // The two portraits, the emblem and the demo world's two waypoint icons.
+    EXPECT_EQ(images, 5);
+    for (const uint32_t id : {kManagedWaypointLandmark, kManagedWaypointMark})
+        EXPECT_NE(list.find("<Texture id=\"" + std::to_string(id) + "\" file=\"Waypoints/"),
+                  std::string::npos)
+            << id;
 }
 
 TEST(InterfaceSkinTest, TheFrameHasAGoldRimAroundAnOpaqueDarkMiddle)
