@@ -218,7 +218,9 @@ bool AudioSystem::AllocateTables()
     m_events.assign(kMaxEvents, CatalogueEventRecord{});
     m_delayedPlays.assign(kMaxDelayedPlays, CatalogueDelayedPlay{});
     m_queuePlayers.assign(kMaxQueuePlayers, CatalogueQueuePlayer{});
-    return m_delayedIds.Init(1, kMaxDelayedPlays) && m_queueIds.Init(1, kMaxQueuePlayers);
+    m_loopPlayers.assign(kMaxLoopPlayers, CatalogueLoopPlayer{});
+    return m_delayedIds.Init(1, kMaxDelayedPlays) && m_queueIds.Init(1, kMaxQueuePlayers) &&
+           m_loopIds.Init(1, kMaxLoopPlayers);
 }
 
 void AudioSystem::Shutdown()
@@ -237,6 +239,8 @@ void AudioSystem::Shutdown()
     m_delayedIds = CIDMaker();
     m_queuePlayers.clear();
     m_queueIds = CIDMaker();
+    m_loopPlayers.clear();
+    m_loopIds = CIDMaker();
     m_themeSound = nullptr;
     m_themeSoundId = 0;
 }
