@@ -5,6 +5,7 @@
 #include "core/static/CSingleton.h"
 #include "core/threads/CIDMaker.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -177,6 +178,17 @@ struct MonsterScaling
     float volumeLimit = 0.0f;
 };
 
+// A source file's stamp in the cache file: its size and whether it exists ((0, 0) when absent).
+struct CatalogueStamp
+{
+    int32_t size = 0;
+    int32_t exists = 0;
+
+    bool operator==(const CatalogueStamp&) const = default;
+};
+// The file lists, then sounds, groups, queues and loops.
+using CatalogueStamps = std::array<CatalogueStamp, 6>;
+
 // The texts of the catalogue's source files (empty when a file is absent).
 struct CatalogueSources
 {
@@ -186,6 +198,7 @@ struct CatalogueSources
     std::string groups;
     std::string queues;
     std::string loops;
+    CatalogueStamps stamps;
 };
 
 class AudioSystem final : public CSingleton<AudioSystem>
@@ -213,6 +226,15 @@ public:
     // Loads the catalogue from sources already read; `soundFolder` is the folder the sound files
     // are registered under (ends with "/" when not empty). False when already initialised.
     bool InitFromSources(const CatalogueSources& sources, const std::string& soundFolder);
+    // Loads the catalogue from a cache file's bytes written for sources of these stamps. False,
+    // with nothing loaded, when the stamps, version or complete flag differ, the bytes end early,
+    // or a count, id, handle or name length lies outside its table.
+    bool InitFromCache(const uint8_t* data, size_t size, const CatalogueStamps& stamps);
+    // The cache file of the loaded catalogue, complete.
+    std::vector<uint8_t> CacheBytes(const CatalogueStamps& stamps) const;
+    // Writes the cache with its complete flag clear, then sets the flag: a cache cut short reads as
+    // incomplete.
+    bool WriteCache(const char* path, const CatalogueStamps& stamps) const;
     void Shutdown();
     bool IsInitialised() const { return (m_state & kStateInitialised) != 0; }
 
@@ -308,6 +330,9 @@ private:
     struct Loading;
 
     bool AllocateTables();
+    // The tables allocated and "s_null" named, before either source is read.
+    bool BeginInit();
+    bool ReadCacheBody(const uint8_t* data, size_t size, const CatalogueStamps& stamps);
     CIDMaker* IdMaker(int32_t kind);
     const CIDMaker* IdMaker(int32_t kind) const;
 
