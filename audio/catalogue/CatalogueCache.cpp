@@ -118,18 +118,28 @@ int32_t KindLast(int32_t kind)
     }
 }
 
-// 0, or a handle of a kind members and parts can be, with its id in range.
-bool PlayableHandle(int32_t handle)
+// 0, or the handle of a name the map can hold (members and parts take whatever their name
+// resolved to), with its id in range.
+bool StoredHandle(int32_t handle)
 {
     if (handle == 0)
     {
         return true;
     }
-    const int32_t kind = CatalogueHandleKind(handle);
+    const uint32_t high = static_cast<uint32_t>(handle) >> 16;
     const int32_t id = CatalogueHandleId(handle);
-    return kind >= kCatalogueSound && kind <= kCatalogueLoop && id >= 1 && id <= KindLast(kind);
+    for (const int32_t kind : {kCatalogueSound, kCatalogueGroup, kCatalogueQueue, kCatalogueLoop,
+                               kCataloguePolyGroup, kCatalogueSampleFile, kCatalogueStreamFile})
+    {
+        if (high == (1u << kind))
+        {
+            return id >= 1 && id <= KindLast(kind);
+        }
+    }
+    return false;
 }
 
+// A sound's type selects a stream (1) or a sample (anything else).
 bool FileIdInRange(int32_t type, int32_t id)
 {
     return id >= 0 && id <= KindLast(type == 1 ? kCatalogueStreamFile : kCatalogueSampleFile);
@@ -141,14 +151,9 @@ bool ValidSoundRecord(const CatalogueSoundRecord& record)
     {
         return true; // a gap, never played
     }
-    const bool polyGroup =
-        record.polyGroup == 0 || (CatalogueHandleKind(record.polyGroup) == kCataloguePolyGroup &&
-                                  CatalogueHandleId(record.polyGroup) >= 1 &&
-                                  CatalogueHandleId(record.polyGroup) <= AudioSystem::kMaxPolyGroups);
-    return record.valid == 1 && (record.type == 0 || record.type == 1) &&
-           FileIdInRange(record.type, record.fileId) && record.hasAlternate <= 1 &&
+    return record.valid == 1 && FileIdInRange(record.type, record.fileId) && record.hasAlternate <= 1 &&
            FileIdInRange(record.type, record.alternateFileId) && record.category >= 0 &&
-           record.category <= 3 && polyGroup && record.perFileLimit >= 0;
+           record.category <= 3 && StoredHandle(record.polyGroup);
 }
 
 // One past the last entry in use, so gaps left by names given back are kept.
@@ -391,7 +396,7 @@ bool AudioSystem::ReadCacheBody(const uint8_t* data, size_t size, const Catalogu
         for (int32_t m = 0; m < memberCount; ++m)
         {
             int32_t member = 0;
-            if (!in.Get(member) || member == 0 || !PlayableHandle(member))
+            if (!in.Get(member) || member == 0 || !StoredHandle(member))
             {
                 return false;
             }
@@ -411,7 +416,7 @@ bool AudioSystem::ReadCacheBody(const uint8_t* data, size_t size, const Catalogu
         }
         for (int32_t m = 0; m < queue.memberCount; ++m)
         {
-            if (!PlayableHandle(queue.members[m]))
+            if (!StoredHandle(queue.members[m]))
             {
                 return false;
             }
@@ -420,8 +425,8 @@ bool AudioSystem::ReadCacheBody(const uint8_t* data, size_t size, const Catalogu
     for (int32_t i = 0; i < counts.loops; ++i)
     {
         CatalogueLoopRecord& loop = m_loops[static_cast<size_t>(i)];
-        if (!in.Get(loop) || loop.valid > 1 || !PlayableHandle(loop.start) || !PlayableHandle(loop.loop) ||
-            !PlayableHandle(loop.end))
+        if (!in.Get(loop) || loop.valid > 1 || !StoredHandle(loop.start) || !StoredHandle(loop.loop) ||
+            !StoredHandle(loop.end))
         {
             return false;
         }
@@ -431,8 +436,8 @@ bool AudioSystem::ReadCacheBody(const uint8_t* data, size_t size, const Catalogu
         CataloguePolyGroup& group = m_polyGroups[static_cast<size_t>(i)];
         uint8_t enabled = 0;
         if (!in.Get(group.maxVoices) || !in.Get(group.mode) || !in.Get(enabled) ||
-            !in.Get(group.perFileLimit) || !in.Get(group.fadeOutMs) || group.maxVoices < 0 ||
-            group.maxVoices > 64 || group.mode < 0 || group.mode > 1 || enabled > 1 || group.perFileLimit < 0)
+            !in.Get(group.perFileLimit) || !in.Get(group.fadeOutMs) || group.maxVoices > 64 ||
+            group.mode < 0 || group.mode > 1 || enabled > 1)
         {
             return false;
         }
