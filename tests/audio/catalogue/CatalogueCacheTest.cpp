@@ -215,10 +215,10 @@ TEST(CatalogueCacheTest, AStaleIncompleteOrCorruptCacheIsRebuiltFromTheTables)
              SetWord(b, kNameMapOffset + 12 + 4, WordAt(b, kNameMapOffset + 4));
              SetWord(b, kNameMapOffset + 12 + 8, WordAt(b, kNameMapOffset + 8));
          }},
-        {"a sound of a third type",
-         [](std::vector<uint8_t>& b, CachedTables&) { SetWord(b, CacheLayout(b).sounds + 76, 2); }},
-        {"a sound's file past its table",
-         [](std::vector<uint8_t>& b, CachedTables&) { SetWord(b, CacheLayout(b).sounds + 76 + 4, 25001); }},
+        {"a stream past its table",
+         [](std::vector<uint8_t>& b, CachedTables&) { SetWord(b, CacheLayout(b).sounds + 76 + 4, 101); }},
+        {"a sample past its table", [](std::vector<uint8_t>& b, CachedTables&)
+         { SetWord(b, CacheLayout(b).sounds + 2 * 76 + 4, 25001); }},
         {"a group member of no kind",
          [](std::vector<uint8_t>& b, CachedTables&) { SetWord(b, CacheLayout(b).groups + 9, 0x00030001); }},
         {"a group of more members than bytes",
