@@ -221,7 +221,9 @@ public:
 
     // Reads "audio/audio_filelist.csv", "audio/audio_filelist_vo.csv" and the directory's
     // prefixed "sounds.csv", "groups.csv", "queues.csv" and "loops.csv" (loose files, then the
-    // archives; an absent file reads as empty). The cache path is not read yet.
+    // archives; an absent file reads as empty), or, with a cache path (a disk path below the file
+    // system's root), the cache file written for those files; a stale or corrupt cache is
+    // ignored, and the tables read are saved to the path.
     bool Init(const char* directory, const char* prefix, const char* cachePath);
     // Loads the catalogue from sources already read; `soundFolder` is the folder the sound files
     // are registered under (ends with "/" when not empty). False when already initialised.
