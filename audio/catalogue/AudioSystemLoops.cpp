@@ -102,6 +102,12 @@ void AudioSystem::PlayLoopPart(int32_t playerIndex)
     CatalogueLoopPlayer& player = m_loopPlayers[static_cast<size_t>(playerIndex)];
     const CatalogueLoopRecord& loop = m_loops[static_cast<size_t>(player.loopIndex)];
     const float fadeSeconds = loop.fadeMs / 1000.0f;
+    // A sound the caller stopped while the start part played may serve another play by now.
+    if (!StillPlays(player.loopSound, player.loopPlayCount))
+    {
+        EndLoop(playerIndex, true);
+        return;
+    }
     if (loop.fadeMs != 0.0f && StillPlays(player.startSound, player.startPlayCount))
     {
         player.startSound->FadeOutTo(0.0f, fadeSeconds);
@@ -230,6 +236,11 @@ void AudioSystem::ServiceLoopPlayers()
             continue;
         }
         const CatalogueLoopRecord& loop = m_loops[static_cast<size_t>(player.loopIndex)];
+        if (!StillPlays(player.loopSound, player.loopPlayCount))
+        {
+            EndLoop(index, true);
+            continue;
+        }
         if (player.step == 1)
         {
             if (!StillPlays(player.startSound, player.startPlayCount))
@@ -244,11 +255,6 @@ void AudioSystem::ServiceLoopPlayers()
             {
                 PlayLoopPart(index);
             }
-            continue;
-        }
-        if (!StillPlays(player.loopSound, player.loopPlayCount))
-        {
-            EndLoop(index, true);
         }
     }
 }

@@ -542,6 +542,22 @@ TEST(AudioSystemPlayTest, ALoopWithoutAFadeStepsAsEachPartEnds)
     }
 }
 
+TEST(AudioSystemPlayTest, ALoopWhoseSoundStopsDuringItsStartPartEndsThere)
+{
+    LoopingCatalogue loaded(",wind,start,loop,end,0\n");
+    AudioSystem& c = loaded.catalogue;
+    Sound* held = c.PlayHandle(c.LookupName("wind"), 0, CataloguePlacement::Flat(1.0f), 0, nullptr);
+    ASSERT_NE(held, nullptr);
+    loaded.Advance(0);
+    ASSERT_EQ(loaded.Playing("start"), 1);
+    held->Stop(true);
+    loaded.Advance(0);
+    EXPECT_EQ(loaded.Playing("end"), 1) << "the end part follows at once";
+    loaded.Advance(48000 + 512);
+    loaded.Advance(0);
+    EXPECT_EQ(loaded.Playing("loop"), 0) << "the start part's end plays nothing into a sound given up";
+}
+
 TEST(AudioSystemPlayTest, TwentyLoopsPlayAtOnceAndResetPlayersFreesThem)
 {
     LoopingCatalogue loaded(",wind,,stream,,0\n");

@@ -59,13 +59,21 @@ TEST(AudioSystemQueueThreadTest, BackToBackMembersFollowEndsRenderedOnAnotherThr
     ASSERT_TRUE(catalogue.SetQueueCompletion(carrier, NoteQueueCompletion, &completion));
     EXPECT_FALSE(catalogue.SetQueueCompletion(nullptr, NoteQueueCompletion, &completion));
 
+    // The mixer renders a block each time the main thread lets it, while that thread ticks, so
+    // that every member is seen playing.
     std::atomic<bool> stop{false};
+    std::atomic<int> allowed{0};
     std::thread mixer(
         [&]
         {
+            int rendered = 0;
             while (!stop)
             {
-                sound.Render(256);
+                if (rendered < allowed)
+                {
+                    sound.Render(256);
+                    ++rendered;
+                }
                 std::this_thread::yield();
             }
         });
@@ -75,6 +83,7 @@ TEST(AudioSystemQueueThreadTest, BackToBackMembersFollowEndsRenderedOnAnotherThr
     bool overlapped = false;
     for (int tick = 0; tick < 20000 && completion.calls == 0; ++tick)
     {
+        ++allowed;
         sound.Tick(1);
         catalogue.Service();
         int32_t playing = 0;
