@@ -137,21 +137,43 @@ bool StartsWithNoCase(const std::string& text, const std::string& prefix)
     return text.size() >= prefix.size() && strncasecmp(text.c_str(), prefix.c_str(), prefix.size()) == 0;
 }
 
-// The whole text of a loose or archived file; empty when absent.
-std::string ReadWholeText(const std::string& path)
+// The whole text of a loose or archived file, and its stamp; empty and (0, 0) when absent.
+std::string ReadSourceText(const std::string& path, CatalogueStamp& stamp)
 {
+    stamp = CatalogueStamp{};
     const std::unique_ptr<CorvInputFile> file =
         FileSystem::OpenInputFile(path.c_str(), FileSystem::kLookupLooseThenArchives);
     if (!file)
     {
         return std::string();
     }
+    stamp.exists = 1;
     TextBuffer buffer(file.get());
     if (!buffer.HasData() || buffer.GetSize() <= 0)
     {
         return std::string();
     }
+    stamp.size = buffer.GetSize();
     return std::string(buffer.GetData(), static_cast<size_t>(buffer.GetSize()));
+}
+
+std::string ReadWholeText(const std::string& path)
+{
+    CatalogueStamp stamp;
+    return ReadSourceText(path, stamp);
+}
+
+// A loose file's bytes; empty when it cannot be read.
+std::vector<uint8_t> ReadDiskBytes(const char* path)
+{
+    const std::unique_ptr<CorvInputFile> file = FileSystem::OpenInputFile(path, FileSystem::kLookupLoose);
+    if (!file || file->GetSize64() == 0 || file->GetSize64() > INT32_MAX)
+    {
+        return {};
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(file->GetSize64()));
+    file->Read(bytes.data(), 1, bytes.size());
+    return bytes;
 }
 
 } // namespace
@@ -218,7 +240,9 @@ bool AudioSystem::AllocateTables()
     m_events.assign(kMaxEvents, CatalogueEventRecord{});
     m_delayedPlays.assign(kMaxDelayedPlays, CatalogueDelayedPlay{});
     m_queuePlayers.assign(kMaxQueuePlayers, CatalogueQueuePlayer{});
-    return m_delayedIds.Init(1, kMaxDelayedPlays) && m_queueIds.Init(1, kMaxQueuePlayers);
+    m_loopPlayers.assign(kMaxLoopPlayers, CatalogueLoopPlayer{});
+    return m_delayedIds.Init(1, kMaxDelayedPlays) && m_queueIds.Init(1, kMaxQueuePlayers) &&
+           m_loopIds.Init(1, kMaxLoopPlayers);
 }
 
 void AudioSystem::Shutdown()
@@ -237,12 +261,23 @@ void AudioSystem::Shutdown()
     m_delayedIds = CIDMaker();
     m_queuePlayers.clear();
     m_queueIds = CIDMaker();
+    m_loopPlayers.clear();
+    m_loopIds = CIDMaker();
     m_themeSound = nullptr;
     m_themeSoundId = 0;
+    m_monster = MonsterScaling{};
+    m_rolloffFactor = 1.0f;
+    m_masterScale = 1.0f;
+    m_mp3Limit = 0;
 }
 
-bool AudioSystem::Init(const char* directory, const char* prefix, const char* /*cachePath*/)
+bool AudioSystem::Init(const char* directory, const char* prefix, const char* cachePath)
 {
+    if (IsInitialised())
+    {
+        m_useAlternateFiles = false;
+        return false;
+    }
     std::string folder = directory != nullptr ? directory : "";
     if (!folder.empty())
     {
@@ -250,16 +285,33 @@ bool AudioSystem::Init(const char* directory, const char* prefix, const char* /*
     }
     const std::string stem = folder + (prefix != nullptr ? prefix : "");
     CatalogueSources sources;
-    sources.fileList = ReadWholeText("audio/audio_filelist.csv");
-    sources.voiceFileList = ReadWholeText("audio/audio_filelist_vo.csv");
-    sources.sounds = ReadWholeText(stem + "sounds.csv");
-    sources.groups = ReadWholeText(stem + "groups.csv");
-    sources.queues = ReadWholeText(stem + "queues.csv");
-    sources.loops = ReadWholeText(stem + "loops.csv");
-    return InitFromSources(sources, folder);
+    sources.fileList = ReadSourceText("audio/audio_filelist.csv", sources.stamps[0]);
+    sources.voiceFileList = ReadSourceText("audio/audio_filelist_vo.csv", sources.stamps[1]);
+    sources.sounds = ReadSourceText(stem + "sounds.csv", sources.stamps[2]);
+    sources.groups = ReadSourceText(stem + "groups.csv", sources.stamps[3]);
+    sources.queues = ReadSourceText(stem + "queues.csv", sources.stamps[4]);
+    sources.loops = ReadSourceText(stem + "loops.csv", sources.stamps[5]);
+    const bool cached = cachePath != nullptr && cachePath[0] != '\0';
+    if (cached)
+    {
+        const std::vector<uint8_t> bytes = ReadDiskBytes(cachePath);
+        if (!bytes.empty() && InitFromCache(bytes.data(), bytes.size(), sources.stamps))
+        {
+            return true;
+        }
+    }
+    if (!InitFromSources(sources, folder))
+    {
+        return false;
+    }
+    if (cached)
+    {
+        WriteCache(cachePath, sources.stamps);
+    }
+    return true;
 }
 
-bool AudioSystem::InitFromSources(const CatalogueSources& sources, const std::string& soundFolder)
+bool AudioSystem::BeginInit()
 {
     if (IsInitialised())
     {
@@ -269,6 +321,16 @@ bool AudioSystem::InitFromSources(const CatalogueSources& sources, const std::st
     if (!AllocateTables())
     {
         Shutdown();
+        return false;
+    }
+    RegisterName("s_null", kCatalogueSound);
+    return true;
+}
+
+bool AudioSystem::InitFromSources(const CatalogueSources& sources, const std::string& soundFolder)
+{
+    if (!BeginInit())
+    {
         return false;
     }
     RegisterName("s_null", kCatalogueSound);

@@ -5,6 +5,7 @@
 #include "core/static/CSingleton.h"
 #include "core/threads/CIDMaker.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -107,6 +108,22 @@ struct CatalogueEventRecord
     bool valid = false;
 };
 
+// Where a play is heard and how loud; a group, queue, loop or event hands it on to each member.
+struct CataloguePlacement
+{
+    bool positional = false;
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    float volumeFactor = 1.0f;
+
+    static CataloguePlacement Flat(float volumeFactor) { return {false, 0.0f, 0.0f, 0.0f, volumeFactor}; }
+    static CataloguePlacement At(float x, float y, float z, float volumeFactor)
+    {
+        return {true, x, y, z, volumeFactor};
+    }
+};
+
 // A play waiting for its delay; the sound was reserved when the play was asked for.
 struct CatalogueDelayedPlay
 {
@@ -114,11 +131,7 @@ struct CatalogueDelayedPlay
     int32_t handle = 0;
     uint32_t startMs = 0;
     int32_t delayMs = 0;
-    bool positional = false;
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
-    float volumeFactor = 0.0f;
+    CataloguePlacement placement;
     Sound* sound = nullptr;
     void (*callback)(int32_t handle, Sound* sound, void* data) = nullptr;
     void* data = nullptr;
@@ -134,16 +147,27 @@ struct CatalogueQueuePlayer
     int32_t position = -1;
     Sound* current = nullptr;
     Sound* carrier = nullptr;
-    bool positional = false;
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
-    float volumeFactor = 0.0f;
+    CataloguePlacement placement;
     int32_t stepDelay = 0;
     uint32_t lastStepMs = 0;
     uint8_t regionFlag = 0;
     void (*completion)(void* data) = nullptr;
     void* completionData = nullptr;
+};
+
+// A loop being played: its start part, then its loop part looping in the sound the caller holds,
+// then its end part.
+struct CatalogueLoopPlayer
+{
+    bool active = false;
+    int32_t loopIndex = 0;
+    int32_t step = 0; // 0 nothing played yet, 1 the start part, 2 the loop part
+    Sound* startSound = nullptr;
+    uint32_t startPlayCount = 0;
+    Sound* loopSound = nullptr;
+    uint32_t loopPlayCount = 0;
+    CataloguePlacement placement;
+    uint8_t regionFlag = 0;
 };
 
 struct MonsterScaling
@@ -154,6 +178,17 @@ struct MonsterScaling
     float volumeLimit = 0.0f;
 };
 
+// A source file's stamp in the cache file: its size and whether it exists ((0, 0) when absent).
+struct CatalogueStamp
+{
+    int32_t size = 0;
+    int32_t exists = 0;
+
+    bool operator==(const CatalogueStamp&) const = default;
+};
+// The file lists, then sounds, groups, queues and loops.
+using CatalogueStamps = std::array<CatalogueStamp, 6>;
+
 // The texts of the catalogue's source files (empty when a file is absent).
 struct CatalogueSources
 {
@@ -163,6 +198,7 @@ struct CatalogueSources
     std::string groups;
     std::string queues;
     std::string loops;
+    CatalogueStamps stamps;
 };
 
 class AudioSystem final : public CSingleton<AudioSystem>
@@ -176,6 +212,7 @@ public:
     static constexpr int32_t kMaxEvents = 1000;
     static constexpr int32_t kMaxDelayedPlays = 100;
     static constexpr int32_t kMaxQueuePlayers = 100;
+    static constexpr int32_t kMaxLoopPlayers = 20;
 
     AudioSystem();
     ~AudioSystem();
@@ -184,11 +221,22 @@ public:
 
     // Reads "audio/audio_filelist.csv", "audio/audio_filelist_vo.csv" and the directory's
     // prefixed "sounds.csv", "groups.csv", "queues.csv" and "loops.csv" (loose files, then the
-    // archives; an absent file reads as empty). The cache path is not read yet.
+    // archives; an absent file reads as empty), or, with a cache path (a disk path below the file
+    // system's root), the cache file written for those files; a stale or corrupt cache is
+    // ignored, and the tables read are saved to the path.
     bool Init(const char* directory, const char* prefix, const char* cachePath);
     // Loads the catalogue from sources already read; `soundFolder` is the folder the sound files
     // are registered under (ends with "/" when not empty). False when already initialised.
     bool InitFromSources(const CatalogueSources& sources, const std::string& soundFolder);
+    // Loads the catalogue from a cache file's bytes written for sources of these stamps. False,
+    // with nothing loaded, when the stamps, version or complete flag differ, the bytes end early,
+    // or a count, id, handle or name length lies outside its table.
+    bool InitFromCache(const uint8_t* data, size_t size, const CatalogueStamps& stamps);
+    // The cache file of the loaded catalogue, complete.
+    std::vector<uint8_t> CacheBytes(const CatalogueStamps& stamps) const;
+    // Writes the cache with its complete flag clear, then sets the flag: a cache cut short reads as
+    // incomplete.
+    bool WriteCache(const char* path, const CatalogueStamps& stamps) const;
     void Shutdown();
     bool IsInitialised() const { return (m_state & kStateInitialised) != 0; }
 
@@ -205,25 +253,32 @@ public:
     void SetLoopNextPlay(bool on);
     void SetKeepNextPlay(bool on);
 
-    // Plays a sound (kind 0), group (kind 1) or event (kind 7) handle, now or after the delay; `sound`, when
-    // given, is a sound reserved from the sound system that the play uses, and is given back when the play
-    // fails. Delayed plays, queues, loops and events are not played yet (null).
-    Sound* PlayHandle(int32_t handle, int32_t delayMs, float volumeFactor, uint8_t regionFlag,
-                      bool positional, float x, float y, float z, Sound* sound);
-    Sound* PlaySoundDef(int32_t id, uint8_t regionFlag, bool positional, float volumeFactor, float x, float y,
-                        float z, Sound* sound);
-    Sound* PlayGroup(int32_t id, uint8_t regionFlag, bool positional, float volumeFactor, float x, float y,
-                     float z, Sound* sound);
-    Sound* PlayQueue(int32_t id, uint8_t regionFlag, bool positional, float volumeFactor, float x, float y,
-                     float z, Sound* sound);
-    Sound* PlayEvent(int32_t id, uint8_t regionFlag, bool positional, float volumeFactor, float x, float y,
-                     float z, Sound* sound);
+    // Plays a sound, group, queue, loop or event handle, now or after the delay; `sound`, when
+    // given, is a sound reserved from the sound system that the play uses, and is given back when
+    // the play fails.
+    Sound* PlayHandle(int32_t handle, int32_t delayMs, const CataloguePlacement& placement,
+                      uint8_t regionFlag, Sound* sound);
+    Sound* PlaySoundDef(int32_t id, uint8_t regionFlag, const CataloguePlacement& placement, Sound* sound);
+    Sound* PlayGroup(int32_t id, uint8_t regionFlag, const CataloguePlacement& placement, Sound* sound);
+    // Answers the carrier: the sound the queue's last member plays in.
+    Sound* PlayQueue(int32_t id, uint8_t regionFlag, const CataloguePlacement& placement, Sound* sound);
+    // Answers the sound the loop part loops in; it ends (the end part plays) when that sound stops
+    // or is given to ReleaseLoopSound.
+    Sound* PlayLoop(int32_t id, uint8_t regionFlag, const CataloguePlacement& placement, Sound* sound);
+    Sound* PlayEvent(int32_t id, uint8_t regionFlag, const CataloguePlacement& placement, Sound* sound);
+    // Ends the loop whose loop part plays in `sound` as its end would (the end part plays); a sound
+    // no loop holds is stopped.
+    void ReleaseLoopSound(Sound* sound);
+    using QueueCompletion = void (*)(void* data);
+    // Runs once when the queue playing in `carrier` has played its last member; false when no
+    // queue plays in it (a queue whose every member failed is over within PlayQueue).
+    bool SetQueueCompletion(Sound* carrier, QueueCompletion completion, void* data);
     bool IsTagPlaying(uint32_t tagHash) const;
     using DelayedPlayCallback = void (*)(int32_t handle, Sound* sound, void* data);
     // For the delayed play that PlayHandle last made for `handle`: runs when the play starts, with
     // the delayed play's own handle (kind 5).
     void SetDelayedPlayCallback(int32_t handle, DelayedPlayCallback callback, void* data);
-    // Forgets every queue player and delayed play without touching their sounds.
+    // Forgets every queue player, loop player and delayed play without touching their sounds.
     void ResetPlayers();
     // The theme music: looping, flat, at full volume factor.
     void PlayTheme();
@@ -264,6 +319,8 @@ public:
 
 private:
     static constexpr uint32_t kStateInitialised = 1u;
+    // Plays nested through groups, queues, loops and events.
+    static constexpr int32_t kMaxPlayDepth = 32;
     static constexpr uint32_t kStateLoopNextPlay = 2u;
     static constexpr uint32_t kStateKeepNextPlay = 4u;
 
@@ -275,6 +332,9 @@ private:
     struct Loading;
 
     bool AllocateTables();
+    // The tables allocated and "s_null" named, before either source is read.
+    bool BeginInit();
+    bool ReadCacheBody(const uint8_t* data, size_t size, const CatalogueStamps& stamps);
     CIDMaker* IdMaker(int32_t kind);
     const CIDMaker* IdMaker(int32_t kind) const;
 
@@ -290,11 +350,12 @@ private:
     void ResolveForwardReferences(const Loading& loading);
 
     // False when the play must be dropped; else room was made (mode 1) or there was room.
-    bool MakeRoomInPolyGroup(const CatalogueSoundRecord& record, bool positional, float x, float y, float z);
+    bool MakeRoomInPolyGroup(const CatalogueSoundRecord& record, const CataloguePlacement& placement);
     float DrawInRange(float minimum, float width) const;
 
-    Sound* StartDelayedPlay(int32_t handle, int32_t delayMs, float volumeFactor, uint8_t regionFlag,
-                            bool positional, float x, float y, float z, Sound* sound);
+    static void GiveBack(Sound* sound);
+    Sound* StartDelayedPlay(int32_t handle, int32_t delayMs, const CataloguePlacement& placement,
+                            uint8_t regionFlag, Sound* sound);
     void ServiceDelayedPlays();
     void ServiceQueuePlayers();
     // Advances the player to its next member that plays (or to its end).
@@ -302,8 +363,16 @@ private:
     void FinishQueue(int32_t playerIndex);
     static void QueueMemberEnded(Sound* sound, void* player);
     static void InnerQueueFinished(void* player);
+    // The loop's steps: 0 to 1 plays the start part, 1 to 2 the loop part.
+    void StepLoop(int32_t playerIndex);
+    void PlayLoopPart(int32_t playerIndex);
+    // Fades the parts out, gives the loop part's sound back and, when `playEnd`, plays the end part.
+    void EndLoop(int32_t playerIndex, bool playEnd);
+    void ServiceLoopPlayers();
+    static void LoopStartEnded(Sound* sound, void* player);
 
     uint32_t m_state = 0;
+    int32_t m_playDepth = 0;
     std::vector<CatalogueEventRecord> m_events;
     std::vector<CatalogueDelayedPlay> m_delayedPlays;
     CIDMaker m_delayedIds;
@@ -311,6 +380,8 @@ private:
     std::vector<CatalogueQueuePlayer> m_queuePlayers;
     CIDMaker m_queueIds;
     int32_t m_lastQueuePlayer = 0;
+    std::vector<CatalogueLoopPlayer> m_loopPlayers;
+    CIDMaker m_loopIds;
     Sound* m_themeSound = nullptr;
     uint32_t m_themePlayCount = 0;
     std::vector<std::pair<uint32_t, Sound*>> m_taggedSounds;

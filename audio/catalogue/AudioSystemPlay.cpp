@@ -25,14 +25,6 @@ float DrawUnit()
     return static_cast<float>(Rand15()) * kRandScale;
 }
 
-void GiveBack(Sound* sound)
-{
-    if (sound != nullptr)
-    {
-        sound->SetReserved(false);
-    }
-}
-
 bool PlaysFile(const Sound* sound, const CatalogueSoundRecord& record)
 {
     int32_t file = 0;
@@ -63,6 +55,14 @@ float Clamped(float value, float limit)
 
 } // namespace
 
+void AudioSystem::GiveBack(Sound* sound)
+{
+    if (sound != nullptr)
+    {
+        sound->SetReserved(false);
+    }
+}
+
 namespace
 {
 bool g_catalogueGlobalPlayback = true;
@@ -75,7 +75,10 @@ AudioSystem* RegionCatalogue(Sound* sound)
     if (sounds == nullptr || !sounds->IsStarted() || !AudioSystem::IsPlaybackEnabled() ||
         catalogue == nullptr)
     {
-        GiveBack(sound);
+        if (sound != nullptr)
+        {
+            sound->SetReserved(false);
+        }
         return nullptr;
     }
     return catalogue;
@@ -113,14 +116,16 @@ bool AudioSystem::IsStreamHandleOfInstance(int32_t handle)
 Sound* AudioSystem::PlayForRegion(Sound* sound, int32_t handle, float volume)
 {
     AudioSystem* catalogue = RegionCatalogue(sound);
-    return catalogue != nullptr ? catalogue->PlayHandle(handle, 0, volume, 0, false, 0.0f, 0.0f, 0.0f, sound)
+    return catalogue != nullptr ? catalogue->PlayHandle(handle, 0, CataloguePlacement::Flat(volume), 0, sound)
                                 : nullptr;
 }
 
 Sound* AudioSystem::PlayForRegionAt(Sound* sound, int32_t handle, float volume, float x, float y, float z)
 {
     AudioSystem* catalogue = RegionCatalogue(sound);
-    return catalogue != nullptr ? catalogue->PlayHandle(handle, 0, volume, 0, true, x, y, z, sound) : nullptr;
+    return catalogue != nullptr
+               ? catalogue->PlayHandle(handle, 0, CataloguePlacement::At(x, y, z, volume), 0, sound)
+               : nullptr;
 }
 
 bool AudioSystem::IsStreamHandle(int32_t handle) const
@@ -160,8 +165,8 @@ float AudioSystem::DrawInRange(float minimum, float width) const
     return width == 0.0f ? minimum : minimum + DrawUnit() * width;
 }
 
-Sound* AudioSystem::PlayHandle(int32_t handle, int32_t delayMs, float volumeFactor, uint8_t regionFlag,
-                               bool positional, float x, float y, float z, Sound* sound)
+Sound* AudioSystem::PlayHandle(int32_t handle, int32_t delayMs, const CataloguePlacement& placement,
+                               uint8_t regionFlag, Sound* sound)
 {
     SoundSystem* sounds = SoundSystem::GetInstance();
     if (sounds == nullptr || !sounds->IsStarted() || !IsInitialised() || handle == 0)
@@ -171,27 +176,43 @@ Sound* AudioSystem::PlayHandle(int32_t handle, int32_t delayMs, float volumeFact
     }
     if (delayMs != 0)
     {
-        return StartDelayedPlay(handle, delayMs, volumeFactor, regionFlag, positional, x, y, z, sound);
+        return StartDelayedPlay(handle, delayMs, placement, regionFlag, sound);
     }
+    // A group, queue, loop or event that names itself, directly or through others, stops here
+    // instead of recursing without end.
+    if (m_playDepth >= kMaxPlayDepth)
+    {
+        GiveBack(sound);
+        return nullptr;
+    }
+    struct DepthScope
+    {
+        int32_t& depth;
+        explicit DepthScope(int32_t& d) : depth(++d) {}
+        ~DepthScope() { --depth; }
+        DepthScope(const DepthScope&) = delete;
+        DepthScope& operator=(const DepthScope&) = delete;
+    } scope(m_playDepth);
     const int32_t id = CatalogueHandleId(handle);
     switch (CatalogueHandleKind(handle))
     {
     case kCatalogueSound:
-        return PlaySoundDef(id, regionFlag, positional, volumeFactor, x, y, z, sound);
+        return PlaySoundDef(id, regionFlag, placement, sound);
     case kCatalogueGroup:
-        return PlayGroup(id, regionFlag, positional, volumeFactor, x, y, z, sound);
-    case kCatalogueEvent:
-        return PlayEvent(id, regionFlag, positional, volumeFactor, x, y, z, sound);
+        return PlayGroup(id, regionFlag, placement, sound);
     case kCatalogueQueue:
-        return PlayQueue(id, regionFlag, positional, volumeFactor, x, y, z, sound);
+        return PlayQueue(id, regionFlag, placement, sound);
+    case kCatalogueLoop:
+        return PlayLoop(id, regionFlag, placement, sound);
+    case kCatalogueEvent:
+        return PlayEvent(id, regionFlag, placement, sound);
     default:
         GiveBack(sound);
         return nullptr;
     }
 }
 
-bool AudioSystem::MakeRoomInPolyGroup(const CatalogueSoundRecord& record, bool positional, float x, float y,
-                                      float z)
+bool AudioSystem::MakeRoomInPolyGroup(const CatalogueSoundRecord& record, const CataloguePlacement& placement)
 {
     const int32_t groupId = CatalogueHandleId(record.polyGroup);
     if (CatalogueHandleKind(record.polyGroup) != kCataloguePolyGroup || groupId < 1 ||
@@ -229,8 +250,9 @@ bool AudioSystem::MakeRoomInPolyGroup(const CatalogueSoundRecord& record, bool p
     {
         victims = group.playing - group.maxVoices + 1;
     }
-    const bool newIsPositionalSample = positional && record.type == 0;
-    const float newDistance = newIsPositionalSample ? ListenerDistanceSquared(x, y, z) : 0.0f;
+    const bool newIsPositionalSample = placement.positional && record.type == 0;
+    const float newDistance =
+        newIsPositionalSample ? ListenerDistanceSquared(placement.x, placement.y, placement.z) : 0.0f;
     for (; victims > 0; --victims)
     {
         auto victim = group.sounds.end();
@@ -283,8 +305,8 @@ bool AudioSystem::MakeRoomInPolyGroup(const CatalogueSoundRecord& record, bool p
     return true;
 }
 
-Sound* AudioSystem::PlaySoundDef(int32_t id, uint8_t regionFlag, bool positional, float volumeFactor, float x,
-                                 float y, float z, Sound* sound)
+Sound* AudioSystem::PlaySoundDef(int32_t id, uint8_t regionFlag, const CataloguePlacement& placement,
+                                 Sound* sound)
 {
     const CatalogueSoundRecord* record = GetSound(id);
     SoundSystem* sounds = SoundSystem::GetInstance();
@@ -293,7 +315,7 @@ Sound* AudioSystem::PlaySoundDef(int32_t id, uint8_t regionFlag, bool positional
     {
         const float chance = DrawUnit();
         bool play = !(chance > record->chance || record->chance == 0.0f);
-        play = play && MakeRoomInPolyGroup(*record, positional, x, y, z);
+        play = play && MakeRoomInPolyGroup(*record, placement);
         if (play)
         {
             const int32_t file =
@@ -309,16 +331,18 @@ Sound* AudioSystem::PlaySoundDef(int32_t id, uint8_t regionFlag, bool positional
             }
             const bool looping = (m_state & kStateLoopNextPlay) != 0;
             const bool keep = (m_state & kStateKeepNextPlay) != 0;
+            const float volumeFactor = placement.volumeFactor;
             if (record->type == 1)
             {
                 started = sounds->PlayStream(file, record->fadeMs, record->category, regionFlag,
                                              volume * volumeFactor, volume, looping, sound);
             }
-            else if (positional)
+            else if (placement.positional)
             {
-                started = sounds->Play3DSound(file, x, y, z, record->minDistance, record->maxDistance,
-                                              record->fadeMs, record->category, regionFlag,
-                                              volume * volumeFactor, volume, pitch, looping, keep, sound);
+                started =
+                    sounds->Play3DSound(file, placement.x, placement.y, placement.z, record->minDistance,
+                                        record->maxDistance, record->fadeMs, record->category, regionFlag,
+                                        volume * volumeFactor, volume, pitch, looping, keep, sound);
             }
             else
             {
@@ -350,8 +374,8 @@ Sound* AudioSystem::PlaySoundDef(int32_t id, uint8_t regionFlag, bool positional
     return started;
 }
 
-Sound* AudioSystem::PlayGroup(int32_t id, uint8_t regionFlag, bool positional, float volumeFactor, float x,
-                              float y, float z, Sound* sound)
+Sound* AudioSystem::PlayGroup(int32_t id, uint8_t regionFlag, const CataloguePlacement& placement,
+                              Sound* sound)
 {
     if (id < 1 || id > static_cast<int32_t>(m_groups.size()) || !m_groups[static_cast<size_t>(id - 1)].valid)
     {
@@ -380,17 +404,18 @@ Sound* AudioSystem::PlayGroup(int32_t id, uint8_t regionFlag, bool positional, f
         }
     }
     const int32_t member = group.members[static_cast<size_t>(group.shufflePosition)];
-    Sound* started = positional
-                         ? PlayHandle(member, 0, volumeFactor, regionFlag, true, x, y, z, sound)
-                         : PlayHandle(member, 0, volumeFactor, regionFlag, false, 0.0f, 0.0f, 0.0f, sound);
+    // A flat play hands on no position.
+    Sound* started = PlayHandle(
+        member, 0, placement.positional ? placement : CataloguePlacement::Flat(placement.volumeFactor),
+        regionFlag, sound);
     group.lastPlayed = member;
     group.current = started;
     ++group.shufflePosition;
     return started;
 }
 
-Sound* AudioSystem::PlayEvent(int32_t id, uint8_t regionFlag, bool positional, float volumeFactor, float x,
-                              float y, float z, Sound* sound)
+Sound* AudioSystem::PlayEvent(int32_t id, uint8_t regionFlag, const CataloguePlacement& placement,
+                              Sound* sound)
 {
     const CatalogueEventRecord* event = GetEvent(id);
     if (event == nullptr || event->elements.empty())
@@ -401,13 +426,13 @@ Sound* AudioSystem::PlayEvent(int32_t id, uint8_t regionFlag, bool positional, f
     Sound* last = nullptr;
     for (const CatalogueEventElement& element : event->elements)
     {
-        last = PlayHandle(element.handle, 0, volumeFactor, regionFlag, positional, x, y, z, sound);
+        last = PlayHandle(element.handle, 0, placement, regionFlag, sound);
     }
     return last;
 }
 
-Sound* AudioSystem::StartDelayedPlay(int32_t handle, int32_t delayMs, float volumeFactor, uint8_t regionFlag,
-                                     bool positional, float x, float y, float z, Sound* sound)
+Sound* AudioSystem::StartDelayedPlay(int32_t handle, int32_t delayMs, const CataloguePlacement& placement,
+                                     uint8_t regionFlag, Sound* sound)
 {
     uint32_t id = 0;
     if (!m_delayedIds.Allocate(id))
@@ -431,11 +456,7 @@ Sound* AudioSystem::StartDelayedPlay(int32_t handle, int32_t delayMs, float volu
     entry.handle = handle;
     entry.startMs = static_cast<uint32_t>(GetTimeMs());
     entry.delayMs = delayMs;
-    entry.positional = positional;
-    entry.x = x;
-    entry.y = y;
-    entry.z = z;
-    entry.volumeFactor = volumeFactor;
+    entry.placement = placement;
     entry.sound = reserved;
     entry.regionFlag = regionFlag;
     m_lastDelayedId = static_cast<int32_t>(id);
@@ -464,8 +485,8 @@ void AudioSystem::SetDelayedPlayCallback(int32_t handle, DelayedPlayCallback cal
     }
 }
 
-Sound* AudioSystem::PlayQueue(int32_t id, uint8_t regionFlag, bool positional, float volumeFactor, float x,
-                              float y, float z, Sound* sound)
+Sound* AudioSystem::PlayQueue(int32_t id, uint8_t regionFlag, const CataloguePlacement& placement,
+                              Sound* sound)
 {
     const CatalogueQueueRecord* queue = GetQueue(id);
     uint32_t playerId = 0;
@@ -485,18 +506,14 @@ Sound* AudioSystem::PlayQueue(int32_t id, uint8_t regionFlag, bool positional, f
         m_queueIds.Release(playerId);
         return nullptr;
     }
-    carrier->SetPosition(x, y, z, 0);
+    carrier->SetPosition(placement.x, placement.y, placement.z, 0);
     const int32_t index = static_cast<int32_t>(playerId - 1);
     CatalogueQueuePlayer& player = m_queuePlayers[static_cast<size_t>(index)];
     player = CatalogueQueuePlayer{};
     player.active = true;
     player.queueIndex = id - 1;
     player.carrier = carrier;
-    player.positional = positional;
-    player.x = x;
-    player.y = y;
-    player.z = z;
-    player.volumeFactor = volumeFactor;
+    player.placement = placement;
     player.stepDelay = queue->stepDelay;
     player.regionFlag = regionFlag;
     m_lastQueuePlayer = index;
@@ -521,8 +538,7 @@ void AudioSystem::StepQueue(int32_t playerIndex)
         }
         const int32_t member = queue.members[player.position];
         Sound* carrier = player.carrier->IsPlaying() ? player.carrier : nullptr;
-        Sound* started = PlayHandle(member, 0, player.volumeFactor, player.regionFlag, player.positional,
-                                    player.x, player.y, player.z, carrier);
+        Sound* started = PlayHandle(member, 0, player.placement, player.regionFlag, carrier);
         player.current = started;
         if (started == nullptr)
         {
@@ -548,6 +564,24 @@ void AudioSystem::StepQueue(int32_t playerIndex)
             }
         }
     }
+}
+
+bool AudioSystem::SetQueueCompletion(Sound* carrier, QueueCompletion completion, void* data)
+{
+    if (carrier == nullptr)
+    {
+        return false;
+    }
+    for (CatalogueQueuePlayer& player : m_queuePlayers)
+    {
+        if (player.active && player.carrier == carrier)
+        {
+            player.completion = completion;
+            player.completionData = data;
+            return true;
+        }
+    }
+    return false;
 }
 
 void AudioSystem::QueueMemberEnded(Sound* /*sound*/, void* player)
@@ -617,8 +651,8 @@ void AudioSystem::ServiceQueuePlayers()
         }
         const bool last = player.position == queue.memberCount - 1;
         Sound* carrier = (last && player.carrier->IsPlaying()) ? player.carrier : nullptr;
-        player.current = PlayHandle(queue.members[player.position], 0, player.volumeFactor, player.regionFlag,
-                                    player.positional, player.x, player.y, player.z, carrier);
+        player.current =
+            PlayHandle(queue.members[player.position], 0, player.placement, player.regionFlag, carrier);
         player.lastStepMs = now;
     }
 }
@@ -627,6 +661,8 @@ void AudioSystem::ResetPlayers()
 {
     std::fill(m_queuePlayers.begin(), m_queuePlayers.end(), CatalogueQueuePlayer{});
     m_queueIds.Reset();
+    std::fill(m_loopPlayers.begin(), m_loopPlayers.end(), CatalogueLoopPlayer{});
+    m_loopIds.Reset();
     std::fill(m_delayedPlays.begin(), m_delayedPlays.end(), CatalogueDelayedPlay{});
     m_delayedIds.Reset();
     m_lastDelayedId = 0;
@@ -652,8 +688,7 @@ void AudioSystem::ServiceDelayedPlays()
             }
             continue;
         }
-        Sound* started = PlayHandle(entry.handle, 0, entry.volumeFactor, entry.regionFlag, entry.positional,
-                                    entry.x, entry.y, entry.z, entry.sound);
+        Sound* started = PlayHandle(entry.handle, 0, entry.placement, entry.regionFlag, entry.sound);
         if (started == nullptr)
         {
             entry.sound->Stop(false);
@@ -674,8 +709,8 @@ void AudioSystem::ServiceDelayedPlays()
 void AudioSystem::PlayTheme()
 {
     SetLoopNextPlay(true);
-    m_themeSound = PlayHandle(MakeCatalogueHandle(kCatalogueSound, m_themeSoundId), 0, 1.0f, 0, false, 0.0f,
-                              0.0f, 0.0f, nullptr);
+    m_themeSound = PlayHandle(MakeCatalogueHandle(kCatalogueSound, m_themeSoundId), 0,
+                              CataloguePlacement::Flat(1.0f), 0, nullptr);
     m_themePlayCount = m_themeSound != nullptr ? m_themeSound->GetPlayCount() : 0;
 }
 
@@ -710,6 +745,7 @@ void AudioSystem::Service()
         return;
     }
     ServiceQueuePlayers();
+    ServiceLoopPlayers();
     ServiceDelayedPlays();
     for (CataloguePolyGroup& group : m_polyGroups)
     {

@@ -336,7 +336,10 @@ bool SoundSystem::RegisterEndCallback(Sound* sound, EndCallback callback, void* 
             return false;
         }
         AIL_register_EOB_callback(handle, &SoundSystem::OnEndOfSample);
-        m_endCallbacks[handle] = EndCallbackEntry{sound, callback, userValue, false};
+        // A short sample the mixer played out before its end could be reported: the next tick
+        // runs the callback all the same.
+        const bool ended = AIL_sample_status(handle) == kStatusDone;
+        m_endCallbacks[handle] = EndCallbackEntry{sound, callback, userValue, ended};
         m_pendingEndCallbacks.remove(registration);
         return true;
     }

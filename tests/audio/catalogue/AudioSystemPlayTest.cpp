@@ -46,8 +46,9 @@ struct PlayingCatalogue
     }
     Sound* Play(const char* name, bool positional = false, float x = 0.0f)
     {
-        return catalogue.PlayHandle(catalogue.LookupName(name), 0, 1.0f, 0, positional, x, 0.0f, 0.0f,
-                                    nullptr);
+        const CataloguePlacement placement =
+            positional ? CataloguePlacement::At(x, 0.0f, 0.0f, 1.0f) : CataloguePlacement::Flat(1.0f);
+        return catalogue.PlayHandle(catalogue.LookupName(name), 0, placement, 0, nullptr);
     }
     float Peak(uint32_t frames)
     {
@@ -70,8 +71,8 @@ TEST(AudioSystemPlayTest, AChanceOfZeroNeverPlaysAndOneAlwaysPlays)
     {
         Sound* reserved = loaded.sound->ReserveSound(0);
         ASSERT_NE(reserved, nullptr);
-        EXPECT_EQ(loaded.catalogue.PlayHandle(loaded.catalogue.LookupName("never"), 0, 1.0f, 0, false, 0, 0,
-                                              0, reserved),
+        EXPECT_EQ(loaded.catalogue.PlayHandle(loaded.catalogue.LookupName("never"), 0,
+                                              CataloguePlacement::Flat(1.0f), 0, reserved),
                   nullptr);
         EXPECT_FALSE(reserved->IsReserved()) << "a dropped play gives its sound back";
     }
@@ -126,7 +127,8 @@ TEST(AudioSystemPlayTest, AGroupNeverPlaysTheSameMemberTwiceInARow)
         int32_t seen[3] = {};
         for (int i = 0; i < 90; ++i)
         {
-            ASSERT_NE(c.PlayHandle(c.LookupName("trio"), 0, 1.0f, 0, false, 0, 0, 0, nullptr), nullptr);
+            ASSERT_NE(c.PlayHandle(c.LookupName("trio"), 0, CataloguePlacement::Flat(1.0f), 0, nullptr),
+                      nullptr);
             const int32_t member = c.GetGroup(trio)->lastPlayed;
             EXPECT_NE(member, previous) << "seed " << seed << " play " << i;
             previous = member;
@@ -208,7 +210,7 @@ TEST(AudioSystemPlayTest, ADelayedPlayAnswersItsReservedSoundAtOnceAndStartsItLa
     PlayingCatalogue loaded(",0,chime,a.wav,*,*,*,*,*,*,*,,,*\n");
     AudioSystem& c = loaded.catalogue;
     const int32_t chime = c.LookupName("chime");
-    Sound* reserved = c.PlayHandle(chime, 500, 1.0f, 0, false, 0, 0, 0, nullptr);
+    Sound* reserved = c.PlayHandle(chime, 500, CataloguePlacement::Flat(1.0f), 0, nullptr);
     ASSERT_NE(reserved, nullptr);
     EXPECT_TRUE(reserved->IsReserved());
     DelayedStart start;
@@ -242,10 +244,10 @@ TEST(AudioSystemPlayTest, ADelayedPlayThatFailsStopsItsSoundAndFreesItsEntry)
     {
         for (int i = 0; i < AudioSystem::kMaxDelayedPlays; ++i)
         {
-            ASSERT_NE(c.PlayHandle(handles[i % 2], 10, 1.0f, 0, false, 0, 0, 0, nullptr), nullptr)
+            ASSERT_NE(c.PlayHandle(handles[i % 2], 10, CataloguePlacement::Flat(1.0f), 0, nullptr), nullptr)
                 << round << " " << i;
         }
-        EXPECT_EQ(c.PlayHandle(handles[0], 10, 1.0f, 0, false, 0, 0, 0, nullptr), nullptr)
+        EXPECT_EQ(c.PlayHandle(handles[0], 10, CataloguePlacement::Flat(1.0f), 0, nullptr), nullptr)
             << "every entry is taken";
         loaded.sound.Tick(10);
         c.Service();
@@ -272,7 +274,7 @@ TEST(AudioSystemPlayTest, AnEventPlaysEveryElementTogether)
     EXPECT_EQ(both->elements[1].value, 4);
     EXPECT_EQ(both->elements[2].handle, 0);
 
-    ASSERT_EQ(c.PlayHandle(c.LookupName("both"), 0, 1.0f, 0, false, 0, 0, 0, nullptr), nullptr)
+    ASSERT_EQ(c.PlayHandle(c.LookupName("both"), 0, CataloguePlacement::Flat(1.0f), 0, nullptr), nullptr)
         << "the last element names nothing";
     loaded.sound.Tick(16);
     const std::vector<float> mix = loaded.sound.Render(64);
@@ -316,7 +318,7 @@ TEST(AudioSystemPlayTest, AQueueWithAStepDelayStartsAMemberEachDelay)
     { return loaded.sound->CountPlayingSamples(c.GetSound(CatalogueHandleId(c.LookupName(name)))->fileId); };
     // The first step waits until the clock reads one delay (a player starts with a last step at 0).
     loaded.sound.Tick(1000);
-    Sound* carrier = c.PlayHandle(c.LookupName("abc"), 0, 1.0f, 0, false, 0, 0, 0, nullptr);
+    Sound* carrier = c.PlayHandle(c.LookupName("abc"), 0, CataloguePlacement::Flat(1.0f), 0, nullptr);
     ASSERT_NE(carrier, nullptr);
     EXPECT_EQ(playing("a"), 0) << "the service takes the first step";
     const struct
@@ -358,7 +360,7 @@ TEST(AudioSystemPlayTest, AQueueWithoutADelayPlaysItsMembersBackToBack)
     ASSERT_TRUE(c.InitFromSources(sources, ""));
     const auto playing = [&](const char* name)
     { return loaded.sound->CountPlayingSamples(c.GetSound(CatalogueHandleId(c.LookupName(name)))->fileId); };
-    ASSERT_NE(c.PlayHandle(c.LookupName("abc"), 0, 1.0f, 0, false, 0, 0, 0, nullptr), nullptr);
+    ASSERT_NE(c.PlayHandle(c.LookupName("abc"), 0, CataloguePlacement::Flat(1.0f), 0, nullptr), nullptr);
     loaded.sound.Tick(16);
     EXPECT_EQ(playing("a"), 1) << "the first member starts at once";
     EXPECT_EQ(playing("b"), 0);
@@ -407,6 +409,202 @@ TEST(AudioSystemPlayTest, RegionPlaysNeedPlaybackEnabledAndTellStreams)
     Sound* placed = AudioSystem::PlayForRegionAt(loaded.sound->ReserveSound(0), drip, 1.0f, 3.0f, 0.0f, 0.0f);
     ASSERT_NE(placed, nullptr);
     EXPECT_TRUE(placed->IsPositional());
+}
+
+// A catalogue over a start, a loop and an end part, one second each and each at its own level, and
+// the loop "wind" of them with the given fade time.
+struct LoopingCatalogue
+{
+    ScopedWorkingFolder folder;
+    bool mounted;
+    SoundSystemHarness sound;
+    AudioSystem catalogue;
+
+    explicit LoopingCatalogue(const std::string& loopRows)
+        : mounted(test::MountSoundArchive(folder, {{"start.wav", test::ConstantWav(48000, 4000)},
+                                                   {"loop.wav", test::ConstantWav(48000, 16000)},
+                                                   {"end.wav", test::ConstantWav(48000, 8000)},
+                                                   {"river.wav", test::ConstantWav(48000, 8000)}}))
+    {
+        sound->SetCategoryVolume(test::kEffects, 1.0f);
+        CatalogueSources sources;
+        sources.sounds = ",0,start,start.wav,1,1,C,0,1,10,1,,,2\n,0,loop,loop.wav,1,1,C,0,1,10,1,,,2\n"
+                         ",0,end,end.wav,1,1,C,0,1,10,1,,,2\n,1,stream,river.wav,1,1,C,0,1,10,1,,,2\n";
+        sources.loops = loopRows;
+        EXPECT_TRUE(mounted);
+        EXPECT_TRUE(catalogue.InitFromSources(sources, ""));
+    }
+    int32_t Playing(const char* name)
+    {
+        return sound->CountPlayingSamples(
+            catalogue.GetSound(CatalogueHandleId(catalogue.LookupName(name)))->fileId);
+    }
+    // Renders the frames, then runs the audio tick as the client does: the sound system, then the
+    // catalogue's service.
+    void Advance(uint32_t frames)
+    {
+        sound.Render(frames);
+        sound.Tick(frames / 48);
+        catalogue.Service();
+    }
+    float Level()
+    {
+        const std::vector<float> mix = sound.Render(256);
+        return std::fabs(mix.back());
+    }
+};
+
+TEST(AudioSystemPlayTest, ALoopCrossFadesFromItsStartIntoItsLoopPartAndEndsWithItsEndPart)
+{
+    LoopingCatalogue loaded(",wind,start,loop,end,200\n");
+    AudioSystem& c = loaded.catalogue;
+    Sound* held = c.PlayHandle(c.LookupName("wind"), 0, CataloguePlacement::Flat(1.0f), 0, nullptr);
+    ASSERT_NE(held, nullptr);
+    EXPECT_TRUE(held->IsReserved()) << "the loop part's sound waits for its part";
+    loaded.Advance(0);
+    EXPECT_EQ(loaded.Playing("start"), 1);
+    EXPECT_EQ(loaded.Playing("loop"), 0);
+    const float startLevel = loaded.Level();
+    EXPECT_GT(startLevel, 0.0f);
+
+    loaded.Advance(48000 / 2);
+    EXPECT_EQ(loaded.Playing("loop"), 0) << "half a second left: more than the fade";
+    loaded.Advance(48000 * 35 / 100);
+    EXPECT_EQ(loaded.Playing("loop"), 1) << "the fade time reaches the start part's end";
+    ASSERT_EQ(held->GetKind(), 0);
+    EXPECT_EQ(static_cast<SampleSound*>(held)->GetFileId(),
+              c.GetSound(CatalogueHandleId(c.LookupName("loop")))->fileId)
+        << "the loop part plays in the sound the caller holds";
+    EXPECT_TRUE(held->IsLooping());
+    EXPECT_TRUE(held->IsFadingIn());
+
+    for (int i = 0; i < 4; ++i)
+    {
+        loaded.Advance(48000);
+    }
+    EXPECT_EQ(loaded.Playing("start"), 0);
+    EXPECT_EQ(loaded.Playing("loop"), 1) << "the loop part loops on past its length";
+    const float loopLevel = loaded.Level();
+    EXPECT_NEAR(loopLevel, startLevel * 4.0f, 1e-3f) << "only the loop part is heard, at full volume";
+
+    c.ReleaseLoopSound(held);
+    EXPECT_TRUE(held->IsFadingOut());
+    EXPECT_EQ(loaded.Playing("end"), 1) << "the end part follows";
+    loaded.Advance(48000 / 2);
+    EXPECT_EQ(loaded.Playing("loop"), 0);
+    EXPECT_NEAR(loaded.Level(), startLevel * 2.0f, 1e-3f) << "only the end part is heard";
+    loaded.Advance(48000);
+    loaded.Advance(16 * 48);
+    EXPECT_EQ(loaded.Playing("end"), 0) << "the end part plays once";
+    EXPECT_EQ(loaded.Level(), 0.0f);
+}
+
+TEST(AudioSystemPlayTest, ALoopWithoutAFadeStepsAsEachPartEnds)
+{
+    const struct
+    {
+        const char* rows;
+        const char* ending; // "stop" stops the loop part's sound, "release" gives it back
+    } cases[] = {{",wind,start,loop,end,0\n", "stop"},
+                 {",wind,start,loop,end,0\n", "release"},
+                 {",wind,,loop,end,0\n", "stop"}};
+    for (const auto& kase : cases)
+    {
+        LoopingCatalogue loaded(kase.rows);
+        AudioSystem& c = loaded.catalogue;
+        const bool hasStart = std::string(kase.rows).find("start") != std::string::npos;
+        Sound* held = c.PlayHandle(c.LookupName("wind"), 0, CataloguePlacement::Flat(1.0f), 0, nullptr);
+        ASSERT_NE(held, nullptr) << kase.rows;
+        loaded.Advance(0);
+        EXPECT_EQ(loaded.Playing("start"), hasStart ? 1 : 0) << kase.rows;
+        EXPECT_EQ(loaded.Playing("loop"), hasStart ? 0 : 1) << "without a start part the loop starts at once";
+        if (hasStart)
+        {
+            loaded.Advance(48000 - 256);
+            EXPECT_EQ(loaded.Playing("loop"), 0) << "no cross-fade without a fade time";
+            loaded.Advance(512); // the start part's end reaches its callback
+            loaded.Advance(0);
+            EXPECT_EQ(loaded.Playing("start"), 0);
+            EXPECT_EQ(loaded.Playing("loop"), 1) << kase.rows;
+        }
+        EXPECT_FALSE(held->IsFadingIn()) << "at full volume at once";
+        if (std::string(kase.ending) == "stop")
+        {
+            held->Stop(true);
+            loaded.Advance(0);
+        }
+        else
+        {
+            c.ReleaseLoopSound(held);
+        }
+        EXPECT_EQ(loaded.Playing("loop"), 0) << kase.ending;
+        EXPECT_EQ(loaded.Playing("end"), 1) << kase.ending;
+    }
+}
+
+TEST(AudioSystemPlayTest, ALoopWhoseSoundStopsDuringItsStartPartEndsThere)
+{
+    LoopingCatalogue loaded(",wind,start,loop,end,0\n");
+    AudioSystem& c = loaded.catalogue;
+    Sound* held = c.PlayHandle(c.LookupName("wind"), 0, CataloguePlacement::Flat(1.0f), 0, nullptr);
+    ASSERT_NE(held, nullptr);
+    loaded.Advance(0);
+    ASSERT_EQ(loaded.Playing("start"), 1);
+    held->Stop(true);
+    loaded.Advance(0);
+    EXPECT_EQ(loaded.Playing("end"), 1) << "the end part follows at once";
+    loaded.Advance(48000 + 512);
+    loaded.Advance(0);
+    EXPECT_EQ(loaded.Playing("loop"), 0) << "the start part's end plays nothing into a sound given up";
+}
+
+TEST(AudioSystemPlayTest, TwentyLoopsPlayAtOnceAndResetPlayersFreesThem)
+{
+    LoopingCatalogue loaded(",wind,,stream,,0\n");
+    AudioSystem& c = loaded.catalogue;
+    const int32_t wind = c.LookupName("wind");
+    EXPECT_EQ(c.GetHandleType(wind), 1) << "a loop of a stream part";
+    for (int i = 0; i < AudioSystem::kMaxLoopPlayers; ++i)
+    {
+        ASSERT_NE(c.PlayHandle(wind, 0, CataloguePlacement::Flat(1.0f), 0, nullptr), nullptr) << i;
+    }
+    Sound* refused = loaded.sound->ReserveSound(1);
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(c.PlayHandle(wind, 0, CataloguePlacement::Flat(1.0f), 0, refused), nullptr);
+    EXPECT_FALSE(refused->IsReserved()) << "given back";
+
+    c.ResetPlayers();
+    Sound* again = c.PlayHandle(wind, 0, CataloguePlacement::Flat(1.0f), 0, nullptr);
+    ASSERT_NE(again, nullptr) << "every player is free again";
+    EXPECT_EQ(again->GetKind(), 1);
+
+    // A sound no loop holds is only stopped.
+    Sound* plain = c.PlayHandle(c.LookupName("end"), 0, CataloguePlacement::Flat(1.0f), 0, nullptr);
+    ASSERT_NE(plain, nullptr);
+    c.ReleaseLoopSound(plain);
+    loaded.Advance(0);
+    EXPECT_EQ(loaded.Playing("end"), 0);
+}
+
+TEST(AudioSystemPlayTest, ALoopOfAPartThatCannotPlayGivesItsSoundBack)
+{
+    LoopingCatalogue loaded(",broken,start,missing,end,0\n,self,self,,,0\n");
+    AudioSystem& c = loaded.catalogue;
+    Sound* reserved = loaded.sound->ReserveSound(0);
+    ASSERT_NE(reserved, nullptr);
+    // The start part plays and then the unresolved loop part fails: no end part.
+    ASSERT_NE(c.PlayHandle(c.LookupName("broken"), 0, CataloguePlacement::Flat(1.0f), 0, reserved), nullptr);
+    loaded.Advance(0);
+    EXPECT_EQ(loaded.Playing("start"), 1);
+    EXPECT_TRUE(reserved->IsReserved());
+    loaded.Advance(48000 + 256);
+    loaded.Advance(0);
+    EXPECT_FALSE(reserved->IsReserved());
+    EXPECT_EQ(loaded.Playing("end"), 0) << "a failed part ends the loop without its end part";
+    // A loop that starts with itself runs out of players instead of recursing.
+    EXPECT_EQ(c.PlayHandle(c.LookupName("self"), 0, CataloguePlacement::Flat(1.0f), 0, nullptr), nullptr);
+    EXPECT_NE(c.PlayHandle(c.LookupName("broken"), 0, CataloguePlacement::Flat(1.0f), 0, nullptr), nullptr)
+        << "and frees them again";
 }
 
 } // namespace

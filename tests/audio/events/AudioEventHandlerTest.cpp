@@ -556,7 +556,8 @@ TEST_F(AudioEventHandlerTest, TheTickServicesACatalogueWhenOneExists)
     CatalogueSources sources;
     sources.sounds = ",0,later,data/audio/b.wav,1,1,C,0,1,10,1,,,2\n";
     ASSERT_TRUE(catalogue.InitFromSources(sources, ""));
-    ASSERT_NE(catalogue.PlayHandle(catalogue.LookupName("later"), 100, 1.0f, 0, false, 0, 0, 0, nullptr),
+    ASSERT_NE(catalogue.PlayHandle(catalogue.LookupName("later"), 100,
+                                   CorvAudio::CataloguePlacement::Flat(1.0f), 0, nullptr),
               nullptr);
     m_sound.Clock().AdvanceMs(99);
     AudioEventHandler::Update();

@@ -71,5 +71,30 @@ TEST(SoundEndCallbackThreadTest, ACallbackRegisteredWhileTheFileLoadsRunsOnceOnT
     EXPECT_EQ(record.calls, 1) << "once";
 }
 
+TEST(SoundEndCallbackThreadTest, ASampleThatEndedBeforeItsCallbackWasRegisteredStillGetsItOnce)
+{
+    ScopedWorkingFolder folder;
+    ASSERT_TRUE(test::MountSoundArchive(folder, {{"tick.wav", test::ConstantWav(300, 5000)}}));
+    qm::test::SoundSystemHarness sound;
+    sound->SetCategoryVolume(1, 1.0f);
+    ASSERT_TRUE(sound->RegisterSampleFile(2, "tick.wav"));
+    ASSERT_NE(sound->PlaySound(2, 0, 1, 0, 1, 1, 0.5f, 1, false, nullptr), nullptr);
+    sound.Tick(10); // loaded
+    SampleSound* sample = sound->PlaySound(2, 0, 1, 0, 1, 1, 0.5f, 1, false, nullptr);
+    ASSERT_NE(sample, nullptr);
+    ASSERT_GE(sample->GetHandleIndex(), 0) << "a loaded file starts at once";
+    // The mixer's thread plays it out before the caller gets to register.
+    std::thread mixer([&] { sound.Render(1024); });
+    mixer.join();
+    EndRecord record;
+    ASSERT_TRUE(sound->RegisterEndCallback(sample, &RecordEnd, &record));
+    sound.Tick(10);
+    EXPECT_EQ(record.calls, 1);
+    EXPECT_EQ(record.sound, sample);
+    sound.Render(256);
+    sound.Tick(10);
+    EXPECT_EQ(record.calls, 1) << "once";
+}
+
 } // namespace
 } // namespace CorvAudio
