@@ -2,6 +2,8 @@
 // server's messages publish and open, and the bytes of what the scripts send back.
 #include "GumpManagerTestSupport.h"
 
+#include "game_ui/gumps/GenericGumpServices.h"
+#include "game_ui/interface/InterfaceInputNeighbours.h"
 #include "game_ui/minimodels/CMiniModelType.h"
 #include "world/objects/QMEquipmentManager.h"
 #include "world/objects/QMObjectComponentEquipment.h"
@@ -318,6 +320,14 @@ TEST_F(Dialogs, AProfileKeepsWithinTheMessagesLength)
         EXPECT_EQ(bytes.size(), 12 + 2 * c.units);
         EXPECT_EQ(static_cast<size_t>(bytes[10] << 8 | bytes[11]), c.units);
     }
+}
+
+TEST_F(Dialogs, TheInterfacesProfileRequestGoesOut)
+{
+    qm_gumps::InstallGenericGumpServices();
+    GetService<qm_interface::IInterfaceInputGumps>().RequestProfile(0x0000000100000702ull);
+    qm_gumps::RemoveGenericGumpServices();
+    EXPECT_EQ(TakeSent(), (Bytes{0xB8, 0x00, 0x0C, 0x00, 0x00, 0x00, 0x07, 0x02, 0x00, 0x00, 0x00, 0x00}));
 }
 
 TEST_F(Dialogs, AProfileRequestIsTwelveBytes)

@@ -173,6 +173,21 @@ TEST_F(Monitor, OnlyChangesOfWhatTheEntryKnowsAnswer)
     EXPECT_EQ(manager->GetMonitoredWindowCount(), 0u);
 }
 
+TEST_F(Monitor, ShortMessagesReadOnlyTheBytesPresent)
+{
+    // The request id alone: kind 0 (no window), action 0: answered at once, closed.
+    Deliver(MessageBytes{0xE7, 0x00, 0x00, 0x00, 0x05});
+    EXPECT_EQ(TakeSent(), Reply(5, 0, 0, 0, 0));
+    // A highlight without its suffix field reads no duration: no window is made.
+    Deliver(MessageBytes{0xE9, 0x79, 0x1F, 0x00, 0x00, 0x00, 0x00, 'X'});
+    EXPECT_EQ(CorvUi::CorvelInterface::Get()->FindWindow("HighlightEffect"), nullptr);
+    std::string target;
+    float seconds = 1.0f;
+    ASSERT_TRUE(manager->TakePendingHighlight(target, seconds));
+    EXPECT_EQ(target, "RadarWindow");
+    EXPECT_EQ(seconds, 0.0f);
+}
+
 TEST_F(Monitor, AnUnknownKindWaitsUnderTheEmptyNameForEver)
 {
     Ask(50, 30000, 1, 1);
