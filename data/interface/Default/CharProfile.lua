@@ -3,13 +3,26 @@
 -- profile text can be edited and is sent with UpdateCharProfile when saved.
 CharProfile = {}
 CharProfile.Id = 0
+-- Shown only while a profile is on it: the window set shows its windows when it loads.
+CharProfile.Showing = false
+
+local function Hide()
+    CharProfile.Showing = false
+    WindowSetShowing("CharProfileWindow", false)
+end
 
 function CharProfile.Initialize()
-    WindowSetShowing("CharProfileWindow", false)
+    Hide()
     LabelSetText("CharProfileWindowTitle", Skin.W("Profile"))
     ButtonSetText("CharProfileWindowSave", Skin.W("Save"))
     ButtonSetText("CharProfileWindowClose", Skin.W("Close"))
     WindowRegisterEventHandler("CharProfileWindow", SystemData.Events.UPDATE_CHAR_PROFILE, "CharProfile.OnProfile")
+end
+
+function CharProfile.OnShown()
+    if not CharProfile.Showing then
+        WindowSetShowing("CharProfileWindow", false)
+    end
 end
 
 function CharProfile.OnProfile()
@@ -25,14 +38,15 @@ function CharProfile.OnProfile()
     WindowSetShowing("CharProfileWindowInfo", not own)
     WindowSetShowing("CharProfileWindowEdit", own)
     WindowSetShowing("CharProfileWindowSave", own)
+    CharProfile.Showing = true
     WindowSetShowing("CharProfileWindow", true)
 end
 
 function CharProfile.OnSave()
     UpdateCharProfile(CharProfile.Id, TextEditBoxGetText("CharProfileWindowEdit"))
-    WindowSetShowing("CharProfileWindow", false)
+    Hide()
 end
 
 function CharProfile.OnClose()
-    WindowSetShowing("CharProfileWindow", false)
+    Hide()
 end
