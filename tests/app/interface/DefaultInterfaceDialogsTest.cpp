@@ -1,7 +1,7 @@
 // The default interface's dialog windows against the shard's dialogs step: the chest the shard
 // opens, the vendor's menu, the shop's stock with its prices bought from and the sell list that
 // follows, the trade with its offer and accept, the spellbook, the vendor's profile, the book read
-// and written, and the window questions; each answer as the shard got it.
+// and written, the hue picker and the window questions; each answer as the shard got it.
 #include "DefaultInterfaceFixture.h"
 
 #include "game/handlers/TargetPacketHandler.h"
@@ -255,6 +255,31 @@ TEST_F(DefaultInterfaceTest, TheShardsDialogsOpenTheirWindowsAndTheAnswersReachT
                                                   title.begin() + 13 + static_cast<long>(newTitle.size())),
                                    newTitle);
                          EXPECT_EQ(title[13 + newTitle.size()], ' ');
+                         return true;
+                     },
+                     nullptr});
+    const std::string picker = "HuePicker" + std::to_string(kDyeTub);
+    steps.push_back(
+        {"the dye tub's hue picker", [&] { return Showing(picker); }, [&] { Click(picker + "Colors"); }});
+    std::u16string chosen;
+    steps.push_back({"a hue chosen",
+                     [&]
+                     {
+                         chosen = LabelText(picker + "Hue");
+                         return chosen.rfind(u"Hue ", 0) == 0;
+                     },
+                     [&] { Click(picker + "OK"); }});
+    steps.push_back({"the hue at the shard",
+                     [&]
+                     {
+                         const auto replies = Sent(*shard, 0x95);
+                         if (replies.size() != 1 || Find(picker) != nullptr)
+                             return false;
+                         const auto& b = replies[0];
+                         EXPECT_EQ(b.size(), 9u);
+                         EXPECT_EQ(WordAt(b, 1), kDyeTub);
+                         EXPECT_EQ(b[5] << 8 | b[6], 0);
+                         EXPECT_EQ(u"Hue " + Wide(std::to_string(b[7] << 8 | b[8])), chosen);
                          return true;
                      },
                      nullptr});
