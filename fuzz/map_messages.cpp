@@ -1,13 +1,17 @@
-// Fuzz target for the gump manager's nine server messages: the first byte, modulo 9, picks the
-// open gump (0x24), the buy list (0x74), the sell list (0x9E), the trade (0x6F), the map details
-// (0x90), the map details with a facet (0xF5), the map command (0x56), the spellbook contents
-// (0xBF 0x1B) or the context menu (0xBF 0x14); the rest is the body behind the id (and behind the
-// sub-command). Short bodies leave their fields at 0, and no chart ever holds more than 50 points
-// or a texture side above 4096.
+// Fuzz target for the gump manager's server messages and the request for the next hotbar action:
+// the first byte, modulo 16, picks the open gump (0x24), the buy list (0x74), the sell list
+// (0x9E), the trade (0x6F), the map details (0x90), the map details with a facet (0xF5), the map
+// command (0x56), the spellbook contents (0xBF 0x1B), the context menu (0xBF 0x14), the book
+// header (0xD4), the book pages (0x66), the hue picker (0x95), the profile (0xB8), the monitor
+// request (0xE7), the highlight (0xE9) or the action request (0xea); the rest is the body behind
+// the id (and behind the sub-command). Short bodies leave their fields at 0, no chart ever holds
+// more than 50 points or a texture side above 4096, and the monitor keeps at most one entry per
+// question.
 #include "engine/core/NiInit.h"
 #include "game_ui/gumps/GumpManager.h"
 #include "game_ui/maps/CourseMap.h"
 #include "game_ui/maps/FacetMapImages.h"
+#include "game_ui/scenes/UIActions.h"
 #include "net/buffers/BasicNetBuffer.h"
 
 #include <cstddef>
@@ -35,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     qm_gumps::GumpManager* const gumps = qm_gumps::CreateGumpManager();
     const uint8_t* body = data + 1;
     const size_t bodySize = size - 1;
-    switch (data[0] % 9)
+    const size_t monitoredBefore = gumps->GetMonitoredWindowCount();
+    switch (data[0] % 16)
     {
     case 0:
         gumps->OnOpenGump(GumpMessage(0x24, body, bodySize));
@@ -63,9 +68,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 7:
         gumps->OnSpellbookContents(GumpMessage(0xBF, body, bodySize));
         break;
-    default:
+    case 8:
         gumps->OnContextMenu(GumpMessage(0xBF, body, bodySize));
         break;
+    case 9:
+        gumps->OnBookHeader(GumpMessage(0xD4, body, bodySize));
+        break;
+    case 10:
+        gumps->OnBookPages(GumpMessage(0x66, body, bodySize));
+        break;
+    case 11:
+        gumps->OnHuePicker(GumpMessage(0x95, body, bodySize));
+        break;
+    case 12:
+        gumps->OnCharProfile(GumpMessage(0xB8, body, bodySize));
+        break;
+    case 13:
+        gumps->OnMonitorRequest(GumpMessage(0xE7, body, bodySize));
+        if (gumps->GetMonitoredWindowCount() > monitoredBefore + 1)
+            __builtin_trap();
+        break;
+    case 14:
+        gumps->OnHighlight(GumpMessage(0xE9, body, bodySize));
+        break;
+    default:
+    {
+        // A fresh request: only a value of 1 arms it.
+        qm_scenes::UIActions* const actions = qm_scenes::CreateUIActions();
+        actions->OnRequest(GumpMessage(0xEA, body, bodySize));
+        const bool arming = bodySize >= 2 && body[0] == 0 && body[1] == 1;
+        if (actions->IsRequestPending() != arming)
+            __builtin_trap();
+        qm_scenes::DestroyUIActions();
+        break;
+    }
     }
     if (bodySize >= 4)
     {

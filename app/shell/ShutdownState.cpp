@@ -36,6 +36,7 @@
 #include "game_ui/items/QMItemPropertiesManager.h"
 #include "game_ui/maps/CourseMap.h"
 #include "game_ui/scenes/PaperdollTextures.h"
+#include "game_ui/scenes/UIActions.h"
 #include "net/core/GameServerConnection.h"
 #include "net/core/GenericCommandDispatcher.h"
 #include "net/core/LoginServerConnection.h"
@@ -137,6 +138,7 @@ void ShutdownState::Enter(AppState* /*previous*/)
     HandlerInstance<DamagePacketHandler>::Destroy();
     HandlerInstance<GenericGump2MessageHandler>::Destroy();
     qm_gumps::DestroyGumpManager();
+    qm_scenes::DestroyUIActions();
     qm_maps::ClearCourseMaps();
     HandlerInstance<AbilityUpdateMessageHandler>::Destroy();
     HandlerInstance<OpenPaperdollPacketHandler>::Destroy();

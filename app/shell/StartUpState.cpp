@@ -49,6 +49,7 @@
 #include "game_ui/gumps/GumpManager.h"
 #include "game_ui/interface/GameInterface.h"
 #include "game_ui/scenes/PaperdollTextures.h"
+#include "game_ui/scenes/UIActions.h"
 #include "net/core/GameServerConnection.h"
 #include "net/core/GenericCommandDispatcher.h"
 #include "net/core/LoginServerConnection.h"
@@ -211,6 +212,7 @@ void StartUpState::Enter(AppState* /*previous*/)
     HandlerInstance<GenericGump2MessageHandler>::Create()->RegisterHandlers(interfaceHost);
     qm_gumps::CreateGumpManager()->RegisterHandlers(interfaceHost);
     qm_gumps::SetObjectHandleSettingsSource(&ReadObjectHandleSettings);
+    qm_scenes::CreateUIActions()->RegisterHandler(); // the server's request for the next hotbar action
     // The ability handler's buff store and the damage numbers' table live on the interface's
     // host until the interface start binds them itself.
     CreateBuffDebuffSystem()->RegisterScriptData(interfaceHost);

@@ -1,4 +1,5 @@
-// The generic gumps behind the handlers', the world's and the interface input's gump services.
+// The generic gumps behind the handlers', the world's and the interface input's gump services (the
+// input's profile request goes out through the gump manager's sender).
 #include "game_ui/gumps/GenericGumpServices.h"
 
 #include "core/static/ServiceSlot.h"
@@ -6,8 +7,8 @@
 #include "game/handlers/HandlerServices.h"
 #include "game_ui/gumps/GenericGump.h"
 #include "game_ui/gumps/GenericGumpReply.h"
+#include "game_ui/gumps/GumpManager.h"
 #include "game_ui/interface/InterfaceInputNeighbours.h"
-#include "game_ui/interface/StandInNeighbours.h"
 #include "world/objects/WorldStateServices.h"
 
 namespace qm_gumps
@@ -33,7 +34,6 @@ public:
     void CloseDisposableGumps() override { qm_gumps::CloseDisposableGumps(); }
 };
 
-// The profile request stays with the interface's stand-in until the gump manager takes it.
 class GenericGumpInputService final : public qm_interface::IInterfaceInputGumps
 {
 public:
@@ -47,7 +47,7 @@ public:
     }
     void RequestProfile(uint64_t objectId) override
     {
-        qm_interface::GetStandInNeighbours().RequestProfile(objectId);
+        SendCharProfileRequest(static_cast<uint32_t>(objectId));
     }
 };
 

@@ -1,9 +1,11 @@
 // The gump manager's life, its message bindings, the routing of the UI's answers, the open-gump
-// message (containers, shops, spellbooks) and the container window's close function.
+// message (containers, shops, spellbooks), the container window's close function and the order
+// of the dialogs' script functions.
 #include "game_ui/gumps/GumpManager.h"
 
 #include "core/events/BaseProcessorObj.h"
 #include "core/events/Event.h"
+#include "game_ui/gumps/GumpManagerFunctions.h"
 #include "game_ui/gumps/GumpVariables.h"
 #include "game_ui/interface/InterfaceShell.h"
 #include "game_ui/interface/NamedWindows.h"
@@ -25,8 +27,16 @@ namespace
 std::unique_ptr<GumpManager> g_gumpManager;
 
 // The UI's answers, in their subscription order.
-constexpr uint32_t kManagerEvents[] = {kEventTradeSendClose, kEventTradeSendAccept, kEventTradeSendGold,
-                                       kEventShopOfferAccept, kEventShopCancelOffer};
+constexpr uint32_t kManagerEvents[] = {kEventTradeSendClose,  kEventTradeSendAccept, kEventTradeSendGold,
+                                       kEventShopOfferAccept, kEventShopCancelOffer, kEventWindowCreated,
+                                       kEventWindowDestroyed, kEventWindowHidden,    kEventWindowShown};
+
+// The main messages the manager binds on the game connection.
+constexpr uint8_t kManagerMessages[] = {kOpenGumpMessage,    kBuyListMessage,          kSellListMessage,
+                                        kSecureTradeMessage, kCourseMapMessage,        kCourseMapFacetMessage,
+                                        kCharProfileMessage, kCourseMapCommandMessage, kHuePickerMessage,
+                                        kBookHeaderMessage,  kBookPagesMessage,        kMonitorRequestMessage,
+                                        kHighlightMessage};
 
 // Holds no state: every event goes to the manager of the moment, or nowhere.
 class GumpEventProcessor final : public BaseProcessorObj
@@ -68,11 +78,11 @@ int GumpManagerOnCloseContainerFunction(lua_State* state)
 
 GumpManager::~GumpManager()
 {
+    InstallHighlightSource(false);
     const std::shared_ptr<GameServerConnection> bound = m_bound.lock();
     if (bound == nullptr || bound != GetGameServerConnection())
         return;
-    for (const uint8_t id : {kOpenGumpMessage, kBuyListMessage, kSellListMessage, kSecureTradeMessage,
-                             kCourseMapMessage, kCourseMapFacetMessage, kCourseMapCommandMessage})
+    for (const uint8_t id : kManagerMessages)
         RegisterMessageHandler(id, nullptr);
     if (GenericCommandDispatcher* const dispatcher = GetGenericCommandDispatcher())
     {
@@ -83,9 +93,9 @@ GumpManager::~GumpManager()
 
 void GumpManager::RegisterHandlers(LuaScriptHost* host)
 {
-    // The dialogs' messages in their fixed order; the books, the hue picker, the profile and the
-    // window monitor bind theirs at their places among them.
-    if (const std::shared_ptr<GameServerConnection> connection = GetGameServerConnection())
+    // The dialogs' messages in their fixed order.
+    const std::shared_ptr<GameServerConnection> connection = GetGameServerConnection();
+    if (connection != nullptr)
     {
         RegisterMessageHandler(kOpenGumpMessage, MakeClassCallback(this, &GumpManager::OnOpenGump));
         RegisterMessageHandler(kBuyListMessage, MakeClassCallback(this, &GumpManager::OnBuyList));
@@ -94,8 +104,12 @@ void GumpManager::RegisterHandlers(LuaScriptHost* host)
         RegisterMessageHandler(kCourseMapMessage, MakeClassCallback(this, &GumpManager::OnCourseMap));
         RegisterMessageHandler(kCourseMapFacetMessage,
                                MakeClassCallback(this, &GumpManager::OnCourseMapFacet));
+        RegisterMessageHandler(kCharProfileMessage, MakeClassCallback(this, &GumpManager::OnCharProfile));
         RegisterMessageHandler(kCourseMapCommandMessage,
                                MakeClassCallback(this, &GumpManager::OnCourseMapCommand));
+        RegisterMessageHandler(kHuePickerMessage, MakeClassCallback(this, &GumpManager::OnHuePicker));
+        RegisterMessageHandler(kBookHeaderMessage, MakeClassCallback(this, &GumpManager::OnBookHeader));
+        RegisterMessageHandler(kBookPagesMessage, MakeClassCallback(this, &GumpManager::OnBookPages));
         m_bound = connection;
     }
     if (GenericCommandDispatcher* const dispatcher = GetGenericCommandDispatcher())
@@ -105,6 +119,12 @@ void GumpManager::RegisterHandlers(LuaScriptHost* host)
         dispatcher->RegisterHandler(kContextMenuCommand,
                                     MakeClassCallback(this, &GumpManager::OnContextMenu));
     }
+    if (connection != nullptr)
+    {
+        RegisterMessageHandler(kMonitorRequestMessage,
+                               MakeClassCallback(this, &GumpManager::OnMonitorRequest));
+        RegisterMessageHandler(kHighlightMessage, MakeClassCallback(this, &GumpManager::OnHighlight));
+    }
     // A second subscription of the same processor is refused by the event processor.
     if (CorvUi::IUiEventBus* const bus = GetService<qm_interface::IInterfaceApplication>().GetEventBus())
     {
@@ -112,8 +132,18 @@ void GumpManager::RegisterHandlers(LuaScriptHost* host)
             bus->AddHandler(&g_gumpEventProcessor, id, &g_gumpEventProcessor);
     }
     if (host != nullptr)
+    {
+        host->RegisterFunction("UpdateCharProfile", &UpdateCharProfileFunction);
+        host->RegisterFunction("HuePickerColorSelected", &HuePickerColorSelectedFunction);
         host->RegisterFunction("GumpManagerOnCloseContainer", &GumpManagerOnCloseContainerFunction);
+        host->RegisterFunction("GumpManagerRequestBookPages", &GumpManagerRequestBookPagesFunction);
+        host->RegisterFunction("GumpManagerSendBookPages", &GumpManagerSendBookPagesFunction);
+        host->RegisterFunction("GumpManagerSendAuthorTitle", &GumpManagerSendAuthorTitleFunction);
+        host->RegisterFunction("GumpManagerGetPlayerFaceType", &GumpManagerGetPlayerFaceTypeFunction);
+        host->RegisterFunction("GumpManagerSetPlayerFaceType", &GumpManagerSetPlayerFaceTypeFunction);
+    }
     SetGumpInt("WindowData.ContextMenu.hideMenu", 0);
+    InstallHighlightSource(true);
 }
 
 void GumpManager::OnEvent(const Event& event)
@@ -140,6 +170,18 @@ void GumpManager::OnEvent(const Event& event)
         break;
     case kEventShopCancelOffer:
         CancelShopOffer();
+        break;
+    case kEventWindowCreated:
+    case kEventWindowDestroyed:
+    case kEventWindowHidden:
+    case kEventWindowShown:
+        if (const auto* const display = dynamic_cast<const CorvUi::WindowDisplayEvent*>(&event))
+        {
+            constexpr WindowDisplayChange kChanges[] = {
+                WindowDisplayChange::kCreated, WindowDisplayChange::kDestroyed, WindowDisplayChange::kHidden,
+                WindowDisplayChange::kShown};
+            OnWindowDisplayChange(display->GetWindowName(), kChanges[event.GetId() - kEventWindowCreated]);
+        }
         break;
     default:
         break;

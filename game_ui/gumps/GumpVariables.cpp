@@ -66,10 +66,16 @@ bool ReadGumpNumberTable(const char* dottedName, std::vector<double>& values)
 int32_t ReadGumpInt(const char* dottedName)
 {
     double value = 0.0;
-    if (!ReadGumpNumber(dottedName, value) || !std::isfinite(value) || std::fabs(value) >= 9.2e18)
+    if (!ReadGumpNumber(dottedName, value))
         return 0;
-    // Ids above 2^31 come back from the scripts as unsigned numbers: their low 32 bits are kept.
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(std::trunc(value))));
+    return static_cast<int32_t>(GumpNumberBits(value));
+}
+
+uint32_t GumpNumberBits(double value)
+{
+    if (!std::isfinite(value) || std::fabs(value) >= 9.2e18)
+        return 0;
+    return static_cast<uint32_t>(static_cast<int64_t>(std::trunc(value)));
 }
 
 void DispatchGumpEvent(uint32_t eventId)

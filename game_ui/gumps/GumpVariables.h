@@ -27,6 +27,10 @@ bool ReadGumpNumberTable(const char* dottedName, std::vector<double>& values);
 // A number truncated toward zero to 32 bits; 0 when missing.
 int32_t ReadGumpInt(const char* dottedName);
 
+// The low 32 bits of a script number truncated toward zero (ids above 2^31 come from the scripts
+// as unsigned numbers); NaN and numbers beyond 64 bits are 0.
+uint32_t GumpNumberBits(double value);
+
 // At once through the application's event processor.
 void DispatchGumpEvent(uint32_t eventId);
 // At the interface's next update.

@@ -18,6 +18,7 @@ constexpr uint16_t kDialogCoinsGraphic = 0x0EED;
 constexpr uint16_t kDialogBottleGraphic = 0x0F3F;
 constexpr uint16_t kDialogScrollGraphic = 0x0F40;
 constexpr uint16_t kDialogSpellbookGraphic = kDialogScrollGraphic;
+constexpr uint16_t kDialogBookGraphic = kDialogScrollGraphic;
 
 ContainerItemRecord DialogItem(uint32_t serial, uint16_t graphic, uint32_t container, uint16_t amount,
                                uint16_t x, uint8_t grid)
@@ -39,6 +40,16 @@ uint32_t ReadDialogWord(const MessageBytes& message, size_t at)
            static_cast<uint32_t>(message[at + 2]) << 8 | message[at + 3];
 }
 
+std::vector<ShardBookPage> BookPages(uint16_t page)
+{
+    using namespace scripted_dialogs;
+    if (page == 1)
+        return {{1, {kBookFirstLine, kBookSecondLine}}};
+    if (page == 2)
+        return {{2, {kBookLastPageLine}}};
+    return {{page, {}}};
+}
+
 MessageBytes VendorMenu()
 {
     using namespace scripted_dialogs;
@@ -56,6 +67,12 @@ std::vector<MessageBytes> BuildDialogStepMessages(const ShardConfig& config)
     const auto at = [&](int dx, int dy)
     { return WorldItem{0, 0, 1, static_cast<uint16_t>(x + dx), static_cast<uint16_t>(y + dy), z, 0}; };
     std::vector<MessageBytes> messages;
+
+    // A writable book, opened when the player uses it.
+    WorldItem writable = at(0, 2);
+    writable.serial = kBook;
+    writable.graphic = kDialogBookGraphic;
+    messages.push_back(BuildItemMessage(writable));
 
     // A chest with a gem and coins, opened by the server.
     WorldItem chest = at(1, 1);
@@ -119,6 +136,19 @@ std::vector<MessageBytes> BuildDialogStepMessages(const ShardConfig& config)
     messages.push_back(
         BuildSpellbookContentsMessage(kSpellbook, kDialogSpellbookGraphic, 1, {0x05, 0, 0, 0, 0, 0, 0, 0}));
     messages.push_back(BuildOpenGumpMessage(kSpellbook, 0xFFFF, 0xFFFF));
+
+    // A dye tub's hue picker, the vendor's profile, the window questions, the radar's highlight
+    // and the request for the next hotbar action.
+    WorldItem tub = at(1, -1);
+    tub.serial = kDyeTub;
+    tub.graphic = kDyeTubGraphic;
+    messages.push_back(BuildItemMessage(tub));
+    messages.push_back(BuildHuePickerMessage(kDyeTub, 0, kDyeTubGraphic));
+    messages.push_back(BuildCharProfileMessage(kVendor, kProfileTitle, kProfileAge, kProfileText));
+    messages.push_back(BuildMonitorRequestMessage(kStatusQuestion, 31004, 0, 1));
+    messages.push_back(BuildMonitorRequestMessage(kClosedBoxQuestion, 31001, kClosedBox, 0));
+    messages.push_back(BuildHighlightMessage(31007, 0, "", kHighlightMs));
+    messages.push_back(BuildUIActionRequestMessage(1));
     return messages;
 }
 
@@ -140,5 +170,17 @@ std::vector<MessageBytes> AnswerDialogMessage(const ShardConfig& config, const M
     // A context-menu request on anything: the vendor's menu.
     if (message[0] == 0xBF && message[3] == 0x00 && message[4] == 0x13)
         return {VendorMenu()};
+    // The book used: its header, whose window then asks for its pages.
+    if (message[0] == 0x06 && ReadDialogWord(message, 1) == kBook)
+        return {BuildBookHeaderMessage(kBook, 1, 1, 2, kBookTitle, kBookAuthor)};
+    // A page request of the book: that page.
+    if (message[0] == 0x66 && message.size() == 13 && ReadDialogWord(message, 3) == kBook &&
+        message[11] == 0xFF && message[12] == 0xFF)
+        return {
+            BuildBookPagesMessage(kBook, BookPages(static_cast<uint16_t>(message[9] << 8 | message[10])))};
+    // A profile request: the profile of whom it names.
+    if (message[0] == 0xB8 && message.size() == 12 && message[3] == 0)
+        return {
+            BuildCharProfileMessage(ReadDialogWord(message, 4), kProfileTitle, kProfileAge, kProfileText)};
     return {};
 }

@@ -1,8 +1,12 @@
 // The test shard's dialogs step (ShardConfig::dialogsStep): a chest opened by the server, a vendor
 // with its priced stock and its shop opened, a trade partner who opens a trade, a context menu on
-// the vendor and a spellbook with its contents, all beside the player; and the shard's answers to
+// the vendor, a spellbook with its contents, a writable book, a hue picker for a dye tub, the
+// vendor's profile, window questions (the status window, a closed box), a highlight of the radar
+// and the request for the next hotbar action, all beside the player; and the shard's answers to
 // the client's dialog messages (a purchase brings the vendor's sell list, an accepted trade is
-// accepted by the partner and closed, every context-menu request gets the vendor's menu).
+// accepted by the partner and closed, every context-menu request gets the vendor's menu, the
+// book's use opens it, a page request gets the book's page, a profile request the profile of whom
+// it names).
 #pragma once
 
 #include "tools/shardlib/WorldMessages.h"
@@ -41,6 +45,23 @@ constexpr uint16_t kMenuSecondCode = 2;
 // The sell list that answers a purchase: one of the player's backpack items.
 constexpr uint32_t kSellItem = 0x40000030;
 constexpr uint16_t kSellPrice = 3;
+// The book: two pages, the second with one line.
+constexpr uint32_t kBook = 0x40000A40;
+constexpr const char* kBookTitle = "Tides of Amber";
+constexpr const char* kBookAuthor = "Mira Vale";
+constexpr const char* kBookFirstLine = "Fair winds";
+constexpr const char* kBookSecondLine = "and calm seas";
+constexpr const char* kBookLastPageLine = "The end";
+constexpr uint32_t kDyeTub = 0x40000A41;
+constexpr uint16_t kDyeTubGraphic = 0x0F3F;
+constexpr const char* kProfileTitle = "Merchant";
+constexpr const char16_t* kProfileAge = u"Young";
+constexpr const char16_t* kProfileText = u"Sells lanterns by the harbour";
+// The window questions: the status window (tell when open) and a box never opened (ask now).
+constexpr uint32_t kClosedBox = 0x40000A42;
+constexpr uint32_t kStatusQuestion = 0x00005101;
+constexpr uint32_t kClosedBoxQuestion = 0x00005102;
+constexpr uint32_t kHighlightMs = 5000;
 } // namespace scripted_dialogs
 
 std::vector<MessageBytes> BuildDialogStepMessages(const ShardConfig& config);

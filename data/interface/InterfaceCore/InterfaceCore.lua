@@ -9,7 +9,8 @@ InterfaceCore.GAME = 2
 -- Top-level windows of each set, created when the set loads and destroyed when it goes.
 InterfaceCore.WindowSets = {
     [1] = { "LoginBackdrop", "LoginWindow" },
-    [2] = { "StatusWindow", "ChatWindow", "MenuBar", "ContextMenu", "ObjectHandleWindow", "CurrentTargetWindow" },
+    [2] = { "StatusWindow", "ChatWindow", "MenuBarWindow", "ContextMenu", "ObjectHandleWindow", "CurrentTargetWindow",
+          "CharProfileWindow" },
 }
 InterfaceCore.Shown = {}
 InterfaceCore.CurrentSet = 0

@@ -1,11 +1,14 @@
 // The default interface's dialog windows against the shard's dialogs step: the chest the shard
 // opens, the vendor's menu, the shop's stock with its prices bought from and the sell list that
-// follows, the trade with its offer and accept, and the spellbook; each answer as the shard got it.
+// follows, the trade with its offer and accept, the spellbook, the vendor's profile, the book read
+// and written, the hue picker and the window questions; each answer as the shard got it.
 #include "DefaultInterfaceFixture.h"
 
+#include "game/handlers/TargetPacketHandler.h"
 #include "script/LuaScriptHost.h"
 #include "tools/shardlib/ScriptedDialogs.h"
 #include "ui/widgets/Button.h"
+#include "ui/widgets/TextEditBox.h"
 
 #include <algorithm>
 #include <memory>
@@ -44,6 +47,26 @@ std::vector<std::pair<uint8_t, uint32_t>> TradeAnswers(const TestShard& shard)
             answers.emplace_back(b[3], WordAt(b, 8));
     }
     return answers;
+}
+
+std::u16string EditText(const std::string& name)
+{
+    CorvUi::CorvelInterface* const ui = CorvUi::CorvelInterface::Get();
+    const auto* box =
+        dynamic_cast<const CorvUi::TextEditBox*>(ui != nullptr ? ui->FindWindow(name) : nullptr);
+    return box != nullptr ? box->GetText() : u"<no edit box>";
+}
+
+// The book's pages and title the client wrote back (page requests left out).
+std::vector<std::vector<uint8_t>> WrittenPages(const TestShard& shard)
+{
+    std::vector<std::vector<uint8_t>> pages;
+    for (const auto& b : Sent(shard, 0x66))
+    {
+        if (b.size() > 13 && WordAt(b, 3) == kBook)
+            pages.push_back(b);
+    }
+    return pages;
 }
 
 bool Contains(const std::u16string& text, const std::u16string& part)
@@ -178,6 +201,104 @@ TEST_F(DefaultInterfaceTest, TheShardsDialogsOpenTheirWindowsAndTheAnswersReachT
                      nullptr});
     steps.push_back({"the spellbook",
                      [&] { return Showing(book) && LabelText(book + "Spells") == u"Spells 1, 3"; }, nullptr});
+    steps.push_back({"the vendor's profile",
+                     []
+                     {
+                         return Showing("CharProfileWindow") &&
+                                LabelText("CharProfileWindowInfo") == kProfileText &&
+                                LabelText("CharProfileWindowAge") == kProfileAge;
+                     },
+                     [] { Click("CharProfileWindowClose"); }});
+    steps.push_back({"the profile closed", [] { return !Showing("CharProfileWindow"); },
+                     [] { SendUseObjectRequest(kBook); }}); // the player uses the book
+    const std::string written = "Book" + std::to_string(static_cast<int32_t>(kBook));
+    steps.push_back({"the book with its title and the shard's pages",
+                     [&]
+                     {
+                         return Showing(written) && EditText(written + "Title") == u"Tides of Amber" &&
+                                EditText(written + "Author") == u"Mira Vale" &&
+                                EditText(written + "LeftLine1") == u"Fair winds" &&
+                                EditText(written + "LeftLine2") == u"and calm seas" &&
+                                EditText(written + "RightLine1") == u"The end";
+                     },
+                     [&] { Click(written + "LeftLine3"); }});
+    steps.push_back({"a line written", [] { return true; }, [] { Type("Ink"); }});
+    steps.push_back({"the title chosen", [&] { return EditText(written + "LeftLine3") == u"Ink"; },
+                     [&] { Click(written + "Title"); }});
+    steps.push_back({"the title written", [] { return true; }, [] { Type(" II"); }});
+    std::u16string newTitle;
+    steps.push_back({"the book closed",
+                     [&]
+                     {
+                         newTitle = EditText(written + "Title");
+                         return newTitle.find(u" II") != std::u16string::npos;
+                     },
+                     [&] { Click(written + "Close"); }});
+    steps.push_back({"the page and the title at the shard",
+                     [&]
+                     {
+                         const auto pages = WrittenPages(*shard);
+                         const auto titles = Sent(*shard, 0xD4);
+                         if (Find(written) != nullptr || pages.size() != 1 || titles.size() != 1)
+                             return false;
+                         const std::string expectedLines =
+                             std::string(kBookFirstLine) + '\0' + kBookSecondLine + '\0' + "Ink" + '\0';
+                         const auto& page = pages[0];
+                         EXPECT_EQ(page[9] << 8 | page[10], 1);  // page 1
+                         EXPECT_EQ(page[11] << 8 | page[12], 3); // three lines
+                         EXPECT_EQ(std::string(page.begin() + 13, page.end()), expectedLines);
+                         const auto& title = titles[0];
+                         const size_t titleLength = title.size() > 12 ? (title[11] << 8 | title[12]) : 0;
+                         EXPECT_EQ(WordAt(title, 3), kBook);
+                         EXPECT_EQ(titleLength, newTitle.size() + 1);
+                         EXPECT_EQ(std::u16string(title.begin() + 13,
+                                                  title.begin() + 13 + static_cast<long>(newTitle.size())),
+                                   newTitle);
+                         EXPECT_EQ(title[13 + newTitle.size()], ' ');
+                         return true;
+                     },
+                     nullptr});
+    const std::string picker = "HuePicker" + std::to_string(kDyeTub);
+    steps.push_back(
+        {"the dye tub's hue picker", [&] { return Showing(picker); }, [&] { Click(picker + "Colors"); }});
+    std::u16string chosen;
+    steps.push_back({"a hue chosen",
+                     [&]
+                     {
+                         chosen = LabelText(picker + "Hue");
+                         return chosen.rfind(u"Hue ", 0) == 0;
+                     },
+                     [&] { Click(picker + "OK"); }});
+    steps.push_back({"the hue at the shard",
+                     [&]
+                     {
+                         const auto replies = Sent(*shard, 0x95);
+                         if (replies.size() != 1 || Find(picker) != nullptr)
+                             return false;
+                         const auto& b = replies[0];
+                         EXPECT_EQ(b.size(), 9u);
+                         EXPECT_EQ(WordAt(b, 1), kDyeTub);
+                         EXPECT_EQ(b[5] << 8 | b[6], 0);
+                         EXPECT_EQ(u"Hue " + Wide(std::to_string(b[7] << 8 | b[8])), chosen);
+                         return true;
+                     },
+                     nullptr});
+    steps.push_back({"the window questions answered",
+                     [&]
+                     {
+                         bool status = false;
+                         bool box = false;
+                         for (const auto& b : Sent(*shard, 0xE8))
+                         {
+                             if (b.size() != 13)
+                                 continue;
+                             status = status || (WordAt(b, 1) == kStatusQuestion && b[11] == 1 && b[12] == 1);
+                             box = box || (WordAt(b, 1) == kClosedBoxQuestion && WordAt(b, 7) == kClosedBox &&
+                                           b[11] == 0 && b[12] == 0);
+                         }
+                         return status && box;
+                     },
+                     nullptr});
     EXPECT_TRUE(RunClient(steps, 60)) << missing;
     ASSERT_TRUE(read);
     // The panel lets a trace of the world behind it through (a few levels), and the world moves.

@@ -44,9 +44,10 @@ TEST_F(DefaultInterfaceTest, LogOutFromTheMenuBarReturnsToTheLoginScreenWhereThe
     std::vector<Step> steps = Join(LogInSteps("tester", "secret"), EnterWorldSteps());
     steps.push_back(
         {"the menu bar", [] { return Showing("MenuBarLogOut"); }, [] { Click("MenuBarLogOut"); }});
-    steps.push_back(
-        {"the login screen again",
-         [this] { return !InPlayState() && Showing("LoginWindowAccount") && !Showing("MenuBar"); }, nullptr});
+    steps.push_back({"the login screen again",
+                     [this]
+                     { return !InPlayState() && Showing("LoginWindowAccount") && !Showing("MenuBarWindow"); },
+                     nullptr});
     steps = Join(steps, LogInSteps("tester", "secret"));
     steps = Join(steps, EnterWorldSteps());
     steps.push_back({"the status bar again", [] { return Showing("StatusWindow"); }, nullptr});

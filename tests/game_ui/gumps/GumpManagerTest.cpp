@@ -4,9 +4,12 @@
 
 #include "core/events/BaseProcessorObj.h"
 #include "game_ui/items/DragSlot.h"
+#include "tests/support/ScriptApiReference.h"
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 namespace GumpManagerTest
 {
@@ -23,12 +26,30 @@ using qm_gumps::IsContainerGump;
 TEST_F(GumpManagerFixture, RegistrationBindsTheDialogsAndResetsTheMenuFlag)
 {
     auto& handlers = GetGameServerConnection()->GetHandlerMap();
-    for (const int32_t id : {0x24, 0x74, 0x9E, 0x6F, 0x90, 0xF5, 0x56})
+    constexpr int32_t kBound[] = {0x24, 0x74, 0x9E, 0x6F, 0x90, 0xF5, 0xB8,
+                                  0x56, 0x95, 0xD4, 0x66, 0xE7, 0xE9};
+    for (const int32_t id : kBound)
         EXPECT_NE(handlers.handlers[static_cast<size_t>(id)], nullptr) << std::hex << id;
     EXPECT_TRUE(GetGenericCommandDispatcher()->HasHandler(0x1B));
     EXPECT_TRUE(GetGenericCommandDispatcher()->HasHandler(0x14));
-    for (const uint32_t id : {0x10025u, 0x10026u, 0x10043u, 0x10027u, 0x10028u})
+    for (const uint32_t id :
+         {0x10025u, 0x10026u, 0x10043u, 0x10027u, 0x10028u, 0x40019u, 0x4001Au, 0x4001Bu, 0x4001Cu})
         EXPECT_EQ(shell.bus.SubscriberCount(id), 1u) << std::hex << id;
+    // The script functions in their fixed order.
+    std::vector<std::string> functions;
+    const LuaFunctionRegistry& table = Host().GetRegistrationTable();
+    for (size_t i = 0; i < table.GetCount(); ++i)
+    {
+        const std::string name = table.GetEntry(i).name;
+        if (name.find("Profile") != std::string::npos || name.find("HuePicker") != std::string::npos ||
+            name.rfind("GumpManager", 0) == 0)
+            functions.push_back(name);
+    }
+    EXPECT_EQ(functions,
+              (std::vector<std::string>{"UpdateCharProfile", "HuePickerColorSelected",
+                                        "GumpManagerOnCloseContainer", "GumpManagerRequestBookPages",
+                                        "GumpManagerSendBookPages", "GumpManagerSendAuthorTitle",
+                                        "GumpManagerGetPlayerFaceType", "GumpManagerSetPlayerFaceType"}));
     EXPECT_EQ(LuaType("WindowData.ContextMenu.hideMenu"), "number");
     EXPECT_EQ(Number("WindowData.ContextMenu.hideMenu"), 0.0);
 
@@ -36,7 +57,8 @@ TEST_F(GumpManagerFixture, RegistrationBindsTheDialogsAndResetsTheMenuFlag)
     manager->RegisterHandlers(&Host());
     EXPECT_EQ(shell.bus.SubscriberCount(0x10025), 1u);
     qm_gumps::DestroyGumpManager();
-    EXPECT_EQ(handlers.handlers[0x24], nullptr);
+    for (const int32_t id : kBound)
+        EXPECT_EQ(handlers.handlers[static_cast<size_t>(id)], nullptr) << std::hex << id;
     Deliver(BuildContextMenuMessage(kChest, {}));
     EXPECT_EQ(LuaType("WindowData.ContextMenu.objectId"), "nil");
     Raise(0x10025); // heard by nobody
@@ -265,6 +287,29 @@ TEST_F(Trade, TheUisAnswersGoOutAsTradeMessages)
     EXPECT_EQ(TakeSent(), Answer(3, 250, 3));
     Raise(0x10025);
     EXPECT_EQ(TakeSent(), Answer(1, 0, 0));
+}
+} // namespace
+} // namespace GumpManagerTest
+
+namespace GumpManagerTest
+{
+namespace
+{
+TEST_F(GumpManagerFixture, TheScriptFunctionsAreTheReferenceList)
+{
+    std::ifstream in(std::string(QM_UI_SOURCE_DIR) + "/ScriptApi.txt", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    LuaScriptHost host;
+    qm_gumps::DestroyGumpManager();
+    manager = qm_gumps::CreateGumpManager();
+    manager->RegisterHandlers(&host);
+    const LuaFunctionRegistry& table = host.GetRegistrationTable();
+    std::vector<std::string> names;
+    for (size_t i = 0; i < table.GetCount(); ++i)
+        names.emplace_back(table.GetEntry(i).name);
+    const NameDifferences differences = CompareRegisteredNames(ParseScriptApi(text), names, {"gump-manager"});
+    EXPECT_EQ(differences.missing, std::vector<std::string>{});
+    EXPECT_EQ(differences.unexpected, std::vector<std::string>{});
 }
 } // namespace
 } // namespace GumpManagerTest

@@ -27,6 +27,8 @@
 #include "world/objects/QMObjectComponentMobileStatus.h"
 #include "world/objects/QMObjectComponentPlayerStatus.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,7 +67,8 @@ protected:
         NiInit(nullptr);
         InterfaceLife::SetUp();
         for (const char* name :
-             {"ContainerWindow", "TradeWindow", "Shopkeeper", "Spellbook", "ContextMenu", "CourseMapWindow"})
+             {"ContainerWindow", "TradeWindow", "Shopkeeper", "Spellbook", "ContextMenu", "CourseMapWindow",
+              "BookTemplate", "HuePickerWindow", "HighlightEffectWindow"})
             factory.templates[name] = [](const std::string& made) { return WindowTest::MakeDef(made); };
         shell.factory = &factory;
         ownsDefinitions = !MessageDefinitionTableExists();
@@ -97,8 +100,8 @@ protected:
     // A whole message as the running connection's framing hands it on.
     void Deliver(const MessageBytes& message)
     {
-        const bool variable =
-            message[0] != 0x24 && message[0] != 0x56 && message[0] != 0x90 && message[0] != 0xF5;
+        constexpr uint8_t kFixed[] = {0x24, 0x56, 0x90, 0xF5, 0x95, 0xE7, 0xE9, 0xEA};
+        const bool variable = std::find(std::begin(kFixed), std::end(kFixed), message[0]) == std::end(kFixed);
         DispatchMessage(GetGameServerConnection()->GetHandlerMap(), message[0],
                         ReceiveBuilt(message, variable));
     }
