@@ -10,14 +10,12 @@
 #include "net/core/MessageDefinitionTable.h"
 #include "script/LuaScriptHost.h"
 #include "tests/game/handlers/HandlerTestMessages.h"
-#include "tests/support/ScriptApiReference.h"
+#include "tests/support/ScriptApiHostCheck.h"
 #include "tests/support/game_ui/FakeTargetingWorld.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -151,17 +149,9 @@ TEST_F(TargetingServicesTest, TheGameWorldLaysTheRequestsOutOnTheWire)
 
 TEST(TargetingFunctionNames, TheRegisteredNamesAreTheReferenceList)
 {
-    std::ifstream in(std::string(QM_UI_SOURCE_DIR) + "/ScriptApi.txt", std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const ScriptApiReference reference = ParseScriptApi(text);
-    ASSERT_TRUE(reference.errors.empty());
     LuaScriptHost host;
     qm_actions::RegisterTargetingLuaFunctions(host);
-    const LuaFunctionRegistry& table = host.GetRegistrationTable();
-    std::vector<std::string> names;
-    for (size_t i = 0; i < table.GetCount(); ++i)
-        names.emplace_back(table.GetEntry(i).name);
-    const NameDifferences differences = CompareRegisteredNames(reference, names, {"targeting"});
+    const NameDifferences differences = CompareHostWithScriptApi(host, {"targeting"});
     EXPECT_EQ(differences.missing, std::vector<std::string>{});
     EXPECT_EQ(differences.unexpected, std::vector<std::string>{});
 }

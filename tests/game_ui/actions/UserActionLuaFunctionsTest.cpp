@@ -5,14 +5,11 @@
 #include "game_ui/actions/QMUserActionRegistry.h"
 #include "script/LuaScriptHost.h"
 #include "script/ScriptVarSetters.h"
-#include "tests/support/ScriptApiReference.h"
+#include "tests/support/ScriptApiHostCheck.h"
 #include "tests/support/game_ui/RecordingUserActions.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
-
-#include <fstream>
-#include <iterator>
 
 namespace
 {
@@ -177,17 +174,9 @@ TEST_F(UserActionAccessors, MissingOrMistypedArgumentsRaiseTheHostsErrorUnderThe
 
 TEST(UserActionFunctionNames, TheRegisteredNamesAreTheReferenceList)
 {
-    std::ifstream in(std::string(QM_UI_SOURCE_DIR) + "/ScriptApi.txt", std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const ScriptApiReference reference = ParseScriptApi(text);
-    ASSERT_TRUE(reference.errors.empty());
     LuaScriptHost host;
     qm_actions::RegisterUserActionLuaFunctions(host);
-    const LuaFunctionRegistry& table = host.GetRegistrationTable();
-    std::vector<std::string> names;
-    for (size_t i = 0; i < table.GetCount(); ++i)
-        names.emplace_back(table.GetEntry(i).name);
-    const NameDifferences differences = CompareRegisteredNames(reference, names, {"user-actions"});
+    const NameDifferences differences = CompareHostWithScriptApi(host, {"user-actions"});
     EXPECT_EQ(differences.missing, std::vector<std::string>{});
     EXPECT_EQ(differences.unexpected, std::vector<std::string>{});
     EXPECT_TRUE(differences.duplicated.empty());

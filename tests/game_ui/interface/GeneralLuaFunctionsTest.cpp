@@ -16,7 +16,7 @@
 #include "game_ui/interface/SpeechInput.h"
 #include "game_ui/interface/WebLinks.h"
 #include "net/core/GameServerConnection.h"
-#include "tests/support/ScriptApiReference.h"
+#include "tests/support/ScriptApiHostCheck.h"
 #include "tests/support/net/NetTestHelpers.h"
 #include "tests/support/world/PlayerMovementWorld.h"
 #include "world/objects/QMEquipmentManager.h"
@@ -121,17 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GeneralFunctions, TheRegisteredNamesAreTheReferenceList)
 {
-    std::ifstream in(std::string(QM_UI_SOURCE_DIR) + "/ScriptApi.txt", std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const ScriptApiReference reference = ParseScriptApi(text);
-    ASSERT_TRUE(reference.errors.empty());
     LuaScriptHost host;
     qm_interface::RegisterInterfaceLuaFunctions(host);
-    const LuaFunctionRegistry& table = host.GetRegistrationTable();
-    std::vector<std::string> names;
-    for (size_t i = 0; i < table.GetCount(); ++i)
-        names.emplace_back(table.GetEntry(i).name);
-    const NameDifferences differences = CompareRegisteredNames(reference, names, {"game-interface"});
+    const NameDifferences differences = CompareHostWithScriptApi(host, {"game-interface"});
     EXPECT_EQ(differences.missing, std::vector<std::string>{});
     EXPECT_EQ(differences.unexpected, std::vector<std::string>{});
     EXPECT_TRUE(differences.duplicated.empty());

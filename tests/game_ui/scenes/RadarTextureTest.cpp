@@ -2,6 +2,7 @@
 // world, the largest zoom of an area, the teleport request without a radar, the facet tables, the
 // due-check of the image and the texture coordinates the radar model publishes.
 #include "RadarTestSupport.h"
+#include "tests/support/ScriptApiHostCheck.h"
 
 namespace RadarTest
 {
@@ -314,6 +315,16 @@ TEST_F(RadarFixture, TheCentreMovedEventRecentresTheRadarThatFollowsNobodyOnlyWi
     EXPECT_EQ(radar.GetCentreX(), 400) << "no player, nothing happens";
     qm_scenes::DestroyRadarTexture();
     EXPECT_EQ(application.bus.SubscriberCount(qm_scenes::kRadarCentreMovedEvent), 0u);
+}
+
+TEST(RadarFunctionNames, TheRegisteredNamesAreTheReferenceList)
+{
+    LuaScriptHost host;
+    qm_scenes::RegisterRadarLuaFunctions(host);
+    const NameDifferences differences = CompareHostWithScriptApi(host, {"radar"});
+    EXPECT_EQ(differences.missing, std::vector<std::string>{});
+    EXPECT_EQ(differences.unexpected, std::vector<std::string>{});
+    EXPECT_TRUE(differences.duplicated.empty());
 }
 } // namespace
 } // namespace RadarTest

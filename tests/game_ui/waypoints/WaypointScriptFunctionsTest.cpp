@@ -4,6 +4,7 @@
 
 #include "game_ui/waypoints/WaypointScriptFunctions.h"
 #include "script/LuaScriptHost.h"
+#include "tests/support/ScriptApiHostCheck.h"
 #include "tests/support/game_ui/ScriptCallResults.h"
 
 namespace qm_waypoints
@@ -118,6 +119,16 @@ TEST_F(WaypointScripts, WithoutAManagerTheFunctionsAnswerNothing)
     EXPECT_EQ(Call("QMCreateUserWaypoint(1, 5, 6, 0, towstring('Camp'))"), "");
     EXPECT_TRUE(m_messages.empty());
     EXPECT_EQ(m_manager.GetLocalWaypointCount(), 2u);
+}
+
+TEST(WaypointFunctionNames, TheRegisteredNamesAreTheReferenceList)
+{
+    LuaScriptHost host;
+    RegisterWaypointScriptFunctions(host);
+    const NameDifferences differences = CompareHostWithScriptApi(host, {"waypoints"});
+    EXPECT_EQ(differences.missing, std::vector<std::string>{});
+    EXPECT_EQ(differences.unexpected, std::vector<std::string>{});
+    EXPECT_TRUE(differences.duplicated.empty());
 }
 } // namespace
 } // namespace qm_waypoints
