@@ -5,15 +5,13 @@
 #include "game_ui/actions/UserActionFamily.h"
 #include "script/LuaScriptHost.h"
 #include "script/ScriptVarSetters.h"
-#include "tests/support/ScriptApiReference.h"
+#include "tests/support/ScriptApiHostCheck.h"
 #include "tests/support/game_ui/RecordingUserActions.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 namespace
 {
@@ -255,9 +253,7 @@ TEST(UserActionRegistryFamilies, InitializeRegistersEveryGroupInOrderThenLoadsTh
     }
 
     // Every constant of the reference list, and nothing else (no constant for 69).
-    std::ifstream in(std::string(QM_UI_SOURCE_DIR) + "/ScriptApi.txt", std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const ScriptApiReference reference = ParseScriptApi(text);
+    const ScriptApiReference reference = ReadCheckedInScriptApi();
     ASSERT_TRUE(reference.errors.empty());
     const ScriptApiSection* constants = nullptr;
     for (const ScriptApiSection& section : reference.sections)

@@ -4,12 +4,10 @@
 
 #include "core/events/BaseProcessorObj.h"
 #include "game_ui/items/DragSlot.h"
-#include "tests/support/ScriptApiReference.h"
+#include "tests/support/ScriptApiHostCheck.h"
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
-#include <iterator>
 
 namespace GumpManagerTest
 {
@@ -297,17 +295,11 @@ namespace
 {
 TEST_F(GumpManagerFixture, TheScriptFunctionsAreTheReferenceList)
 {
-    std::ifstream in(std::string(QM_UI_SOURCE_DIR) + "/ScriptApi.txt", std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     LuaScriptHost host;
     qm_gumps::DestroyGumpManager();
     manager = qm_gumps::CreateGumpManager();
     manager->RegisterHandlers(&host);
-    const LuaFunctionRegistry& table = host.GetRegistrationTable();
-    std::vector<std::string> names;
-    for (size_t i = 0; i < table.GetCount(); ++i)
-        names.emplace_back(table.GetEntry(i).name);
-    const NameDifferences differences = CompareRegisteredNames(ParseScriptApi(text), names, {"gump-manager"});
+    const NameDifferences differences = CompareHostWithScriptApi(host, {"gump-manager"});
     EXPECT_EQ(differences.missing, std::vector<std::string>{});
     EXPECT_EQ(differences.unexpected, std::vector<std::string>{});
 }
