@@ -14,7 +14,7 @@ using namespace plat::sound;
 namespace
 {
 // The kinds' type names, in the order of the filter type keys.
-const char* TypeName(int index)
+const char* FilterTypeName(int index)
 {
     return kAudioFilterNames[index].data();
 }
@@ -75,7 +75,7 @@ bool DistanceMix::DistanceValue(bool global, float distanceSq, bool is3D, float&
 
 FilterProviderSlot DelayFilter::s_provider{"Delay Filter"};
 
-DelayFilter::DelayFilter(const char* name) : StagedFilter(name, TypeName(0), false) {}
+DelayFilter::DelayFilter(const char* name) : StagedFilter(name, FilterTypeName(0), false) {}
 
 void DelayFilter::Attach(SampleHandle sample, bool is3D)
 {
@@ -164,20 +164,20 @@ void CutoffFilter::CloseProvider()
 
 FilterProviderSlot LowPassFilter::s_provider{"LowPass Filter"};
 
-LowPassFilter::LowPassFilter(const char* name) : CutoffFilter(name, TypeName(1), s_provider, "Lowpass Cutoff")
+LowPassFilter::LowPassFilter(const char* name) : CutoffFilter(name, FilterTypeName(1), s_provider, "Lowpass Cutoff")
 {
 }
 
 FilterProviderSlot HighPassFilter::s_provider{"HighPass Filter"};
 
 HighPassFilter::HighPassFilter(const char* name)
-    : CutoffFilter(name, TypeName(3), s_provider, "Highpass Cutoff")
+    : CutoffFilter(name, FilterTypeName(3), s_provider, "Highpass Cutoff")
 {
 }
 
 // Occlusion.
 
-OcclusionFilter::OcclusionFilter(const char* name) : Filter(name, TypeName(2), false) {}
+OcclusionFilter::OcclusionFilter(const char* name) : Filter(name, FilterTypeName(2), false) {}
 
 void OcclusionFilter::Update(SampleHandle sample, float distanceSq, bool is3D)
 {
@@ -201,7 +201,7 @@ void OcclusionFilter::Update(SampleHandle sample, float distanceSq, bool is3D)
 
 // Reverb.
 
-ReverbFilter::ReverbFilter(const char* name) : Filter(name, TypeName(4), true) {}
+ReverbFilter::ReverbFilter(const char* name) : Filter(name, FilterTypeName(4), true) {}
 
 void ReverbFilter::SetActive(bool active)
 {
@@ -234,7 +234,7 @@ void ReverbFilter::Attach(SampleHandle sample, bool)
 
 // Room presets.
 
-RoomReverbFilter::RoomReverbFilter(const char* name) : Filter(name, TypeName(5), true) {}
+RoomReverbFilter::RoomReverbFilter(const char* name) : Filter(name, FilterTypeName(5), true) {}
 
 void RoomReverbFilter::SetActive(bool active)
 {
@@ -270,7 +270,7 @@ void RoomReverbFilter::Attach(SampleHandle sample, bool)
 
 FilterProviderSlot ParametricFilter::s_provider{"Parametric EQ Filter"};
 
-ParametricFilter::ParametricFilter(const char* name) : StagedFilter(name, TypeName(6), false) {}
+ParametricFilter::ParametricFilter(const char* name) : StagedFilter(name, FilterTypeName(6), false) {}
 
 void ParametricFilter::Attach(SampleHandle sample, bool)
 {
@@ -306,7 +306,7 @@ void ParametricFilter::CloseProvider()
 FilterProviderSlot CompressorFilter::s_provider{"Parametric EQ Filter"};
 
 // Compressor entries carry the equaliser's type name.
-CompressorFilter::CompressorFilter(const char* name) : StagedFilter(name, TypeName(6), false) {}
+CompressorFilter::CompressorFilter(const char* name) : StagedFilter(name, FilterTypeName(6), false) {}
 
 void CompressorFilter::Attach(SampleHandle sample, bool)
 {
@@ -341,7 +341,7 @@ void CompressorFilter::CloseProvider()
 
 ProviderHandle CaptureFilter::s_provider = nullptr;
 
-CaptureFilter::CaptureFilter(const char* name) : Filter(name, TypeName(8), false) {}
+CaptureFilter::CaptureFilter(const char* name) : Filter(name, FilterTypeName(8), false) {}
 
 CaptureFilter::~CaptureFilter()
 {
