@@ -164,7 +164,8 @@ void CutoffFilter::CloseProvider()
 
 FilterProviderSlot LowPassFilter::s_provider{"LowPass Filter"};
 
-LowPassFilter::LowPassFilter(const char* name) : CutoffFilter(name, FilterTypeName(1), s_provider, "Lowpass Cutoff")
+LowPassFilter::LowPassFilter(const char* name)
+    : CutoffFilter(name, FilterTypeName(1), s_provider, "Lowpass Cutoff")
 {
 }
 
