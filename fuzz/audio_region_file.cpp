@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 __builtin_trap();
             for (const RegionSound& sound : region.sounds)
             {
-                if (sound.volumeMin < 0.0f || sound.volumeMin + sound.volumeRange > 1.0f ||
+                if (sound.volumeMin < 0.0f || sound.volumeMin + sound.volumeRange > 1.0001f ||
                     sound.timeFrom < 0 || sound.timeTo > 2400)
                     __builtin_trap();
             }

@@ -392,6 +392,11 @@ void CaptureFilter::OpenProvider()
     }
 }
 
+void CaptureFilter::CloseProvider()
+{
+    s_provider = nullptr;
+}
+
 // EAX reverb send.
 
 EAXReverbFilter::EAXReverbFilter(const char* name) : Filter(name, "", true)

@@ -218,6 +218,7 @@ public:
     ~CaptureFilter() override;
     void SetActive(bool active) override;
     void OpenProvider() override;
+    void CloseProvider() override;
 
     // The file is written as "./" + name; an active capture starts again into it.
     void SetFileName(const char* name);

@@ -172,7 +172,8 @@ void ReadSounds(IniReader& ini, RegionFileKind kind, SoundRegion& region)
             if (sound.handle == 0)
                 continue;
         }
-        region.AddSound(std::move(sound));
+        // A zone file is read on the loader thread: its draws wait for the main thread.
+        region.AddSound(std::move(sound), kind == RegionFileKind::kDynamic);
     }
 }
 

@@ -100,7 +100,14 @@ bool RegionShape::Contains(float px, float py, float pz) const
     return within(u) && within(v) && within(w);
 }
 
-void SoundRegion::AddSound(RegionSound sound)
+void SoundRegion::DrawSound(RegionSound& sound)
+{
+    sound.volume = DrawRegionRange(sound.volumeMin, sound.volumeRange);
+    sound.nextInterval = DrawRegionRange(sound.intervalMin, sound.intervalRange);
+    sound.lastTrigger = CorvAudio::AudioTimeMs();
+}
+
+void SoundRegion::AddSound(RegionSound sound, bool draw)
 {
     const float low = std::clamp(sound.volumeMin, 0.0f, 1.0f);
     const float high = std::clamp(sound.volumeMin + sound.volumeRange, 0.0f, 1.0f);
@@ -108,9 +115,10 @@ void SoundRegion::AddSound(RegionSound sound)
     sound.volumeRange = high - low;
     sound.timeFrom = std::clamp(sound.timeFrom, 0, 2400);
     sound.timeTo = std::clamp(sound.timeTo, 0, 2400);
-    sound.volume = DrawRegionRange(sound.volumeMin, sound.volumeRange);
-    sound.nextInterval = DrawRegionRange(sound.intervalMin, sound.intervalRange);
-    sound.lastTrigger = CorvAudio::AudioTimeMs();
+    if (draw)
+    {
+        DrawSound(sound);
+    }
     sound.index = soundCount;
     sound.enabled = true;
     sounds.push_back(std::move(sound));

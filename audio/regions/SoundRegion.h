@@ -107,8 +107,12 @@ public:
     static constexpr int32_t kDefaultFade = 3;
     static constexpr int32_t kDefaultMaxShapeInstances = 6;
 
-    // Clamps the volumes and times, draws the first volume and interval, and appends the sound.
-    void AddSound(RegionSound sound);
+    // Clamps the volumes and times and appends the sound; with `draw`, draws its first volume and
+    // interval as well (the loader thread leaves that to the main thread, which owns the shared
+    // generator: see DrawSound).
+    void AddSound(RegionSound sound, bool draw = true);
+    // Draws the sound's volume and interval and starts its interval timer now.
+    static void DrawSound(RegionSound& sound);
     // Gives the shape its index and appends it.
     void AddShape(RegionShape shape);
 

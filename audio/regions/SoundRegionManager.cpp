@@ -198,6 +198,7 @@ void SoundRegionManager::HandleZone()
                 {
                     sound.handle = CorvAudio::AudioSystem::LookupNameOfInstance(sound.name.c_str());
                 }
+                SoundRegion::DrawSound(sound);
             }
             auto count = counters.find(region.number);
             if (count != counters.end())

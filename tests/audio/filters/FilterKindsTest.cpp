@@ -154,6 +154,7 @@ TEST_F(FilterKindsTest, GlobalFiltersWorkAgainAfterTheDriverIsReopened)
 TEST_F(FilterKindsTest, ACaptureWritesTheMixIntoItsFileInTheWorkingFolder)
 {
     CaptureFilter capture("Recorder");
+    capture.CloseProvider();
     EXPECT_EQ(capture.GetFileName(), "./SoundOutput.wav");
     capture.SetActive(true);
     EXPECT_FALSE(capture.IsActive()) << "nothing happens before the provider is found";
@@ -173,6 +174,7 @@ TEST_F(FilterKindsTest, ACaptureWritesTheMixIntoItsFileInTheWorkingFolder)
     EXPECT_EQ(rate, kRate);
     EXPECT_GT(frames.size(), 0u);
     EXPECT_FALSE(std::filesystem::exists("SoundOutput.wav"));
+    capture.CloseProvider();
 }
 
 } // namespace

@@ -116,8 +116,12 @@ TEST(RegionFileTest, PairsKeepOnlyDigitsAndFullStops)
         EXPECT_FLOAT_EQ(sound.intervalRange, c.intervalRange) << text;
         EXPECT_FLOAT_EQ(sound.volumeMin, c.volumeMin) << text;
         EXPECT_NEAR(sound.volumeRange, c.volumeRange, 1e-6f) << text;
-        EXPECT_GE(sound.volume, sound.volumeMin);
-        EXPECT_LE(sound.volume, sound.volumeMin + sound.volumeRange);
+        RegionSound drawn = sound;
+        SoundRegion::DrawSound(drawn);
+        EXPECT_GE(drawn.volume, sound.volumeMin);
+        EXPECT_LE(drawn.volume, sound.volumeMin + sound.volumeRange);
+        EXPECT_GE(drawn.nextInterval, sound.intervalMin);
+        EXPECT_LE(drawn.nextInterval, sound.intervalMin + sound.intervalRange);
         EXPECT_EQ(sound.timeFrom, 2200);
         EXPECT_EQ(sound.timeTo, 600);
     }

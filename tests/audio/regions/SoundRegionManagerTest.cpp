@@ -36,7 +36,8 @@ test::NamedFiles ZoneFiles()
     for (const int zone : {3, 4, 5, 6})
     {
         const std::string text = "[soundregion" + std::to_string(zone) +
-                                 "]\nrecurrence=2\nsound_type=" + std::to_string(zone) + "\n[soundregion" +
+                                 "]\nrecurrence=2\nsound_type=" + std::to_string(zone) +
+                                 "\nsound0=hum,0.1-0.2,0.5-1,0,0\nshape0=1,0,0,0,10\n[soundregion" +
                                  std::to_string(100 + zone) + "]\n";
         files.emplace_back("regions/zone" + std::to_string(zone) + ".ini", ZoneText(text));
     }

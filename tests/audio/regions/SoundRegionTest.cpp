@@ -108,6 +108,7 @@ protected:
     void TearDown() override
     {
         m_sound->StopAll();
+        m_sound->SetListenerPosition(0, 0, 0); // the samples' copy of it is process-wide
         GetSoundTypeHistory().Clear();
     }
 
