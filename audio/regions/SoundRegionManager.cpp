@@ -59,6 +59,8 @@ SoundRegionManager::~SoundRegionManager()
         }
     }
     m_ownLoader.reset();
+    // No loader runs any more: a load still asked for would fill a buffer that goes now.
+    ZoneDatLoadingThread::CancelLoad();
     if (GetInstance() == this)
     {
         SetInstance(nullptr);
@@ -174,7 +176,7 @@ void SoundRegionManager::BecomeCurrent(std::vector<SoundRegion>& buffer)
     SwitchFiltersOff();
 }
 
-void SoundRegionManager::HandleZone()
+void SoundRegionManager::HandleZone(float timeOfDaySeconds)
 {
     if (m_requestedZone == m_currentZone)
     {
@@ -214,7 +216,7 @@ void SoundRegionManager::HandleZone()
         {
             for (SoundRegion& region : *m_current)
             {
-                region.Update(0.0f, m_listenerX, m_listenerY, m_listenerZ, m_listenerIndoors);
+                region.Update(timeOfDaySeconds, m_listenerX, m_listenerY, m_listenerZ, m_listenerIndoors);
             }
         }
         const bool toA = m_requestedZone == m_zoneInA;
@@ -247,7 +249,7 @@ void SoundRegionManager::Update(float timeOfDaySeconds)
     {
         return;
     }
-    HandleZone();
+    HandleZone(timeOfDaySeconds);
     if (m_current != nullptr)
     {
         for (SoundRegion& region : *m_current)

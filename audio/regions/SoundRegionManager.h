@@ -77,7 +77,7 @@ public:
 
 private:
     static bool IsSoundSystemStarted();
-    void HandleZone();
+    void HandleZone(float timeOfDaySeconds);
     // The current buffer changed: filters off, names resolved, start counts restored.
     void BecomeCurrent(std::vector<SoundRegion>& buffer);
     void SwitchFiltersOff();

@@ -49,6 +49,14 @@ bool ZoneDatLoadingThread::IsIdle()
     return state.idle;
 }
 
+void ZoneDatLoadingThread::CancelLoad()
+{
+    LoaderState& state = Loader();
+    CorvScopeThreadLock lock(&state.lock);
+    state.request = nullptr;
+    state.idle = true;
+}
+
 bool ZoneDatLoadingThread::Run()
 {
     LoaderState& state = Loader();

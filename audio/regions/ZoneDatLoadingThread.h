@@ -29,6 +29,8 @@ public:
     static void RequestLoad(std::vector<SoundRegion>* target, const std::string& path);
     // Whether no load is requested or in progress, read under the loader lock.
     static bool IsIdle();
+    // Drops a load that no loader will run (the loader was stopped before it).
+    static void CancelLoad();
 };
 
 } // namespace CorvAudio

@@ -249,6 +249,24 @@ TEST(SoundRegionManagerLoaderTest, ACooperativeLoaderRunsInTheThreadManagersPass
     EXPECT_EQ(regions.GetCurrentZone(), -1);
 }
 
+TEST(SoundRegionManagerLoaderTest, ALoadLeftPendingAtShutdownIsDropped)
+{
+    ScopedThreadingMode cooperative(0);
+    thread_monitor::ThreadManager threads(false);
+    ScopedWorkingFolder folder;
+    ASSERT_TRUE(test::MountSoundArchive(folder, ZoneFiles()));
+    {
+        SoundSystemHarness sound;
+        SoundRegionManager& regions = *SoundRegionManager::GetInstance();
+        regions.RequestZone(3, ZonePath(3).c_str());
+        regions.Update(0.0f);
+        EXPECT_FALSE(ZoneDatLoadingThread::IsIdle());
+    } // the sound system is terminated first: the manager's reset does nothing
+    EXPECT_TRUE(ZoneDatLoadingThread::IsIdle());
+    EXPECT_EQ(threads.FindThread(SoundRegionManager::kLoaderThreadId), nullptr);
+    threads.Update();
+}
+
 // Rapid zone requests while the main thread keeps updating, with the loader on a thread of its
 // own: the zone requested last becomes current with its own regions.
 TEST(SoundRegionManagerLoaderTest, RapidZoneRequestsOnTheLoaderThreadEndInTheLastZone)
