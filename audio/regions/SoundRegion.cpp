@@ -61,17 +61,29 @@ Filter* RegionPlainFilter(uint32_t id)
 
 } // namespace
 
-void SoundTypeHistory::Clear()
+std::map<int32_t, int32_t>& ActiveSoundTypes()
 {
-    activeTypes.clear();
-    stoppedTypes.clear();
-    longestTypeFade = 0;
+    static std::map<int32_t, int32_t> types;
+    return types;
 }
 
-SoundTypeHistory& GetSoundTypeHistory()
+std::map<int32_t, uint32_t>& StoppedSoundTypes()
 {
-    static SoundTypeHistory history;
-    return history;
+    static std::map<int32_t, uint32_t> types;
+    return types;
+}
+
+int32_t& LongestTypeFade()
+{
+    static int32_t seconds = 0;
+    return seconds;
+}
+
+void ClearSoundTypeHistory()
+{
+    ActiveSoundTypes().clear();
+    StoppedSoundTypes().clear();
+    LongestTypeFade() = 0;
 }
 
 float RegionShape::TieValue() const
@@ -293,7 +305,6 @@ void SoundRegion::Update(float timeOfDay, float listenerX, float listenerY, floa
     {
         return;
     }
-    SoundTypeHistory& history = GetSoundTypeHistory();
     SoundRegionManager* manager = RegionManager();
 
     // 1. Inputs.
@@ -306,7 +317,7 @@ void SoundRegion::Update(float timeOfDay, float listenerX, float listenerY, floa
     int32_t fadeTime = fadeOut;
     for (const auto& [type, seconds] : fadeOnSoundTypes)
     {
-        if (history.activeTypes.count(type) != 0)
+        if (ActiveSoundTypes().count(type) != 0)
         {
             fading = true;
             typeGaveTime = true;
@@ -317,7 +328,7 @@ void SoundRegion::Update(float timeOfDay, float listenerX, float listenerY, floa
     int32_t fadeInTime = fadeIn;
     for (const auto& [type, seconds] : fadeOnSoundTypes)
     {
-        if (history.stoppedTypes.count(type) != 0)
+        if (StoppedSoundTypes().count(type) != 0)
         {
             fadeInTime = seconds;
             break;
@@ -638,22 +649,22 @@ void SoundRegion::Update(float timeOfDay, float listenerX, float listenerY, floa
         started || playsOutsideFade;
     if (nowActive && !active)
     {
-        ++history.activeTypes[soundType];
-        history.stoppedTypes.erase(soundType);
+        ++ActiveSoundTypes()[soundType];
+        StoppedSoundTypes().erase(soundType);
     }
     else if (!nowActive && active)
     {
-        auto it = history.activeTypes.find(soundType);
-        if (it != history.activeTypes.end() && --it->second <= 0)
-            history.activeTypes.erase(it);
-        history.stoppedTypes[soundType] = now;
+        auto it = ActiveSoundTypes().find(soundType);
+        if (it != ActiveSoundTypes().end() && --it->second <= 0)
+            ActiveSoundTypes().erase(it);
+        StoppedSoundTypes()[soundType] = now;
     }
     active = nowActive;
-    for (auto it = history.stoppedTypes.begin(); it != history.stoppedTypes.end();)
+    for (auto it = StoppedSoundTypes().begin(); it != StoppedSoundTypes().end();)
     {
-        if (static_cast<int64_t>(it->second) + static_cast<int64_t>(history.longestTypeFade) * 1000 <
+        if (static_cast<int64_t>(it->second) + static_cast<int64_t>(LongestTypeFade()) * 1000 <
             static_cast<int64_t>(now))
-            it = history.stoppedTypes.erase(it);
+            it = StoppedSoundTypes().erase(it);
         else
             ++it;
     }

@@ -90,16 +90,13 @@ struct ContainingShape
     float tie = 0.0f;
 };
 
-// Which sound types play in active regions and when a type last stopped, shared by all regions.
-struct SoundTypeHistory
-{
-    std::map<int32_t, int32_t> activeTypes;
-    std::map<int32_t, uint32_t> stoppedTypes;
-    int32_t longestTypeFade = 0;
-
-    void Clear();
-};
-SoundTypeHistory& GetSoundTypeHistory();
+// The sound-type history shared by all regions (main thread only): how many active regions play
+// each sound type, when a region of a type last became inactive, and the longest time any region
+// lists in "fade_on_sound_types" (seconds).
+std::map<int32_t, int32_t>& ActiveSoundTypes();
+std::map<int32_t, uint32_t>& StoppedSoundTypes();
+int32_t& LongestTypeFade();
+void ClearSoundTypeHistory();
 
 class SoundRegion
 {

@@ -21,12 +21,11 @@ namespace
 // The history's longest type fade covers every time the regions list.
 void RaiseLongestTypeFade(const std::vector<SoundRegion>& regions)
 {
-    SoundTypeHistory& history = GetSoundTypeHistory();
     for (const SoundRegion& region : regions)
     {
         for (const auto& [type, seconds] : region.fadeOnSoundTypes)
         {
-            history.longestTypeFade = std::max(history.longestTypeFade, seconds);
+            LongestTypeFade() = std::max(LongestTypeFade(), seconds);
         }
     }
 }
@@ -111,7 +110,7 @@ void SoundRegionManager::Reset()
     {
         return;
     }
-    GetSoundTypeHistory().Clear();
+    ClearSoundTypeHistory();
     WaitForLoaderIdle();
     for (auto& [buffer, zone] : {std::pair{&m_bufferA, m_zoneInA}, std::pair{&m_bufferB, m_zoneInB}})
     {
@@ -409,5 +408,5 @@ SoundRegion* SoundRegionManager::FindRegion(int32_t number)
 void SoundRegionManager::ResetHistory()
 {
     m_startCounters.clear();
-    GetSoundTypeHistory().Clear();
+    ClearSoundTypeHistory();
 }

@@ -103,13 +103,13 @@ protected:
                          ",0,hum,hum.wav,*,1,*,*,*,*,1,,,*\n"
                          ",0,ping,ping.wav,*,1,*,*,*,*,1,,,*\n";
         ASSERT_TRUE(m_catalogue.InitFromSources(sources, ""));
-        GetSoundTypeHistory().Clear();
+        ClearSoundTypeHistory();
     }
     void TearDown() override
     {
         m_sound->StopAll();
         m_sound->SetListenerPosition(0, 0, 0); // the samples' copy of it is process-wide
-        GetSoundTypeHistory().Clear();
+        ClearSoundTypeHistory();
     }
 
     // A sound of the catalogue: continuous (interval 0) or every `interval` seconds.
@@ -236,7 +236,7 @@ TEST_F(SoundRegionTest, AContinuousSoundStartsInEachContainingShapeUntilTheNeare
     EXPECT_EQ(region.instancesPerShape, (std::map<int32_t, int32_t>{{0, 1}, {1, 1}, {2, 1}}));
     EXPECT_EQ(region.startCount, 3);
     EXPECT_TRUE(region.active);
-    EXPECT_EQ(GetSoundTypeHistory().activeTypes.at(0), 1);
+    EXPECT_EQ(ActiveSoundTypes().at(0), 1);
 
     Advance(100);
     region.Update(0, 0, 0, 0, false);
@@ -280,7 +280,7 @@ TEST_F(SoundRegionTest, ARegionFadesWhileARegionOfAListedTypeIsActiveAndFadesInA
     quiet.zoneWide = 1;
     quiet.fadeOnSoundTypes = {{4, 2}};
     quiet.AddSound(Sound("ping")); // short: it starts again each time it ended
-    GetSoundTypeHistory().longestTypeFade = 2;
+    LongestTypeFade() = 2;
 
     quiet.Update(0, 50, 0, 0, false);
     ASSERT_EQ(Held(quiet.sounds[0]), 1);
@@ -288,7 +288,7 @@ TEST_F(SoundRegionTest, ARegionFadesWhileARegionOfAListedTypeIsActiveAndFadesInA
 
     first.Update(0, 0, 0, 0, false);
     second.Update(0, 0, 0, 0, false);
-    EXPECT_EQ(GetSoundTypeHistory().activeTypes.at(4), 2);
+    EXPECT_EQ(ActiveSoundTypes().at(4), 2);
     quiet.Update(0, 0, 0, 0, false);
     EXPECT_TRUE(playing->IsFadingOut());
     EXPECT_EQ(playing->GetRamp().to, 0.0f);
@@ -301,8 +301,8 @@ TEST_F(SoundRegionTest, ARegionFadesWhileARegionOfAListedTypeIsActiveAndFadesInA
         second.Update(0, 50, 0, 0, false);
         quiet.Update(0, 50, 0, 0, false);
     }
-    EXPECT_EQ(GetSoundTypeHistory().activeTypes.count(4), 0u);
-    ASSERT_EQ(GetSoundTypeHistory().stoppedTypes.count(4), 1u);
+    EXPECT_EQ(ActiveSoundTypes().count(4), 0u);
+    ASSERT_EQ(StoppedSoundTypes().count(4), 1u);
     ASSERT_EQ(Held(quiet.sounds[0]), 1) << "a new instance started";
     CorvAudio::Sound* const again = quiet.sounds[0].slots[0].sound;
     EXPECT_TRUE(again->IsFadingIn());
@@ -310,7 +310,7 @@ TEST_F(SoundRegionTest, ARegionFadesWhileARegionOfAListedTypeIsActiveAndFadesInA
 
     Advance(2100);
     quiet.Update(0, 50, 0, 0, false);
-    EXPECT_EQ(GetSoundTypeHistory().stoppedTypes.count(4), 0u) << "the entry outlived the longest fade";
+    EXPECT_EQ(StoppedSoundTypes().count(4), 0u) << "the entry outlived the longest fade";
 }
 
 TEST_F(SoundRegionTest, ADrivenRegionStartsItsSoundOnEntrySlidesItAlongAndFadesItOutOnLeaving)
