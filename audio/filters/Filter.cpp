@@ -1,10 +1,15 @@
-// The filter base: the active flag and the stage taken from the manager when switched on.
+// The filter base: its identity from the name, and the stage taken from the manager when it is
+// switched on.
 #include "audio/filters/Filter.h"
 
 #include "audio/filters/FilterManager.h"
+#include "audio/system/SoundSystem.h"
+#include "core/text/HashString.h"
 
-Filter::Filter(uint32_t id, bool global, bool roomFilter)
-    : m_id(id), m_global(global), m_roomFilter(roomFilter)
+Filter::Filter(const char* name, const char* typeName, bool roomFilter)
+    : m_name(name != nullptr ? name : ""), m_id(HashString(m_name.c_str())),
+      m_typeName(typeName != nullptr ? typeName : ""), m_typeHash(HashString(m_typeName.c_str())),
+      m_roomFilter(roomFilter)
 {
 }
 
@@ -31,3 +36,15 @@ void Filter::Attach(SampleHandle, bool) {}
 void Filter::OpenProvider() {}
 
 void Filter::CloseProvider() {}
+
+plat::sound::MixDriver* Filter::Driver()
+{
+    plat::sound::DriverHandle* const word = CorvAudio::SoundSystem::GetDriverWord();
+    return word != nullptr ? *word : nullptr;
+}
+
+bool Filter::IsEaxOn()
+{
+    const CorvAudio::SoundSystem* const sounds = CorvAudio::SoundSystem::GetInstance();
+    return sounds != nullptr && sounds->IsEaxEnabled();
+}

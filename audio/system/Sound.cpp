@@ -304,4 +304,10 @@ void Sound::ClearFilters()
     m_filters.clear();
 }
 
+void Sound::ForgetFilters()
+{
+    ClearFilters();
+    m_pendingFilters.clear();
+}
+
 } // namespace CorvAudio

@@ -70,6 +70,8 @@ public:
     void DisableFilter(uint32_t filterId);
     void DisableAllFilters();
     void ClearFilters();
+    // Lets go of every filter the sound lists or waits to list, before the filters are replaced.
+    void ForgetFilters();
 
     int32_t GetHandleIndex() const { return m_handleIndex; }
     int32_t GetCategory() const { return m_category; }

@@ -141,6 +141,8 @@ public:
     // While it plays, category-0 sounds are ducked.
     void SetExclusiveSound(Sound* sound) { m_exclusiveSound = sound; }
     void RefreshFilters();
+    // Every active sound lets go of its filters (before the filter set is replaced).
+    void ForgetFilters();
     bool RegisterEndCallback(Sound* sound, EndCallback callback, void* userValue);
     void LoadFilterFile(const char* name);
     void ToggleFilter(uint32_t id);

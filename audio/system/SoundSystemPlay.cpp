@@ -291,6 +291,14 @@ void SoundSystem::RefreshFilters()
     }
 }
 
+void SoundSystem::ForgetFilters()
+{
+    for (Sound* sound : m_activeSounds)
+    {
+        sound->ForgetFilters();
+    }
+}
+
 void SoundSystem::LoadFilterFile(const char* name)
 {
     if (FilterManager* filters = FilterManager::GetInstance())

@@ -1,15 +1,20 @@
 // The audio singletons' life with the program: made once with the sound system started, ticked
 // while it is started, torn down with every instance gone; without a driver the game runs silent.
 #include "audio/system/AudioSingletons.h"
+#include "audio/filters/Filter.h"
 #include "audio/filters/FilterManager.h"
 #include "audio/regions/SoundRegionManager.h"
 #include "audio/system/Sound.h"
 #include "audio/system/SoundSystem.h"
+#include "core/threads/CorvThread.h"
+#include "core/threads/ThreadManager.h"
 #include "core/threads/Timer.h"
 #include "platform/sound/NullOutput.h"
 #include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>
+
+#include <list>
 
 namespace CorvAudio
 {
@@ -66,6 +71,23 @@ TEST_F(AudioSingletonsTest, TheThreeAreMadeOnceTickedAndTornDown)
     EXPECT_EQ(SoundRegionManager::GetInstance(), nullptr);
     DestroyAudioSingletons(); // nothing is left: every step is skipped
     UpdateAudioSingletons();
+}
+
+TEST_F(AudioSingletonsTest, TheRegionLoaderThreadLivesWithTheSingletonsAndIdles)
+{
+    plat::sound::UseNullOutput();
+    thread_monitor::ThreadManager threads(true);
+    CreateAudioSingletons();
+    CorvThread* const loader = threads.FindThread(SoundRegionManager::kLoaderThreadId);
+    ASSERT_NE(loader, nullptr);
+    EXPECT_STREQ(loader->GetName(), "IHM-SoundRegion");
+    EXPECT_TRUE(loader->IsThreadedMode());
+    std::list<FilterEntry> filters;
+    SoundRegionManager::GetInstance()->CollectRegionFilters(0, 0, 0, false, filters);
+    EXPECT_TRUE(filters.empty()) << "no region: a sample gets no filter";
+    EXPECT_EQ(SoundRegionManager::GetInstance()->GetCurrentRegions(), nullptr);
+    DestroyAudioSingletons();
+    EXPECT_EQ(threads.FindThread(SoundRegionManager::kLoaderThreadId), nullptr);
 }
 
 TEST_F(AudioSingletonsTest, WithoutADriverTheSystemStaysUnstartedAndIsNotTicked)

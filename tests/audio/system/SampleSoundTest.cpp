@@ -5,12 +5,14 @@
 #include "audio/filters/Filter.h"
 #include "audio/filters/FilterManager.h"
 #include "audio/system/SoundSystem.h"
+#include "core/text/HashString.h"
 #include "tests/audio/system/SoundTestFiles.h"
 #include "tests/support/audio/SoundSystemHarness.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace CorvAudio
 {
@@ -324,53 +326,54 @@ TEST_F(SampleSoundTest, ALoopingPlacedSampleFadesOutBeyondItsRangeAndBack)
     m_sound->SetListenerPosition(0, 0, 0);
 }
 
-// A filter that counts what the sounds ask of it.
-class CountingFilter final : public Filter
+// The mix a filter stage of the voice holds; -1 when the stage runs nothing.
+float StageMix(const SampleSound& sound, int32_t stage)
 {
-public:
-    explicit CountingFilter(uint32_t id, bool global = false) : Filter(id, global) {}
-    void Attach(SampleHandle, bool) override { ++attaches; }
-    void Update(SampleHandle, float, bool) override { ++updates; }
-    int attaches = 0;
-    int updates = 0;
-};
+    float mix = -1.0f;
+    return plat::sound::AIL_sample_stage_property(sound.Voice(), stage, "Mix", &mix, nullptr, nullptr) != 0
+               ? mix
+               : -1.0f;
+}
 
 TEST_F(SampleSoundTest, FilterListsCountTheirUsersAndGiveFiltersBackWhenCleared)
 {
-    CountingFilter own(0x1234);
-    CountingFilter global(0x99, true);
-    m_sound.Filters().AddFilter(&own);
-    m_sound.Filters().AddFilter(&global);
-    m_sound.Filters().ToggleFilter(0x99);
-    ASSERT_TRUE(global.IsActive());
+    const std::string definitions = "!,Parametric Filter\n,OwnEq,1000,1,6,0.75\n,GlobalEq,500,1,3,0.5\n";
+    m_sound.Filters().LoadFilterText(definitions.data(), definitions.size());
+    Filter* const own = m_sound.Filters().FindFilter(HashString("OwnEq"));
+    Filter* const global = m_sound.Filters().FindFilter(HashString("GlobalEq"));
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(global, nullptr);
+    ASSERT_TRUE(global->IsActive());
+    EXPECT_FALSE(own->IsActive());
 
     SampleSound* sample = Play(1, 1.0f, true);
     ASSERT_NE(sample, nullptr);
-    EXPECT_EQ(global.attaches, 1) << "globals attach at the start";
-    sample->SetFilterEnabled(0x1234, true);
-    sample->SetFilterEnabled(0x1234, true);
+    EXPECT_FLOAT_EQ(StageMix(*sample, global->GetStage()), 0.5f) << "globals attach at the start";
+    sample->SetFilterEnabled(own->GetId(), true);
+    sample->SetFilterEnabled(own->GetId(), true);
     sample->SetFilterEnabled(0x5555, true); // unknown: nothing
     EXPECT_EQ(sample->GetFilters().size(), 1u);
-    EXPECT_EQ(own.GetUserCount(), 1);
-    EXPECT_TRUE(own.IsActive());
+    EXPECT_EQ(own->GetUserCount(), 1);
+    EXPECT_TRUE(own->IsActive());
+    EXPECT_NE(own->GetStage(), Filter::kNoStage) << "switched on, it took a stage";
     m_sound.Tick(10);
-    EXPECT_EQ(own.updates, 1);
-    EXPECT_EQ(global.updates, 2);
+    EXPECT_TRUE(own->IsActive());
 
     m_sound->RefreshFilters();
     EXPECT_EQ(sample->GetFilters().front().enabled, 0);
     m_sound.Tick(10);
-    EXPECT_FALSE(own.IsActive()) << "the sound's disabled entry switches it off";
+    EXPECT_FALSE(own->IsActive()) << "the sound's disabled entry switches it off";
 
     sample->ClearFilters();
     EXPECT_TRUE(sample->GetFilters().empty());
-    EXPECT_EQ(own.GetUserCount(), 0);
-    EXPECT_FALSE(own.IsActive());
+    EXPECT_EQ(own->GetUserCount(), 0);
+    EXPECT_FALSE(own->IsActive());
+    EXPECT_EQ(own->GetStage(), Filter::kNoStage) << "the last user gave its stage back";
 
     m_sound->SetCategoryVolume(0, 1.0f);
     SampleSound* music = m_sound->PlaySound(1, 0, 0, 0, 1, 1, 0.5f, 1, true, nullptr);
     ASSERT_NE(music, nullptr);
-    music->SetFilterEnabled(0x1234, true);
+    music->SetFilterEnabled(own->GetId(), true);
     EXPECT_TRUE(music->GetFilters().empty()) << "category 0 takes no filters";
     m_sound->StopAll(); // before the filters go
 }
