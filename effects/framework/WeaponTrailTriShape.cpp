@@ -185,6 +185,7 @@ bool WeaponTrailTriShape::Initialize()
     m_data->SetActiveVertexCount(kVertexCount);
     m_data->ComputeBoundFromVertices();
     m_data->SetActiveVertexCount(0);
+    SetDrawRange(0, 0);
     SetAppCulled(true);
     return true;
 }
@@ -202,6 +203,7 @@ bool WeaponTrailTriShape::Start(float, int)
         m_data->SetActiveTriangleCount(0);
         m_data->SetActiveVertexCount(0);
     }
+    SetDrawRange(0, 0);
     SetAppCulled(false);
     return false;
 }
@@ -382,6 +384,8 @@ bool WeaponTrailTriShape::Update(uint32_t elapsedMs)
     m_quadCount = Resample(vertices, m_data->GetTriList());
     m_data->SetActiveTriangleCount(static_cast<uint16_t>(2 * m_quadCount));
     m_data->SetActiveVertexCount(static_cast<uint16_t>(2 * m_quadCount + 2));
+    // The renderer draws the shape's range, not the data's active count.
+    SetDrawRange(0, static_cast<uint16_t>(2 * m_quadCount));
     m_data->ComputeBoundFromVertices();
 
     const WeaponTrailDefinition& definition = Definition();

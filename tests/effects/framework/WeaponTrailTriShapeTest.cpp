@@ -192,6 +192,12 @@ TEST_F(WeaponTrailTriShapeTest, StillNodesGiveOneDegenerateQuad)
     EXPECT_EQ(m_ribbon->GetQuadCount(), 1u);
     EXPECT_EQ(Data().GetActiveTriangleCount(), 2u);
     EXPECT_EQ(Data().GetActiveVertexCount(), 4u);
+    // Only the quads built are drawn.
+    EXPECT_EQ(m_ribbon->GetDrawnTriangleCount(), 2u);
+    m_ribbon->Start(0.0f, 0);
+    EXPECT_EQ(m_ribbon->GetDrawnTriangleCount(), 0u);
+    m_ribbon->AttachNodes(m_nodeA, m_nodeB);
+    ASSERT_TRUE(m_ribbon->Update(30));
     // The first pair lies on path A; the pass takes the last points of both paths.
     EXPECT_EQ(Vertex(0), NiPoint3(3.0f, 4.0f, 0.0f));
     EXPECT_EQ(Vertex(1), NiPoint3(3.0f, 4.0f, 0.0f));
