@@ -7,8 +7,6 @@
 #include "engine/core/NiSourceTexture.h"
 #include "engine/core/NiZBufferProperty.h"
 
-#include <cctype>
-
 NiImplementRTTI(DynamicEffectsManager, NiObject);
 
 namespace
@@ -17,32 +15,6 @@ namespace
 constexpr size_t kMaxTrailName = 511;
 constexpr size_t kMaxTrailBaseName = 259;
 constexpr uint32_t kTrailDepthLessEqual = 3;
-
-std::string TrailUpperCase(std::string text)
-{
-    for (char& c : text)
-    {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
-
-// The upper-case file name without folders and extension.
-std::string TrailKey(const std::string& path)
-{
-    const size_t slash = path.find_last_of("/\\");
-    std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
-    const size_t dot = file.find_last_of('.');
-    if (dot != std::string::npos)
-    {
-        file.resize(dot);
-    }
-    if (file.size() > kMaxTrailBaseName)
-    {
-        file.resize(kMaxTrailBaseName);
-    }
-    return TrailUpperCase(file);
-}
 } // namespace
 
 DynamicEffectsManager::DynamicEffectsManager() = default;
@@ -81,7 +53,8 @@ void DynamicEffectsManager::Update(uint32_t elapsedMs)
 
 bool DynamicEffectsManager::LoadTrail(const char* path)
 {
-    const std::string key = TrailKey(path != nullptr ? path : "");
+    const std::string key =
+        MakeEffectsKey(GetEffectsBaseName(path != nullptr ? path : ""), kMaxTrailBaseName);
     if (m_groups.count(key) != 0)
     {
         return true;
@@ -96,12 +69,7 @@ bool DynamicEffectsManager::LoadTrail(const char* path)
 
 WeaponTrailEffect* DynamicEffectsManager::CreateTrailEffect(const char* name, int32_t& notFound)
 {
-    std::string key = name != nullptr ? name : "";
-    if (key.size() > kMaxTrailName)
-    {
-        key.resize(kMaxTrailName);
-    }
-    WeaponTrailGroup* const group = FindGroup(TrailUpperCase(key));
+    WeaponTrailGroup* const group = FindGroup(MakeEffectsKey(name != nullptr ? name : "", kMaxTrailName));
     if (group == nullptr)
     {
         notFound = 1;

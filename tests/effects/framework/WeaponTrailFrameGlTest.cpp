@@ -15,7 +15,6 @@
 #include "engine/dx9/NiDX9Renderer.h"
 #include "engine/scene/NiSceneLibrary.h"
 #include "files/fs/FileSystem.h"
-#include "platform/d3d9/GlDevice.h"
 #include "tests/engine/dx9/OpenGlEntryPoint.h"
 #include "tests/support/AssetTestData.h"
 #include "tests/support/render/GlDeviceFixture.h"
@@ -87,15 +86,7 @@ protected:
     {
         if (m_renderer != nullptr)
         {
-            if (auto* device = dynamic_cast<plat::d3d9::GlDevice*>(m_renderer->GetD3DDevice()))
-            {
-                std::string messages;
-                for (const std::string& message : device->TakeGlMessages())
-                {
-                    messages += message + "\n";
-                }
-                EXPECT_EQ(device->GetGlErrorCount(), 0u) << messages;
-            }
+            qm::test::GlDeviceFixture::ExpectNoGlErrorsOn(m_renderer->GetD3DDevice());
         }
         m_effect = nullptr;
         m_manager = nullptr;
@@ -114,24 +105,19 @@ protected:
         m_scene->UpdateProperties();
         m_scene->UpdateEffects();
         m_scene->Update(0.0f);
-        qm::test::Image frame;
         if (!m_renderer->BeginFrame() ||
             !m_renderer->BeginUsingRenderTargetGroup(m_renderer->GetDefaultRenderTargetGroup(),
                                                      NiRenderer::CLEAR_ALL))
         {
             ADD_FAILURE() << "no frame";
-            return frame;
+            return {};
         }
         NiVisibleArray visible(8, 8);
         NiCullingProcess culler(&visible);
         m_drawn = NiDrawScene(m_camera, m_scene, culler);
         m_renderer->EndUsingRenderTargetGroup();
         EXPECT_TRUE(m_renderer->EndFrame());
-        plat::d3d9::Surface* back = nullptr;
-        EXPECT_EQ(m_renderer->GetD3DDevice()->GetBackBuffer(0, 0, &back), plat::d3d9::kOk);
-        EXPECT_TRUE(qm::test::ReadSurface(back, frame));
-        back->Release();
-        return frame;
+        return qm::test::GlDeviceFixture::BackBufferOf(*m_renderer->GetD3DDevice());
     }
 
     ScopedWorkingFolder m_working;
