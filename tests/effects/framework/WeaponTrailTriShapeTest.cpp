@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace
@@ -329,6 +330,29 @@ TEST_F(WeaponTrailTriShapeTest, SamplesAdvanceByTheWalkedLengthAndEndAtTheLastPo
     EXPECT_NEAR(Data().GetBound().GetCenter().x, 50.0f, 1e-3f);
 }
 
+TEST_F(WeaponTrailTriShapeTest, AStillNodeBesideAMovingOneKeepsItsSideAtItsPlace)
+{
+    // A pivot that never moves: its path has no length, and every sample on it is its place.
+    WeaponTrailTriShape::SetMinimumMovement(1.0e9f);
+    Begin(NiPoint3(0.0f, 0.0f, 0.0f), NiPoint3(0.0f, 5.0f, 0.0f));
+    for (const float x : {10.0f, 20.0f, 30.0f})
+    {
+        Place(NiPoint3(0.0f, 0.0f, 0.0f), NiPoint3(x, 5.0f, 0.0f));
+        ASSERT_TRUE(m_ribbon->Update(10));
+    }
+    ASSERT_EQ(m_ribbon->GetQuadCount(), 3u);
+    const float alongB[] = {10.0f, 20.0f, 30.0f};
+    for (uint32_t k = 1; k <= 3; ++k)
+    {
+        EXPECT_EQ(Vertex(2 * k), NiPoint3(0.0f, 0.0f, 0.0f)) << k;
+        EXPECT_FLOAT_EQ(Vertex(2 * k + 1).x, alongB[k - 1]) << k;
+    }
+    for (uint32_t i = 0; i < 8; ++i)
+    {
+        EXPECT_TRUE(std::isfinite(Coordinate(0, i).x) && std::isfinite(Coordinate(1, i).x)) << i;
+    }
+}
+
 TEST_F(WeaponTrailTriShapeTest, ALongPathsSamplesSpreadAsTheWalkedLengthGrows)
 {
     // 2000 steps of one unit: every pass counts the segment it starts on once more, so the
@@ -562,6 +586,26 @@ TEST_F(WeaponTrailTriShapeTest, ACellSheetShowsItsCellsInTurn)
             EXPECT_FLOAT_EQ(Coordinate(0, 3).x, static_cast<float>(column) * cellU);
             EXPECT_FLOAT_EQ(Coordinate(0, 3).y, static_cast<float>(row) * cellV);
             EXPECT_FLOAT_EQ(Coordinate(0, 2).y, static_cast<float>(row + 1) * cellV);
+        }
+    }
+}
+TEST_F(WeaponTrailTriShapeTest, AnyCellRateFromAFileEndsTheUpdateOnASheetCell)
+{
+    // However many cells have passed, the update steps over them at once.
+    m_definition.m_fFadeTime = 0.0f;
+    m_definition.m_kBase.m_iRows = 2;
+    m_definition.m_kBase.m_iColumns = 2;
+    for (const float rate : {1.0e30f, 3.0e9f, std::numeric_limits<float>::infinity()})
+    {
+        SCOPED_TRACE(rate);
+        m_definition.m_kBase.m_fFrameRate = rate;
+        m_ribbon = new WeaponTrailTriShape;
+        m_ribbon->SetDefinition(&m_definition);
+        Begin(NiPoint3(0.0f, 0.0f, 0.0f), NiPoint3(0.0f, 5.0f, 0.0f));
+        for (int i = 0; i < 3; ++i)
+        {
+            ASSERT_TRUE(m_ribbon->Update(1000));
+            EXPECT_LT(m_ribbon->GetCellIndex(), 4u);
         }
     }
 }
