@@ -13,7 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
-template <class Exercise> int FuzzSceneFile(const uint8_t* data, size_t size, Exercise&& exercise)
+// The engine with every library whose objects a scene file may hold, started once.
+inline void StartSceneFileFuzz()
 {
     static const bool started = []
     {
@@ -25,15 +26,11 @@ template <class Exercise> int FuzzSceneFile(const uint8_t* data, size_t size, Ex
         return true;
     }();
     (void)started;
-    if (size > 0x7FFFFFFF)
-    {
-        return 0;
-    }
-    NiStream stream;
-    if (!stream.Load(reinterpret_cast<const char*>(data), static_cast<uint32_t>(size)))
-    {
-        return 0;
-    }
+}
+
+// Each top-level object of a loaded stream to the target's checks, and the graph saved back.
+template <class Exercise> void ExerciseSceneFile(NiStream& stream, Exercise&& exercise)
+{
     NiStream writer;
     for (uint32_t i = 0; i < stream.GetObjectCount(); ++i)
     {
@@ -44,5 +41,20 @@ template <class Exercise> int FuzzSceneFile(const uint8_t* data, size_t size, Ex
     uint32_t written = 0;
     writer.Save(buffer, written);
     NiFree(buffer);
+}
+
+template <class Exercise> int FuzzSceneFile(const uint8_t* data, size_t size, Exercise&& exercise)
+{
+    StartSceneFileFuzz();
+    if (size > 0x7FFFFFFF)
+    {
+        return 0;
+    }
+    NiStream stream;
+    if (!stream.Load(reinterpret_cast<const char*>(data), static_cast<uint32_t>(size)))
+    {
+        return 0;
+    }
+    ExerciseSceneFile(stream, exercise);
     return 0;
 }

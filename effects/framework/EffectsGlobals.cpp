@@ -1,6 +1,7 @@
 // The effects framework's process-wide settings and the folder-and-name paths built from them.
 #include "effects/framework/EffectsGlobals.h"
 
+#include <cctype>
 #include <optional>
 
 namespace
@@ -123,4 +124,26 @@ bool IsSafeEffectFileName(const std::string& name)
         return false;
     }
     return name.size() < 2 || name[1] != ':';
+}
+
+std::string GetEffectsBaseName(const std::string& path)
+{
+    const size_t slash = path.find_last_of("/\\");
+    std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = file.find_last_of('.');
+    if (dot != std::string::npos)
+    {
+        file.resize(dot);
+    }
+    return file;
+}
+
+std::string MakeEffectsKey(const std::string& name, size_t maxLength)
+{
+    std::string key = name.substr(0, maxLength);
+    for (char& c : key)
+    {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return key;
 }

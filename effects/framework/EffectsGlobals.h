@@ -31,6 +31,10 @@ void SetEffectsModelFolder(const char* folder);
 std::string MakeEffectsPath(const char* folder, const char* name);
 // False for a name that could leave the effects folder: empty, with "..", or absolute.
 bool IsSafeEffectFileName(const std::string& name);
+// The file name of a path without its folders and extension, as written.
+std::string GetEffectsBaseName(const std::string& path);
+// The name upper-cased and cut to `maxLength` characters: the form the effect caches key by.
+std::string MakeEffectsKey(const std::string& name, size_t maxLength = std::string::npos);
 
 uint32_t GetEffectsFrameMilliseconds();
 void SetEffectsFrameMilliseconds(uint32_t milliseconds);

@@ -3,6 +3,7 @@
 
 #include "effects/framework/EffectKind.h"
 #include "effects/framework/EffectsGlobals.h"
+#include "effects/framework/WeaponTrailEffect.h"
 #include "effects/particles/EmitterEffect.h"
 
 EffectsManager::EffectsManager() = default;
@@ -17,11 +18,14 @@ bool EffectsManager::Initialize()
     m_particles = new ParticleSystemManager;
     m_particles->Initialize();
     m_postProcess = new PostProcessEffectsManager;
+    m_dynamic = new DynamicEffectsManager;
+    m_dynamic->Initialize();
     return true;
 }
 
 void EffectsManager::ReleaseManagers()
 {
+    m_dynamic = nullptr;
     m_postProcess = nullptr;
     m_particles = nullptr;
 }
@@ -36,14 +40,21 @@ void EffectsManager::Update(uint32_t elapsedMs)
     {
         m_postProcess->Update(elapsedMs);
     }
+    if (m_dynamic != nullptr)
+    {
+        m_dynamic->Update(elapsedMs);
+    }
 }
 
 bool EffectsManager::LoadEffectResource(int32_t kind, const char* name, std::string& message)
 {
-    // Trails (kind 2) belong to the dynamic-effects manager, not held yet.
     if (kind == kEmitterEffect && m_particles != nullptr && name != nullptr)
     {
         return m_particles->LoadScript(name, message);
+    }
+    if (kind == kWeaponTrailEffect && m_dynamic != nullptr && name != nullptr)
+    {
+        return m_dynamic->LoadTrail(name);
     }
     return false;
 }
@@ -55,13 +66,15 @@ Effect* EffectsManager::CreateEffect(int32_t kind, const char* name, int32_t& st
     case kEmitterEffect:
         return m_particles != nullptr && name != nullptr ? m_particles->CreateEmitterEffect(name, status)
                                                          : nullptr;
+    case kWeaponTrailEffect:
+        return m_dynamic != nullptr && name != nullptr ? m_dynamic->CreateTrailEffect(name, status) : nullptr;
     case kBloomEffect:
     case kHDRBloomEffect:
     case kColorEffect:
     case kMotionBlurEffect:
         return m_postProcess != nullptr ? m_postProcess->CreateEffect(kind, status) : nullptr;
     default:
-        // Trails (kind 2) come from a manager not built yet; kind 1 names no effect.
+        // Kind 1 names no effect.
         return nullptr;
     }
 }
@@ -79,6 +92,19 @@ bool EffectsManager::UnloadEffectResource(int32_t kind, const char* name)
     default:
         return false;
     }
+}
+
+void EffectsManager::ClearDynamicEffects()
+{
+    if (m_dynamic != nullptr)
+    {
+        m_dynamic->ClearGroups();
+    }
+}
+
+NiNode* EffectsManager::GetDynamicEffectsRoot() const
+{
+    return m_dynamic != nullptr ? m_dynamic->GetRoot() : nullptr;
 }
 
 void EffectsManager::SetVisible(int32_t kind, bool visible)

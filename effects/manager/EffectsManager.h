@@ -1,10 +1,10 @@
 // The entry object of the effects framework: it owns the managers that run effects and passes
 // the frame's time and the by-kind requests to them. It holds the particle-system manager (the
-// scripted particle effects) and the post-process manager (the chain the world is drawn
-// through); the dynamic-effects manager joins it with its effects, and until then every request
-// of its kind answers as for a missing manager. Main thread only.
+// scripted particle effects), the post-process manager (the chain the world is drawn through)
+// and the dynamic-effects manager (the weapon trails). Main thread only.
 #pragma once
 
+#include "effects/framework/DynamicEffectsManager.h"
 #include "effects/particles/ParticleSystemManager.h"
 #include "effects/postprocess/PostProcessEffectsManager.h"
 
@@ -36,7 +36,8 @@ public:
     // A new effect of the kind, by its sub-manager, which sets the status; null for kind 1 and
     // unknown kinds, and when the kind's manager is missing.
     Effect* CreateEffect(int32_t kind, const char* name, int32_t& status);
-    // True for the bloom, HDR bloom and colour kinds while the post-process manager exists.
+    // True for the bloom, HDR bloom and colour kinds while the post-process manager exists; false
+    // for trails, whose groups are only dropped all at once (ClearDynamicEffects).
     bool UnloadEffectResource(int32_t kind, const char* name);
     // Kind 0: the particle manager's enabled flag and its root's visibility; kind 1: the
     // post-process manager's enabled flag.
@@ -54,12 +55,18 @@ public:
     bool SaveParticleScene(int32_t kind, const char* path);
     // The per-axis factors every particle sequence's gravity is multiplied by.
     void SetGravityScale(float x, float y, float z);
+    // Every weapon-trail group the dynamic-effects manager holds is dropped.
+    void ClearDynamicEffects();
+    // The node the weapon trails hang under, while the dynamic-effects manager exists.
+    NiNode* GetDynamicEffectsRoot() const;
     ParticleSystemManager* GetParticleSystemManager() const { return m_particles; }
     PostProcessEffectsManager* GetPostProcessEffectsManager() const { return m_postProcess; }
+    DynamicEffectsManager* GetDynamicEffectsManager() const { return m_dynamic; }
     // Every post-process effect's OnDeviceReset.
     void ReinitializePostProcessEffects();
 
 private:
     ParticleSystemManagerPtr m_particles;
     PostProcessEffectsManagerPtr m_postProcess;
+    DynamicEffectsManagerPtr m_dynamic;
 };

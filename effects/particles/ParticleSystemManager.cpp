@@ -12,7 +12,6 @@
 #include "engine/core/NiZBufferProperty.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 namespace
@@ -22,28 +21,19 @@ constexpr size_t kMaxScriptName = 511;
 // The engine's depth test "less or equal".
 constexpr uint32_t kDepthTestLessEqual = 3;
 
-std::string ToUpper(std::string text)
-{
-    for (char& c : text)
-    {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
-
 // The upper-case file name without folders and extension, and the upper-case extension.
 void SplitScriptPath(const std::string& path, std::string& baseName, std::string& extension)
 {
     const size_t slash = path.find_last_of("/\\");
     const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
     const size_t dot = file.find_last_of('.');
-    baseName = ToUpper(ParticleSystemManager::GetScriptName(path));
-    extension = ToUpper(dot == std::string::npos ? std::string() : file.substr(dot + 1));
+    baseName = MakeEffectsKey(GetEffectsBaseName(path));
+    extension = MakeEffectsKey(dot == std::string::npos ? std::string() : file.substr(dot + 1));
 }
 
 std::string NormalizeScriptName(const std::string& name)
 {
-    return ToUpper(name.substr(0, kMaxScriptName));
+    return MakeEffectsKey(name, kMaxScriptName);
 }
 
 void UpdateScene(NiAVObject& scene)
@@ -58,14 +48,7 @@ ParticleSystemManager::ParticleSystemManager() = default;
 
 std::string ParticleSystemManager::GetScriptName(const std::string& path)
 {
-    const size_t slash = path.find_last_of("/\\");
-    std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
-    const size_t dot = file.find_last_of('.');
-    if (dot != std::string::npos)
-    {
-        file.resize(dot);
-    }
-    return file;
+    return GetEffectsBaseName(path);
 }
 
 ParticleSystemManager::~ParticleSystemManager()

@@ -1,5 +1,5 @@
-// The effects manager: its post-process manager's life, the update it passes on, and the by-kind
-// requests, before and after its initialisation.
+// The effects manager: its post-process and dynamic-effects managers' life, the update it passes
+// on, and the by-kind requests, before and after its initialisation.
 #include "effects/manager/EffectsManager.h"
 
 #include "effects/framework/Effect.h"
@@ -103,7 +103,10 @@ TEST_F(EffectsManagerTest, OnlyThePostProcessKindsCreateAnEffect)
                           manager.GetPostProcessEffectsManager()->GetEffectCount() - 1),
                       effect);
         }
-        EXPECT_FALSE(manager.LoadEffectResource(kind, "Data/Effects/fire.ems", message));
+        // Only a trail loads from any name (its file missing, as a group of defaults); the
+        // particle script does not exist.
+        EXPECT_EQ(manager.LoadEffectResource(kind, "Data/Effects/fire.ems", message),
+                  kind == kWeaponTrailEffect);
     }
     EXPECT_EQ(manager.GetPostProcessEffectsManager()->GetEffectCount(), 4u);
 }
@@ -179,5 +182,49 @@ TEST_F(EffectsManagerTest, TheParticleKindReachesTheParticleManager)
     manager.ReleaseManagers();
     EXPECT_EQ(manager.GetParticleSystemManager(), nullptr);
     EXPECT_EQ(GetEffectsParticleManager(), nullptr);
+}
+
+TEST_F(EffectsManagerTest, TheTrailKindReachesTheDynamicEffectsManager)
+{
+    EffectsManager manager;
+    std::string message;
+    int32_t status = 42;
+    EXPECT_FALSE(manager.LoadEffectResource(kWeaponTrailEffect, "Data/Effects/Trails/Cut.xml", message));
+    EXPECT_EQ(manager.CreateEffect(kWeaponTrailEffect, "CUT", status), nullptr);
+    EXPECT_EQ(manager.GetDynamicEffectsRoot(), nullptr);
+    manager.ClearDynamicEffects();
+
+    ASSERT_TRUE(manager.Initialize());
+    DynamicEffectsManagerPtr dynamic = manager.GetDynamicEffectsManager();
+    ASSERT_NE(dynamic, nullptr);
+    ASSERT_NE(manager.GetDynamicEffectsRoot(), nullptr);
+    EXPECT_EQ(manager.GetDynamicEffectsRoot(), dynamic->GetRoot());
+
+    EXPECT_EQ(manager.CreateEffect(kWeaponTrailEffect, "cut", status), nullptr);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(manager.LoadEffectResource(kWeaponTrailEffect, "Data/Effects/Trails/Cut.xml", message));
+    EXPECT_TRUE(message.empty());
+    NiPointer<Effect> effect = manager.CreateEffect(kWeaponTrailEffect, "cut", status);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(status, 0);
+    EXPECT_STREQ(effect->GetRTTI()->GetName(), "WeaponTrailEffect");
+    // Trails are dropped only all together.
+    EXPECT_FALSE(manager.UnloadEffectResource(kWeaponTrailEffect, "cut"));
+    EXPECT_EQ(dynamic->GetGroupCount(), 1u);
+
+    manager.Update(125);
+    manager.Update(125);
+    EXPECT_FLOAT_EQ(dynamic->GetClock(), 0.25f);
+    manager.ClearDynamicEffects();
+    EXPECT_EQ(dynamic->GetGroupCount(), 0u);
+    EXPECT_EQ(manager.CreateEffect(kWeaponTrailEffect, "cut", status), nullptr);
+
+    // Initialised again: a new dynamic manager takes the old one's place.
+    ASSERT_TRUE(manager.Initialize());
+    EXPECT_NE(manager.GetDynamicEffectsManager(), dynamic);
+    EXPECT_EQ(dynamic->GetRefCount(), 1u);
+    manager.ReleaseManagers();
+    EXPECT_EQ(manager.GetDynamicEffectsManager(), nullptr);
+    EXPECT_EQ(manager.GetDynamicEffectsRoot(), nullptr);
 }
 } // namespace

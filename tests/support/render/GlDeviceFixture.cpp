@@ -62,16 +62,22 @@ Image GlDeviceFixture::BackBufferOf(plat::d3d9::Device& device)
 
 void GlDeviceFixture::ExpectNoGlErrors()
 {
-    if (m_device == nullptr)
+    ExpectNoGlErrorsOn(m_device);
+}
+
+void GlDeviceFixture::ExpectNoGlErrorsOn(plat::d3d9::Device* device)
+{
+    auto* const glDevice = dynamic_cast<plat::d3d9::GlDevice*>(device);
+    if (glDevice == nullptr)
     {
         return;
     }
     std::string messages;
-    for (const std::string& message : m_device->TakeGlMessages())
+    for (const std::string& message : glDevice->TakeGlMessages())
     {
         messages += message + "\n";
     }
-    EXPECT_EQ(m_device->GetGlErrorCount(), 0u) << messages;
+    EXPECT_EQ(glDevice->GetGlErrorCount(), 0u) << messages;
 }
 
 plat::d3d9::Texture* GlDeviceFixture::SetTexelTexture(uint32_t width, uint32_t height, const uint32_t* texels)

@@ -18,6 +18,10 @@ class GlDeviceFixture : public ::testing::Test
 public:
     // Sets the environment for Mesa before any context exists.
     static void UseSoftwareRasteriserForTests();
+    // A device's back buffer, read back (a renderer's device, say).
+    static Image BackBufferOf(plat::d3d9::Device& device);
+    // That OpenGL reported no error on the device; nothing for a device not of OpenGL.
+    static void ExpectNoGlErrorsOn(plat::d3d9::Device* device);
 
 protected:
     void SetUp() override;
@@ -25,9 +29,8 @@ protected:
 
     // Creates the device (64 x 64 X8R8G8B8 with D24S8 unless changed before).
     bool CreateDevice();
-    // The back buffer, read back: the fixture's device's, or the given one's.
+    // The fixture's device's back buffer, read back.
     Image ReadBackBuffer();
-    static Image BackBufferOf(plat::d3d9::Device& device);
     void ExpectNoGlErrors();
     // A width x height A8R8G8B8 texture of these texels (rows top first), set on stage 0. Null
     // (with a failure) when it cannot be made; the caller releases it.
