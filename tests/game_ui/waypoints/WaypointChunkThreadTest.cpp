@@ -44,7 +44,9 @@ TEST_F(WaypointManagerTest, ChunkJobThreadsQueueWhileTheMainThreadUpdates)
     const std::string calls = "QMCreateUserWaypoint(1, 64, 40, 0, towstring('Camp')) QMGetWaypointInfo(1) "
                               "QMSetWaypointDisplayMode('ATLAS') QMSetWaypointDisplayMode('RADAR')";
     uint32_t serial = 100;
-    while (finished.load() < kJobs)
+    // A few rounds at least, even when the jobs are done before the first.
+    constexpr uint32_t kMinimumRounds = 3;
+    while (finished.load() < kJobs || serial < 100 + kMinimumRounds)
     {
         m_manager.Update(700);
         m_manager.OnAddWaypoint(ServerRecord(serial, 10, 10, 0, kShownType, 1, 0));
