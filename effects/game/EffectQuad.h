@@ -1,0 +1,22 @@
+// The camera-facing quads of the player and hued effects: four corners turned by the world
+// camera's rotation, two triangles (0, 2, 1) and (1, 2, 3), one colour at every corner and any
+// number of texture-coordinate sets, handed to the engine's geometry data through the geometry
+// writers.
+#pragma once
+
+#include "engine/core/math/NiMatrix3.h"
+#include "engine/core/math/NiPoint3.h"
+
+#include <cstdint>
+
+class NiColorA;
+class NiPoint2;
+class NiTriShapeData;
+
+// The world camera's rotation; the identity without a world viewer or camera.
+NiMatrix3 GetWorldCameraRotation();
+// The world camera's view direction; (0, 0, -1) without a world viewer.
+NiPoint3 GetWorldViewDirection();
+// `sets` holds setCount x 4 coordinates, set after set.
+NiTriShapeData* MakeEffectQuadData(const NiPoint3 (&corners)[4], const NiColorA& colour, const NiPoint2* sets,
+                                   uint16_t setCount);
