@@ -1,7 +1,6 @@
 // The hued particle effect: its scene drawn offscreen and shown through the hue palette.
 #include "effects/game/QMHuedParticleEffectNif.h"
 
-#include "effects/game/EffectNifCache.h"
 #include "effects/game/EffectPlacement.h"
 #include "effects/game/EffectQuad.h"
 #include "engine/core/NiAlphaProperty.h"
@@ -18,20 +17,14 @@
 #include "engine/core/math/NiColor.h"
 #include "render/gameshaders/TextureFileLocation.h"
 #include "render/gameshaders/TextureManager.h"
-#include "render/world/QMRoofCutoff.h"
 #include "render/world/QMSceneGraph.h"
-#include "render/world/QMSceneUpkeep.h"
 #include "render/world/QMWorldViewer.h"
 #include "world/definitions/QMEffectDefinitions.h"
 #include "world/definitions/QMTextureFactory.h"
 #include "world/objects/IQMObject.h"
 
-#include <cmath>
-
 namespace
 {
-constexpr int32_t kHuedEffectLayer = QMSceneGraph::kLayerDrawKind5;
-constexpr float kHalfSpeed = 0.5f;
 constexpr int32_t kPaletteRows = 1024;
 // Vertex colours are the ambient and diffuse colour; emissive lighting only.
 constexpr uint16_t kHuedVertexColourFlags = 0x10;
@@ -76,21 +69,10 @@ NiPoint2 QMHuedParticleEffectNif::HuePaletteCoordinates(int32_t hue)
 
 bool QMHuedParticleEffectNif::Initialize(const QMParticleEffectDefinition& definition)
 {
-    m_playing = false;
-    m_started = false;
-    m_updateLimit = -1;
-    m_node = LoadEffectNif(definition.GetName());
-    if (m_node == nullptr)
+    if (!LoadScene(definition))
     {
         return false;
     }
-    m_node->SetScale(std::fabs(definition.GetScale()));
-    m_loop = definition.GetLoop();
-    m_duration = definition.GetDuration();
-    m_node->SetRotate(GetEffectSpriteRotation());
-    m_offset = NiPoint3(definition.GetOffsetX(), 0.0f, -definition.GetOffsetY()) +
-               GetEffectUpVector() * (definition.GetOffsetZ() * kEffectHeightScale);
-    m_elapsed = 0.0f;
     if (const QMWorldViewer* const viewer = QMWorldViewer::GetInstance())
     {
         m_camera = viewer->CreateEffectCamera();
@@ -98,9 +80,8 @@ bool QMHuedParticleEffectNif::Initialize(const QMParticleEffectDefinition& defin
     }
     m_displayRoot = MakeDisplayQuad();
     m_displayRoot->SetTranslate(m_objectPosition);
-    QMSceneGraph::AttachToLayer(kHuedEffectLayer, m_displayRoot);
-    QMSceneGraph::RegisterFrameListener(this);
-    m_inCullList = true;
+    QMSceneGraph::AttachToLayer(QMSceneGraph::kLayerDrawKind5, m_displayRoot);
+    EnterCullList();
     return true;
 }
 
@@ -173,69 +154,10 @@ NiNode* QMHuedParticleEffectNif::MakeDisplayQuad()
     return root;
 }
 
-bool QMHuedParticleEffectNif::Start()
+void QMHuedParticleEffectNif::OnSceneUpdated()
 {
-    m_elapsed = 0.0f;
-    m_playing = true;
-    m_started = true;
-    return true;
-}
-
-bool QMHuedParticleEffectNif::Stop()
-{
-    m_playing = false;
-    return true;
-}
-
-void QMHuedParticleEffectNif::SetHidden(bool hidden)
-{
-    if (m_node != nullptr)
-    {
-        m_node->SetAppCulled(hidden);
-    }
-}
-
-bool QMHuedParticleEffectNif::IsHidden() const
-{
-    return m_node != nullptr && m_node->GetAppCulled();
-}
-
-bool QMHuedParticleEffectNif::IsFinished() const
-{
-    return m_started && (m_updateLimit == 0 || !m_playing);
-}
-
-bool QMHuedParticleEffectNif::Update(float elapsedSeconds)
-{
-    if (!m_playing)
-    {
-        return true;
-    }
-    if (m_node == nullptr)
-    {
-        return false;
-    }
-    if (m_updateLimit > 0)
-    {
-        --m_updateLimit;
-    }
-    m_elapsed += elapsedSeconds * kHalfSpeed;
-    if (!m_loop && m_elapsed >= m_duration)
-    {
-        Stop();
-        return true;
-    }
-    if (!m_node->GetAppCulled())
-    {
-        if (m_duration != 0.0f && m_loop)
-        {
-            m_elapsed = std::fmod(m_elapsed, m_duration);
-        }
-        m_node->Update(m_elapsed, true);
-        RenderOffscreen();
-        m_displayRoot->Update(m_elapsed, true);
-    }
-    return true;
+    RenderOffscreen();
+    m_displayRoot->Update(GetElapsed(), true);
 }
 
 void QMHuedParticleEffectNif::RenderOffscreen()
@@ -257,7 +179,7 @@ void QMHuedParticleEffectNif::RenderOffscreen()
     {
         NiVisibleArray visible(kVisibleSize, kVisibleSize);
         NiCullingProcess culler(&visible);
-        NiDrawScene(m_camera, m_node, culler, &visible);
+        NiDrawScene(m_camera, GetNode(), culler, &visible);
         renderer->EndUsingRenderTargetGroup();
         ++m_renderCount;
     }
@@ -270,46 +192,7 @@ void QMHuedParticleEffectNif::RenderOffscreen()
 
 bool QMHuedParticleEffectNif::Shutdown()
 {
-    if (m_node != nullptr)
-    {
-        Stop();
-        if (m_inCullList)
-        {
-            QMSceneGraph::UnregisterFrameListener(this);
-            m_inCullList = false;
-        }
-        const QMSceneGraph::LayerLock lock(kHuedEffectLayer, true);
-        if (m_displayRoot != nullptr && m_displayRoot->GetParent() != nullptr)
-        {
-            m_displayRoot->GetParent()->DetachChild(m_displayRoot);
-        }
-    }
-    m_node = nullptr;
+    const bool result = QMParticleEffectNif::Shutdown();
     m_displayRoot = nullptr;
-    m_playing = false;
-    return true;
-}
-
-NiPoint3 QMHuedParticleEffectNif::GetPosition() const
-{
-    return m_node != nullptr ? m_node->GetTranslate() - m_offset : NiPoint3(0.0f, 0.0f, 0.0f);
-}
-
-void QMHuedParticleEffectNif::SetPosition(const NiPoint3& point)
-{
-    if (m_node != nullptr)
-    {
-        m_node->SetTranslate(m_offset + point);
-    }
-}
-
-void QMHuedParticleEffectNif::SetCellPosition(const QMCellPosition& cell)
-{
-    m_cellPosition = cell;
-    UpdateCulling();
-}
-
-void QMHuedParticleEffectNif::UpdateCulling()
-{
-    SetHidden(QMSceneGraph::IsHiddenByRoof(m_cellPosition.x, m_cellPosition.y, m_cellPosition.z));
+    return result;
 }

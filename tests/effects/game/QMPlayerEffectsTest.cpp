@@ -49,7 +49,7 @@ NiTriShape* FirstShape(NiAVObject* node)
 {
     auto* const parent = NiDynamicCast(NiNode, node);
     return parent != nullptr && parent->GetChildCount() > 0 ? NiDynamicCast(NiTriShape, parent->GetAt(0))
-                                                             : nullptr;
+                                                            : nullptr;
 }
 
 // Corners and triangles of a quad: R x (0, up/down, side) with R the identity here.
@@ -198,11 +198,8 @@ TEST_F(QMPlayerEffectsTest, AHueHasItsPlaceInThePalette)
         float u;
         float v;
     } cases[] = {
-        {1500, 0.2490234f, 0.4648438f},
-        {1023, 0.0f, 0.9990234f},
-        {0, 0.0f, 0.0f},
-        {1024, 0.2490234f, 0.0f},
-        {2048 + 512, 0.4980469f, 0.5f},
+        {1500, 0.2490234f, 0.4648438f}, {1023, 0.0f, 0.9990234f},       {0, 0.0f, 0.0f},
+        {1024, 0.2490234f, 0.0f},       {2048 + 512, 0.4980469f, 0.5f},
     };
     for (const auto& c : cases)
     {
@@ -248,12 +245,14 @@ TEST_F(QMPlayerEffectsTest, AHuedObjectsParticleEffectIsShownOnOneQuadWithTheHue
     EXPECT_EQ(alpha->GetFlags(), 0x12ED);
 
     // Hue 0, or a definition that does not ask for the hue, keeps the plain scene effect.
-    ASSERT_TRUE(Definition(true).CreateInstance(HuedObject(0).get(), made));
-    EXPECT_NE(std::dynamic_pointer_cast<QMParticleEffectNif>(made), nullptr);
-    ASSERT_TRUE(Definition(false).CreateInstance(object.get(), made));
-    EXPECT_NE(std::dynamic_pointer_cast<QMParticleEffectNif>(made), nullptr);
-    ASSERT_TRUE(Definition(true).CreateInstance(nullptr, made));
-    EXPECT_NE(std::dynamic_pointer_cast<QMParticleEffectNif>(made), nullptr);
+    for (const auto& [definition, owner] :
+         {std::make_pair(Definition(true), HuedObject(0)), std::make_pair(Definition(false), object),
+          std::make_pair(Definition(true), std::shared_ptr<QMObject>())})
+    {
+        ASSERT_TRUE(QMParticleEffectDefinition(definition).CreateInstance(owner.get(), made));
+        EXPECT_NE(std::dynamic_pointer_cast<QMParticleEffectNif>(made), nullptr);
+        EXPECT_EQ(std::dynamic_pointer_cast<QMHuedParticleEffectNif>(made), nullptr);
+    }
 
     // A scene that cannot be loaded fails and leaves nothing in the layer.
     QMHuedParticleEffectNif missing(*object);

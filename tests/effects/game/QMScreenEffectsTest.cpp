@@ -50,7 +50,10 @@ class HandlerShell final : public IWorldViewerShell
 {
 public:
     void AddEventHandler(uint32_t id, BaseProcessorObj* handler) override { handlers.insert({id, handler}); }
-    void RemoveEventHandler(uint32_t id, BaseProcessorObj* handler) override { handlers.erase({id, handler}); }
+    void RemoveEventHandler(uint32_t id, BaseProcessorObj* handler) override
+    {
+        handlers.erase({id, handler});
+    }
     std::set<std::pair<uint32_t, BaseProcessorObj*>> handlers;
 };
 
@@ -262,8 +265,8 @@ TEST_F(QMScreenEffectsTest, TheFrozenPictureIsTakenOnceAndAgainAfterADeviceReset
     float top = -1.0f;
     float width = -1.0f;
     float height = -1.0f;
-    ASSERT_TRUE(post->GetPassQuad()->GetScreenElementsData()->GetRectangle(post->GetPolygon(), left, top, width,
-                                                                           height));
+    ASSERT_TRUE(post->GetPassQuad()->GetScreenElementsData()->GetRectangle(post->GetPolygon(), left, top,
+                                                                           width, height));
     EXPECT_EQ(std::make_tuple(left, top, width, height), std::make_tuple(0.0f, 0.0f, 1.0f, 1.0f));
     DrawFrame();
     EXPECT_EQ(post->GetSnapshot(), first) << "frozen at the first drawn frame";
@@ -317,7 +320,8 @@ TEST_F(QMScreenEffectsTest, TheFadeToDeathHandsOverOnlyWhenItEndsByItself)
     viewer->StartFadeToDeathEffect();
     TickActiveEffects(1.0f);
     TickActiveEffects(0.7f);
-    EXPECT_EQ(viewerEffects.kinds, (std::vector<int32_t>{kEffectKindFade, kEffectKindFade, kEffectKindDeath}));
+    EXPECT_EQ(viewerEffects.kinds,
+              (std::vector<int32_t>{kEffectKindFade, kEffectKindFade, kEffectKindDeath}));
     const auto death = std::dynamic_pointer_cast<QMDeathEffect>(viewer->GetDeathEffect());
     ASSERT_NE(death, nullptr);
     ASSERT_NE(death->GetPostProcess(), nullptr);

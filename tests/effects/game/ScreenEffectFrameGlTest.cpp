@@ -95,8 +95,8 @@ TEST_F(ScreenEffectFrameGlTest, AWhiteThenBlackFadeOverTheFrozenPicture)
     effect->Update(0.8f - 2.0f * kStep);
     const qm::test::Image half = DrawFrame();
     EXPECT_NEAR(fade->GetElapsed(), 0.8f, 1e-4f);
-    EXPECT_TRUE(
-        qm::test::MatchesGolden(qm::test::GoldenFolder("tests/effects/game/golden"), "fade_kind3_half", half));
+    EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/effects/game/golden"),
+                                        "fade_kind3_half", half));
     // At 2.3 s the overlay is opaque, half way from white to black: one grey over everything.
     effect->Update(1.5f - kStep);
     const qm::test::Image grey = DrawFrame();
@@ -104,7 +104,8 @@ TEST_F(ScreenEffectFrameGlTest, AWhiteThenBlackFadeOverTheFrozenPicture)
     EXPECT_FALSE(fade->IsFinished());
     uint32_t other = 0;
     for (uint32_t i = 0; i < grey.rgba.size(); i += 4)
-        other += grey.rgba[i] != grey.rgba[0] || grey.rgba[i + 1] != grey.rgba[0] || grey.rgba[i + 2] != grey.rgba[0];
+        other += grey.rgba[i] != grey.rgba[0] || grey.rgba[i + 1] != grey.rgba[0] ||
+                 grey.rgba[i + 2] != grey.rgba[0];
     EXPECT_EQ(other, 0u);
     EXPECT_NEAR(grey.rgba[0], 128, 1) << "0.5 of full scale, rounded either way";
     EXPECT_TRUE(
