@@ -9,6 +9,7 @@
 #include "tools/shardlib/ScriptedWorldMultis.h"
 #include "tools/shardlib/ScriptedWorldState.h"
 #include "tools/shardlib/TestShard.h"
+#include "tools/shardlib/WorldStateMessageBuilders.h"
 
 #include <algorithm>
 
@@ -248,6 +249,10 @@ std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config)
         chart.width = kChartCellsWide;
         chart.height = kChartCellsHigh;
         steps.push_back({"chart", {BuildMapDetailsWithFacetMessage(chart, 0)}});
+    }
+    if (config.deathStep)
+    {
+        steps.push_back({"player death", {BuildDeathScreenMessage(kPlayerDeathAction)}});
     }
     return steps;
 }

@@ -117,6 +117,8 @@ constexpr uint32_t kFloodSide = 16;
 // The sound step: the demo data's shard track and the sound it places one cell east of the player.
 constexpr uint16_t kSoundTrack = 12;
 constexpr uint16_t kSoundEffect = 302;
+// The death step's death screen: any action but 1 starts the player's death presentation.
+constexpr uint8_t kPlayerDeathAction = 0;
 } // namespace scripted_world
 
 std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config);

@@ -1,7 +1,8 @@
 // The demonstration world drawn through the world viewer and the post-process chain with the
 // game's screen effects: the death filter in its HLSL and fixed-function classes (every pixel one
-// grey value on its three channels) and a white-then-black fade over the frozen picture, compared
-// with their reference frames.
+// grey value on its three channels), a white-then-black fade over the frozen picture, and the test
+// shard's death step (the view fades to black, then shows the world in grey), compared with their
+// reference frames.
 #include "tests/support/render/WorldFrameFixture.h"
 
 #include "effects/game/ActiveEffects.h"
@@ -12,12 +13,37 @@
 #include "effects/game/QMScreenEffectShaders.h"
 #include "render/gameshaders/QMShaderRegistry.h"
 #include "render/world/QMPlayerEffectDefinitions.h"
+#include "tools/shardlib/ScriptedWorld.h"
 #include "world/definitions/IQMEffect.h"
+#include "world/objects/QMObject.h"
+#include "world/objects/WorldStateServices.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace screenframe
 {
+// The world state's death screen reaches the world viewer, as the shell installs it.
+class ViewerWorldState final : public IWorldStateViewer
+{
+public:
+    void StartFadeToDeath(const std::shared_ptr<IQMObject>&) override
+    {
+        if (QMWorldViewer* const viewer = QMWorldViewer::GetInstance())
+            viewer->StartFadeToDeathEffect();
+    }
+};
+
+// The world as the viewer reads it, with a player object to own the death effects (the scripted
+// world's steps come after the login road that makes the real one).
+class WorldWithPlayer final : public IWorldViewerWorld
+{
+public:
+    std::shared_ptr<IQMObject> GetPlayer() override { return player; }
+    std::shared_ptr<IQMObject> player = std::make_shared<QMObject>();
+};
+
 class ScreenEffectFrameGlTest : public qm::test::WorldFrameFixture
 {
 protected:
@@ -110,5 +136,52 @@ TEST_F(ScreenEffectFrameGlTest, AWhiteThenBlackFadeOverTheFrozenPicture)
     EXPECT_NEAR(grey.rgba[0], 128, 1) << "0.5 of full scale, rounded either way";
     EXPECT_TRUE(
         qm::test::MatchesGolden(qm::test::GoldenFolder("tests/effects/game/golden"), "fade_kind3", grey));
+}
+TEST_F(ScreenEffectFrameGlTest, TheShardsDeathStepFadesToBlackThenShowsTheWorldInGrey)
+{
+    ViewerWorldState worldState;
+    ScopedService<IWorldStateViewer> worldStateSlot(&worldState);
+    WorldWithPlayer world;
+    // The player owns the death effects; it is known to the viewer only while they are made, as
+    // the frames are drawn around the streamed cells without a player object's surroundings.
+    std::optional<ScopedService<IWorldViewerWorld>> withPlayer(std::in_place, &world);
+    StreamAroundPlayer();
+    ShardConfig config;
+    const char* arguments[] = {"testshard", "--death", "1"};
+    std::string error;
+    ASSERT_TRUE(ParseShardArguments(3, arguments, config, error)) << error;
+    const std::vector<ScriptedWorldStep> steps = BuildScriptedWorld(config);
+    ASSERT_FALSE(steps.empty());
+    ASSERT_EQ(steps.back().name, "player death");
+    // The object manager's handler of the death screen, as the game connection hands it over.
+    ASSERT_EQ(steps.back().messages.size(), 1u);
+    const MessageBytes& message = steps.back().messages[0];
+    ASSERT_EQ(message[0], 0x2C);
+    m_world.manager->HandleDeathScreen(ReceiveBuilt(message, false, false));
+    const auto fade = std::dynamic_pointer_cast<QMFadeToDeathEffect>(m_viewer->GetFadeToDeathEffect());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(m_viewer->GetDeathEffect(), nullptr);
+    withPlayer.reset();
+
+    // Half way to black over the picture frozen at the first frame after the message.
+    DrawFrame();
+    while (fade->GetElapsed() + kStep < 0.8f - 1e-4f)
+        m_viewer->Update(kStep);
+    const qm::test::Image half = DrawFrame();
+    EXPECT_NEAR(fade->GetElapsed(), 0.8f, 1e-4f);
+    EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/effects/game/golden"),
+                                        "death_step_half", half));
+
+    // Past 1.6 s the fade ends and hands over to the death filter: the live world in grey.
+    withPlayer.emplace(&world);
+    for (int step = 0; step < 30 && !fade->IsFinished(); ++step)
+        m_viewer->Update(kStep);
+    EXPECT_TRUE(fade->IsFinished());
+    ASSERT_NE(m_viewer->GetDeathEffect(), nullptr);
+    withPlayer.reset();
+    const qm::test::Image grey = DrawFrame();
+    ExpectGrey(grey);
+    EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/effects/game/golden"),
+                                        "death_step_grey", grey));
 }
 } // namespace screenframe
