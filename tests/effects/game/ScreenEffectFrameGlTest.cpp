@@ -11,8 +11,12 @@
 #include "effects/game/QMFadeEffect.h"
 #include "effects/game/QMFadeEffectDefinition.h"
 #include "effects/game/QMScreenEffectShaders.h"
+#include "effects/game/QMStencilEffect.h"
+#include "engine/core/NiTexturingProperty.h"
+#include "engine/core/NiTriShape.h"
 #include "render/gameshaders/QMShaderRegistry.h"
 #include "render/world/QMPlayerEffectDefinitions.h"
+#include "tools/datalib/WorldDataWriter.h"
 #include "tools/shardlib/ScriptedWorld.h"
 #include "world/definitions/IQMEffect.h"
 #include "world/objects/QMObject.h"
@@ -183,5 +187,23 @@ TEST_F(ScreenEffectFrameGlTest, TheShardsDeathStepFadesToBlackThenShowsTheWorldI
     ExpectGrey(grey);
     EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/effects/game/golden"),
                                         "death_step_grey", grey));
+}
+// The circle of transparency takes its texture from the demonstration data, by the number of its
+// name, as the sprites' art is taken.
+TEST_F(ScreenEffectFrameGlTest, TheCircleOfTransparencyFindsItsTextureInTheDemoData)
+{
+    std::shared_ptr<IQMEffect> effect;
+    ASSERT_TRUE(CreateAndRegisterEffect(*std::make_shared<QMStencilEffectDefinition>(), nullptr, effect));
+    const auto circle = std::dynamic_pointer_cast<QMStencilEffect>(effect);
+    ASSERT_NE(circle, nullptr);
+    auto* const shape = NiDynamicCast(NiTriShape, circle->GetCircleNode()->GetAt(0));
+    ASSERT_NE(shape, nullptr);
+    const auto* texturing = NiDynamicCast(NiTexturingProperty, shape->GetProperty(NiProperty::TEXTURING));
+    ASSERT_NE(texturing, nullptr);
+    ASSERT_NE(texturing->GetShaderMap(0), nullptr);
+    const NiTexture* const texture = texturing->GetShaderMap(0)->GetTexture();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetWidth(), demo_effects::kCircleTextureSize);
+    circle->Shutdown();
 }
 } // namespace screenframe
