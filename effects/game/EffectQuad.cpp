@@ -50,3 +50,13 @@ NiTriShapeData* MakeEffectQuadData(const NiPoint3 (&corners)[4], const NiColorA&
                               colours.CreateArray(), coordinates.CreateArray(), setCount, 0,
                               static_cast<uint16_t>(indices.GetCount() / 3), indices.CreateArray());
 }
+
+NiTexturingProperty::ShaderMap* MakeEffectShaderMap(uint32_t id, NiTexture* texture, uint16_t flags)
+{
+    auto* const map = new NiTexturingProperty::ShaderMap(id);
+    map->SetTexture(texture);
+    map->SetTextureIndex(flags & 0xFFu);
+    map->SetFilterMode((flags >> 8) & 0xFu);
+    map->SetClampMode((flags >> 12) & 0x3u);
+    return map;
+}

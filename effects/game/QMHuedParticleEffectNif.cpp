@@ -34,15 +34,6 @@ constexpr uint16_t kQuadAlphaFlags = 0x12ED;
 constexpr uint16_t kPictureMapFlags = 0x0100;
 constexpr uint32_t kVisibleSize = 64;
 
-NiTexturingProperty::ShaderMap* MakePictureMap(NiTexture* texture)
-{
-    auto* const map = new NiTexturingProperty::ShaderMap(0);
-    map->SetTexture(texture);
-    map->SetTextureIndex(kPictureMapFlags & 0xFFu);
-    map->SetFilterMode((kPictureMapFlags >> 8) & 0xFu);
-    map->SetClampMode((kPictureMapFlags >> 12) & 0x3u);
-    return map;
-}
 } // namespace
 
 QMHuedParticleEffectNif::QMHuedParticleEffectNif(const IQMObject& object)
@@ -131,7 +122,7 @@ NiNode* QMHuedParticleEffectNif::MakeDisplayQuad()
             m_renderTarget = NiRenderTargetGroup::Create(renderer, m_renderTexture->GetBuffer(), true, true);
         }
     }
-    texturing->SetShaderMap(0, MakePictureMap(m_renderTexture));
+    texturing->SetShaderMap(0, MakeEffectShaderMap(0, m_renderTexture, kPictureMapFlags));
     const std::shared_ptr<QMTextureData> palette =
         LoadWithCurrentTextureManager(SpriteTextureFileLocation(kPalettePath), 0, 4);
     if (palette != nullptr && palette->GetTexture() != nullptr)

@@ -43,13 +43,10 @@ NiTexturingProperty* MakeCircleTexturing()
 {
     auto* const texturing = new NiTexturingProperty;
     texturing->SetApplyMode(NiTexturingProperty::APPLY_REPLACE);
-    auto* const map = new NiTexturingProperty::ShaderMap(0);
-    map->SetTextureIndex(kCircleMapFlags & 0xFFu);
-    map->SetFilterMode((kCircleMapFlags >> 8) & 0xFu);
-    map->SetClampMode((kCircleMapFlags >> 12) & 0x3u);
     const std::shared_ptr<QMTextureData> texture =
         LoadWithCurrentTextureManager(SpriteTextureFileLocation(QMStencilEffect::kTexturePath), 0, 4);
-    map->SetTexture(texture != nullptr ? texture->GetTexture() : nullptr);
+    auto* const map =
+        MakeEffectShaderMap(0, texture != nullptr ? texture->GetTexture() : nullptr, kCircleMapFlags);
     texturing->SetShaderMap(0, map);
     return texturing;
 }

@@ -13,7 +13,7 @@
 #include "engine/dx9/shaders/NiD3DTextureStage.h"
 #include "engine/dx9/shaders/NiD3DTextureStageGroup.h"
 #include "platform/d3d9/D3D9States.h"
-#include "tests/engine/dx9/DX9RendererTestScope.h"
+#include "tests/render/gameshaders/GameShaderTestScope.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ namespace
 {
 namespace d3d = plat::d3d9;
 
-class QMScreenEffectShadersTest : public dx9test::DX9RendererTest
+class QMScreenEffectShadersTest : public gameshadertest::GameShaderTest
 {
 protected:
     // A property state whose texturing property has the texture as its base map.
@@ -41,7 +41,7 @@ protected:
         m_state.reset();
         m_texturing = nullptr;
         m_texture = nullptr;
-        DX9RendererTest::TearDown();
+        gameshadertest::GameShaderTest::TearDown();
     }
 
     NiSourceTexturePtr m_texture;
@@ -69,7 +69,7 @@ uint32_t RenderStateOf(NiD3DShader& shader, uint32_t state)
 
 TEST_F(QMScreenEffectShadersTest, TheFixedFunctionDeathShaderGivesOneValueOnEveryChannel)
 {
-    ASSERT_NE(CreateRenderer(), nullptr);
+    ASSERT_NE(Start(), nullptr);
     SetBaseTexture();
     NiPointer<QMDeathShaderFFP> death = new QMDeathShaderFFP;
     ASSERT_TRUE(death->Initialize());
@@ -102,7 +102,7 @@ TEST_F(QMScreenEffectShadersTest, TheFixedFunctionDeathShaderGivesOneValueOnEver
 
 TEST_F(QMScreenEffectShadersTest, TheFadeShaderLaysTheVertexColourOverThePictureByItsAlpha)
 {
-    ASSERT_NE(CreateRenderer(), nullptr);
+    ASSERT_NE(Start(), nullptr);
     SetBaseTexture();
     NiPointer<QMFadeShader> fade = new QMFadeShader;
     ASSERT_TRUE(fade->Initialize());
@@ -131,8 +131,8 @@ TEST_F(QMScreenEffectShadersTest, TheHlslDeathShaderNeedsARendererAndItsPrograms
     NiPointer<QMDeathShaderHLSL> withoutRenderer = new QMDeathShaderHLSL;
     EXPECT_FALSE(withoutRenderer->Initialize());
     EXPECT_STREQ(withoutRenderer->GetName(), "QMDeathShader");
-    ASSERT_NE(CreateRenderer(), nullptr);
-    // The shipped programs compile for the device.
+    ASSERT_NE(Start(), nullptr);
+    // The shipped programs, from the source tree's shader folder, compile for the device.
     NiPointer<QMDeathShaderHLSL> hlsl = new QMDeathShaderHLSL;
     EXPECT_TRUE(hlsl->Initialize());
     EXPECT_TRUE(hlsl->GetPixelBlock().IsAttached());
