@@ -1,5 +1,5 @@
-// The object message handlers see the shell's play state and redraw the paperdoll textures; their
-// other neighbours answer as absent until their owners install them.
+// The object message handlers see the shell's play state, redraw the paperdoll textures and end
+// the death presentation; their other neighbours answer as absent until their owners install them.
 #include "app/shell/AppObjectMessageServices.h"
 
 #include "app/shell/QMApplication.h"
@@ -10,6 +10,7 @@
 #include "game_ui/scenes/RadarTexture.h"
 #include "render/components/QMObjectComponentAnimationMob.h"
 #include "render/components/WearablesTable.h"
+#include "render/world/QMWorldViewer.h"
 #include "world/definitions/FrameSetLookup.h"
 #include "world/objects/IQMObject.h"
 #include "world/objects/ObjectMessageServices.h"
@@ -51,6 +52,11 @@ public:
         if (auto animation = std::dynamic_pointer_cast<QMObjectComponentAnimationMob>(
                 mobile->GetComponent(kComponentGraphics)))
             animation->PlayServerAnimation(action, FrameSetLookup::kAnyVariant, step);
+    }
+    void EndDeathPresentation() override
+    {
+        if (QMWorldViewer* const viewer = QMWorldViewer::GetInstance())
+            viewer->StopDeathEffects();
     }
     void RedrawRadar() override { qm_scenes::MarkRadarDirty(); }
     void RefreshPaperdoll(uint64_t id) override

@@ -160,10 +160,18 @@ public:
     void RegisterInGameActionHandlers() override { RegisterAppInGameActions(); }
 };
 
-// The server's light level and the player's night sight reach the lighting post-process.
+// The server's light level and the player's night sight reach the lighting post-process; its
+// fade to death reaches the world viewer.
 class AppWorldStateViewer final : public IWorldStateViewer
 {
 public:
+    void StartFadeToDeath(const std::shared_ptr<IQMObject>&) override
+    {
+        if (QMWorldViewer* const viewer = QMWorldViewer::GetInstance())
+        {
+            viewer->StartFadeToDeathEffect();
+        }
+    }
     void SetLightLevel(float level) override { SetWorldLightLevel(level); }
     void SetNightSightLevel(float level) override { SetWorldNightSightLevel(level); }
 };

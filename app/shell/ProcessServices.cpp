@@ -24,7 +24,7 @@
 #include "app/shell/AppWorldViewerServices.h"
 #include "app/shell/ShellSettingsServices.h"
 #include "effects/game/GameEffectsWiring.h"
-#include "effects/game/StandInEffectShaders.h"
+#include "effects/game/QMScreenEffectShaders.h"
 #include "game/handlers/HousingSystemServices.h"
 #include "game_ui/actions/TargetingServices.h"
 #include "game_ui/actions/UserActionServices.h"
@@ -56,8 +56,8 @@ const ProcessServiceInstaller kInstallers[] = {
     {"visual effects: the user settings' side", &InstallAppEffectsSettings, &RemoveAppEffectsSettings},
     {"visual effects: the world viewer's, the object manager's and the server's effects", &InstallGameEffects,
      &RemoveGameEffects},
-    {"game shaders: the effects' death and fade shaders", &InstallStandInEffectShaders,
-     &RemoveStandInEffectShaders},
+    {"game shaders: the effects' death and fade shaders", &InstallScreenEffectShaders,
+     &RemoveScreenEffectShaders},
     {"game interface: the application's side", &InstallAppInterfaceApplication,
      &RemoveAppInterfaceApplication},
     {"game interface: the user settings' side", &InstallAppInterfaceSettings, &RemoveAppInterfaceSettings},

@@ -105,12 +105,16 @@ bool InitializeEffects()
 
 void ClearActiveEffects()
 {
-    // Taken out first: a shutdown may reach back into the list.
-    std::list<std::shared_ptr<IQMEffect>> effects;
-    effects.swap(g_activeEffects);
-    for (const std::shared_ptr<IQMEffect>& effect : effects)
+    // Taken out first: a shutdown may reach back into the list, and an effect it starts (the
+    // fade to death starts the death effect) is shut down in turn.
+    while (!g_activeEffects.empty())
     {
-        effect->Shutdown();
+        std::list<std::shared_ptr<IQMEffect>> effects;
+        effects.swap(g_activeEffects);
+        for (const std::shared_ptr<IQMEffect>& effect : effects)
+        {
+            effect->Shutdown();
+        }
     }
 }
 

@@ -31,7 +31,8 @@ void UpdateEffectManagers(float elapsedSeconds);
 // "Data/Effects", makes the effects manager when there is none, initialises it and attaches its
 // particle root to the effects layer. True.
 bool InitializeEffects();
-// Shuts every listed effect down in list order and empties the list.
+// Shuts every listed effect down in list order and empties the list; effects listed by those
+// shutdowns are shut down too.
 void ClearActiveEffects();
 // ClearActiveEffects, empties the scene cache of the particle effects, drops the particle
 // manager and deletes the effects manager. True.

@@ -5,6 +5,7 @@
 #include "effects/game/EffectPlacement.h"
 #include "effects/game/GameEffectsServices.h"
 #include "effects/game/QMEffectContainer.h"
+#include "effects/game/QMFadeEffectDefinition.h"
 #include "render/world/WorldViewerServices.h"
 #include "world/definitions/BinaryQMEffectDefinitionCollection.h"
 #include "world/definitions/IQMEffect.h"
@@ -174,6 +175,31 @@ bool IsEffectFiltered(uint32_t id, bool atLocation)
     }
 }
 
+namespace
+{
+// A fade of the request's kind (its graphic) on the player, started at once.
+bool PlayScreenFade(const QMEffectRequest& request)
+{
+    if (IsEffectFiltered(request.sourceId, false))
+    {
+        return false;
+    }
+    IGameEffectsWorld& world = GetService<IGameEffectsWorld>();
+    const std::shared_ptr<IQMObject> player = world.FindObject(static_cast<uint32_t>(world.GetPlayerId()));
+    QMFadeEffectDefinition definition(static_cast<int32_t>(request.graphic));
+    std::shared_ptr<IQMEffect> effect;
+    if (!CreateAndRegisterEffect(definition, player.get(), effect))
+    {
+        return false;
+    }
+    if (effect != nullptr)
+    {
+        effect->Start();
+    }
+    return true;
+}
+} // namespace
+
 bool PlayServerEffect(const QMEffectRequest& request)
 {
     switch (request.type)
@@ -191,9 +217,10 @@ bool PlayServerEffect(const QMEffectRequest& request)
     case kRequestAtLocation:
     case kRequestOnObject:
         return PlayDefinitionRequest(request);
-    case kRequestMoving:
     case kRequestScreenFade:
-        // Moving effects and screen fades have no instances yet.
+        return PlayScreenFade(request);
+    case kRequestMoving:
+        // Moving effects have no instances yet.
         return false;
     default:
         return false;

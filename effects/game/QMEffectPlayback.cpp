@@ -5,11 +5,15 @@
 #include "core/threads/Timer.h"
 #include "effects/game/ActiveEffects.h"
 #include "effects/game/GameEffectsServices.h"
+#include "effects/game/QMDeathEffect.h"
 #include "effects/game/QMEffectContainer.h"
+#include "effects/game/QMFadeEffect.h"
+#include "effects/game/QMFadeEffectDefinition.h"
+#include "effects/game/QMHuedParticleEffectNif.h"
 #include "effects/game/QMParticleEffectChaos.h"
 #include "effects/game/QMParticleEffectNif.h"
 #include "effects/game/QMSoundEffect.h"
-#include "effects/game/StandInPlayerEffects.h"
+#include "effects/game/QMStencilEffect.h"
 #include "render/components/QMPositionOffset.h"
 #include "render/world/QMPlayerEffectDefinitions.h"
 #include "world/definitions/IQMObjectDefinition.h"
@@ -84,14 +88,32 @@ bool Nothing(std::shared_ptr<IQMEffect>& effect)
     return true;
 }
 
-bool MakeParticle(const QMParticleEffectDefinition& definition, std::shared_ptr<IQMEffect>& effect)
+bool MakeParticle(const QMParticleEffectDefinition& definition, const IQMObject* object,
+                  std::shared_ptr<IQMEffect>& effect)
 {
     if (definition.IsParticleScript())
     {
         return MakeLeaf<QMParticleEffectChaos>(definition, effect);
     }
-    // A hued object's effect takes the plain scene until the hued effect exists.
+    if (definition.GetUseObjectHue() && object != nullptr && object->GetHue() != 0)
+    {
+        auto hued = std::make_shared<QMHuedParticleEffectNif>(*object);
+        const bool ok = hued->Initialize(definition);
+        effect = hued;
+        return ok;
+    }
     return MakeLeaf<QMParticleEffectNif>(definition, effect);
+}
+
+// A fade of the kind (a kind outside the curves finishes at its first update).
+template <typename Fade>
+bool MakeFade(int32_t kind, const IQMEffectDefinition& definition, std::shared_ptr<IQMEffect>& effect)
+{
+    auto fade = std::make_shared<Fade>();
+    fade->SetKind(kind);
+    const bool ok = fade->Initialize(definition);
+    effect = fade;
+    return ok;
 }
 
 bool ChooseRoundRobin(QMRoundRobinEffectCollection& definition, IQMObject* object,
@@ -229,7 +251,7 @@ bool QMEffectPlayback::CreateInstance(IQMEffectDefinition& definition, IQMObject
     case kEffectKindParticle:
         if (const auto* particle = As<QMParticleEffectDefinition>(definition))
         {
-            return MakeParticle(*particle, effect);
+            return MakeParticle(*particle, object, effect);
         }
         break;
     case kEffectKindSound:
@@ -293,14 +315,17 @@ bool QMEffectPlayback::CreateInstance(IQMEffectDefinition& definition, IQMObject
         }
         break;
     case kEffectKindStencil:
+        return MakeLeaf<QMStencilEffect>(definition, effect);
     case kEffectKindDeath:
-        effect = MakeInertPlayerEffect();
-        return true;
+        return MakeLeaf<QMDeathEffect>(definition, effect);
     case kEffectKindFade:
         if (As<QMFadeToDeathEffectDefinition>(definition) != nullptr)
         {
-            effect = MakeInertPlayerEffect();
-            return true;
+            return MakeFade<QMFadeToDeathEffect>(0, definition, effect);
+        }
+        if (const auto* fade = As<QMFadeEffectDefinition>(definition))
+        {
+            return MakeFade<QMFadeEffect>(fade->GetFadeKind(), definition, effect);
         }
         break;
     default:

@@ -28,10 +28,17 @@ bool QMParticleEffectNif::Initialize(const QMParticleEffectDefinition& definitio
     m_playing = false;
     m_started = false;
     m_updateLimit = -1;
-    if (definition.GetMode() == kModeWithoutInstance)
+    if (definition.GetMode() == kModeWithoutInstance || !LoadScene(definition))
     {
         return false;
     }
+    QMSceneGraph::AttachToLayer(m_layer, m_node);
+    EnterCullList();
+    return true;
+}
+
+bool QMParticleEffectNif::LoadScene(const QMParticleEffectDefinition& definition)
+{
     m_layer = kEffectLayer;
     m_node = LoadEffectNif(definition.GetName());
     if (m_node == nullptr)
@@ -42,13 +49,16 @@ bool QMParticleEffectNif::Initialize(const QMParticleEffectDefinition& definitio
     m_loop = definition.GetLoop();
     m_duration = definition.GetDuration();
     m_node->SetRotate(GetEffectSpriteRotation());
-    QMSceneGraph::AttachToLayer(m_layer, m_node);
     m_offset = NiPoint3(definition.GetOffsetX(), 0.0f, -definition.GetOffsetY()) +
                GetEffectUpVector() * (definition.GetOffsetZ() * kEffectHeightScale);
     m_elapsed = 0.0f;
+    return true;
+}
+
+void QMParticleEffectNif::EnterCullList()
+{
     QMSceneGraph::RegisterFrameListener(this);
     m_inCullList = true;
-    return true;
 }
 
 bool QMParticleEffectNif::Start()
@@ -93,7 +103,7 @@ bool QMParticleEffectNif::Update(float elapsedSeconds)
     {
         return false;
     }
-    m_elapsed += elapsedSeconds;
+    m_elapsed += elapsedSeconds * GetClockRate();
     if (m_updateLimit > 0)
     {
         --m_updateLimit;
@@ -111,6 +121,7 @@ bool QMParticleEffectNif::Update(float elapsedSeconds)
         }
         m_sceneTime = m_elapsed;
         m_node->Update(m_elapsed, true);
+        OnSceneUpdated();
     }
     return true;
 }
@@ -125,10 +136,11 @@ bool QMParticleEffectNif::Shutdown()
             QMSceneGraph::UnregisterFrameListener(this);
             m_inCullList = false;
         }
+        NiAVObject* const layerNode = GetLayerNode();
         const QMSceneGraph::LayerLock lock(m_layer, true);
-        if (NiNode* const parent = m_node->GetParent())
+        if (NiNode* const parent = layerNode != nullptr ? layerNode->GetParent() : nullptr)
         {
-            parent->DetachChild(m_node);
+            parent->DetachChild(layerNode);
         }
     }
     m_node = nullptr;

@@ -52,6 +52,19 @@ public:
     const NiPoint3& GetOffset() const { return m_offset; }
     const QMCellPosition& GetCellPosition() const { return m_cellPosition; }
 
+protected:
+    // The scene of the definition, its scale, clock, turn and offset, without entering a layer or
+    // the cull list; false without a scene.
+    bool LoadScene(const QMParticleEffectDefinition& definition);
+    // Enters the cull list; the shutdown leaves it.
+    void EnterCullList();
+    // The share of the frame's time the scene's clock runs at.
+    virtual float GetClockRate() const { return 1.0f; }
+    // Called after a playing, visible scene was updated to its time.
+    virtual void OnSceneUpdated() {}
+    // The node the effect holds in its layer, taken out at the shutdown.
+    virtual NiAVObject* GetLayerNode() const { return m_node; }
+
 private:
     NiPointer<NiAVObject> m_node;
     float m_elapsed = 0.0f;

@@ -198,6 +198,28 @@ bool PostProcessEffect::CreateRenderTarget(uint32_t width, uint32_t height,
     return true;
 }
 
+uint32_t PostProcessEffect::CreateShrinkingRenderTarget(const NiTexture::FormatPrefs& prefs,
+                                                        RenderTargetRecord& record)
+{
+    const uint32_t largest = std::max(m_width, m_height);
+    // Each divisor up to the one that gives 1 x 1: beyond it every size is 1 x 1 again.
+    for (uint32_t d = 1; d <= std::max<uint32_t>(largest, 1); ++d)
+    {
+        const uint32_t width = std::max<uint32_t>(m_width / d, 1);
+        const uint32_t height = std::max<uint32_t>(m_height / d, 1);
+        if (CreateRenderTarget(width, height, prefs, record, 1))
+        {
+            return d;
+        }
+        ReleaseRenderTarget(record);
+        if (width == 1 && height == 1)
+        {
+            break;
+        }
+    }
+    return 0;
+}
+
 void PostProcessEffect::ReleaseRenderTarget(RenderTargetRecord& record)
 {
     // A renderer that has gone since the targets were made holds no data of them any more.

@@ -71,6 +71,9 @@ public:
                                     RenderTargetRecord& record, uint32_t count);
     // Drops the textures' renderer data and releases textures, group and quad; the scissor stays.
     virtual void ReleaseRenderTarget(RenderTargetRecord& record);
+    // A one-texture target of the back buffer's size divided by 1, 2, 3, ... (each side at least
+    // 1) until one can be made; the divisor, or 0 (nothing made) when not even 1 x 1 can be.
+    uint32_t CreateShrinkingRenderTarget(const NiTexture::FormatPrefs& prefs, RenderTargetRecord& record);
 
     // Slots may be empty: GetSize counts the used slots, GetEffectiveSize the filled ones.
     const NiTObjectArray<NiAVObjectPtr>& GetInputs() const { return m_inputs; }

@@ -1,6 +1,7 @@
-// A fixed-capacity array for building geometry: the room is allocated once, Add never grows it
-// (an element past the capacity is refused), and CopyOut hands the contents to the engine as a
-// new NiMalloc block that geometry data adopts.
+// A fixed-capacity array for building geometry (the terrain chunks, the hued effects' quads): the
+// room is allocated once, Push never grows it (an element past the capacity is refused), and
+// CreateArray hands the contents to the engine as a new NiMalloc block that geometry data adopts.
+// GeomDataWriterNonNi names the same writer for plain index values.
 #pragma once
 
 #include "engine/core/NiMemory.h"
@@ -27,7 +28,7 @@ public:
     GeomDataWriter& operator=(const GeomDataWriter&) = delete;
 
     // False, storing nothing, once the writer is full.
-    bool Add(const T& value)
+    bool Push(const T& value)
     {
         if (m_count >= m_capacity)
             return false;
@@ -46,7 +47,7 @@ public:
     }
     // Appends as much of the other writer's contents as there is room for; false when any
     // element did not fit.
-    bool AppendFrom(const GeomDataWriter& other)
+    bool Append(const GeomDataWriter& other)
     {
         const uint32_t room = m_capacity - m_count;
         const uint32_t taken = other.m_count < room ? other.m_count : room;
@@ -56,7 +57,7 @@ public:
         return taken == other.m_count;
     }
     // A new NiMalloc block with the contents; null when the writer is empty.
-    T* CopyOut() const
+    T* CreateArray() const
     {
         if (m_count == 0)
             return nullptr;
@@ -65,9 +66,10 @@ public:
         return block;
     }
     void Clear() { m_count = 0; }
-    uint32_t Count() const { return m_count; }
+    uint32_t GetCount() const { return m_count; }
     uint32_t Capacity() const { return m_capacity; }
     // Callers pass an index below the count.
+    const T& Get(uint32_t index) const { return m_data[index]; }
     T& operator[](uint32_t index) { return m_data[index]; }
     const T& operator[](uint32_t index) const { return m_data[index]; }
     const T* Data() const { return m_data.get(); }
@@ -81,3 +83,5 @@ private:
     uint32_t m_capacity;
     uint32_t m_count = 0;
 };
+
+template <typename T> using GeomDataWriterNonNi = GeomDataWriter<T>;

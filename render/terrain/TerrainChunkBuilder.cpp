@@ -329,7 +329,7 @@ void TerrainChunkBuilder::BuildPickMesh(NiNode* pickParent)
     {
         for (int32_t c = 0; c < kCells; ++c)
         {
-            const auto first = static_cast<uint16_t>(m_positions.Count());
+            const auto first = static_cast<uint16_t>(m_positions.GetCount());
             uint16_t* const indices = m_indices.Extend(6);
             NiPoint3* const positions = m_positions.Extend(4);
             NiPoint2* const set0 = m_set0.Extend(4);
@@ -346,9 +346,9 @@ void TerrainChunkBuilder::BuildPickMesh(NiNode* pickParent)
     }
     if (pickParent == nullptr)
         return;
-    auto* data = new NiTriShapeData(static_cast<uint16_t>(m_positions.Count()), m_positions.CopyOut(),
-                                    nullptr, nullptr, m_set0.CopyOut(), 1, 0,
-                                    static_cast<uint16_t>(m_indices.Count() / 3), m_indices.CopyOut());
+    auto* data = new NiTriShapeData(static_cast<uint16_t>(m_positions.GetCount()), m_positions.CreateArray(),
+                                    nullptr, nullptr, m_set0.CreateArray(), 1, 0,
+                                    static_cast<uint16_t>(m_indices.GetCount() / 3), m_indices.CreateArray());
     pickParent->AttachChild(new QMTerrainCollisionNode(m_chunk->key.load(), data), true);
 }
 
@@ -412,7 +412,7 @@ void TerrainChunkBuilder::BuildRenderMesh(NiNode* terrainParent)
         {
             if (hidden[m_chunk->cells[static_cast<size_t>(r * kCells + c)].terrainType & 0xFF])
                 continue;
-            const auto first = static_cast<uint16_t>(m_positions.Count());
+            const auto first = static_cast<uint16_t>(m_positions.GetCount());
             uint16_t* const indices = m_indices.Extend(6);
             NiPoint3* const positions = m_positions.Extend(4);
             NiPoint2* const set0 = m_set0.Extend(4);
@@ -435,14 +435,14 @@ void TerrainChunkBuilder::BuildRenderMesh(NiNode* terrainParent)
             }
         }
     }
-    if (m_positions.Count() == 0 || terrainParent == nullptr)
+    if (m_positions.GetCount() == 0 || terrainParent == nullptr)
         return;
 
     // One array: every set-0 coordinate, then every set-1 coordinate.
-    m_set0.AppendFrom(m_set1);
-    auto* data = new NiTriShapeData(static_cast<uint16_t>(m_positions.Count()), m_positions.CopyOut(),
-                                    nullptr, m_colours.CopyOut(), m_set0.CopyOut(), 2, 0,
-                                    static_cast<uint16_t>(m_indices.Count() / 3), m_indices.CopyOut());
+    m_set0.Append(m_set1);
+    auto* data = new NiTriShapeData(static_cast<uint16_t>(m_positions.GetCount()), m_positions.CreateArray(),
+                                    nullptr, m_colours.CreateArray(), m_set0.CreateArray(), 2, 0,
+                                    static_cast<uint16_t>(m_indices.GetCount() / 3), m_indices.CreateArray());
     NiPointer<TerrainTriShape> shape = new TerrainTriShape(data);
     shape->SetUserWord(1);
 

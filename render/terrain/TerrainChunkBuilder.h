@@ -70,7 +70,7 @@ public:
     const GeomDataWriter<NiColorA>& GetColours() const { return m_colours; }
     const GeomDataWriter<NiPoint2>& GetSet0() const { return m_set0; }
     const GeomDataWriter<NiPoint2>& GetSet1() const { return m_set1; }
-    const GeomDataWriter<uint16_t>& GetIndices() const { return m_indices; }
+    const GeomDataWriterNonNi<uint16_t>& GetIndices() const { return m_indices; }
 
     // Writes the mesh of every cell; without a pick parent it stops there.
     void BuildPickMesh(NiNode* pickParent);
@@ -93,7 +93,7 @@ private:
     GeomDataWriter<NiColorA> m_colours{kVertexCapacity};
     GeomDataWriter<NiPoint2> m_set0{kVertexCapacity * 2};
     GeomDataWriter<NiPoint2> m_set1{kVertexCapacity * 2};
-    GeomDataWriter<uint16_t> m_indices{kIndexCapacity};
+    GeomDataWriterNonNi<uint16_t> m_indices{kIndexCapacity};
 };
 
 void BuildTerrainPickMesh(TerrainChunkBuilder& builder, NiNode* pickParent);

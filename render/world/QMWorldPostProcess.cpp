@@ -168,24 +168,7 @@ void BeginGroup(NiRenderer* renderer, NiRenderTargetGroup* group, uint32_t clear
 
 uint32_t QMWorldPostProcessEffect::SearchTargetSize(RenderTargetRecord& record)
 {
-    const NiTexture::FormatPrefs prefs = TargetFormat();
-    const uint32_t largest = std::max(m_width, m_height);
-    // Each divisor up to the one that gives 1 x 1: beyond it every size is 1 x 1 again.
-    for (uint32_t d = 1; d <= std::max<uint32_t>(largest, 1); ++d)
-    {
-        const uint32_t width = std::max<uint32_t>(m_width / d, 1);
-        const uint32_t height = std::max<uint32_t>(m_height / d, 1);
-        if (CreateRenderTarget(width, height, prefs, record, 1))
-        {
-            return d;
-        }
-        ReleaseRenderTarget(record);
-        if (width == 1 && height == 1)
-        {
-            break;
-        }
-    }
-    return 0;
+    return CreateShrinkingRenderTarget(TargetFormat(), record);
 }
 
 bool QMWorldPostProcessEffect::Initialize()

@@ -1,8 +1,8 @@
 // The demonstration data's effects: a burst, a lightning flash and a looping sparkle, each a
 // particle scene and a one-definition collection that names it; the particle scripts written by
-// hand in data/effects, the textures and mesh they name, and the fire's collection. The scenes scatter their
-// particles in every direction: the sprite orientation the effects take turns a scene's axes to the screen's
-// diagonals.
+// hand in data/effects, the textures and mesh they name, the fire's collection, and the circle of
+// transparency's texture. The scenes scatter their particles in every direction: the sprite
+// orientation the effects take turns a scene's axes to the screen's diagonals.
 #include "tools/datalib/DefinitionRecordWriter.h"
 #include "tools/datalib/EffectSceneWriter.h"
 #include "tools/datalib/ProceduralArt.h"
@@ -121,4 +121,8 @@ void AddDemoEffects(WorldDataSet& data)
     AddParticleScripts(data);
     // No duration: a looping script emits until it is stopped.
     AddParticleCollection(data, kFire, kFireScript, 0.0f, true, 0.0f);
+    // Loaded as the sprites' "Textures" art is, by the number of its name.
+    constexpr uint8_t kTexturesResourceType = 8;
+    data.SetNumberedFile(kTexturesResourceType, kCircleTextureNumber, kCircleTexture,
+                         WriteTga32(MakeGlowArt(kCircleTextureSize)));
 }

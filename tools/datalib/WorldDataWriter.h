@@ -191,7 +191,8 @@ private:
 // "Data/Effects/" and their effect definition collections: a burst (collection 0, what a missing
 // effect id plays), the lightning flash (666) and a looping sparkle (demo_effects::kSparkle);
 // the particle scripts of data/effects with their textures and mesh, and the collection of the
-// burning fire script (demo_effects::kFire); part of MakeDemoWorldData.
+// burning fire script (demo_effects::kFire), and the circle of transparency's texture; part of
+// MakeDemoWorldData.
 void AddDemoEffects(WorldDataSet& data);
 
 namespace demo_effects
@@ -215,6 +216,11 @@ constexpr const char* kFireScript = "demo_fire.ems";
 constexpr const char* kFountainScript = "demo_fountain.ems";
 constexpr const char* kEmberScript = "demo_ember.ems";
 constexpr const char* kDebrisScript = "demo_debris.ems";
+// The player's circle of transparency: a disc whose alpha falls to its rim (the circle's alpha
+// test keeps every pixel inside the rim), loaded by the number of its name.
+constexpr const char* kCircleTexture = "Data/Textures/00000016_circle_of_trans.tga";
+constexpr uint32_t kCircleTextureNumber = 16;
+constexpr uint32_t kCircleTextureSize = 64;
 constexpr const char* kFlamesTexture = "demo_flames.tga";
 constexpr const char* kGlowTexture = "demo_glow.tga";
 constexpr const char* kSmokeTexture = "demo_smoke.tga";

@@ -10,6 +10,7 @@
 #include "tools/shardlib/ScriptedWorldState.h"
 #include "tools/shardlib/TestShard.h"
 #include "tools/shardlib/WaypointMessageBuilders.h"
+#include "tools/shardlib/WorldStateMessageBuilders.h"
 
 #include <algorithm>
 
@@ -269,6 +270,10 @@ std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config)
         steps.push_back({"waypoints",
                          {BuildWaypointAddMessage(following), BuildWaypointAddMessage(place),
                           BuildWaypointAddMessage(moved)}});
+    }
+    if (config.deathStep)
+    {
+        steps.push_back({"player death", {BuildDeathScreenMessage(kPlayerDeathAction)}});
     }
     return steps;
 }

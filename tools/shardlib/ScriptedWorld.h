@@ -125,6 +125,8 @@ constexpr uint32_t kPlaceWaypoint = 0x40000090;
 constexpr uint16_t kServerWaypointType = 0;
 constexpr uint32_t kFollowingWaypointNameId = 1050000;
 constexpr uint32_t kPlaceWaypointNameId = 1075080;
+// The death step's death screen: any action but 1 starts the player's death presentation.
+constexpr uint8_t kPlayerDeathAction = 0;
 } // namespace scripted_world
 
 std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config);

@@ -2,8 +2,9 @@
 // beside the player, the backpack's contents listed again with one changed graphic and a pouch,
 // a mobile that is animated by the server, server effects (among them a sparkle that stays on the
 // animated brazier and a lightning flash beside the player), the mobile's death and corpse, the
-// light, night sight, and rain that stops. The player's own death (0x2C) is never scripted: only
-// tests send it. A use request (0x06) for one of these containers is answered with its contents.
+// light, night sight, and rain that stops. The player's own death (0x2C) ends the world only
+// with the death step (ShardConfig::deathStep). A use request (0x06) for one of these containers is answered
+// with its contents.
 #pragma once
 
 #include "tools/shardlib/ScriptedWorld.h"

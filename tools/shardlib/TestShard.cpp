@@ -1156,6 +1156,10 @@ bool SetShardConfigValue(ShardConfig& config, const std::string& key, const std:
         config.waypointStep = number != 0;
         config.waypointRemovalSeconds = static_cast<uint32_t>(number);
     }
+    else if (key == "death" && ParseNumber(value, 1, number))
+    {
+        config.deathStep = number != 0;
+    }
     else if (key == "flood" && ParseNumber(value, kMaxFloodItems, number))
     {
         config.floodItems = static_cast<uint32_t>(number);

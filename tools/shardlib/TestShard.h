@@ -139,6 +139,9 @@ struct ShardConfig
     // Ends the scripted world with a flood of this many ground items (0x1A), each with a fresh
     // serial from scripted_world::kFloodFirst, laid on the cells around the player; 0 for none.
     uint32_t floodItems = 0;
+    // Ends the scripted world, after every other step, with the player's death screen (0x2C,
+    // action 0): the view fades to black, then shows the world in grey.
+    bool deathStep = false;
 };
 
 // The shard as the run command starts it (tools/testshard): the scripted world with the house

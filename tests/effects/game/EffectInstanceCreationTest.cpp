@@ -6,7 +6,10 @@
 
 #include "core/threads/MersenneTwister.h"
 #include "core/threads/Timer.h"
+#include "effects/game/QMDeathEffect.h"
 #include "effects/game/QMEffectContainer.h"
+#include "effects/game/QMFadeEffect.h"
+#include "effects/game/QMFadeEffectDefinition.h"
 #include "render/components/QMObjectComponentEffects.h"
 #include "render/components/QMPositionOffset.h"
 #include "render/world/QMPlayerEffectDefinitions.h"
@@ -257,20 +260,21 @@ TEST_F(EffectInstanceCreationTest, TheDispatchMakesTheKindsThatExistAndRefusesTh
 
     EXPECT_TRUE(QMEffectContainerDefinition().CreateInstance(nullptr, effect));
     EXPECT_NE(std::dynamic_pointer_cast<QMEffectContainer>(effect), nullptr);
-    // The player's circle, death and fade to death make their (inert) instances.
-    for (const std::shared_ptr<IQMEffectDefinition>& player :
-         std::vector<std::shared_ptr<IQMEffectDefinition>>{std::make_shared<QMStencilEffectDefinition>(),
-                                                           std::make_shared<QMDeathEffectDefinition>(),
-                                                           std::make_shared<QMFadeToDeathEffectDefinition>()})
-    {
-        effect = nullptr;
-        EXPECT_TRUE(player->CreateInstance(nullptr, effect));
-        ASSERT_NE(effect, nullptr);
-        EXPECT_TRUE(effect->Start());
-        EXPECT_FALSE(effect->IsFinished());
-        effect->Stop();
-        EXPECT_TRUE(effect->IsFinished());
-    }
+    // The death effect and the fades make their classes; a fade keeps its definition's kind, and a
+    // kind outside the curves still makes a fade (with no keyframes).
+    ASSERT_TRUE(QMDeathEffectDefinition().CreateInstance(nullptr, effect));
+    EXPECT_NE(std::dynamic_pointer_cast<QMDeathEffect>(effect), nullptr);
+    ASSERT_TRUE(QMFadeToDeathEffectDefinition().CreateInstance(nullptr, effect));
+    const auto toDeath = std::dynamic_pointer_cast<QMFadeToDeathEffect>(effect);
+    ASSERT_NE(toDeath, nullptr);
+    EXPECT_EQ(toDeath->GetKind(), 0);
+    ASSERT_TRUE(QMFadeEffectDefinition(3).CreateInstance(nullptr, effect));
+    const auto flash = std::dynamic_pointer_cast<QMFadeEffect>(effect);
+    ASSERT_NE(flash, nullptr);
+    EXPECT_EQ(std::dynamic_pointer_cast<QMFadeToDeathEffect>(effect), nullptr);
+    EXPECT_EQ(flash->GetKind(), 3);
+    ASSERT_TRUE(QMFadeEffectDefinition(7).CreateInstance(nullptr, effect));
+    EXPECT_TRUE(std::dynamic_pointer_cast<QMFadeEffect>(effect)->GetKeyframes().empty());
     // The earthquake's instance does not exist yet.
     QMEarthquakeEffectDefinition earthquake;
     EXPECT_FALSE(earthquake.CreateInstance(nullptr, effect));

@@ -143,8 +143,8 @@ TEST_F(TerrainChunkBuilderTest, AFlatChunkDiffersOnlyByDiamondOffsetsAndBiasAndI
     }
     NiPointer<NiNode> parent = new NiNode;
     BuildTerrainRenderMesh(builder, parent);
-    ASSERT_EQ(builder.GetColours().Count(), 4096u);
-    for (uint32_t i = 0; i < builder.GetColours().Count(); ++i)
+    ASSERT_EQ(builder.GetColours().GetCount(), 4096u);
+    for (uint32_t i = 0; i < builder.GetColours().GetCount(); ++i)
     {
         const NiColorA& colour = builder.GetColours()[i];
         ASSERT_NEAR(colour.r, 0.8535f, 1e-5f) << i;
@@ -238,7 +238,7 @@ TEST_F(TerrainChunkBuilderTest, CornersAndGreysOfUnevenGroundMatchThePointByPoin
     builder.SetDefinitionLookup(Lookup());
     NiPointer<NiNode> terrain = new NiNode;
     BuildTerrainRenderMesh(builder, terrain);
-    ASSERT_EQ(builder.GetColours().Count(), 4096u);
+    ASSERT_EQ(builder.GetColours().GetCount(), 4096u);
     const NiPoint3 light(0.0f, -0.707f, -0.707f);
     const int rows[4] = {0, 0, 1, 1};
     const int columns[4] = {0, 1, 0, 1};
@@ -325,8 +325,8 @@ TEST_F(TerrainChunkBuilderTest, HiddenTypesLeaveHolesInTheDrawnMeshOnly)
     builder.SetDefinitionLookup(Lookup());
     NiPointer<NiNode> terrain = new NiNode;
     BuildTerrainRenderMesh(builder, terrain);
-    EXPECT_EQ(builder.GetPositions().Count(), 4u * 1021u);
-    EXPECT_EQ(builder.GetIndices().Count(), 6u * 1021u);
+    EXPECT_EQ(builder.GetPositions().GetCount(), 4u * 1021u);
+    EXPECT_EQ(builder.GetIndices().GetCount(), 6u * 1021u);
     ASSERT_EQ(terrain->GetChildCount(), 1u);
     auto* shape = NiDynamicCast(TerrainTriShape, terrain->GetAt(0));
     ASSERT_NE(shape, nullptr);
@@ -351,8 +351,8 @@ TEST_F(TerrainChunkBuilderTest, HiddenTypesLeaveHolesInTheDrawnMeshOnly)
 
     NiPointer<NiNode> pick = new NiNode;
     BuildTerrainPickMesh(builder, pick);
-    EXPECT_EQ(builder.GetPositions().Count(), 4096u);
-    EXPECT_EQ(builder.GetIndices().Count(), 6144u);
+    EXPECT_EQ(builder.GetPositions().GetCount(), 4096u);
+    EXPECT_EQ(builder.GetIndices().GetCount(), 6144u);
 
     // All hidden: no drawn shape, the pick mesh still whole.
     auto hole = MakeTerrainChunk(0, 0, 0, kHole);
@@ -521,7 +521,7 @@ TEST_F(TerrainChunkBuilderTest, ConcurrentBuildsUnderTheMaterialLockMakeEqualMes
             ASSERT_NE(material, nullptr);
             EXPECT_EQ(material->GetShader(), factory->Shader());
             const NiPoint3* vertices = shape->GetModelData()->GetVertices();
-            for (uint32_t v = 0; v < reference.GetPositions().Count(); v += 97)
+            for (uint32_t v = 0; v < reference.GetPositions().GetCount(); v += 97)
                 EXPECT_EQ(vertices[v], reference.GetPositions()[v]);
         }
     }
@@ -559,7 +559,7 @@ TEST_F(TerrainChunkBuilderTest, MalformedChunksBuildNothingAndExtremeHeightsStay
     BuildTerrainRenderMesh(builder, terrain);
     EXPECT_EQ(pick->GetChildCount(), 1u);
     ASSERT_EQ(terrain->GetChildCount(), 1u);
-    for (uint32_t i = 0; i < builder.GetPositions().Count(); ++i)
+    for (uint32_t i = 0; i < builder.GetPositions().GetCount(); ++i)
     {
         const NiPoint3& p = builder.GetPositions()[i];
         ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << i;
