@@ -5,6 +5,7 @@
 #include "app/settings/SettingsServices.h"
 #include "app/settings/UserSettings.h"
 #include "app/shell/QMApplication.h"
+#include "effects/game/SeasonalArt.h"
 #include "game/handlers/PlayerRequests.h"
 #include "game_ui/minimodels/MiniModelTable.h"
 #include "net/core/QMNetMessage.h"
@@ -80,6 +81,18 @@ public:
         QMSceneGraph::RebuildDrawListChunk(*QMSceneGraph::GetDrawListChunk(key));
     }
     void DiscardStaticDrawList(uint32_t key) override { QMSceneGraph::DiscardStaticDrawLists(key); }
+    uint32_t SeasonalTerrainType(uint32_t type, int32_t x, int32_t y, int32_t) override
+    {
+        return ::SeasonalTerrainType(type, x, y);
+    }
+    uint32_t SeasonalTerrainVariant(uint32_t type, uint32_t variant, int32_t x, int32_t y, int32_t) override
+    {
+        return ::SeasonalTerrainValue(type, variant, x, y);
+    }
+    uint32_t SeasonalStaticGraphic(uint32_t graphic, int32_t x, int32_t y, int32_t) override
+    {
+        return ::SeasonalArt(graphic, x, y);
+    }
 };
 
 // A changed house-contents setting is told to the game server by the world manager's next update.

@@ -52,7 +52,7 @@ public:
     const NiPoint3& GetOffset() const { return m_offset; }
     const QMCellPosition& GetCellPosition() const { return m_cellPosition; }
 
-private:
+protected:
     NiPointer<NiAVObject> m_node;
     float m_elapsed = 0.0f;
     NiPoint3 m_offset{0.0f, 0.0f, 0.0f};

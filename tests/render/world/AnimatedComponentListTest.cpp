@@ -15,12 +15,12 @@ class Recorder final : public QMAnimatedComponent
 {
 public:
     Recorder(std::string name, bool leaves) : m_name(std::move(name)), m_leaves(leaves) {}
-    void Update(float elapsedSeconds) override
+    void UpdateAnimation(float elapsedSeconds) override
     {
         g_calls.push_back(m_name + ":" + std::to_string(elapsedSeconds).substr(0, 4));
         if (m_leaves)
         {
-            AnimatedComponentList::Remove(this);
+            UnregisterAnimatedComponent(this);
         }
     }
 
@@ -31,25 +31,25 @@ private:
 
 TEST(AnimatedComponentListTest, UpdatesInOrderWithTheTimeClampedAndSurvivesSelfRemoval)
 {
-    AnimatedComponentList::Clear();
+    ClearAnimatedComponents();
     g_calls.clear();
     Recorder a("a", false);
     Recorder b("b", true);
     Recorder c("c", false);
-    EXPECT_FALSE(AnimatedComponentList::Add(nullptr));
-    ASSERT_TRUE(AnimatedComponentList::Add(&a));
-    ASSERT_TRUE(AnimatedComponentList::Add(&b));
-    ASSERT_TRUE(AnimatedComponentList::Add(&c));
-    ASSERT_TRUE(AnimatedComponentList::Add(&a));
+    EXPECT_FALSE(RegisterAnimatedComponent(nullptr));
+    ASSERT_TRUE(RegisterAnimatedComponent(&a));
+    ASSERT_TRUE(RegisterAnimatedComponent(&b));
+    ASSERT_TRUE(RegisterAnimatedComponent(&c));
+    ASSERT_TRUE(RegisterAnimatedComponent(&a));
 
-    AnimatedComponentList::UpdateAll(0.5f);
+    UpdateAnimatedComponents(0.5f);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"a:0.10", "b:0.10", "c:0.10", "a:0.10"}));
-    EXPECT_FALSE(AnimatedComponentList::Contains(&b));
+    EXPECT_FALSE(IsAnimatedComponentRegistered(&b));
 
     g_calls.clear();
-    AnimatedComponentList::Remove(&a); // both entries
-    AnimatedComponentList::UpdateAll(0.05f);
+    UnregisterAnimatedComponent(&a); // both entries
+    UpdateAnimatedComponents(0.05f);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"c:0.05"}));
-    AnimatedComponentList::Clear();
+    ClearAnimatedComponents();
 }
 } // namespace
