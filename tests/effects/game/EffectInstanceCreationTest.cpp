@@ -6,6 +6,7 @@
 
 #include "core/threads/MersenneTwister.h"
 #include "core/threads/Timer.h"
+#include "effects/game/QMEarthquakeEffect.h"
 #include "effects/game/QMEffectContainer.h"
 #include "render/components/QMObjectComponentEffects.h"
 #include "render/components/QMPositionOffset.h"
@@ -271,10 +272,9 @@ TEST_F(EffectInstanceCreationTest, TheDispatchMakesTheKindsThatExistAndRefusesTh
         effect->Stop();
         EXPECT_TRUE(effect->IsFinished());
     }
-    // The earthquake's instance does not exist yet.
     QMEarthquakeEffectDefinition earthquake;
-    EXPECT_FALSE(earthquake.CreateInstance(nullptr, effect));
-    EXPECT_EQ(effect, nullptr);
+    EXPECT_TRUE(earthquake.CreateInstance(nullptr, effect));
+    EXPECT_NE(std::dynamic_pointer_cast<QMEarthquakeEffect>(effect), nullptr);
 }
 
 TEST_F(EffectInstanceCreationTest, ApplyRegistersLinksAndStartsOnAnObjectWithAnEffectsComponent)

@@ -142,7 +142,8 @@ TEST_F(EffectRequestsTest, TheParticleFilterAndTheRequestDecideWhatPlays)
         // A tile effect of graphic 0 succeeds and shows nothing.
         {3, Request(2, kStranger, 0, 0), true, {}},
         {3, Request(3, kStranger, 9502, 0), true, {}},
-        // Moving effects, screen fades and unknown types play nothing here.
+        // A moving effect whose graphic has no object definition (nor the fallback), screen
+        // fades and unknown types play nothing here.
         {3, Request(0, kPlayer, kFive, 0x36D4), false, {}},
         {3, Request(4, kPlayer, 0, 1), false, {}},
         {3, Request(9, kPlayer, kFive), false, {}},
