@@ -1,5 +1,6 @@
-// The animated-components list: order, the 0.1 s clamp, removal of every entry, and a component
-// that leaves the list from its own update.
+// The animated-component list: order, the 0.1 s clamp, a component listed twice, unregistering
+// every entry, a component that leaves from its own update, one that leaves before the frame,
+// and emptying the list.
 #include "render/world/AnimatedComponentList.h"
 
 #include <gtest/gtest.h>
@@ -29,10 +30,19 @@ private:
     bool m_leaves;
 };
 
-TEST(AnimatedComponentListTest, UpdatesInOrderWithTheTimeClampedAndSurvivesSelfRemoval)
+class AnimatedComponentListTest : public ::testing::Test
 {
-    ClearAnimatedComponents();
-    g_calls.clear();
+protected:
+    void SetUp() override
+    {
+        InitializeAnimatedComponents();
+        g_calls.clear();
+    }
+    void TearDown() override { ShutdownAnimatedComponents(); }
+};
+
+TEST_F(AnimatedComponentListTest, UpdatesInOrderWithTheTimeClampedAndSurvivesSelfRemoval)
+{
     Recorder a("a", false);
     Recorder b("b", true);
     Recorder c("c", false);
@@ -42,14 +52,42 @@ TEST(AnimatedComponentListTest, UpdatesInOrderWithTheTimeClampedAndSurvivesSelfR
     ASSERT_TRUE(RegisterAnimatedComponent(&c));
     ASSERT_TRUE(RegisterAnimatedComponent(&a));
 
-    UpdateAnimatedComponents(0.5f);
+    UpdateAnimatedComponents(0.25f);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"a:0.10", "b:0.10", "c:0.10", "a:0.10"}));
     EXPECT_FALSE(IsAnimatedComponentRegistered(&b));
 
     g_calls.clear();
-    UnregisterAnimatedComponent(&a); // both entries
+    EXPECT_TRUE(UnregisterAnimatedComponent(&a)); // both entries
     UpdateAnimatedComponents(0.05f);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"c:0.05"}));
-    ClearAnimatedComponents();
+}
+
+TEST_F(AnimatedComponentListTest, AComponentListedTwiceAndLeavingItselfFromItsFirstTurnIsUpdatedOnce)
+{
+    Recorder a("a", true);
+    Recorder c("c", false);
+    RegisterAnimatedComponent(&a);
+    RegisterAnimatedComponent(&c);
+    RegisterAnimatedComponent(&a);
+    UpdateAnimatedComponents(0.02f);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a:0.02", "c:0.02"}));
+    EXPECT_FALSE(IsAnimatedComponentRegistered(&a));
+}
+
+TEST_F(AnimatedComponentListTest, AComponentGoneBeforeTheFrameIsNeverUpdatedAndClearingEmptiesTheList)
+{
+    Recorder a("a", false);
+    Recorder b("b", false);
+    RegisterAnimatedComponent(&a);
+    UnregisterAnimatedComponent(&a);
+    RegisterAnimatedComponent(&b);
+    UpdateAnimatedComponents(0.0f);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"b:0.00"}));
+
+    g_calls.clear();
+    EXPECT_TRUE(ClearAnimatedComponents());
+    UpdateAnimatedComponents(0.5f);
+    EXPECT_TRUE(g_calls.empty());
+    EXPECT_FALSE(IsAnimatedComponentRegistered(&b));
 }
 } // namespace
