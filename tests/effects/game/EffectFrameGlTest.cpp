@@ -9,6 +9,7 @@
 #include "effects/game/EffectRequests.h"
 #include "effects/game/GameEffectsWiring.h"
 #include "effects/game/QMParticleEffectChaos.h"
+#include "effects/game/QMProjectileEffect.h"
 #include "engine/animation/NiAnimationLibrary.h"
 #include "engine/particles/NiParticleLibrary.h"
 #include "render/shaderlib/CorvelShaderLibrary.h"
@@ -18,7 +19,12 @@
 #include "tools/datalib/WorldDataWriter.h"
 #include "world/definitions/EffectFactoryRegistry.h"
 #include "world/definitions/IQMEffect.h"
+#include "world/definitions/QMAnimationDefinitionBinaryFactory.h"
 #include "world/definitions/QMEffectDefinitionCollectionBinaryFactory.h"
+#include "world/definitions/QMWorldEffectDefinitions.h"
+#include "world/objects/ObjectTypes.h"
+#include "world/objects/QMObject.h"
+#include "world/objects/QMObjectComponentMovementProjectile.h"
 
 #include <gtest/gtest.h>
 
@@ -108,5 +114,44 @@ TEST_F(EffectFrameGlTest, TheDemoFireBesideThePlayerAfterFixedSteps)
     const qm::test::Image frame = DrawFrame();
     EXPECT_TRUE(
         qm::test::MatchesGolden(qm::test::GoldenFolder("tests/effects/game/golden"), "demo_fire", frame));
+}
+// The test shard's bolt (an animated item) flying east two cells south of the player, ten height
+// units above the ground, half-way through its one second of flight: its tile drawn over the
+// ground.
+TEST_F(EffectFrameGlTest, TheBoltHalfWayThroughItsFlight)
+{
+    GetAssetManager()->GetRegistry().Register(kResourceAnimationDefinition,
+                                              std::make_shared<QMAnimationDefinitionBinaryFactory>());
+    StreamAroundPlayer();
+    m_viewer->SetZoom(kMinZoom);
+    const int32_t z = m_manager->GetTerrainMaxZ(kPlayerX, kPlayerY + 2) + 10;
+    QMProjectileEffectDefinition bolt;
+    bolt.graphic = static_cast<int32_t>(demo_world_effects::kBoltType);
+    bolt.sourceX = kPlayerX - 4;
+    bolt.sourceY = kPlayerY + 2;
+    bolt.sourceZ = z;
+    bolt.targetX = kPlayerX + 4;
+    bolt.targetY = kPlayerY + 2;
+    bolt.targetZ = z;
+    std::shared_ptr<IQMEffect> effect;
+    ASSERT_TRUE(CreateAndRegisterEffect(bolt, nullptr, effect));
+    ASSERT_TRUE(effect->Start());
+    const auto projectile = std::dynamic_pointer_cast<QMProjectileEffect>(effect);
+    ASSERT_NE(projectile, nullptr);
+    const auto flight = std::dynamic_pointer_cast<QMObjectComponentMovementProjectile>(
+        projectile->GetObject()->GetComponent(kComponentMovement));
+    ASSERT_NE(flight, nullptr);
+    // d = 8 at v = 8: one second.
+    ASSERT_FLOAT_EQ(flight->GetFlightTime(), 1.0f);
+    for (int step = 0; step < 15; ++step)
+    {
+        flight->Update(kStep);
+        m_viewer->Update(kStep);
+    }
+    EXPECT_EQ(projectile->GetObject()->GetPosition(), (QMCellPosition{kPlayerX, kPlayerY + 2, z}));
+    EXPECT_FALSE(effect->IsFinished());
+    const qm::test::Image frame = DrawFrame();
+    EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/effects/game/golden"), "bolt_halfway",
+                                        frame));
 }
 } // namespace effectframe
