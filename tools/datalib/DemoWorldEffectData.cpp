@@ -90,18 +90,18 @@ void AddBallAnimation(WorldDataSet& data, const char* name, uint32_t type, const
     data.SetFile(path, WriteTga32(MakeBallSheet(red, green, blue)));
 }
 
-// Streaks falling through a wide box around the player.
+// Drops falling through a wide ball around the player.
 EffectSceneRecipe RainRecipe()
 {
     EffectSceneRecipe recipe;
-    recipe.capacity = 200;
-    recipe.birthRate = 160.0f;
+    recipe.capacity = 400;
+    recipe.birthRate = 320.0f;
     recipe.emitterRadius = 8.0f;
     recipe.speed = 6.0f;
     recipe.speedVariation = 1.0f;
     recipe.spread = 0.05f;
     recipe.lifeSeconds = 1.0f;
-    recipe.particleRadius = 0.06f;
+    recipe.particleRadius = 0.1f;
     recipe.red = 0.7f;
     recipe.green = 0.8f;
     recipe.blue = 1.0f;

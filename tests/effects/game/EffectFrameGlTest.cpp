@@ -10,6 +10,8 @@
 #include "effects/game/GameEffectsWiring.h"
 #include "effects/game/QMParticleEffectChaos.h"
 #include "effects/game/QMProjectileEffect.h"
+#include "effects/game/QMRainEffect.h"
+#include "render/components/QMObjectComponentEffects.h"
 #include "engine/animation/NiAnimationLibrary.h"
 #include "engine/particles/NiParticleLibrary.h"
 #include "render/shaderlib/CorvelShaderLibrary.h"
@@ -153,5 +155,33 @@ TEST_F(EffectFrameGlTest, TheBoltHalfWayThroughItsFlight)
     const qm::test::Image frame = DrawFrame();
     EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/effects/game/golden"), "bolt_halfway",
                                         frame));
+}
+// The rain of the demo data around a stand-in for the player on its cell, carried by its effects
+// component, after fixed steps: streaks of the rain scene in the effects layer.
+TEST_F(EffectFrameGlTest, RainAroundThePlayerAfterFixedSteps)
+{
+    StreamAroundPlayer();
+    m_viewer->SetZoom(kMinZoom);
+    auto player = std::make_shared<QMObject>();
+    player->SetPosition({kPlayerX, kPlayerY, m_manager->GetTerrainMaxZ(kPlayerX, kPlayerY)});
+    auto effects = std::make_shared<QMObjectComponentEffects>();
+    ASSERT_TRUE(effects->Attach(player, nullptr));
+    player->AddComponent(kComponentEffects, effects);
+    QMRainEffectDefinition rain;
+    std::shared_ptr<IQMEffect> effect;
+    ASSERT_TRUE(CreateAndRegisterEffect(rain, player.get(), effect));
+    const auto falling = std::dynamic_pointer_cast<QMRainEffect>(effect);
+    ASSERT_NE(falling, nullptr);
+    ASSERT_NE(falling->GetNode(), nullptr);
+    ASSERT_TRUE(effects->AddEffect(effect));
+    ASSERT_TRUE(effect->Start());
+    for (int step = 0; step < 30; ++step)
+    {
+        m_viewer->Update(kStep);
+    }
+    const qm::test::Image frame = DrawFrame();
+    EXPECT_TRUE(
+        qm::test::MatchesGolden(qm::test::GoldenFolder("tests/effects/game/golden"), "demo_rain", frame));
+    effects->Detach();
 }
 } // namespace effectframe
