@@ -9,6 +9,9 @@
 #include "effects/game/EffectRequests.h"
 #include "effects/game/GameEffectsWiring.h"
 #include "effects/game/QMParticleEffectChaos.h"
+#include "effects/game/EffectNifCache.h"
+#include "effects/game/EffectObjects.h"
+#include "effects/game/QMEarthquakeEffect.h"
 #include "effects/game/QMProjectileEffect.h"
 #include "effects/game/QMRainEffect.h"
 #include "render/components/QMObjectComponentEffects.h"
@@ -183,5 +186,23 @@ TEST_F(EffectFrameGlTest, RainAroundThePlayerAfterFixedSteps)
     EXPECT_TRUE(
         qm::test::MatchesGolden(qm::test::GoldenFolder("tests/effects/game/golden"), "demo_rain", frame));
     effects->Detach();
+}
+// What the world effects take from the demonstration data: the bolt and the explosion as animated
+// items, the weather scenes and the earthquake the test shard asks for.
+TEST_F(EffectFrameGlTest, TheDemoDataHoldsTheWorldEffects)
+{
+    GetAssetManager()->GetRegistry().Register(kResourceAnimationDefinition,
+                                              std::make_shared<QMAnimationDefinitionBinaryFactory>());
+    for (const uint32_t graphic : {demo_world_effects::kBoltType, QMProjectileEffect::kFallbackGraphic,
+                                   QMProjectileEffect::kExplosionGraphic})
+    {
+        EXPECT_NE(FindEffectObjectDefinition(graphic), nullptr) << graphic;
+        EXPECT_TRUE(HasEffectAnimation(graphic)) << graphic;
+    }
+    EXPECT_NE(LoadEffectNif(demo_world_effects::kRainScene), nullptr);
+    EXPECT_NE(LoadEffectNif(demo_world_effects::kSnowScene), nullptr);
+    std::shared_ptr<IQMEffect> effect;
+    ASSERT_TRUE(CreateEffectById(demo_world_effects::kEarthquake, nullptr, effect));
+    EXPECT_NE(std::dynamic_pointer_cast<QMEarthquakeEffect>(effect), nullptr);
 }
 } // namespace effectframe
