@@ -61,9 +61,10 @@ bool HasEffectAnimation(uint32_t graphic)
     return QMObjectComponentAnimationTile::FindAnimationDefinition(graphic, animation);
 }
 
-std::shared_ptr<IQMObjectGraphics> AttachEffectGraphics(const std::shared_ptr<QMObject>& object,
-                                                        const std::shared_ptr<const IQMObjectDefinition>& definition,
-                                                        bool effectLayer, bool& animated)
+std::shared_ptr<IQMObjectGraphics>
+AttachEffectGraphics(const std::shared_ptr<QMObject>& object,
+                     const std::shared_ptr<const IQMObjectDefinition>& definition, bool effectLayer,
+                     bool& animated)
 {
     animated = false;
     if (object == nullptr || definition == nullptr || HasNoEffectGraphics(*definition))
@@ -113,7 +114,8 @@ bool AttachDefinitionEffects(const std::shared_ptr<QMObject>& object, const IQMO
     {
         const std::shared_ptr<IQMEffectDefinition> effectDefinition = definition.GetEffect(index);
         std::shared_ptr<IQMEffect> effect;
-        bool ok = effectDefinition != nullptr && CreateAndRegisterEffect(*effectDefinition, object.get(), effect);
+        bool ok =
+            effectDefinition != nullptr && CreateAndRegisterEffect(*effectDefinition, object.get(), effect);
         if (ok && effect != nullptr)
         {
             ok = component->AddEffect(effect);

@@ -29,9 +29,10 @@ bool HasNoEffectGraphics(const IQMObjectDefinition& definition);
 // animation definition, else a sprite; none when the definition asks for none or attaching fails.
 // animated is true for an animated tile whose animation already has a loaded frame set; the tile
 // goes to the effects layer when effectLayer is set.
-std::shared_ptr<IQMObjectGraphics> AttachEffectGraphics(const std::shared_ptr<QMObject>& object,
-                                                        const std::shared_ptr<const IQMObjectDefinition>& definition,
-                                                        bool effectLayer, bool& animated);
+std::shared_ptr<IQMObjectGraphics>
+AttachEffectGraphics(const std::shared_ptr<QMObject>& object,
+                     const std::shared_ptr<const IQMObjectDefinition>& definition, bool effectLayer,
+                     bool& animated);
 
 // Whether the graphic has an animation definition.
 bool HasEffectAnimation(uint32_t graphic);

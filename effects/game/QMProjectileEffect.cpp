@@ -22,7 +22,7 @@
 namespace
 {
 // The (dx, dy) step of each direction 0-7; the last entry for no direction.
-constexpr float kFacingSteps[9][2] = {{0, -1}, {1, -1}, {1, 0},  {1, 1}, {0, 1},
+constexpr float kFacingSteps[9][2] = {{0, -1}, {1, -1}, {1, 0},   {1, 1}, {0, 1},
                                       {-1, 1}, {-1, 0}, {-1, -1}, {0, 0}};
 constexpr float kRaisedShare = 0.0625f;
 constexpr float kRaisedHeight = 0.5f;
@@ -72,7 +72,8 @@ void QMProjectileEffect::FlightPath(const QMCellPosition& source, const QMCellPo
     if (raised)
     {
         const float d = (t - s).Length();
-        points[1] = NiPoint3(middle.x - d * kRaisedShare, middle.y - kRaisedHeight, middle.z + d * kRaisedShare);
+        points[1] =
+            NiPoint3(middle.x - d * kRaisedShare, middle.y - kRaisedHeight, middle.z + d * kRaisedShare);
     }
     else
     {
@@ -196,8 +197,8 @@ bool QMProjectileEffect::IsFinished() const
     {
         return true;
     }
-    const auto movement =
-        std::dynamic_pointer_cast<QMObjectComponentMovementProjectile>(m_object->GetComponent(kComponentMovement));
+    const auto movement = std::dynamic_pointer_cast<QMObjectComponentMovementProjectile>(
+        m_object->GetComponent(kComponentMovement));
     return movement == nullptr || movement->HasArrived();
 }
 

@@ -59,7 +59,8 @@ bool QMTileEffect::IsFinished() const
     {
         return true;
     }
-    const auto effects = std::dynamic_pointer_cast<QMObjectComponentEffects>(m_object->GetComponent(kComponentEffects));
+    const auto effects =
+        std::dynamic_pointer_cast<QMObjectComponentEffects>(m_object->GetComponent(kComponentEffects));
     if (m_framesLeft > 0)
     {
         return effects != nullptr && effects->AreAllEffectsFinished();

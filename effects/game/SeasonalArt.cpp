@@ -66,12 +66,12 @@ constexpr ArtRun kTableE[] = {
     {3305, 3305, 3391}, {3306, 3306, 3392}, {3477, 3477, 3479}, {3481, 3481, 3483},
 };
 constexpr ArtRun kTableF[] = {
-    {3141, 3150, kNoArt},  {3203, 3203, kNoArt},  {3205, 3210, kNoArt},  {3212, 3214, kNoArt},
-    {3244, 3254, kNoArt},  {3257, 3258, kNoArt},  {3269, 3271, kNoArt},  {3340, 3353, kNoArt},
-    {3369, 3369, kNoArt},  {3371, 3371, kNoArt},  {3373, 3373, kNoArt},  {3375, 3375, kNoArt},
-    {3204, 3204, 6011},    {3211, 3211, 6011},    {3215, 3215, 42496},   {3216, 3216, 42497},
-    {3217, 3217, 42748},   {3218, 3218, 42749},   {3230, 3230, 42601},   {3240, 3240, 3243},
-    {3242, 3242, 3243},    {3255, 3256, 7070},    {3265, 3265, 42613},   {4797, 4797, 42747},
+    {3141, 3150, kNoArt}, {3203, 3203, kNoArt}, {3205, 3210, kNoArt}, {3212, 3214, kNoArt},
+    {3244, 3254, kNoArt}, {3257, 3258, kNoArt}, {3269, 3271, kNoArt}, {3340, 3353, kNoArt},
+    {3369, 3369, kNoArt}, {3371, 3371, kNoArt}, {3373, 3373, kNoArt}, {3375, 3375, kNoArt},
+    {3204, 3204, 6011},   {3211, 3211, 6011},   {3215, 3215, 42496},  {3216, 3216, 42497},
+    {3217, 3217, 42748},  {3218, 3218, 42749},  {3230, 3230, 42601},  {3240, 3240, 3243},
+    {3242, 3242, 3243},   {3255, 3256, 7070},   {3265, 3265, 42613},  {4797, 4797, 42747},
 };
 constexpr ArtRun kTableG[] = {
     {3127, 3128, 7086},  {3143, 3143, 7086},  {3141, 3141, 7068},  {3144, 3144, 7068},  {3150, 3150, 7068},
@@ -87,9 +87,9 @@ struct TypeRun
     uint32_t first, last;
 };
 constexpr TypeRun kWinterTypes[] = {{1, 2}, {4, 4}, {20, 20}, {58, 60}, {69, 69}, {129, 144}};
-constexpr TypeRun kSeasonFiveTypes[] = {{1, 4},   {6, 9},   {13, 13}, {20, 21},   {31, 31},   {36, 36},
-                                        {46, 46}, {48, 50}, {54, 55}, {57, 67},   {69, 70},   {145, 145},
-                                        {155, 155}, {190, 190}};
+constexpr TypeRun kSeasonFiveTypes[] = {{1, 4},   {6, 9},     {13, 13},   {20, 21},  {31, 31},
+                                        {36, 36}, {46, 46},   {48, 50},   {54, 55},  {57, 67},
+                                        {69, 70}, {145, 145}, {155, 155}, {190, 190}};
 // Type 8 moves to its own type in season 5 but keeps its value.
 constexpr uint32_t kSeasonFiveValueKept = 8;
 
@@ -139,7 +139,8 @@ bool IsSeasonExempt(int32_t x, int32_t y)
     {
         return false;
     }
-    return std::any_of(std::begin(kExemptRegions), std::end(kExemptRegions), [x, y](const Rect& r)
+    return std::any_of(std::begin(kExemptRegions), std::end(kExemptRegions),
+                       [x, y](const Rect& r)
                        { return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom; });
 }
 

@@ -1,8 +1,8 @@
 // The demonstration data's world effects: the bolt the test shard fires (also the graphic a
 // missing one falls back to) and the default explosion, each an animated item of three glowing
 // balls; the rain and snow scenes of the engine's particle systems; and a short earthquake.
-#include "tools/datalib/DemoArtData.h"
 #include "tools/datalib/DefinitionRecordWriter.h"
+#include "tools/datalib/DemoArtData.h"
 #include "tools/datalib/EffectSceneWriter.h"
 #include "tools/datalib/ProceduralArt.h"
 #include "tools/datalib/WorldDataWriter.h"
@@ -56,7 +56,8 @@ ObjectDefinitionRecord BallArtRecord(DefinitionStrings& strings, const char* nam
     ObjectDefinitionRecord record;
     record.nameId = strings.Id(name);
     record.artId = artId;
-    record.blockA = {0, 0, kBallCell, kBallCell, static_cast<uint32_t>(-static_cast<int32_t>(kBallCell / 2)), 0};
+    record.blockA = {0, 0, kBallCell, kBallCell, static_cast<uint32_t>(-static_cast<int32_t>(kBallCell / 2)),
+                     0};
     record.shaders[0] = MakeDemoSpriteShader(strings, sheetId);
     return record;
 }
@@ -131,6 +132,7 @@ void AddDemoWorldEffects(WorldDataSet& data)
     AddBallAnimation(data, "explosion", kExplosionType, kExplosionFrames, 255, 60, 10);
     data.SetEffectFile(kRainScene, WriteEffectScene(RainRecipe()));
     data.SetEffectFile(kSnowScene, WriteEffectScene(SnowRecipe()));
-    data.AddEffectCollection(kEarthquake, WriteEffectCollection({WriteEarthquakeEffect(
-                                              kEarthquakeAmplitude, kEarthquakeSeconds, kEarthquakeFrequency)}));
+    data.AddEffectCollection(
+        kEarthquake, WriteEffectCollection({WriteEarthquakeEffect(kEarthquakeAmplitude, kEarthquakeSeconds,
+                                                                  kEarthquakeFrequency)}));
 }

@@ -151,6 +151,7 @@ void AppendWorldStateSteps(const ShardConfig& config, std::vector<ScriptedWorldS
                      {BuildGlobalLightMessage(kLightLevel),
                       BuildPersonalLightMessage(config.playerSerial, kNightSightLevel)}});
     // The weather keeps falling; with none the step ends it.
-    steps.push_back({"weather", {BuildWeatherMessage(static_cast<int8_t>(config.weather),
-                                                     config.weather >= 0 ? 40 : 0, config.weather >= 0 ? 15 : 0)}});
+    steps.push_back({"weather",
+                     {BuildWeatherMessage(static_cast<int8_t>(config.weather), config.weather >= 0 ? 40 : 0,
+                                          config.weather >= 0 ? 15 : 0)}});
 }

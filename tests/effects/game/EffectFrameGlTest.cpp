@@ -6,17 +6,17 @@
 #include "core/threads/MersenneTwister.h"
 #include "core/threads/Rand15.h"
 #include "effects/game/ActiveEffects.h"
-#include "effects/game/EffectRequests.h"
-#include "effects/game/GameEffectsWiring.h"
-#include "effects/game/QMParticleEffectChaos.h"
 #include "effects/game/EffectNifCache.h"
 #include "effects/game/EffectObjects.h"
+#include "effects/game/EffectRequests.h"
+#include "effects/game/GameEffectsWiring.h"
 #include "effects/game/QMEarthquakeEffect.h"
+#include "effects/game/QMParticleEffectChaos.h"
 #include "effects/game/QMProjectileEffect.h"
 #include "effects/game/QMRainEffect.h"
-#include "render/components/QMObjectComponentEffects.h"
 #include "engine/animation/NiAnimationLibrary.h"
 #include "engine/particles/NiParticleLibrary.h"
+#include "render/components/QMObjectComponentEffects.h"
 #include "render/shaderlib/CorvelShaderLibrary.h"
 #include "render/shaderlib/ShaderDirectorySearch.h"
 #include "render/shaders/CorvelShaderRegistry.h"
@@ -156,8 +156,8 @@ TEST_F(EffectFrameGlTest, TheBoltHalfWayThroughItsFlight)
     EXPECT_EQ(projectile->GetObject()->GetPosition(), (QMCellPosition{kPlayerX, kPlayerY + 2, z}));
     EXPECT_FALSE(effect->IsFinished());
     const qm::test::Image frame = DrawFrame();
-    EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/effects/game/golden"), "bolt_halfway",
-                                        frame));
+    EXPECT_TRUE(
+        qm::test::MatchesGolden(qm::test::GoldenFolder("tests/effects/game/golden"), "bolt_halfway", frame));
 }
 // The rain of the demo data around a stand-in for the player on its cell, carried by its effects
 // component, after fixed steps: streaks of the rain scene in the effects layer.

@@ -381,8 +381,8 @@ TEST_F(QMProjectileEffectTest, AMovingRequestFliesWhenTheFilterShowsEitherEnd)
         uint32_t source, target;
         bool played;
     } cases[] = {
-        {1, kCaster, kVictim, true}, {1, kVictim, kCaster, true}, {1, kVictim, kBare, false},
-        {0, kCaster, kCaster, false}, {3, kVictim, kBare, true},  {4, kVictim, kBare, true},
+        {1, kCaster, kVictim, true},  {1, kVictim, kCaster, true}, {1, kVictim, kBare, false},
+        {0, kCaster, kCaster, false}, {3, kVictim, kBare, true},   {4, kVictim, kBare, true},
     };
     for (const auto& c : cases)
     {
@@ -403,7 +403,8 @@ TEST_F(QMProjectileEffectTest, ShutdownLetsTheObjectGo)
     QMProjectileEffect effect;
     ASSERT_TRUE(effect.Initialize(Flight(kBolt, {0, 0, 0}, {4, 0, 0})));
     const std::weak_ptr<QMObject> object = effect.GetObject();
-    const auto glow = std::dynamic_pointer_cast<TaggedEffect>(EffectsOf(*effect.GetObject())->GetEffects()[0]);
+    const auto glow =
+        std::dynamic_pointer_cast<TaggedEffect>(EffectsOf(*effect.GetObject())->GetEffects()[0]);
     EXPECT_TRUE(effect.Shutdown());
     EXPECT_EQ(effect.GetObject(), nullptr);
     EXPECT_TRUE(effect.IsFinished());

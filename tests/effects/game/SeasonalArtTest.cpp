@@ -46,8 +46,8 @@ TEST_F(SeasonalArtTest, WinterTurnsBareGroundToSnowOutsideTheExemptRegions)
     {
         uint32_t type;
         uint32_t shown;
-    } types[] = {{1, 63}, {3, 3}, {4, 63}, {20, 63}, {58, 63}, {60, 63}, {61, 61},
-                 {69, 63}, {128, 128}, {129, 63}, {144, 63}, {145, 145}};
+    } types[] = {{1, 63},  {3, 3},   {4, 63},    {20, 63},  {58, 63},  {60, 63},
+                 {61, 61}, {69, 63}, {128, 128}, {129, 63}, {144, 63}, {145, 145}};
     for (const auto& t : types)
         EXPECT_EQ(SeasonalTerrainType(t.type, 100, 100), t.shown) << t.type;
 
@@ -66,8 +66,8 @@ TEST_F(SeasonalArtTest, SeasonFiveGivesTheListedTypesTheirOwnAndKeepsType8sValue
         uint32_t type;
         uint32_t shown;
         uint32_t value;
-    } types[] = {{8, 2008, 7},    {1, 2001, 0},     {5, 5, 7},        {13, 2013, 0}, {57, 2057, 0},
-                 {67, 2067, 0},   {68, 68, 7},      {190, 2190, 0},   {191, 191, 7}};
+    } types[] = {{8, 2008, 7},  {1, 2001, 0}, {5, 5, 7},      {13, 2013, 0}, {57, 2057, 0},
+                 {67, 2067, 0}, {68, 68, 7},  {190, 2190, 0}, {191, 191, 7}};
     for (const auto& t : types)
     {
         // No region is exempt in season 5.

@@ -200,8 +200,8 @@ TEST_F(SpriteComponentTest, AFlyingEffectObjectIsDrawnAtEachStepAndLeavesTheList
     auto flight = std::make_shared<QMObjectComponentMovementProjectile>();
     ASSERT_TRUE(flight->Attach(object, m_definition));
     object->AddComponent(kComponentMovement, flight);
-    flight->SetFlightPath({NiPoint3(100.0f, 0.0f, -70.0f), NiPoint3(102.0f, 0.0f, -70.0f),
-                           NiPoint3(104.0f, 0.0f, -70.0f)});
+    flight->SetFlightPath(
+        {NiPoint3(100.0f, 0.0f, -70.0f), NiPoint3(102.0f, 0.0f, -70.0f), NiPoint3(104.0f, 0.0f, -70.0f)});
     flight->SetFlightTime(0.2f);
     const uint32_t chunk = QMSceneGraph::MakeDrawListChunkId(100, 70, 1);
 

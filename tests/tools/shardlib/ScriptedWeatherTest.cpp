@@ -14,8 +14,8 @@ namespace
 {
 const ScriptedWorldStep* FindStep(const std::vector<ScriptedWorldStep>& steps, const std::string& name)
 {
-    const auto found =
-        std::find_if(steps.begin(), steps.end(), [&](const ScriptedWorldStep& step) { return step.name == name; });
+    const auto found = std::find_if(steps.begin(), steps.end(),
+                                    [&](const ScriptedWorldStep& step) { return step.name == name; });
     return found != steps.end() ? &*found : nullptr;
 }
 
@@ -26,7 +26,7 @@ TEST(ScriptedWeatherTest, TheWeatherStepLeavesThePickedKindFalling)
         const char* value;
         bool accepted;
         int32_t kind;
-    } cases[] = {{"-1", true, -1}, {"0", true, 0}, {"2", true, 2}, {"3", true, 3},
+    } cases[] = {{"-1", true, -1}, {"0", true, 0},   {"2", true, 2},    {"3", true, 3},
                  {"4", false, 0},  {"-2", false, 0}, {"rain", false, 0}};
     for (const auto& c : cases)
     {
@@ -43,8 +43,8 @@ TEST(ScriptedWeatherTest, TheWeatherStepLeavesThePickedKindFalling)
         ASSERT_NE(weather, nullptr);
         // One 0x65 of the kind, with a count only for weather that falls.
         ASSERT_EQ(weather->messages.size(), 1u) << c.value;
-        const MessageBytes expected =
-            c.kind >= 0 ? BuildWeatherMessage(static_cast<int8_t>(c.kind), 40, 15) : BuildWeatherMessage(-1, 0, 0);
+        const MessageBytes expected = c.kind >= 0 ? BuildWeatherMessage(static_cast<int8_t>(c.kind), 40, 15)
+                                                  : BuildWeatherMessage(-1, 0, 0);
         EXPECT_EQ(weather->messages[0], expected) << c.value;
     }
     EXPECT_EQ(ShardConfig().weather, 0);
