@@ -171,3 +171,17 @@ bool LinkEffectToObject(const std::shared_ptr<IQMEffect>& effect, IQMObject& obj
         ComponentAs(object.GetComponent(kComponentEffects), &IQMObjectComponent::AsEffects);
     return component != nullptr && component->AddEffect(effect);
 }
+
+bool CreateRegisterAndStartEffect(IQMEffectDefinition& definition)
+{
+    std::shared_ptr<IQMEffect> effect;
+    if (!CreateAndRegisterEffect(definition, nullptr, effect))
+    {
+        return false;
+    }
+    if (effect != nullptr)
+    {
+        effect->Start();
+    }
+    return true;
+}

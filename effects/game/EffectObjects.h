@@ -7,6 +7,7 @@
 #include <memory>
 
 class IQMEffect;
+class IQMEffectDefinition;
 class IQMObject;
 class IQMObjectDefinition;
 class IQMObjectGraphics;
@@ -50,6 +51,10 @@ void ShowEffectGraphics(IQMObject& object);
 // Takes the object out of the world: its graphics leave the draw lists and its effects component
 // stops and lets go of its effects.
 void DetachEffectObject(IQMObject& object);
+
+// Makes the definition's effect without an object, registers it and starts it; false when it
+// could not be made.
+bool CreateRegisterAndStartEffect(IQMEffectDefinition& definition);
 
 // Links the effect to the object's effects component; false without one.
 bool LinkEffectToObject(const std::shared_ptr<IQMEffect>& effect, IQMObject& object);

@@ -91,16 +91,7 @@ bool PlayMovingEffect(const QMEffectRequest& request)
     definition.explosionSound = request.explosionSound;
     definition.renderMode = static_cast<int32_t>(request.renderMode);
     definition.effectMarker = request.effectNumber == kMarkedTileEffectNumber;
-    std::shared_ptr<IQMEffect> effect;
-    if (!CreateAndRegisterEffect(definition, nullptr, effect))
-    {
-        return false;
-    }
-    if (effect != nullptr)
-    {
-        effect->Start();
-    }
-    return true;
+    return CreateRegisterAndStartEffect(definition);
 }
 
 bool PlayTileEffect(const QMEffectRequest& request, IQMObject* source)

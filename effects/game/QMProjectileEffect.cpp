@@ -56,11 +56,6 @@ NiPoint3 GroundPoint(const QMCellPosition& cell)
 }
 } // namespace
 
-QMProjectileEffect::~QMProjectileEffect()
-{
-    Shutdown();
-}
-
 void QMProjectileEffect::FlightPath(const QMCellPosition& source, const QMCellPosition& target, bool raised,
                                     NiPoint3 (&points)[3])
 {
@@ -296,20 +291,5 @@ void QMProjectileEffect::FlyBack()
     back.sourceId = m_targetId;
     back.renderMode = static_cast<int32_t>(m_object->GetEffectMode());
     back.effectMarker = m_object->GetEffectFlag() != 0;
-    std::shared_ptr<IQMEffect> effect;
-    if (CreateAndRegisterEffect(back, nullptr, effect) && effect != nullptr)
-    {
-        effect->Start();
-    }
-}
-
-bool QMProjectileEffect::Shutdown()
-{
-    if (m_object != nullptr)
-    {
-        DetachEffectObject(*m_object);
-    }
-    Stop();
-    m_object = nullptr;
-    return true;
+    CreateRegisterAndStartEffect(back);
 }

@@ -3,16 +3,15 @@
 // a projectile movement component; the effect is finished when the flight is.
 #pragma once
 
-#include "world/definitions/IQMEffect.h"
+#include "effects/game/QMObjectBackedEffect.h"
 #include "world/objects/ObjectTypes.h"
 
 #include <cstdint>
 #include <memory>
 
-class QMObject;
 class QMProjectileEffectDefinition;
 
-class QMProjectileEffect final : public IQMEffect
+class QMProjectileEffect final : public QMObjectBackedEffect
 {
 public:
     // The object definition a graphic without one is built from (the effect then fails).
@@ -23,29 +22,16 @@ public:
     // A flying target is aimed this many height units above its cell.
     static constexpr int32_t kFlyingTargetRise = 15;
 
-    QMProjectileEffect() = default;
-    ~QMProjectileEffect() override;
-    QMProjectileEffect(const QMProjectileEffect&) = delete;
-    QMProjectileEffect& operator=(const QMProjectileEffect&) = delete;
-
     // Builds the flying object. False for a graphic without an object definition (the object is
     // still built from the fallback's when that exists), a movement component that cannot be
     // attached, or a last listed effect that could not be played.
     bool Initialize(const QMProjectileEffectDefinition& definition);
 
-    bool Start() override { return true; }
-    bool Stop() override { return true; }
-    void SetHidden(bool) override {}
-    bool IsHidden() const override { return false; }
     // No object, no movement component, or the flight is over.
     bool IsFinished() const override;
     // Once the flight is over: the explosion (its result is the update's) and the trip back.
     bool Update(float elapsedSeconds) override;
-    bool Shutdown() override;
-    NiPoint3 GetPosition() const override { return NiPoint3(0.0f, 0.0f, 0.0f); }
-    void SetPosition(const NiPoint3&) override {}
 
-    const std::shared_ptr<QMObject>& GetObject() const { return m_object; }
     const QMCellPosition& GetSourcePosition() const { return m_sourcePosition; }
     const QMCellPosition& GetTargetPosition() const { return m_targetPosition; }
 
@@ -61,7 +47,6 @@ private:
     bool Explode();
     void FlyBack();
 
-    std::shared_ptr<QMObject> m_object;
     QMCellPosition m_targetPosition;
     QMCellPosition m_sourcePosition;
     uint32_t m_targetId = 0;

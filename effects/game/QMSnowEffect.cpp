@@ -4,13 +4,7 @@
 #include "effects/game/EffectNifCache.h"
 #include "effects/game/EffectPlacement.h"
 #include "engine/core/NiAVObject.h"
-#include "engine/core/NiNode.h"
 #include "render/world/QMSceneGraph.h"
-
-QMSnowEffect::~QMSnowEffect()
-{
-    Shutdown();
-}
 
 bool QMSnowEffect::Initialize(const QMSnowEffectDefinition&)
 {
@@ -40,21 +34,5 @@ bool QMSnowEffect::Update(float elapsedSeconds)
         m_sceneTime = m_elapsed;
         m_node->Update(m_elapsed, true);
     }
-    return true;
-}
-
-bool QMSnowEffect::Shutdown()
-{
-    Stop();
-    if (m_node != nullptr)
-    {
-        const QMSceneGraph::LayerLock lock(m_layer, true);
-        if (NiNode* const parent = m_node->GetParent())
-        {
-            parent->DetachChild(m_node);
-        }
-    }
-    m_node = nullptr;
-    m_playing = false;
     return true;
 }

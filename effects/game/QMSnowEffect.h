@@ -1,5 +1,6 @@
 // The snow around the player: a particle scene effect whose scene is the snow, played from its
-// start without wrapping (its own animation loops) and kept out of the roof cut-off.
+// start without wrapping (its own animation loops) and kept out of the roof cut-off; it leaves
+// the effects layer as the particle scene effect does.
 #pragma once
 
 #include "effects/game/QMParticleEffectNif.h"
@@ -12,12 +13,8 @@ public:
     static constexpr const char* kSceneName = "00070000_Snow.nif";
     static constexpr int32_t kType = 14;
 
-    QMSnowEffect() = default;
-    ~QMSnowEffect() override;
-
     // Loads the scene into the effects layer; false without it.
     bool Initialize(const QMSnowEffectDefinition& definition);
     bool Update(float elapsedSeconds) override;
-    bool Shutdown() override;
     int32_t GetType() const override { return kType; }
 };

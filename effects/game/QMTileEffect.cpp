@@ -9,11 +9,6 @@
 #include "world/objects/ObjectTypes.h"
 #include "world/objects/QMObject.h"
 
-QMTileEffect::~QMTileEffect()
-{
-    Shutdown();
-}
-
 bool QMTileEffect::Initialize(const QMTileEffectDefinition* definition)
 {
     if (definition == nullptr)
@@ -75,17 +70,6 @@ bool QMTileEffect::IsFinished() const
 bool QMTileEffect::Update(float)
 {
     --m_framesLeft;
-    return true;
-}
-
-bool QMTileEffect::Shutdown()
-{
-    if (m_object != nullptr)
-    {
-        DetachEffectObject(*m_object);
-    }
-    Stop();
-    m_object = nullptr;
     return true;
 }
 
