@@ -146,22 +146,15 @@ void ShowEffectGraphics(IQMObject& object)
 
 void DetachEffectObject(IQMObject& object)
 {
-    if (const std::shared_ptr<IQMObjectGraphics> graphics = GraphicsOf(object); graphics != nullptr)
+    // The components leave their lists (animated components, movements) when the object goes.
+    if (const std::shared_ptr<IQMObjectGraphics> graphics = GraphicsOf(object);
+        graphics != nullptr && graphics->IsBuilt())
     {
-        if (graphics->IsBuilt())
-        {
-            graphics->Unbuild();
-        }
-        // An animated tile leaves the animated-component list with its detach.
-        graphics->Detach();
+        graphics->Unbuild();
     }
     if (const QMObjectComponentPtr effects = object.GetComponent(kComponentEffects))
     {
         effects->Detach();
-    }
-    if (const QMObjectComponentPtr movement = object.GetComponent(kComponentMovement))
-    {
-        movement->Detach();
     }
 }
 

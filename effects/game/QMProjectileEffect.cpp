@@ -174,7 +174,6 @@ bool QMProjectileEffect::Initialize(const QMProjectileEffectDefinition& definiti
             // The effects stand in for the graphic.
             if (graphics != nullptr)
             {
-                graphics->Detach();
                 m_object->RemoveComponent(kComponentGraphics);
             }
         }
