@@ -3,6 +3,7 @@
 #include "app/shell/AppObjectMessageServices.h"
 
 #include "app/shell/QMApplication.h"
+#include "effects/game/WeatherEffects.h"
 #include "game/systems/PartyList.h"
 #include "game_ui/actions/Targeting.h"
 #include "game_ui/scenes/PaperdollTexture.h"
@@ -58,6 +59,7 @@ public:
         if (QMWorldViewer* const viewer = QMWorldViewer::GetInstance())
             viewer->StopDeathEffects();
     }
+    void EndWeatherEffect() override { ClearWeather(); }
     void RedrawRadar() override { qm_scenes::MarkRadarDirty(); }
     void RefreshPaperdoll(uint64_t id) override
     {

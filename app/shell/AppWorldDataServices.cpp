@@ -5,6 +5,7 @@
 #include "app/settings/SettingsServices.h"
 #include "app/settings/UserSettings.h"
 #include "app/shell/QMApplication.h"
+#include "effects/game/SeasonalArt.h"
 #include "game/handlers/PlayerRequests.h"
 #include "game_ui/minimodels/MiniModelTable.h"
 #include "game_ui/waypoints/QMWaypointManager.h"
@@ -94,6 +95,18 @@ public:
         if (const std::shared_ptr<qm_waypoints::QMWaypointManager> waypoints =
                 qm_waypoints::GetWaypointManager())
             waypoints->UpdateVisibility();
+    }
+    uint32_t SeasonalTerrainType(uint32_t type, int32_t x, int32_t y, int32_t) override
+    {
+        return ::SeasonalTerrainType(type, x, y);
+    }
+    uint32_t SeasonalTerrainVariant(uint32_t type, uint32_t variant, int32_t x, int32_t y, int32_t) override
+    {
+        return ::SeasonalTerrainValue(type, variant, x, y);
+    }
+    uint32_t SeasonalStaticGraphic(uint32_t graphic, int32_t x, int32_t y, int32_t) override
+    {
+        return ::SeasonalArt(graphic, x, y);
     }
 };
 

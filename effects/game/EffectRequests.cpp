@@ -2,6 +2,7 @@
 #include "effects/game/EffectRequests.h"
 
 #include "effects/game/ActiveEffects.h"
+#include "effects/game/EffectObjects.h"
 #include "effects/game/EffectPlacement.h"
 #include "effects/game/GameEffectsServices.h"
 #include "effects/game/QMEffectContainer.h"
@@ -10,6 +11,7 @@
 #include "world/definitions/BinaryQMEffectDefinitionCollection.h"
 #include "world/definitions/IQMEffect.h"
 #include "world/definitions/QMEffectDefinitions.h"
+#include "world/definitions/QMWorldEffectDefinitions.h"
 #include "world/objects/IQMObject.h"
 #include "world/objects/IQMObjectGraphics.h"
 #include "world/objects/ObjectTypes.h"
@@ -61,6 +63,71 @@ void LinkToObject(const std::shared_ptr<IQMEffect>& effect, IQMObject& object)
     }
 }
 
+int32_t RequestHue(const QMEffectRequest& request)
+{
+    return request.hue != 0 ? static_cast<int32_t>(request.hue + 1u) : 0;
+}
+
+bool PlayMovingEffect(const QMEffectRequest& request)
+{
+    if (IsEffectFiltered(request.sourceId, false) && IsEffectFiltered(request.targetId, false))
+    {
+        return false;
+    }
+    QMProjectileEffectDefinition definition;
+    definition.sourceX = request.sourceX;
+    definition.sourceY = request.sourceY;
+    definition.sourceZ = request.sourceZ;
+    definition.targetX = request.targetX;
+    definition.targetY = request.targetY;
+    definition.targetZ = request.targetZ;
+    definition.speed = request.speed > 0 ? static_cast<float>(request.speed) : 1.0f;
+    definition.graphic = request.graphic;
+    definition.hue = RequestHue(request);
+    definition.targetId = request.targetId;
+    definition.sourceId = request.sourceId;
+    definition.explode = (request.flags & 1u) != 0;
+    definition.returnTrip = (request.flags & 2u) != 0;
+    definition.explosionEffect = request.explosionEffect;
+    definition.explosionSound = request.explosionSound;
+    definition.renderMode = static_cast<int32_t>(request.renderMode);
+    definition.effectMarker = request.effectNumber == kMarkedTileEffectNumber;
+    return CreateRegisterAndStartEffect(definition);
+}
+
+bool PlayTileEffect(const QMEffectRequest& request, IQMObject* source)
+{
+    QMTileEffectDefinition definition;
+    definition.graphic = request.graphic;
+    definition.hue = RequestHue(request);
+    definition.x = request.sourceX;
+    definition.y = request.sourceY;
+    definition.z = request.sourceZ;
+    definition.count = request.duration;
+    definition.effectMarker = request.effectNumber == kMarkedTileEffectNumber;
+    definition.onObject = request.type == kRequestOnObject;
+    definition.renderMode = static_cast<int32_t>(request.renderMode);
+    std::shared_ptr<IQMEffect> effect;
+    if (!CreateAndRegisterEffect(definition, nullptr, effect))
+    {
+        return false;
+    }
+    if (effect == nullptr)
+    {
+        return true;
+    }
+    effect->Start();
+    if (request.type == kRequestOnObject)
+    {
+        effect->SetDrawSequence(kEffectObjectDrawSequence);
+        if (source != nullptr)
+        {
+            LinkToObject(effect, *source);
+        }
+    }
+    return true;
+}
+
 bool PlayDefinitionRequest(const QMEffectRequest& request)
 {
     const bool atLocation = request.type == kRequestAtLocation;
@@ -79,8 +146,8 @@ bool PlayDefinitionRequest(const QMEffectRequest& request)
         return false;
     case kTileEffectNumber:
     case kMarkedTileEffectNumber:
-        // Graphic 0 shows nothing; tile effects of a graphic have no instances yet.
-        return request.graphic == 0;
+        // Graphic 0 shows nothing.
+        return request.graphic == 0 || PlayTileEffect(request, source.get());
     default:
         break;
     }
@@ -220,8 +287,7 @@ bool PlayServerEffect(const QMEffectRequest& request)
     case kRequestScreenFade:
         return PlayScreenFade(request);
     case kRequestMoving:
-        // Moving effects have no instances yet.
-        return false;
+        return PlayMovingEffect(request);
     default:
         return false;
     }

@@ -4,6 +4,8 @@
 #include "files/assets/AssetManager.h"
 #include "files/assets/QMResourceRequest.h"
 #include "game/systems/PartyList.h"
+#include "net/login/LoginManager.h"
+#include "render/world/QMWorldViewer.h"
 #include "world/definitions/BinaryQMEffectDefinitionCollection.h"
 #include "world/objects/IQMObject.h"
 #include "world/objects/QMObjectManager.h"
@@ -42,4 +44,15 @@ std::shared_ptr<IQMEffectDefinitionCollection> IGameEffectsWorld::GetEffectColle
         return nullptr;
     }
     return std::dynamic_pointer_cast<IQMEffectDefinitionCollection>(results.front().asset);
+}
+
+uint8_t IGameEffectsWorld::GetSeason()
+{
+    return GetWorldArtMode();
+}
+
+bool IGameEffectsWorld::IsSeasonalArtEnabled()
+{
+    const LoginManager* const login = GetLoginManager();
+    return login != nullptr && (login->GetServerFlags() & 1u) != 0;
 }

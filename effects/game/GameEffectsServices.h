@@ -48,4 +48,8 @@ public:
     // The effect definition collection (asset type 13) of that id, fetched at once; null when it
     // is missing.
     virtual std::shared_ptr<IQMEffectDefinitionCollection> GetEffectCollection(uint32_t id);
+    // The season the world is drawn in: the world viewer's last world art mode.
+    virtual uint8_t GetSeason();
+    // The extended seasonal art: bit 0 of the account flags of the character list.
+    virtual bool IsSeasonalArtEnabled();
 };

@@ -5,6 +5,8 @@
 #include "effects/game/ActiveEffects.h"
 #include "effects/game/EffectRequests.h"
 #include "effects/game/QMEffectPlayback.h"
+#include "effects/game/SeasonalArt.h"
+#include "effects/game/WeatherEffects.h"
 #include "render/world/WorldViewerServices.h"
 #include "world/definitions/IQMEffect.h"
 #include "world/definitions/QMEffectDefinitions.h"
@@ -30,6 +32,7 @@ public:
         effect.reset();
         return definition != nullptr && CreateAndRegisterEffect(*definition, object.get(), effect);
     }
+    bool IsSeasonRegionCell(int32_t x, int32_t y) override { return IsSeasonExempt(x, y); }
 };
 
 class GameObjectManagerEffects final : public IObjectManagerEffects
@@ -64,6 +67,7 @@ class GameWorldStateEffects final : public IWorldStateEffects
 {
 public:
     bool PlayServerEffect(const QMEffectRequest& request) override { return ::PlayServerEffect(request); }
+    void SetWeather(int32_t kind) override { ::SetWeather(kind); }
 };
 
 GameWorldViewerEffects g_worldViewer;
@@ -90,6 +94,7 @@ void InstallGameEffects()
 void RemoveGameEffects()
 {
     ShutdownEffects();
+    ResetWeather();
     RemoveIfOurs<IWorldStateEffects>(&g_worldState);
     RemoveIfOurs<IObjectManagerEffects>(&g_objectManager);
     RemoveIfOurs<IWorldViewerEffects>(&g_worldViewer);

@@ -6,18 +6,24 @@
 #include "effects/game/ActiveEffects.h"
 #include "effects/game/GameEffectsServices.h"
 #include "effects/game/QMDeathEffect.h"
+#include "effects/game/QMEarthquakeEffect.h"
 #include "effects/game/QMEffectContainer.h"
 #include "effects/game/QMFadeEffect.h"
 #include "effects/game/QMFadeEffectDefinition.h"
 #include "effects/game/QMHuedParticleEffectNif.h"
 #include "effects/game/QMParticleEffectChaos.h"
 #include "effects/game/QMParticleEffectNif.h"
+#include "effects/game/QMProjectileEffect.h"
+#include "effects/game/QMRainEffect.h"
+#include "effects/game/QMSnowEffect.h"
 #include "effects/game/QMSoundEffect.h"
 #include "effects/game/QMStencilEffect.h"
+#include "effects/game/QMTileEffect.h"
 #include "render/components/QMPositionOffset.h"
 #include "render/world/QMPlayerEffectDefinitions.h"
 #include "world/definitions/IQMObjectDefinition.h"
 #include "world/definitions/QMEffectDefinitions.h"
+#include "world/definitions/QMWorldEffectDefinitions.h"
 #include "world/objects/IQMObject.h"
 #include "world/objects/IQMObjectGraphics.h"
 #include "world/objects/ObjectManagerServices.h"
@@ -312,6 +318,36 @@ bool QMEffectPlayback::CreateInstance(IQMEffectDefinition& definition, IQMObject
         if (const auto* preference = As<QMUserPrefEffectFilterDefinition>(definition))
         {
             return ChooseByPreference(*preference, object, effect);
+        }
+        break;
+    case kEffectKindProjectile:
+        if (const auto* projectile = As<QMProjectileEffectDefinition>(definition))
+        {
+            return MakeLeaf<QMProjectileEffect>(*projectile, effect);
+        }
+        break;
+    case kEffectKindTile:
+        if (const auto* tile = As<QMTileEffectDefinition>(definition))
+        {
+            return MakeLeaf<QMTileEffect>(tile, effect);
+        }
+        break;
+    case kEffectKindRain:
+        if (const auto* rain = As<QMRainEffectDefinition>(definition))
+        {
+            return MakeLeaf<QMRainEffect>(*rain, effect);
+        }
+        break;
+    case kEffectKindSnow:
+        if (const auto* snow = As<QMSnowEffectDefinition>(definition))
+        {
+            return MakeLeaf<QMSnowEffect>(*snow, effect);
+        }
+        break;
+    case kEffectKindEarthquake:
+        if (const auto* earthquake = As<QMEarthquakeEffectDefinition>(definition))
+        {
+            return MakeLeaf<QMEarthquakeEffect>(*earthquake, effect);
         }
         break;
     case kEffectKindStencil:

@@ -14,6 +14,7 @@ class QMObjectComponentAnimation : public QMObjectComponentGraphics, public QMAn
 public:
     // One frame advance for both the graphics component and the animated-component list.
     void Update(float elapsedSeconds) override = 0;
+    void UpdateAnimation(float elapsedSeconds) final { Update(elapsedSeconds); }
 
     // Clamped to 0..1; anything not above 0 (NaN too) is 0.
     void SetAlpha(float alpha) override;

@@ -97,7 +97,7 @@ QMObjectComponentAnimationMob::QMObjectComponentAnimationMob() = default;
 QMObjectComponentAnimationMob::~QMObjectComponentAnimationMob()
 {
     // A mobile let go without Detach must not stay listed or hung in the scene.
-    AnimatedComponentList::Remove(this);
+    UnregisterAnimatedComponent(this);
     if (m_spriteNode != nullptr || m_pickNode != nullptr || m_inScene)
         RemoveNode();
 }

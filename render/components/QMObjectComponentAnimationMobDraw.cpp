@@ -272,8 +272,8 @@ bool QMObjectComponentAnimationMob::Attach(const std::shared_ptr<IQMObject>& own
     BuildLayers(owner, m_definition, m_bodySequence);
     if (GetFrameSource() != nullptr)
     {
-        AnimatedComponentList::Remove(this);
-        AnimatedComponentList::Add(this);
+        UnregisterAnimatedComponent(this);
+        RegisterAnimatedComponent(this);
         const int32_t spawn = PickModeAction(kSpawnLookupKey);
         if (spawn >= 0)
             SetAction(spawn);
@@ -295,7 +295,7 @@ bool QMObjectComponentAnimationMob::Detach()
 {
     if (m_inScene || m_spriteNode != nullptr || m_pickNode != nullptr)
         RemoveNode();
-    AnimatedComponentList::Remove(this);
+    UnregisterAnimatedComponent(this);
     m_layers.clear();
     m_owner.reset();
     m_action = 0;

@@ -124,7 +124,7 @@ QMObjectComponentAnimationTile::QMObjectComponentAnimationTile() = default;
 QMObjectComponentAnimationTile::~QMObjectComponentAnimationTile()
 {
     // A tile let go without Detach must not stay listed or hung in the scene.
-    AnimatedComponentList::Remove(this);
+    UnregisterAnimatedComponent(this);
     if (m_sceneNode != nullptr || m_pickNode != nullptr)
     {
         RemoveNode();
@@ -201,14 +201,14 @@ bool QMObjectComponentAnimationTile::Attach(const std::shared_ptr<IQMObject>& ow
     m_effectFlag = false;
     m_holdLastFrame = (owner->GetFlags() & kHoldLastFrameFlag) != 0;
     MeasureSheet();
-    AnimatedComponentList::Remove(this);
-    AnimatedComponentList::Add(this);
+    UnregisterAnimatedComponent(this);
+    RegisterAnimatedComponent(this);
     return true;
 }
 
 bool QMObjectComponentAnimationTile::Detach()
 {
-    AnimatedComponentList::Remove(this);
+    UnregisterAnimatedComponent(this);
     if (m_inScene || m_sceneNode != nullptr || m_pickNode != nullptr)
     {
         RemoveNode();

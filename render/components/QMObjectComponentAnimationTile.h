@@ -53,6 +53,9 @@ public:
     void RefreshPlacement() override {}
     void SetMultiId(uint64_t) override {}
     bool HasLoadedFrameSet() const override;
+    // A flying effect object is drawn anew at each step and leaves the draw lists on arrival.
+    void OnProjectileMoved() override { BuildNode(); }
+    void OnProjectileArrived() override { RemoveNode(); }
 
     // The graphics component.
     void Update(float elapsedSeconds) override;

@@ -50,6 +50,9 @@ public:
     void CreatePickNode(NiNode* pickParent, bool skip) override;
     void RemovePickNode(NiNode* pickParent, bool keep) override;
     bool HitTest(float u, float v, uint8_t flag) override;
+    // A flying effect object is drawn anew at each step and leaves the draw lists on arrival.
+    void OnProjectileMoved() override { BuildNode(); }
+    void OnProjectileArrived() override { RemoveNode(); }
     // Above 0 clamped to at most 1; anything else, not-a-number included, is 0.
     void SetAlpha(float alpha) override { m_alpha = alpha > 0.0f ? (alpha < 1.0f ? alpha : 1.0f) : 0.0f; }
     void SetHue(uint16_t hue) override;

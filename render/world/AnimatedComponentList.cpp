@@ -1,4 +1,4 @@
-// One recursive lock guards the list, so a component may add or remove entries from its own
+// One recursive lock guards the list, so a component may register or unregister from its own
 // update; the walk goes by index and skips what a removal moved past.
 #include "render/world/AnimatedComponentList.h"
 
@@ -6,53 +6,56 @@
 #include <mutex>
 #include <vector>
 
-namespace AnimatedComponentList
-{
 namespace
 {
-constexpr float kMaxStep = 0.1f;
+constexpr float kMaxAnimationStep = 0.1f;
 
-std::recursive_mutex& ListLock()
+std::recursive_mutex& AnimatedListLock()
 {
     static std::recursive_mutex lock;
     return lock;
 }
 
-std::vector<QMAnimatedComponent*>& Entries()
+std::vector<QMAnimatedComponent*>& AnimatedEntries()
 {
     static std::vector<QMAnimatedComponent*> entries;
     return entries;
 }
 } // namespace
 
-bool Add(QMAnimatedComponent* component)
+bool RegisterAnimatedComponent(QMAnimatedComponent* component)
 {
     if (component == nullptr)
     {
         return false;
     }
-    std::lock_guard<std::recursive_mutex> guard(ListLock());
-    Entries().push_back(component);
+    std::lock_guard<std::recursive_mutex> guard(AnimatedListLock());
+    AnimatedEntries().push_back(component);
     return true;
 }
 
-void Remove(QMAnimatedComponent* component)
+bool UnregisterAnimatedComponent(QMAnimatedComponent* component)
 {
-    std::lock_guard<std::recursive_mutex> guard(ListLock());
-    std::vector<QMAnimatedComponent*>& entries = Entries();
+    std::lock_guard<std::recursive_mutex> guard(AnimatedListLock());
+    std::vector<QMAnimatedComponent*>& entries = AnimatedEntries();
     entries.erase(std::remove(entries.begin(), entries.end(), component), entries.end());
+    return true;
 }
 
-void UpdateAll(float elapsedSeconds)
+void UpdateAnimatedComponents(float elapsedSeconds)
 {
-    const float step = std::min(elapsedSeconds, kMaxStep);
-    std::lock_guard<std::recursive_mutex> guard(ListLock());
-    std::vector<QMAnimatedComponent*>& entries = Entries();
+    const float step = std::min(elapsedSeconds, kMaxAnimationStep);
+    std::lock_guard<std::recursive_mutex> guard(AnimatedListLock());
+    std::vector<QMAnimatedComponent*>& entries = AnimatedEntries();
     for (size_t i = 0; i < entries.size(); ++i)
     {
         QMAnimatedComponent* const component = entries[i];
-        component->Update(step);
-        // A component that removed itself shifted the rest down by one.
+        if (component == nullptr)
+        {
+            continue;
+        }
+        component->UpdateAnimation(step);
+        // A component that unregistered itself shifted the rest down by one.
         if (i < entries.size() && entries[i] != component)
         {
             --i;
@@ -60,16 +63,27 @@ void UpdateAll(float elapsedSeconds)
     }
 }
 
-bool Contains(const QMAnimatedComponent* component)
+bool ClearAnimatedComponents()
 {
-    std::lock_guard<std::recursive_mutex> guard(ListLock());
-    const std::vector<QMAnimatedComponent*>& entries = Entries();
-    return std::find(entries.begin(), entries.end(), component) != entries.end();
+    std::lock_guard<std::recursive_mutex> guard(AnimatedListLock());
+    AnimatedEntries().clear();
+    return true;
 }
 
-void Clear()
+void InitializeAnimatedComponents()
 {
-    std::lock_guard<std::recursive_mutex> guard(ListLock());
-    Entries().clear();
+    ClearAnimatedComponents();
 }
-} // namespace AnimatedComponentList
+
+void ShutdownAnimatedComponents()
+{
+    std::lock_guard<std::recursive_mutex> guard(AnimatedListLock());
+    std::vector<QMAnimatedComponent*>().swap(AnimatedEntries());
+}
+
+bool IsAnimatedComponentRegistered(const QMAnimatedComponent* component)
+{
+    std::lock_guard<std::recursive_mutex> guard(AnimatedListLock());
+    const std::vector<QMAnimatedComponent*>& entries = AnimatedEntries();
+    return std::find(entries.begin(), entries.end(), component) != entries.end();
+}

@@ -265,6 +265,7 @@ bool QMWorldViewer::Shutdown()
     ClearWorldPostProcessEffects();
     Effects().ClearActiveEffects();
     Effects().TearDownEffectsManager();
+    ClearAnimatedComponents();
     // Object and chunk builds still running would attach to roots that are gone.
     if (thread_monitor::ThreadManager* const threads = thread_monitor::ThreadManager::Get())
     {
@@ -547,7 +548,7 @@ bool QMWorldViewer::Update(float elapsedSeconds)
     {
         m_camera->SetTranslate(player->GetWorldPosition() + m_cameraOffset);
     }
-    AnimatedComponentList::UpdateAll(elapsedSeconds);
+    UpdateAnimatedComponents(elapsedSeconds);
     Effects().TickActiveEffects(elapsedSeconds);
     Effects().UpdateEffectsManager(elapsedSeconds);
     QMSceneGraph::Update(elapsedSeconds);

@@ -221,6 +221,7 @@ WorldDataSet MakeDemoWorldData()
     AddDemoItemArt(data);
     AddDemoMobileAppearance(data);
     AddDemoEffects(data);
+    AddDemoWorldEffects(data);
     AddDemoAudio(data);
 
     // Sectors 15 and 16 of columns 15 and 16: cells 960..1087 on both axes.

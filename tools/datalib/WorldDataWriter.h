@@ -227,6 +227,30 @@ constexpr const char* kSmokeTexture = "demo_smoke.tga";
 constexpr const char* kDebrisMesh = "demo_debris.nif";
 } // namespace demo_effects
 
+// The demonstration world's world effects: the bolt (the test shard's moving effect, also the
+// projectile's fallback graphic) and the default explosion as animated items of three glowing
+// balls, the rain and snow scenes, and a short earthquake collection; part of MakeDemoWorldData.
+void AddDemoWorldEffects(WorldDataSet& data);
+
+namespace demo_world_effects
+{
+constexpr uint32_t kBoltType = 0x36D4;
+constexpr uint32_t kBoltFrames[3] = {0x36D5, 0x36D6, 0x36D7};
+constexpr uint32_t kExplosionType = 14027;
+constexpr uint32_t kExplosionFrames[3] = {14028, 14029, 14030};
+constexpr uint32_t kBallCell = 48;
+constexpr uint32_t kBallSheetWidth = 256;
+constexpr uint32_t kBallSheetHeight = 64;
+constexpr float kBallDelay = 0.08f;
+constexpr const char* kRainScene = "00070006_Rain.nif";
+constexpr const char* kSnowScene = "00070000_Snow.nif";
+// The test shard's earthquake (effect number 2992): a second of shaking.
+constexpr uint32_t kEarthquake = 2991;
+constexpr double kEarthquakeAmplitude = 0.15;
+constexpr double kEarthquakeSeconds = 1.0;
+constexpr double kEarthquakeFrequency = 6.0;
+} // namespace demo_world_effects
+
 // The demonstration keyword table of the speech (UTF-16 little-endian records "id,phrase"):
 // '*bank*' is 2, '*guards*' 3, '*vendor buy*' 4, '*vendor sell*' 5 and 'i seek shelter' 6.
 constexpr const char* kDemoSpeechTablePath = "Data/speech.csv";

@@ -88,7 +88,14 @@ std::vector<QMEffectRequest> ScriptedEffects(const ShardConfig& config)
     lightning.sourceX = static_cast<uint16_t>(config.playerX + 1);
     lightning.sourceY = config.playerY;
     lightning.sourceZ = static_cast<int8_t>(config.playerZ);
-    return {moving, hued, particle, sparkle, lightning};
+    QMEffectRequest earthquake;
+    earthquake.type = 2;
+    earthquake.sourceId = config.playerSerial;
+    earthquake.sourceX = config.playerX;
+    earthquake.sourceY = config.playerY;
+    earthquake.sourceZ = static_cast<int8_t>(config.playerZ);
+    earthquake.effectNumber = kEarthquakeEffect;
+    return {moving, hued, particle, sparkle, lightning, earthquake};
 }
 
 void AppendWorldStateSteps(const ShardConfig& config, std::vector<ScriptedWorldStep>& steps)
@@ -124,7 +131,7 @@ void AppendWorldStateSteps(const ShardConfig& config, std::vector<ScriptedWorldS
     steps.push_back({"effects",
                      {BuildGraphicalEffectMessage(effects[0]), BuildHuedEffectMessage(effects[1]),
                       BuildParticleEffectMessage(effects[2]), BuildParticleEffectMessage(effects[3]),
-                      BuildGraphicalEffectMessage(effects[4])}});
+                      BuildGraphicalEffectMessage(effects[4]), BuildParticleEffectMessage(effects[5])}});
 
     MessageBytes corpse = FrameMessage(0x1A,
                                        BigEndianWriter()
@@ -143,5 +150,8 @@ void AppendWorldStateSteps(const ShardConfig& config, std::vector<ScriptedWorldS
     steps.push_back({"light",
                      {BuildGlobalLightMessage(kLightLevel),
                       BuildPersonalLightMessage(config.playerSerial, kNightSightLevel)}});
-    steps.push_back({"weather", {BuildWeatherMessage(kRain, 40, 15), BuildWeatherMessage(-1, 0, 0)}});
+    // The weather keeps falling; with none the step ends it.
+    steps.push_back({"weather",
+                     {BuildWeatherMessage(static_cast<int8_t>(config.weather), config.weather >= 0 ? 40 : 0,
+                                          config.weather >= 0 ? 15 : 0)}});
 }

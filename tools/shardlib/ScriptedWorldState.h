@@ -38,16 +38,17 @@ constexpr uint32_t kEffectRenderMode = 3;
 constexpr uint16_t kParticleEffect = 0x0BB8;
 // The demo data's looping sparkle (effect id 3001) plus one: played on the animated brazier.
 constexpr uint16_t kSparkleEffect = 3002;
+// The demo data's short earthquake (effect id 2991) plus one, played at the player's cell.
+constexpr uint16_t kEarthquakeEffect = 2992;
 constexpr uint8_t kLightLevel = 12;
 constexpr uint8_t kNightSightLevel = 1;
-constexpr int8_t kRain = 0;
 } // namespace scripted_world
 
 // The steps, placed around the configured player.
 void AppendWorldStateSteps(const ShardConfig& config, std::vector<ScriptedWorldStep>& steps);
 // The effect requests of the effects step, as the client reads them: a moving effect (0x70), a
 // hued one on an object (0xC0), a particle effect at a location (0xC7), the sparkle on the
-// animated brazier (0xC7) and lightning beside the player (0x70).
+// animated brazier (0xC7), lightning beside the player (0x70) and a short earthquake (0xC7).
 std::vector<QMEffectRequest> ScriptedEffects(const ShardConfig& config);
 // The contents message (0x3C) of a scripted container; empty for any other serial.
 MessageBytes ScriptedContainerContents(uint32_t serial);

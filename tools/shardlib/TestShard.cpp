@@ -1160,6 +1160,10 @@ bool SetShardConfigValue(ShardConfig& config, const std::string& key, const std:
     {
         config.deathStep = number != 0;
     }
+    else if (key == "weather" && (value == "-1" || ParseNumber(value, 3, number)))
+    {
+        config.weather = value == "-1" ? -1 : static_cast<int32_t>(number);
+    }
     else if (key == "flood" && ParseNumber(value, kMaxFloodItems, number))
     {
         config.floodItems = static_cast<uint32_t>(number);

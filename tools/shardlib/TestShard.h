@@ -136,6 +136,9 @@ struct ShardConfig
     // With the actions step: every this many seconds after the world is sent, the next of the
     // sitter's and the walker's lines (ChatterLines, ScriptedWorld.h) as their speech; 0 never.
     uint32_t chatterSeconds = 0;
+    // The weather the weather step leaves falling: 0, 1 or 3 rain, 2 snow; -1 none (the step
+    // then ends the weather).
+    int32_t weather = 0;
     // Ends the scripted world with a flood of this many ground items (0x1A), each with a fresh
     // serial from scripted_world::kFloodFirst, laid on the cells around the player; 0 for none.
     uint32_t floodItems = 0;

@@ -28,10 +28,23 @@ public:
     // Replaces the path by a cubic spline through the points.
     void SetFlightPath(const std::vector<NiPoint3>& points);
     float GetElapsed() const { return m_elapsed; }
+    float GetFlightTime() const { return m_flightTime; }
+    // The flight's facing on the ground, one of the eight unit steps (or none).
+    void SetFacing(float x, float y)
+    {
+        m_facingX = x;
+        m_facingY = y;
+    }
+    float GetFacingX() const { return m_facingX; }
+    float GetFacingY() const { return m_facingY; }
+    // The height its cell positions are raised by: the owner's at the attach.
+    int32_t GetHeightOffset() const { return m_ownerZ; }
 
 private:
     float m_elapsed = 0.0f;
     float m_flightTime = 1.0f;
     std::unique_ptr<CubicSplinePath> m_path;
     int32_t m_ownerZ = 0;
+    float m_facingX = 0.0f;
+    float m_facingY = 0.0f;
 };

@@ -67,6 +67,8 @@ TEST_F(DefaultInterfaceTest, AChartFromTheShardOpensItsWindowAndAClickWhilePlott
 {
     ASSERT_TRUE(WriteDemoFacetImage((m_root / "facet00.dds").string()));
     config.chartStep = true;
+    // No rain: its drops, which fall on the clock, show through the window's edge.
+    config.weather = -1;
     StartShard();
     const uint32_t chart = scripted_world::kChart;
     const std::string window = qm_maps::CourseMapWindowName(chart);

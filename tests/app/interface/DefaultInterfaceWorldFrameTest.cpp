@@ -21,8 +21,8 @@ namespace
 constexpr int32_t kWalkerEndX = 1000 - 3;
 constexpr int32_t kWalkerEndY = 1000 + 3;
 constexpr int32_t kStandAction = 0;
-// Passes drawn with the world settled before the frame is read: the last effects and raindrops
-// are gone well within them.
+// Passes drawn with the world settled before the frame is read: the last effects are gone well
+// within them.
 constexpr int kSettledPasses = 60;
 // The frame around the player, who stands in the middle of the world's view.
 const CorvUi::UiRect kAroundThePlayer{172.0f, 159.0f, 492.0f, 399.0f};
@@ -49,6 +49,7 @@ TEST_F(DefaultInterfaceTest, TheRunCommandsWorldAroundThePlayerOnceItHasSettled)
     config.gamePort = 0;
     config.pingPort = 0;
     config.chatterSeconds = 0; // no line in the chat window
+    config.weather = -1;       // no rain: its drops fall on the clock
     StartShard();
     int settled = 0;
     qm::test::Image frame;

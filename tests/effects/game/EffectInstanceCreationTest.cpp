@@ -7,6 +7,7 @@
 #include "core/threads/MersenneTwister.h"
 #include "core/threads/Timer.h"
 #include "effects/game/QMDeathEffect.h"
+#include "effects/game/QMEarthquakeEffect.h"
 #include "effects/game/QMEffectContainer.h"
 #include "effects/game/QMFadeEffect.h"
 #include "effects/game/QMFadeEffectDefinition.h"
@@ -275,10 +276,10 @@ TEST_F(EffectInstanceCreationTest, TheDispatchMakesTheKindsThatExistAndRefusesTh
     EXPECT_EQ(flash->GetKind(), 3);
     ASSERT_TRUE(QMFadeEffectDefinition(7).CreateInstance(nullptr, effect));
     EXPECT_TRUE(std::dynamic_pointer_cast<QMFadeEffect>(effect)->GetKeyframes().empty());
-    // The earthquake's instance does not exist yet.
+    // The earthquake makes its own.
     QMEarthquakeEffectDefinition earthquake;
-    EXPECT_FALSE(earthquake.CreateInstance(nullptr, effect));
-    EXPECT_EQ(effect, nullptr);
+    EXPECT_TRUE(earthquake.CreateInstance(nullptr, effect));
+    EXPECT_NE(std::dynamic_pointer_cast<QMEarthquakeEffect>(effect), nullptr);
 }
 
 TEST_F(EffectInstanceCreationTest, ApplyRegistersLinksAndStartsOnAnObjectWithAnEffectsComponent)

@@ -142,11 +142,12 @@ TEST_F(EffectRequestsTest, TheParticleFilterAndTheRequestDecideWhatPlays)
         // A tile effect of graphic 0 succeeds and shows nothing.
         {3, Request(2, kStranger, 0, 0), true, {}},
         {3, Request(3, kStranger, 9502, 0), true, {}},
-        // A screen fade plays (on the player) unless the filter refuses its source; moving effects
-        // and unknown types play nothing here.
+        // A screen fade plays (on the player) unless the filter refuses its source.
         {3, Request(4, kPlayer, 0, 1), true, {}},
         {1, Request(4, kStranger, 0, 1), false, {}},
         {0, Request(4, kPlayer, 0, 1), false, {}},
+        // A moving effect whose graphic has no object definition (nor the fallback) and unknown
+        // types play nothing here.
         {3, Request(0, kPlayer, kFive, 0x36D4), false, {}},
         {3, Request(9, kPlayer, kFive), false, {}},
     };

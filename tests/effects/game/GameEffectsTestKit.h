@@ -158,8 +158,13 @@ public:
         return found != collections.end() ? found->second : nullptr;
     }
 
+    uint8_t GetSeason() override { return season; }
+    bool IsSeasonalArtEnabled() override { return seasonalArt; }
+
     std::map<uint32_t, std::shared_ptr<IQMObject>> objects;
     uint64_t playerId = 0;
+    uint8_t season = 1;
+    bool seasonalArt = false;
     std::set<uint32_t> party;
     std::map<uint32_t, std::shared_ptr<BinaryQMEffectDefinitionCollection>> collections;
     std::vector<uint32_t> requested;

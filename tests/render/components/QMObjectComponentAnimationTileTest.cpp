@@ -293,16 +293,16 @@ TEST_F(AnimationTileTest, AttachTakesTheDefinitionsDefaultsAndMeasuresTheSheet)
     EXPECT_EQ(tile.GetSheetHeight(), 128u);
     EXPECT_EQ(tile.GetGraphicsKind(), kGraphicsAnimatedTile);
     EXPECT_FALSE(tile.IsInScene());
-    EXPECT_TRUE(AnimatedComponentList::Contains(&tile));
+    EXPECT_TRUE(IsAnimatedComponentRegistered(&tile));
     EXPECT_TRUE(tile.Detach());
-    EXPECT_FALSE(AnimatedComponentList::Contains(&tile));
+    EXPECT_FALSE(IsAnimatedComponentRegistered(&tile));
 }
 
 TEST_F(AnimationTileTest, AttachFailsWithoutAnAnimationDefinition)
 {
     Tile tile;
     EXPECT_FALSE(tile.Attach(MakeOwner(4242), nullptr));
-    EXPECT_FALSE(AnimatedComponentList::Contains(&tile));
+    EXPECT_FALSE(IsAnimatedComponentRegistered(&tile));
     std::shared_ptr<QMAnimationDefinition> definition;
     EXPECT_FALSE(Tile::FindAnimationDefinition(4242, definition));
     EXPECT_EQ(definition, nullptr);
@@ -515,7 +515,7 @@ TEST_F(AnimationTileTest, TheAnimatedPassAdvancesAtMostATenthOfASecond)
 {
     AddAnimation(kFire, {CyclingSet(kBurn, kTileDelay)});
     const auto tile = BuiltTile(MakeOwner());
-    AnimatedComponentList::UpdateAll(0.5f);
+    UpdateAnimatedComponents(0.5f);
     EXPECT_NEAR(tile->GetAnimationTime(), 0.1f, 1e-5f);
     EXPECT_EQ(tile->GetShownFrame(), 1);
 }

@@ -24,6 +24,7 @@
 #include "world/objects/ObjectServices.h"
 #include "world/objects/ObjectTypes.h"
 #include "world/objects/QMObject.h"
+#include "world/objects/QMObjectComponentMovementProjectile.h"
 
 #include <gtest/gtest.h>
 
@@ -188,6 +189,32 @@ TEST_F(SpriteComponentTest, EachKindOfOwnerLandsInItsChunkKeyAndList)
         EXPECT_FALSE(ListHolds(chunk, kArt + c.keyStep, c.kind, sprite->GetArt()));
         sprite->Detach();
     }
+}
+
+TEST_F(SpriteComponentTest, AFlyingEffectObjectIsDrawnAtEachStepAndLeavesTheListsOnArrival)
+{
+    // An effect's private object: id 0, drawn as a server item.
+    auto object = MakeObject(0);
+    object->SetPosition({100, 70, 0});
+    auto sprite = Attach(object);
+    auto flight = std::make_shared<QMObjectComponentMovementProjectile>();
+    ASSERT_TRUE(flight->Attach(object, m_definition));
+    object->AddComponent(kComponentMovement, flight);
+    flight->SetFlightPath(
+        {NiPoint3(100.0f, 0.0f, -70.0f), NiPoint3(102.0f, 0.0f, -70.0f), NiPoint3(104.0f, 0.0f, -70.0f)});
+    flight->SetFlightTime(0.2f);
+    const uint32_t chunk = QMSceneGraph::MakeDrawListChunkId(100, 70, 1);
+
+    flight->Update(0.1f);
+    EXPECT_TRUE(sprite->IsBuilt());
+    EXPECT_EQ(sprite->GetArt()->cellX, 102);
+    EXPECT_TRUE(ListHolds(chunk, kArt, kSpriteDrawServer, sprite->GetArt()));
+    flight->Update(0.1f);
+    EXPECT_TRUE(flight->HasArrived());
+    EXPECT_FALSE(sprite->IsBuilt());
+    EXPECT_FALSE(ListHolds(chunk, kArt, kSpriteDrawServer, sprite->GetArt()));
+    flight->Detach();
+    sprite->Detach();
 }
 
 TEST_F(SpriteComponentTest, TheChunkKeyIsTheObjectsAreaOfItsFacet)

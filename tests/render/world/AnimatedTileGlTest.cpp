@@ -163,7 +163,7 @@ TEST_F(AnimatedTileGlTest, TheTileShowsTheCellOfTheFrameAtItsTime)
     EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/render/world/golden"),
                                         "animated_tile_frame0", first));
 
-    AnimatedComponentList::UpdateAll(kLanternDelay * 1.5f);
+    UpdateAnimatedComponents(kLanternDelay * 1.5f);
     EXPECT_EQ(tile->GetShownFrame(), 1);
     const qm::test::Image second = DrawWorld(viewer);
     EXPECT_EQ(Rgb(second, 40, 21), kLanternGrey[1]);

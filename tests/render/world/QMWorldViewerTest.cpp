@@ -441,13 +441,13 @@ TEST_F(WorldViewerTest, UpdateRunsAnimationsBeforeEffectsAndTheUpkeep)
 {
     struct Counter final : QMAnimatedComponent
     {
-        void Update(float dt) override { steps.push_back(dt); }
+        void UpdateAnimation(float dt) override { steps.push_back(dt); }
         std::vector<float> steps;
     } counter;
     QMWorldViewer& viewer = Start();
-    AnimatedComponentList::Add(&counter);
+    RegisterAnimatedComponent(&counter);
     viewer.Update(0.5f);
-    AnimatedComponentList::Remove(&counter);
+    UnregisterAnimatedComponent(&counter);
     EXPECT_EQ(counter.steps, std::vector<float>{0.1f});
     EXPECT_EQ(effects.calls, (std::vector<std::string>{"setUp", "tick", "update"}));
 }

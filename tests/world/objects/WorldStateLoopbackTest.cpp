@@ -187,11 +187,9 @@ TEST_F(WorldStateLoopbackTest, TheScriptedWorldsContainersEffectsDeathLightAndWe
     EXPECT_NEAR(recorders.state.lightLevels[0], 1.0f - 12 * 0.032258064f, 1e-6f);
     EXPECT_EQ(recorders.state.nightSight, std::vector<float>{1.0f});
 
-    NextStep(); // rain, then it stops
-    ASSERT_TRUE(PollUntil([&] { return Logged("weather -1"); }));
-    const std::vector<std::string> lines = recorders.log.Lines();
-    EXPECT_LT(std::find(lines.begin(), lines.end(), "weather 0"),
-              std::find(lines.begin(), lines.end(), "weather -1"));
+    NextStep(); // rain, left falling
+    ASSERT_TRUE(PollUntil([&] { return Logged("weather 0"); }));
+    EXPECT_FALSE(Logged("weather -1"));
 
     // The gumps open the windows (their message is theirs); the chest two cells away stays open.
     recorders.log.Clear();
