@@ -34,7 +34,8 @@ constexpr uint32_t kManagedPortraitFemale = 401;
 constexpr uint32_t kManagedEmblem = 1000;
 
 // "SystemTextures/missing.tga", the managed images and "Interface/InterfaceCore/Textures/
-// ManagedTextures.xml" listing them, then the gump art (GumpArtSkin.h), in a fixed order.
+// ManagedTextures.xml" listing them, then the gump art (GumpArtSkin.h) and the skill and ability
+// icons with their list (ActionIconArt.h), in a fixed order.
 std::vector<InterfaceDataFile> MakeInterfaceData();
 // Writes the skin under dataFolder/Interface/Default/Textures and MakeInterfaceData's files under
 // dataFolder; false with a reason on the first failure.
