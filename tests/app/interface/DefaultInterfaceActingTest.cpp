@@ -12,7 +12,7 @@
 #include "script/LuaScriptHost.h"
 #include "script/ScriptVarSetters.h"
 #include "tools/shardlib/ScriptedWorld.h"
-#include "ui/widgets/DynamicImage.h"
+#include "world/objects/IQMObjectGraphics.h"
 #include "world/objects/QMObjectManager.h"
 
 #include <lua.hpp>
@@ -60,14 +60,6 @@ std::string SeenUses()
     return RunScript("", &seen) ? seen : std::string("<no script host>");
 }
 
-std::string IconTexture(const std::string& name)
-{
-    const auto* icon = dynamic_cast<const CorvUi::DynamicImage*>(
-        CorvUi::CorvelInterface::Get() != nullptr ? CorvUi::CorvelInterface::Get()->FindWindow(name)
-                                                  : nullptr);
-    return icon != nullptr ? icon->GetTextureName() : std::string();
-}
-
 void MouseButton(bool down, uint8_t button)
 {
     int x = 0;
@@ -89,13 +81,13 @@ std::string DraggedAction()
     const qm_items::DragSlot* slot = qm_items::GetDragSlot();
     if (slot == nullptr || slot->GetState() != qm_items::kDragAction || slot->GetRecord().action == nullptr)
         return std::string();
-    const UserActionPtr& action = slot->GetRecord().action;
+    const qm_actions::UserActionPtr& action = slot->GetRecord().action;
     return std::to_string(action->GetType()) + " " + std::to_string(action->GetId()) + " " +
            std::to_string(action->GetIconId());
 }
 
-// The window pixel the stack lies on, trying points up from its cell's foot one frame each until
-// the world's pick under the pointer finds it first.
+// The window pixel the stack lies on: the middle of its picture's bounds, then points around it
+// one frame each, until the world's pick under the pointer finds the stack first.
 class StackFinder
 {
 public:
@@ -115,10 +107,20 @@ public:
     {
         QMObjectManager* objects = GetObjectManager();
         const QMObjectPtr stack = objects != nullptr ? objects->FindObject(scripted_world::kStack) : nullptr;
+        const auto graphics = stack != nullptr ? stack->GetComponent(kComponentGraphics) : nullptr;
+        IQMObjectGraphics* picture = graphics != nullptr ? graphics->AsGraphics() : nullptr;
+        const NiAVObject* node = picture != nullptr ? picture->GetAttachedPickNode() : nullptr;
         const QMWorldViewer* viewer = QMWorldViewer::GetInstance();
-        if (stack == nullptr || viewer == nullptr || !viewer->WorldToScreen(stack->GetWorldPosition(), x, y))
+        if (node == nullptr || viewer == nullptr ||
+            !viewer->WorldToScreen(node->GetWorldBound().GetCenter(), x, y))
             return false;
-        y -= (m_tries++ % 12) * 2;
+        // Rings of eight points 3 pixels apart around the middle.
+        constexpr int kOffsets[8][2] = {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, -1}, {1, -1}};
+        const int ring = m_tries / 8 + 1;
+        const int* offset = kOffsets[m_tries % 8];
+        m_tries = (m_tries + 1) % 48;
+        x += offset[0] * ring * 3;
+        y += offset[1] * ring * 3;
         return true;
     }
 
@@ -140,13 +142,15 @@ TEST_F(DefaultInterfaceTest, TheSkillsAndSpellsWindowsStartTheirActionsAndADoubl
 {
     config.scriptedWorld = true;
     StartShard();
-    qm::test::Image frame;
-    bool read = false;
+    // The skill icon is read before the spells window opens over it.
+    qm::test::Image frames[2];
+    bool read[2] = {false, false};
     CorvUi::UiRect icons[2];
     std::string textures[2];
     std::string skillDrag;
     std::string spellDrag;
     StackFinder stack;
+    std::string seen;
     const auto pointAt = [](const std::string& name)
     {
         const CorvUi::UiRect rect = Find(name)->GetScreenRect();
@@ -170,7 +174,13 @@ TEST_F(DefaultInterfaceTest, TheSkillsAndSpellsWindowsStartTheirActionsAndADoubl
                                 LabelText("SkillsWindowRow1Value") == u"50.0" &&
                                 LabelText("SkillsWindowRow58Name") == u"Wayfinding";
                      },
-                     [] { Click("SkillsWindowRow1"); }});
+                     [&]
+                     {
+                         read[0] = ReadFrame(frames[0]);
+                         icons[0] = Find("SkillsWindowRow1Icon")->GetScreenRect();
+                         textures[0] = PictureTexture("SkillsWindowRow1Icon");
+                         Click("SkillsWindowRow1");
+                     }});
     steps.push_back({"the skill request at the shard",
                      [this] { return shard->CountMessages(true, 0x12) >= 1; },
                      [] { Click("MenuBarSpells"); }});
@@ -183,11 +193,9 @@ TEST_F(DefaultInterfaceTest, TheSkillsAndSpellsWindowsStartTheirActionsAndADoubl
                      },
                      [&]
                      {
-                         read = ReadFrame(frame);
-                         icons[0] = Find("SkillsWindowRow1Icon")->GetScreenRect();
+                         read[1] = ReadFrame(frames[1]);
                          icons[1] = Find("SpellsWindowRow1Icon")->GetScreenRect();
-                         textures[0] = IconTexture("SkillsWindowRow1Icon");
-                         textures[1] = IconTexture("SpellsWindowRow1Icon");
+                         textures[1] = PictureTexture("SpellsWindowRow1Icon");
                          Click("SpellsWindowRow1");
                      }});
     // Pressing a row and moving the pointer drags the row's action; a right click drops it.
@@ -232,8 +240,8 @@ TEST_F(DefaultInterfaceTest, TheSkillsAndSpellsWindowsStartTheirActionsAndADoubl
                              MouseButton(false, SDL_BUTTON_LEFT);
                          }
                      }});
-    steps.push_back(
-        {"the use request at the shard", [this] { return shard->CountMessages(true, 0x06) >= 1; }, nullptr});
+    steps.push_back({"the use request at the shard", [this] { return shard->CountMessages(true, 0x06) >= 1; },
+                     [&seen] { seen = SeenUses(); }});
     // Until the stack is found the pointer moves on each frame.
     steps[steps.size() - 2].ready = [&, ready = steps[steps.size() - 2].ready]
     {
@@ -248,7 +256,7 @@ TEST_F(DefaultInterfaceTest, TheSkillsAndSpellsWindowsStartTheirActionsAndADoubl
     EXPECT_TRUE(RunClient(steps, 60)) << "stopped before " << missing;
 
     EXPECT_EQ(SentGameMessages(*shard, 0x12),
-              (std::vector<Bytes>{{0x12, 0x00, 0x09, 0x24, '1', ' ', '0', 0x00}}))
+              (std::vector<Bytes>{{0x12, 0x00, 0x08, 0x24, '1', ' ', '0', 0x00}}))
         << "the skill's table number and 0";
     EXPECT_EQ(SentGeneral(*shard, 0x1C), (Bytes{0xBF, 0x00, 0x09, 0x00, 0x1C, 0x00, 0x02, 0x00, 0x01}))
         << "a spell without a target and its request number";
@@ -257,24 +265,34 @@ TEST_F(DefaultInterfaceTest, TheSkillsAndSpellsWindowsStartTheirActionsAndADoubl
         SentGameMessages(*shard, 0x06),
         (std::vector<Bytes>{{0x06, static_cast<uint8_t>(serial >> 24), static_cast<uint8_t>(serial >> 16),
                              static_cast<uint8_t>(serial >> 8), static_cast<uint8_t>(serial)}}));
-    EXPECT_EQ(SeenUses(), "skill 1;spell 1;item " + std::to_string(serial) + ";");
+    EXPECT_EQ(seen, "skill 1;spell 1;item " + std::to_string(serial) + ";");
     EXPECT_EQ(spellDrag, "1 2 101") << "a new spell action: Strike with its icon";
     EXPECT_EQ(skillDrag, "4 2 5002") << "a new skill action: Smithing with its icon";
 
     // Each row shows the icon of its id from the interface's icon list.
     EXPECT_EQ(textures[0], "icon005001");
     EXPECT_EQ(textures[1], "icon000100");
-    ASSERT_TRUE(read);
+    ASSERT_TRUE(read[0] && read[1]);
     // The icons' quads are placed by float arithmetic that the clang sanitizer build rounds a
     // sub-texel apart from gcc's; filtering the 32-texel pictures into 16 pixels then moves edge
     // pixels by a few levels.
     qm::test::GoldenOptions filtering;
     filtering.tolerance = 3;
     EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/app/interface/golden"), "skill_icon",
-                                        CropTo(frame, icons[0]), filtering));
+                                        CropTo(frames[0], icons[0]), filtering));
     EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/app/interface/golden"), "spell_icon",
-                                        CropTo(frame, icons[1]), filtering));
-    EXPECT_EQ(UiLogErrors(), std::vector<std::string>{});
+                                        CropTo(frames[1], icons[1]), filtering));
+    // The default interface has no picture that follows a drag yet (it comes with the hotbar,
+    // where drags land), so the drag slot reports its missing template once per drag.
+    std::vector<std::string> errors = UiLogErrors();
+    std::erase_if(errors,
+                  [](const std::string& line)
+                  {
+                      return line.find(
+                                 "Unable to create window: DragWindow, from template DragWindowTemplate") !=
+                             std::string::npos;
+                  });
+    EXPECT_EQ(errors, std::vector<std::string>{});
 }
 } // namespace
 } // namespace defaultui
