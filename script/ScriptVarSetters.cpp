@@ -76,6 +76,11 @@ bool ScriptVarSetFloat(const LuaVariablePath& path, float value)
     return SetNumberOrBind(path, static_cast<double>(value));
 }
 
+bool ScriptVarSetNumber(const LuaVariablePath& path, double value)
+{
+    return SetNumberOrBind(path, value);
+}
+
 bool ScriptVarSetString(const LuaVariablePath& path, const char* value)
 {
     return ScriptVarSetStringObject(path, value != nullptr ? std::string(value) : std::string());

@@ -28,6 +28,7 @@ bool ScriptVarSetInt(const LuaVariablePath& path, int32_t value);
 // 0 to 4294967295: a value with the top bit set is not negative.
 bool ScriptVarSetUInt(const LuaVariablePath& path, uint32_t value);
 bool ScriptVarSetFloat(const LuaVariablePath& path, float value);
+bool ScriptVarSetNumber(const LuaVariablePath& path, double value);
 bool ScriptVarSetString(const LuaVariablePath& path, const char* value);
 bool ScriptVarSetStringObject(const LuaVariablePath& path, const std::string& value);
 bool ScriptVarSetWString(const LuaVariablePath& path, const char16_t* value);

@@ -342,9 +342,13 @@ void GameTargetingWorld::SetScriptBool(const char* name, bool value)
         ScriptVarSetBoolean(path, value);
 }
 
+// Bound on the first write: the use requests' and abilities' variables exist for the scripts
+// only once something was used.
 void GameTargetingWorld::SetScriptNumber(const char* name, double value)
 {
-    SetLuaVariableNumberByName(GetScriptVarHost(), name, value);
+    LuaVariablePath path;
+    if (TargetingVarPath(name, path))
+        ScriptVarSetNumber(path, value);
 }
 
 int64_t GameTargetingWorld::GetScriptNumber(const char* name)

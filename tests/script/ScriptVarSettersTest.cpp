@@ -68,6 +68,8 @@ TEST_F(ScriptVarSetters, NumbersAreConvertedAsTheirWidthsSay)
         {"A.uint", [](const LuaVariablePath& p) { return ScriptVarSetUInt(p, 0xFFFFFFFFu); }, "4294967295"},
         {"A.int", [](const LuaVariablePath& p) { return SetLuaVariableInt(p, -1); }, "-1"},
         {"A.float", [](const LuaVariablePath& p) { return ScriptVarSetFloat(p, 0.5f); }, "0.5"},
+        {"A.number", [](const LuaVariablePath& p) { return ScriptVarSetNumber(p, 4294967296.5); },
+         "4294967296.5"},
     };
     for (const auto& item : cases)
     {

@@ -82,7 +82,6 @@ static_assert(sizeof(kDemoSkills) / sizeof(kDemoSkills[0]) == demo_strings::kSki
 // Sailing needs the harbour entitlement; every other skill is open to all.
 constexpr uint32_t kDemoSailingSkill = 3;
 constexpr uint32_t kDemoHarbourEntitlement = 4;
-constexpr uint32_t kDemoSkillIconBase = 5000;
 
 struct DemoText
 {
@@ -129,7 +128,7 @@ std::string DemoSkillDataCsv()
                 "," + kDemoSkills[number - 1].name + "," +
                 std::to_string(sailing ? kDemoHarbourEntitlement : 0) + "," +
                 (sailing ? "needs the harbour flag" : "") + "," +
-                std::to_string(kDemoSkillIconBase + number) + "\n";
+                std::to_string(demo_strings::kSkillIconBase + number) + "\n";
     }
     return text;
 }

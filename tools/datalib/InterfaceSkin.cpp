@@ -1,6 +1,7 @@
 // The default interface's skin textures.
 #include "tools/datalib/InterfaceSkin.h"
 
+#include "tools/datalib/ActionIconArt.h"
 #include "tools/datalib/GumpArtSkin.h"
 #include "tools/datalib/WorldDataWriter.h"
 
@@ -274,6 +275,8 @@ std::vector<InterfaceDataFile> MakeInterfaceData()
         std::snprintf(name, sizeof(name), "Interface/Default/Textures/GumpArt/%08u.tga", art.id);
         files.push_back({name, WriteTga32(art.image)});
     }
+    for (InterfaceDataFile& icon : MakeActionIcons())
+        files.push_back(std::move(icon));
     return files;
 }
 

@@ -38,7 +38,8 @@ constexpr uint32_t kManagedWaypointLandmark = 1;
 constexpr uint32_t kManagedWaypointMark = 2;
 
 // "SystemTextures/missing.tga", the managed images and "Interface/InterfaceCore/Textures/
-// ManagedTextures.xml" listing them, then the gump art (GumpArtSkin.h), in a fixed order.
+// ManagedTextures.xml" listing them, then the gump art (GumpArtSkin.h) and the skill and ability
+// icons with their list (ActionIconArt.h), in a fixed order.
 std::vector<InterfaceDataFile> MakeInterfaceData();
 // Writes the skin under dataFolder/Interface/Default/Textures and MakeInterfaceData's files under
 // dataFolder; false with a reason on the first failure.

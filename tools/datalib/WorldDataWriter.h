@@ -341,6 +341,11 @@ constexpr uint32_t SkillDescriptionId(uint32_t skill)
 {
     return 1077100 + skill;
 }
+// Skill n's icon is kSkillIconBase + n; the abilities table's rows 1 to kAbilityCount show the
+// icons kAbilityIconBase + row - 1.
+constexpr uint32_t kSkillIconBase = 5000;
+constexpr uint32_t kAbilityIconBase = 100;
+constexpr uint32_t kAbilityCount = 3;
 } // namespace demo_strings
 
 // The terrain definitions of the demonstration world with their layers: grass and dirt blended

@@ -8,6 +8,8 @@ function MenuBar.Initialize()
     ButtonSetText("MenuBarRadar", Skin.W("Radar"))
     ButtonSetText("MenuBarLogOut", Skin.W("Log Out"))
     ButtonSetText("MenuBarQuit", Skin.W("Quit"))
+    ButtonSetText("MenuBarSkills", Skin.W("Skills"))
+    ButtonSetText("MenuBarSpells", Skin.W("Spells"))
 end
 
 function MenuBar.OnPaperdoll()
@@ -24,6 +26,14 @@ end
 
 function MenuBar.OnRadar()
     RadarWindow.Toggle()
+end
+
+function MenuBar.OnSkills()
+    SkillsWindow.Toggle()
+end
+
+function MenuBar.OnSpells()
+    SpellsWindow.Toggle()
 end
 
 -- The game closes both connections and returns to the login screens.

@@ -7,7 +7,6 @@
 #include "tools/shardlib/PropertyMessageBuilders.h"
 #include "tools/shardlib/ScriptedWorld.h"
 #include "ui/definitions/ResourceFactory.h"
-#include "ui/widgets/DynamicImage.h"
 
 namespace defaultui
 {
@@ -19,14 +18,6 @@ std::u16string ShirtName()
     std::u16string shirt = ScriptedPropertyLines(scripted_world::kBackpackContent).front().args;
     CapitalizeWords(shirt);
     return shirt;
-}
-
-std::string IconTexture(const std::string& name)
-{
-    const auto* icon = dynamic_cast<const CorvUi::DynamicImage*>(
-        CorvUi::CorvelInterface::Get() != nullptr ? CorvUi::CorvelInterface::Get()->FindWindow(name)
-                                                  : nullptr);
-    return icon != nullptr ? icon->GetTextureName() : std::string();
 }
 
 bool EndsWith(const std::string& text, const std::string& end)
@@ -62,8 +53,8 @@ TEST_F(DefaultInterfaceTest, TheBackpackWindowListsTheShardsBackpackItemsWithThe
                          read = ReadFrame(frame);
                          pictures[0] = Find("BackpackWindowIcon1")->GetScreenRect();
                          pictures[1] = Find("BackpackWindowIcon2")->GetScreenRect();
-                         textures[0] = IconTexture("BackpackWindowIcon1");
-                         textures[1] = IconTexture("BackpackWindowIcon2");
+                         textures[0] = PictureTexture("BackpackWindowIcon1");
+                         textures[1] = PictureTexture("BackpackWindowIcon2");
                          // The interface start made the blank portrait.
                          const CorvUi::ResourceFactory* factory = qm_interface::GetInterfaceResourceFactory();
                          portrait = factory != nullptr && factory->HasRuntimeTexture("target_portrait");

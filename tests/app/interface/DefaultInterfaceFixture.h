@@ -30,6 +30,7 @@
 #include "ui/core/UiRect.h"
 #include "ui/core/Window.h"
 #include "ui/text/Label.h"
+#include "ui/widgets/DynamicImage.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -205,6 +206,13 @@ protected:
     {
         const auto* label = dynamic_cast<const CorvUi::Label*>(Find(name));
         return label != nullptr ? label->GetText() : std::u16string(u"<no label " + Wide(name) + u">");
+    }
+
+    // The texture a picture window shows; empty when it is no picture window.
+    static std::string PictureTexture(const std::string& name)
+    {
+        const auto* picture = dynamic_cast<const CorvUi::DynamicImage*>(Find(name));
+        return picture != nullptr ? picture->GetTextureName() : std::string();
     }
 
     static bool MessageBoxReads(const std::u16string& text)

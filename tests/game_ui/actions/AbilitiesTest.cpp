@@ -7,6 +7,7 @@
 #include "net/core/GameServerConnection.h"
 #include "net/core/MessageDefinitionTable.h"
 #include "script/LuaScriptHost.h"
+#include "script/ScriptVarSetters.h"
 #include "tests/game/handlers/HandlerTestMessages.h"
 #include "tests/support/ScriptApiHostCheck.h"
 #include "tests/support/game_ui/FakeTargetingWorld.h"
@@ -152,6 +153,25 @@ TEST_F(AbilitiesTest, TheRequestIsFifteenBytes)
               (Bytes{0xD7, 0, 15, 1, 2, 3, 4, 0, 0x19, 0, 0, 0, 0, 0x0B, 0x0A}));
     DestroyGameServerConnection();
     DestroyMessageDefinitionTable();
+}
+
+// The use requests' and abilities' numbers are not bound by the interface: the first write binds
+// them, so the scripts see every value the game writes.
+TEST_F(AbilitiesTest, TheGamesScriptNumbersAreBoundOnTheirFirstWrite)
+{
+    LuaScriptHost host;
+    ASSERT_TRUE(host.OpenState());
+    SetScriptVarHost(&host);
+    qm_actions::GameTargetingWorld game;
+    game.SetScriptNumber("GameData.UseRequests.UseSkill", 21);
+    game.SetScriptNumber("GameData.UseRequests.UseSkill", 4294967295.0);
+    EXPECT_EQ(game.GetScriptNumber("GameData.UseRequests.UseSkill"), 4294967295);
+    const std::string code = "Out = GameData.UseRequests.UseSkill";
+    ASSERT_TRUE(host.RunString(code.c_str(), code.size(), "uses"));
+    lua_getglobal(host.GetState(), "Out");
+    EXPECT_EQ(lua_tonumber(host.GetState(), -1), 4294967295.0);
+    lua_pop(host.GetState(), 1);
+    SetScriptVarHost(nullptr);
 }
 
 TEST_F(AbilitiesTest, TheScriptFunctionsAnswerForThePlayer)
