@@ -1,9 +1,8 @@
 // What the hotbar needs from around it: the key binding record it stores, the binding texts and
 // parser of the input layer (above the interface), the UI action requests of the gump dialogs,
-// the target type the game interface derives for a new action, and the UI host's windows and
-// event queue. Installed by their owners (ServiceSlot); until then the texts are empty, a parsed
-// text binds no key, no request is pending and every new action targets the cursor
-// (STANDINS.md), while the UI host is asked directly.
+// the target type of a new action, and the UI host's windows and event queue. Installed by their
+// owners (ServiceSlot); until then the texts are empty, a parsed text binds no key and no request
+// is pending (STANDINS.md), while the target type, the windows and the events are the game's own.
 #pragma once
 
 #include "core/static/ServiceSlot.h"
@@ -44,8 +43,9 @@ public:
     // The server asked to hear of the next hotbar action; the request sends it and disarms.
     virtual bool IsActionRequestPending() { return false; }
     virtual void SendActionRequest(uint32_t /*actionType*/, uint32_t /*actionValue*/) {}
-    // The target type a new action of that type and id starts with (2: the cursor).
-    virtual int32_t TargetTypeForAction(uint32_t /*actionType*/, uint32_t /*actionId*/) { return 2; }
+    // The target type a new action of that type and id starts with: a spell's by its target kind
+    // in the abilities table ("Current" 1, "Self" 3), the cursor (2) otherwise.
+    virtual int32_t TargetTypeForAction(uint32_t actionType, uint32_t actionId);
     // The UI host's: a window that does not exist is not showing; true only while a window runs
     // its handler of a left click; the event raised to the scripts at the next update.
     virtual bool IsWindowShowing(const std::string& name);

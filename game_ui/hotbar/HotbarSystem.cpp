@@ -3,7 +3,9 @@
 #include "game_ui/hotbar/HotbarSystem.h"
 
 #include "files/assets/XmlValues.h"
+#include "files/gamedata/GameData.h"
 #include "game_ui/actions/QMUserActionRegistry.h"
+#include "game_ui/actions/UserActionTypes.h"
 #include "game_ui/hotbar/HotbarLuaFunctions.h"
 #include "game_ui/interface/InterfaceSingletons.h"
 #include "net/core/GenericCommandDispatcher.h"
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -150,6 +153,19 @@ uint32_t BigEndian(const std::vector<uint8_t>& payload, size_t offset, size_t wi
     return value;
 }
 } // namespace
+
+int32_t IHotbarNeighbours::TargetTypeForAction(uint32_t actionType, uint32_t actionId)
+{
+    constexpr int32_t kCursor = 2;
+    if (actionType != static_cast<uint32_t>(qm_actions::kTypeSpell))
+        return kCursor;
+    // A spell without a row has no known target kind: the cursor asks the player.
+    const AbilityRecord* row = FindAbilityRecord(actionId);
+    if (row == nullptr)
+        return kCursor;
+    const std::string_view mode = row->targetMode;
+    return mode == "Current" ? 1 : mode == "Self" ? 3 : kCursor;
+}
 
 bool IHotbarNeighbours::IsWindowShowing(const std::string& name)
 {

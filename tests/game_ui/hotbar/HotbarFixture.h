@@ -87,18 +87,12 @@ public:
         requests.emplace_back(actionType, actionValue);
         requestPending = false;
     }
-    int32_t TargetTypeForAction(uint32_t actionType, uint32_t actionId) override
-    {
-        const auto found = targetTypes.find({actionType, actionId});
-        return found != targetTypes.end() ? found->second : 2;
-    }
     bool IsWindowShowing(const std::string& name) override { return showing.count(name) != 0; }
     bool IsInClickHandler() override { return inClick; }
     void QueueEvent(uint32_t eventId) override { events.push_back(eventId); }
 
     bool requestPending = false;
     std::vector<std::pair<uint32_t, uint32_t>> requests;
-    std::map<std::pair<uint32_t, uint32_t>, int32_t> targetTypes;
     std::set<std::string> showing;
     bool inClick = false;
     std::vector<uint32_t> events;

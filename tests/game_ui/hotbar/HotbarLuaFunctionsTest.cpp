@@ -3,6 +3,7 @@
 // their names in the reference list.
 #include "game_ui/hotbar/HotbarLuaFunctions.h"
 
+#include "files/gamedata/GameData.h"
 #include "tests/game_ui/hotbar/HotbarFixture.h"
 #include "tests/support/ScriptApiReference.h"
 
@@ -98,7 +99,11 @@ TEST_F(HotbarScriptTest, TypesWithoutFactoryChangeNothing)
 
 TEST_F(HotbarScriptTest, CreateNewActionTakesIconAndDerivedTargetType)
 {
-    neighbours.targetTypes[{1, 12}] = 3;
+    const std::string abilities = "id,internal,text,name,1,2,3,4,5,6,7,8,mode\nsecond header\n"
+                                  "12,x,Mends,Mend,0,0,0,0,0,0,0,0,Self\n"
+                                  "14,x,Burns,Flare,0,0,0,0,0,0,0,0,Current\n"
+                                  "15,x,Moves,Step,0,0,0,0,0,0,0,0,Area\n";
+    ASSERT_TRUE(LoadGameDataTableFromText(GameDataTable::Abilities, abilities.data(), abilities.size()));
     struct Case
     {
         const char* call;
@@ -108,8 +113,10 @@ TEST_F(HotbarScriptTest, CreateNewActionTakesIconAndDerivedTargetType)
     };
     const Case cases[] = {
         {"HotbarCreateNewAction(1, 12, 88, 2, 5)", 5, 12, 3},
-        {"HotbarCreateNewAction(1, 13, 88, 2, 6)", 6, 13, 2},
-        {"HotbarCreateNewAction(4, 12, 88, 2, 7)", 7, 12, 2},
+        {"HotbarCreateNewAction(1, 14, 88, 2, 6)", 6, 14, 1},
+        {"HotbarCreateNewAction(1, 15, 88, 2, 7)", 7, 15, 2},
+        {"HotbarCreateNewAction(1, 13, 88, 2, 8)", 8, 13, 2},
+        {"HotbarCreateNewAction(4, 12, 88, 2, 9)", 9, 12, 2},
     };
     for (const Case& c : cases)
     {
@@ -121,6 +128,7 @@ TEST_F(HotbarScriptTest, CreateNewActionTakesIconAndDerivedTargetType)
         EXPECT_EQ(action->GetIconId(), 88u);
         EXPECT_EQ(action->GetTargetType(), c.targetType);
     }
+    ClearGameDataTable(GameDataTable::Abilities);
 }
 
 TEST_F(HotbarScriptTest, ExecuteItemRunsOnlyInAClickAndNotWhileDisabled)
