@@ -49,37 +49,38 @@ TEST_F(HotbarScriptTest, CreateNewItemStoresANewActionAndAnswersThePendingReques
 
     family.factories.at(qm_actions::kTypeSpell)->made.clear();
     neighbours.requestPending = true;
-    EXPECT_EQ(Run("HotbarCreateNewItem(99, 1, 7, 1, 1, 44.9, 2.5, 5, 123)"), "ok")
-        << "leading surplus ignored";
-    EXPECT_EQ(neighbours.requests, (std::vector<std::pair<uint32_t, uint32_t>>{{5, 123}}));
+    EXPECT_EQ(Run("HotbarCreateNewItem(99, 98, 7, 1, 1, 44.9, 2.5, 123)"), "ok") << "leading surplus ignored";
+    EXPECT_EQ(neighbours.requests, (std::vector<std::pair<uint32_t, uint32_t>>{{1, 123}}));
     ASSERT_NE(hotbars->GetItem(7, 1), nullptr);
     EXPECT_EQ(hotbars->GetItem(7, 1)->GetId(), 44u) << "truncated";
     EXPECT_EQ(hotbars->GetItem(7, 1)->GetTargetType(), 2);
 }
 
-// Actions of a class without a target type.
+// Type 4's actions made as a class without a target type.
+constexpr int32_t kUntargetedType = 4;
 class UntargetedFactory final : public qm_actions::QMUserActionFactory
 {
 public:
     UserActionPtr Create() const override
     {
-        auto action = std::make_shared<useractiontest::RecordingAction>(200);
+        auto action = std::make_shared<useractiontest::RecordingAction>(kUntargetedType);
         action->hasTargetType = false;
         return action;
     }
-    const char* GetName() const override { return "Untargeted"; }
+    const char* GetName() const override { return qm_actions::GetUserActionFactoryName(kUntargetedType); }
 };
 
 TEST_F(HotbarScriptTest, TargetTypeIsSetOnlyWhereTheClassHasOne)
 {
-    family.extraFactories.emplace_back(200, std::make_shared<UntargetedFactory>());
+    family.factories.erase(kUntargetedType);
+    family.extraFactories.emplace_back(kUntargetedType, std::make_shared<UntargetedFactory>());
     qm_actions::DestroyUserActionRegistry();
     registry = &qm_actions::CreateUserActionRegistry();
 
-    EXPECT_EQ(Run("HotbarCreateNewItem(1, 1, 200, 2, 3, 0)"), "ok");
+    EXPECT_EQ(Run("HotbarCreateNewItem(1, 1, 4, 2, 3, 0)"), "ok");
     ASSERT_NE(hotbars->GetItem(1, 1), nullptr);
     EXPECT_EQ(hotbars->GetItem(1, 1)->GetTargetType(), 0);
-    EXPECT_EQ(Run("HotbarCreateNewAction(200, 2, 5, 1, 2)"), "ok");
+    EXPECT_EQ(Run("HotbarCreateNewAction(4, 2, 5, 1, 2)"), "ok");
     ASSERT_NE(hotbars->GetItem(1, 2), nullptr);
     EXPECT_EQ(hotbars->GetItem(1, 2)->GetTargetType(), 2)
         << "the derived type is set whatever the class says";

@@ -284,7 +284,7 @@ TEST_F(HotbarSystemTest, SaveWritesScriptTextsOfSlotsOneToTwelve)
     EXPECT_EQ(Saved(), "<Hotbars><Hotbar id=\"1\" locked=\"true\"><HotbarItems /><Keybindings>"
                        "<Keybinding slot=\"3\" key=\"K30+e\" /></Keybindings></Hotbar>"
                        "<Hotbar id=\"7\" locked=\"false\"><HotbarItems><HotbarItem itemIndex=\"2\">"
-                       "<UserAction type=\"CastSpell\" id=\"11\" iconId=\"0\" targetType=\"None\" />"
+                       "<UserAction type=\"CastSpell\" id=\"11\" iconId=\"0\" />"
                        "</HotbarItem></HotbarItems><Keybindings /></Hotbar></Hotbars>");
 }
 
