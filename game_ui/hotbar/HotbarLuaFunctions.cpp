@@ -136,34 +136,30 @@ int HotbarUpdateBindingFunction(lua_State* state)
     return 0;
 }
 
-int HotbarRegisterNewFunction(lua_State* state)
+// The functions of one number that act on the hotbar system.
+template <void (*kApply)(HotbarSystem&, uint32_t)> int OneNumberFunction(lua_State* state)
 {
-    uint32_t hotbarId = 0;
-    if (!ReadSingleNumber(state, &HotbarRegisterNewFunction, hotbarId))
+    uint32_t value = 0;
+    if (!ReadSingleNumber(state, &OneNumberFunction<kApply>, value))
         return 0;
     if (HotbarSystem* hotbars = GetHotbarSystem())
-        hotbars->CreateHotbar(hotbarId);
+        kApply(*hotbars, value);
     return 0;
 }
 
-int HotbarUnregisterFunction(lua_State* state)
+void RegisterNew(HotbarSystem& hotbars, uint32_t hotbarId)
 {
-    uint32_t hotbarId = 0;
-    if (!ReadSingleNumber(state, &HotbarUnregisterFunction, hotbarId))
-        return 0;
-    if (HotbarSystem* hotbars = GetHotbarSystem())
-        hotbars->DeleteHotbar(hotbarId);
-    return 0;
+    hotbars.CreateHotbar(hotbarId);
 }
 
-int SetStaticHotbarPageFunction(lua_State* state)
+void Unregister(HotbarSystem& hotbars, uint32_t hotbarId)
 {
-    uint32_t page = 0;
-    if (!ReadSingleNumber(state, &SetStaticHotbarPageFunction, page))
-        return 0;
-    if (HotbarSystem* hotbars = GetHotbarSystem())
-        hotbars->SetStaticPage(static_cast<int32_t>(page));
-    return 0;
+    hotbars.DeleteHotbar(hotbarId);
+}
+
+void SetStaticPage(HotbarSystem& hotbars, uint32_t page)
+{
+    hotbars.SetStaticPage(static_cast<int32_t>(page));
 }
 
 int HotbarCreateNewActionFunction(lua_State* state)
@@ -193,9 +189,9 @@ void RegisterHotbarLuaFunctions(LuaScriptHost& host)
         {"HotbarClearItem", &HotbarClearItemFunction},
         {"HotbarExecuteItem", &HotbarExecuteItemFunction},
         {"HotbarUpdateBinding", &HotbarUpdateBindingFunction},
-        {"HotbarRegisterNew", &HotbarRegisterNewFunction},
-        {"HotbarUnregister", &HotbarUnregisterFunction},
-        {"SetStaticHotbarPage", &SetStaticHotbarPageFunction},
+        {"HotbarRegisterNew", &OneNumberFunction<&RegisterNew>},
+        {"HotbarUnregister", &OneNumberFunction<&Unregister>},
+        {"SetStaticHotbarPage", &OneNumberFunction<&SetStaticPage>},
         {"HotbarCreateNewAction", &HotbarCreateNewActionFunction},
     };
     for (const auto& [name, function] : kFunctions)
