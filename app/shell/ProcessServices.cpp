@@ -29,6 +29,7 @@
 #include "game_ui/actions/TargetingServices.h"
 #include "game_ui/actions/UserActionServices.h"
 #include "game_ui/gumps/GenericGumpServices.h"
+#include "game_ui/hotbar/HotbarServices.h"
 #include "game_ui/items/DragSlotInterfaceParts.h"
 
 #include <iterator>
@@ -68,6 +69,8 @@ const ProcessServiceInstaller kInstallers[] = {
      &qm_items::RemoveDragSlotInputNeighbours},
     {"user actions: the input routing's action start and the drag slot's new actions",
      &qm_actions::InstallUserActionServices, &qm_actions::RemoveUserActionServices},
+    {"hotbar: the user actions' look-up of hotbar items", &qm_hotbar::InstallHotbarServices,
+     &qm_hotbar::RemoveHotbarServices},
     {"targeting: the message handlers', the input routing's and the mini-models' targeting",
      &qm_actions::InstallTargetingServices, &qm_actions::RemoveTargetingServices},
     {"settings: the current target and the overhead names", &InstallAppSettingsUserActions,

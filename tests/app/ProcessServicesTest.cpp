@@ -4,6 +4,7 @@
 #include "app/settings/SettingsServices.h"
 #include "game/handlers/HandlerServices.h"
 #include "game/systems/HousingServices.h"
+#include "game_ui/actions/UserActionItems.h"
 #include "game_ui/interface/InterfaceInputNeighbours.h"
 #include "game_ui/interface/InterfaceShell.h"
 #include "game_ui/items/DragSlotServices.h"
@@ -50,6 +51,7 @@ TEST(ProcessServicesTest, EveryInstallerOfTheListInstallsAndRemovesItsService)
     EXPECT_NE(ServiceSlot<qm_interface::IInterfaceInputDragSlot>::GetInstalled(), nullptr);
     EXPECT_NE(ServiceSlot<qm_interface::IInterfaceInputUserActions>::GetInstalled(), nullptr);
     EXPECT_NE(ServiceSlot<qm_items::IDragSlotUserActions>::GetInstalled(), nullptr);
+    EXPECT_NE(ServiceSlot<qm_actions::IUserActionHotbarItems>::GetInstalled(), nullptr);
     EXPECT_NE(ServiceSlot<IHousingWorld>::GetInstalled(), nullptr);
     EXPECT_NE(ServiceSlot<IHousingServer>::GetInstalled(), nullptr);
     EXPECT_NE(ServiceSlot<IHousingPreview>::GetInstalled(), nullptr);
@@ -70,6 +72,7 @@ TEST(ProcessServicesTest, EveryInstallerOfTheListInstallsAndRemovesItsService)
     EXPECT_EQ(ServiceSlot<qm_interface::IInterfaceInputDragSlot>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<qm_interface::IInterfaceInputUserActions>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<qm_items::IDragSlotUserActions>::GetInstalled(), nullptr);
+    EXPECT_EQ(ServiceSlot<qm_actions::IUserActionHotbarItems>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<IHousingWorld>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<IHousingServer>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<IHousingPreview>::GetInstalled(), nullptr);
