@@ -11,7 +11,10 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <memory>
+#include <span>
+#include <vector>
 
 namespace qm_actions
 {
@@ -19,30 +22,17 @@ namespace
 {
 using qm_interface::TruncateScriptNumber;
 
-// Reads the hotbar id and item index, then the extra arguments of the given kinds; the macro at
-// that address, or null (nothing read, or another action).
-template <int Extra>
-QMUserActionMacro* ReadMacroAddress(lua_State* state, LuaNativeFunction function, LuaData (&extra)[Extra])
+// Reads the hotbar id and item index, then the extra arguments of the kinds preset in extra; the
+// macro at that address, or null (nothing read, or another action).
+QMUserActionMacro* ReadMacroAddress(lua_State* state, LuaNativeFunction function,
+                                    std::span<LuaData> extra = {})
 {
-    LuaData values[2 + Extra] = {LuaData(LuaData::kNumber), LuaData(LuaData::kNumber)};
-    for (int i = 0; i < Extra; ++i)
-        values[2 + i] = extra[i];
-    if (!qm_interface::ReadTopScriptArguments(state, function, 2 + Extra, values))
+    std::vector<LuaData> values = {LuaData(LuaData::kNumber), LuaData(LuaData::kNumber)};
+    values.insert(values.end(), extra.begin(), extra.end());
+    if (!qm_interface::ReadTopScriptArguments(state, function, static_cast<int>(values.size()),
+                                              values.data()))
         return nullptr;
-    for (int i = 0; i < Extra; ++i)
-        extra[i] = values[2 + i];
-    const UserActionPtr& action = FindUserAction(TruncateScriptNumber(values[0].GetNumber()),
-                                                 TruncateScriptNumber(values[1].GetNumber()), 0);
-    if (action == nullptr || action->GetType() != kTypeMacro)
-        return nullptr;
-    return static_cast<QMUserActionMacro*>(action.get());
-}
-
-QMUserActionMacro* ReadMacroAddress(lua_State* state, LuaNativeFunction function)
-{
-    LuaData values[2] = {LuaData(LuaData::kNumber), LuaData(LuaData::kNumber)};
-    if (!qm_interface::ReadTopScriptArguments(state, function, 2, values))
-        return nullptr;
+    std::copy(values.begin() + 2, values.end(), extra.begin());
     const UserActionPtr& action = FindUserAction(TruncateScriptNumber(values[0].GetNumber()),
                                                  TruncateScriptNumber(values[1].GetNumber()), 0);
     if (action == nullptr || action->GetType() != kTypeMacro)

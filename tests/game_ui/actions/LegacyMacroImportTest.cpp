@@ -5,6 +5,11 @@
 #include "game_ui/actions/QMUserActionMacro.h"
 #include "game_ui/actions/QMUserActionRegistry.h"
 #include "game_ui/actions/QMUserActionSpeech.h"
+#include "game_ui/interface/InterfaceShell.h"
+#include "net/login/LoginManager.h"
+#include "net/login/LoginSettings.h"
+#include "tests/support/ScopedServices.h"
+#include "tests/support/ScopedTempFolder.h"
 #include "tests/support/game_ui/FakeTargetingWorld.h"
 
 #include <gtest/gtest.h>
@@ -217,5 +222,59 @@ TEST_F(LegacyMacroImport, WithoutALoginThereIsNoLegacyFile)
     EXPECT_FALSE(System().DoLegacyMacrosExist());
     System().ImportLegacyMacros();
     EXPECT_EQ(System().GetNumMacros(), 0u);
+}
+} // namespace
+
+namespace
+{
+// User folder 7 in a temporary folder.
+class FolderSevenApplication final : public qm_interface::IInterfaceApplication
+{
+public:
+    std::string GetDirectory(int index) override { return index == 7 ? folder.Path() : std::string(); }
+    ScopedTempFolder folder;
+};
+
+class LegacyMacroFile : public LegacyMacroImport
+{
+protected:
+    void SetUp() override
+    {
+        LegacyMacroImport::SetUp();
+        ServiceSlot<ILoginSettings>::Install(&loginSettings);
+        ASSERT_TRUE(CreateLoginManager());
+    }
+    void TearDown() override
+    {
+        DestroyLoginManager();
+        ServiceSlot<ILoginSettings>::Install(nullptr);
+        LegacyMacroImport::TearDown();
+    }
+    bool WriteLegacyFile(const std::string& folders, const std::string& bytes)
+    {
+        return application.folder.WriteFile(folders + "/macros2d.txt",
+                                            std::vector<unsigned char>(bytes.begin(), bytes.end()));
+    }
+
+    FolderSevenApplication application;
+    ScopedService<qm_interface::IInterfaceApplication> installedApplication{&application};
+    LoginSettingsValues loginSettings;
+};
+
+TEST_F(LegacyMacroFile, TheCharactersFileIsReadFromItsOwnFolderWithSafeNames)
+{
+    EXPECT_FALSE(System().DoLegacyMacrosExist()) << "no account or character yet";
+    GetLoginManager()->SetCredentials("../acct", "pw");
+    GetLoginManager()->SelectCharacter("Bea/Two", "", 0);
+    EXPECT_FALSE(System().DoLegacyMacrosExist()) << "no file";
+    ASSERT_TRUE(WriteLegacyFile(".._acct/" + GetLoginManager()->GetShardName() + "/Bea_Two",
+                                Lines({u"Say hello", u"Bow"}) + Lines({u"Salute"})));
+    EXPECT_TRUE(System().DoLegacyMacrosExist());
+    System().ImportLegacyMacros();
+    System().ImportLegacyMacros();
+    ASSERT_EQ(System().GetNumMacros(), 4u) << "each import appends again";
+    EXPECT_EQ(MacroAt(1)->GetName(), u"Say hello");
+    EXPECT_EQ(MacroAt(4)->GetName(), u"Salute");
+    EXPECT_EQ(MacroAt(4)->GetId(), 4u);
 }
 } // namespace

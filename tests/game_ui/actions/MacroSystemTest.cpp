@@ -129,6 +129,37 @@ TEST_F(MacroList, SaveAndLoadKeepTheListInOrder)
     EXPECT_STREQ(first->NextSiblingElement("UserAction")->Attribute("repeatCount"), "3");
 }
 
+TEST_F(MacroList, ASavedMacroOfRealStepsComesBackWithItsCountKeptInRange)
+{
+    // The game's own Say and Bow actions, not the recording ones.
+    family.factories.erase(kSayType);
+    family.factories.erase(kBowType);
+    qm_actions::DestroyUserActionRegistry();
+    qm_actions::CreateUserActionRegistry();
+    const char* saved = R"(<Macros><UserAction type="Macro" id="1" iconId="632" name="Say hello" )"
+                        R"(repeatEnabled="false" repeatCount="0" binding="">)"
+                        R"(<UserAction type="Say" id="0" iconId="632" text="hello" />)"
+                        R"(<UserAction type="Bow" id="0" iconId="622" /></UserAction></Macros>)";
+    TiXmlDocument document;
+    document.Parse(saved);
+    ASSERT_FALSE(document.Error());
+    System().Load(*document.RootElement());
+    TiXmlElement out("Macros");
+    System().Save(out);
+    TiXmlPrinter before;
+    TiXmlPrinter after;
+    before.SetStreamPrinting();
+    after.SetStreamPrinting();
+    document.RootElement()->Accept(&before);
+    out.Accept(&after);
+    // A fresh macro saves a repeat count of 0, which loads as the lowest count kept, 1.
+    std::string expected = before.Str();
+    const size_t count = expected.find("repeatCount=\"0\"");
+    ASSERT_NE(count, std::string::npos);
+    expected.replace(count, 15, "repeatCount=\"1\"");
+    EXPECT_EQ(after.Str(), expected);
+}
+
 TEST_F(MacroList, LoadAppendsOnlyMacros)
 {
     System().AddMacro();
