@@ -7,6 +7,7 @@
 #include "script/LuaScriptHost.h"
 #include "script/ScriptVarSetters.h"
 #include "tests/game_ui/actions/MacroFixture.h"
+#include "tests/support/game_ui/ScriptCallResults.h"
 
 #include <lua.hpp>
 #include <tinyxml.h>
@@ -187,24 +188,7 @@ protected:
         MacroFixture::TearDown();
         SetScriptVarHost(nullptr);
     }
-    // Every result of the expression joined by ",": "none" for no result, "error: " and the
-    // message when it raised one.
-    std::string Call(const std::string& expression)
-    {
-        const std::string code = "local r = {pcall(function() return " + expression +
-                                 " end)} "
-                                 "if not r[1] then Out = 'error: ' .. tostring(r[2]) "
-                                 "elseif #r == 1 then Out = 'none' "
-                                 "else local t = {} for i = 2, #r do t[#t + 1] = tostring(r[i]) end "
-                                 "Out = table.concat(t, ',') end";
-        EXPECT_TRUE(host.RunString(code.c_str(), code.size(), "call")) << expression;
-        lua_State* state = host.GetState();
-        lua_getglobal(state, "Out");
-        const char* text = lua_tostring(state, -1);
-        std::string out = text != nullptr ? text : "(nothing)";
-        lua_pop(state, 1);
-        return out;
-    }
+    std::string Call(const std::string& expression) { return ScriptCallResults(host, expression); }
 
     LuaScriptHost host;
 };
@@ -217,13 +201,13 @@ TEST_F(MacroScripts, TheMacroSystemFunctions)
         {"MacroSystemAddMacroItem()", "1"},
         {"MacroSystemAddMacroItem(99)", "2"},
         {"MacroSystemAddMacroItem()", "3"},
-        {"MacroSystemDeleteMacroItem(2.9)", "none"},
+        {"MacroSystemDeleteMacroItem(2.9)", ""},
         {"MacroSystemGetNumMacros()", "2"},
         {"MacroSystemAddMacroItem()", "3"},
         {"MacroSystemGetMacroIndexById(2)", "3"},
         {"MacroSystemGetMacroIndexById(42)", "0"},
-        {"MacroSystemDeleteMacroItem(0)", "none"},
-        {"MacroSystemDeleteMacroItem(-1)", "none"},
+        {"MacroSystemDeleteMacroItem(0)", ""},
+        {"MacroSystemDeleteMacroItem(-1)", ""},
         {"MacroSystemGetNumMacros()", "3"},
         {"MacroSystemDoLegacyMacrosExist()", "false"},
     };
@@ -231,7 +215,7 @@ TEST_F(MacroScripts, TheMacroSystemFunctions)
         EXPECT_EQ(Call(call), expected) << call;
     for (const char* call : {"MacroSystemDeleteMacroItem()", "MacroSystemDeleteMacroItem(1, 2)",
                              "MacroSystemGetMacroIndexById('x')"})
-        EXPECT_EQ(Call(call).rfind("error: ", 0), 0u) << call;
+        EXPECT_EQ(Call(call), "<error>") << call;
     EXPECT_EQ(System().GetNumMacros(), 3u);
 }
 
@@ -241,24 +225,24 @@ TEST_F(MacroScripts, TheMacroEditingFunctions)
     auto macro = MacroAt(1);
     const std::pair<const char*, const char*> calls[] = {
         {"UserActionMacroAddNewAction(1001, 1, 22, 5, 3)", "1"},
-        {"UserActionMacroAddNewAction(1001, 1, 97, 0, 0)", "none"},
-        {"UserActionMacroAddNewAction(1001, 1, 96, 0, 0)", "none"},
+        {"UserActionMacroAddNewAction(1001, 1, 97, 0, 0)", ""},
+        {"UserActionMacroAddNewAction(1001, 1, 96, 0, 0)", ""},
         {"UserActionMacroAddNewAction(1001, 1, 52, 0, 0)", "2"},
         {"UserActionMacroGetNumActions(1001, 1)", "2"},
-        {"UserActionMacroRemoveAction(1001, 1, 2)", "none"},
+        {"UserActionMacroRemoveAction(1001, 1, 2)", ""},
         {"UserActionMacroGetNumActions(1001, 1)", "1"},
-        {"UserActionMacroSetName(1001, 1, towstring('Greet'))", "none"},
+        {"UserActionMacroSetName(1001, 1, towstring('Greet'))", ""},
         {"tostring(UserActionMacroGetName(1001, 1))", "Greet"},
-        {"UserActionMacroUpdateBinding(1001, 1, towstring('Alt+F2'))", "none"},
+        {"UserActionMacroUpdateBinding(1001, 1, towstring('Alt+F2'))", ""},
         {"tostring(UserActionMacroGetBinding(1001, 1))", "Alt+F2"},
-        {"UserActionMacroSetRepeatEnabled(1001, 1, true)", "none"},
+        {"UserActionMacroSetRepeatEnabled(1001, 1, true)", ""},
         {"UserActionMacroGetRepeatEnabled(1001, 1)", "true"},
-        {"UserActionMacroSetRepeatCount(1001, 1, 0)", "none"},
+        {"UserActionMacroSetRepeatCount(1001, 1, 0)", ""},
         {"UserActionMacroGetRepeatCount(1001, 1)", "1"},
-        {"UserActionMacroSetRepeatCount(1001, 1, 25)", "none"},
+        {"UserActionMacroSetRepeatCount(1001, 1, 25)", ""},
         {"UserActionMacroGetRepeatCount(1001, 1)", "10"},
-        {"UserActionMacroGetNumActions(1001, 2)", "none"},
-        {"UserActionMacroGetName(1, 1)", "none"},
+        {"UserActionMacroGetNumActions(1001, 2)", ""},
+        {"UserActionMacroGetName(1, 1)", ""},
     };
     for (const auto& [call, expected] : calls)
         EXPECT_EQ(Call(call), expected) << call;
@@ -270,9 +254,6 @@ TEST_F(MacroScripts, TheMacroEditingFunctions)
     for (const char* call :
          {"UserActionMacroSetName(1001, 1, 5, 6)", "UserActionMacroSetRepeatEnabled(1001, 1, 1)",
           "UserActionMacroGetNumActions(1001)"})
-    {
-        const std::string out = Call(call);
-        EXPECT_NE(out.find("Invalid Parameters to:"), std::string::npos) << call << ": " << out;
-    }
+        EXPECT_EQ(Call(call), "<error>") << call;
 }
 } // namespace
