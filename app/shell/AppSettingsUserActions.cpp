@@ -1,11 +1,16 @@
 // The settings reach the targeting's current target, the overhead names and the use of a
-// reopened paperdoll.
+// reopened paperdoll; the macros' key bindings take the input devices' key names.
 #include "app/shell/AppSettingsUserActions.h"
 
+#include "app/input/KeyBindingText.h"
 #include "app/settings/SettingsServices.h"
 #include "game_ui/actions/ActingActions.h"
 #include "game_ui/actions/HealthBars.h"
+#include "game_ui/actions/MacroKeyBinding.h"
 #include "game_ui/actions/Targeting.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace
 {
@@ -26,16 +31,45 @@ public:
     }
 };
 
+// A macro's binding is a settings key binding under another name.
+class AppMacroKeyNames final : public qm_actions::IMacroKeyBindingText
+{
+public:
+    std::u16string BindingToText(const qm_actions::MacroKeyBinding& binding) override
+    {
+        KeyBinding settings;
+        settings.device = binding.device;
+        settings.keyCount = binding.keyCount;
+        std::copy(std::begin(binding.keys), std::end(binding.keys), std::begin(settings.keys));
+        return input::KeyBindingToText(settings);
+    }
+    qm_actions::MacroKeyBinding TextToBinding(std::string_view text) override
+    {
+        KeyBinding settings;
+        input::ParseKeyBindingText(text, settings);
+        qm_actions::MacroKeyBinding binding;
+        binding.device = settings.device;
+        binding.keyCount = settings.keyCount;
+        std::copy(std::begin(settings.keys), std::end(settings.keys), std::begin(binding.keys));
+        return binding;
+    }
+};
+static_assert(KeyBinding::kMaxKeys == qm_actions::MacroKeyBinding::kMaxKeys);
+
 AppSettingsUserActions s_settingsUserActions;
+AppMacroKeyNames s_macroKeyNames;
 } // namespace
 
 void InstallAppSettingsUserActions()
 {
     ServiceSlot<ISettingsUserActions>::Install(&s_settingsUserActions);
+    ServiceSlot<qm_actions::IMacroKeyBindingText>::Install(&s_macroKeyNames);
 }
 
 void RemoveAppSettingsUserActions()
 {
+    if (ServiceSlot<qm_actions::IMacroKeyBindingText>::GetInstalled() == &s_macroKeyNames)
+        ServiceSlot<qm_actions::IMacroKeyBindingText>::Install(nullptr);
     if (ServiceSlot<ISettingsUserActions>::GetInstalled() == &s_settingsUserActions)
         ServiceSlot<ISettingsUserActions>::Install(nullptr);
 }

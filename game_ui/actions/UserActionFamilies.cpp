@@ -3,6 +3,7 @@
 
 #include "game_ui/actions/ActingActionFamily.h"
 #include "game_ui/actions/CombatActions.h"
+#include "game_ui/actions/MacroActionFamily.h"
 #include "game_ui/actions/SpeechActionFamily.h"
 
 #include <algorithm>
@@ -26,6 +27,7 @@ std::vector<const UserActionFamily*> GetUserActionFamilies()
         &GetSpeechActionFamily(),
         &GetCombatActionFamily(),
         &GetActingActionFamily(),
+        &GetMacroActionFamily(),
     };
     const std::vector<const UserActionFamily*>& added = AddedFamilies();
     families.insert(families.end(), added.begin(), added.end());

@@ -3,6 +3,7 @@
 
 #include "game_ui/actions/Abilities.h"
 #include "game_ui/actions/HealthBars.h"
+#include "game_ui/actions/MacroSystem.h"
 #include "game_ui/actions/ObjectTypeIndex.h"
 #include "game_ui/actions/QMUserActionRegistry.h"
 #include "game_ui/interface/StandInNeighbours.h"
@@ -30,6 +31,22 @@ void UserActionInterfaceParts::CreateUserActionRegistry()
 void UserActionInterfaceParts::DestroyUserActionRegistry()
 {
     qm_actions::DestroyUserActionRegistry();
+}
+
+void UserActionInterfaceParts::CreateMacroList()
+{
+    CreateMacroSystem().Initialize();
+}
+
+void UserActionInterfaceParts::ClearMacroList()
+{
+    if (MacroSystem* system = GetMacroSystem())
+        system->Clear();
+}
+
+void UserActionInterfaceParts::DestroyMacroList()
+{
+    DestroyMacroSystem();
 }
 
 void UserActionInterfaceParts::UpdateActiveAction(float elapsedSeconds)

@@ -30,9 +30,10 @@ public:
     void PublishHotbarIds() override { Next().PublishHotbarIds(); }
     void UnregisterHotbarHandlers() override { Next().UnregisterHotbarHandlers(); }
     void DestroyHotbarSystem() override { Next().DestroyHotbarSystem(); }
-    void CreateMacroList() override { Next().CreateMacroList(); }
-    void ClearMacroList() override { Next().ClearMacroList(); }
-    void DestroyMacroList() override { Next().DestroyMacroList(); }
+    // The macro system singleton: made and initialised, emptied, destroyed.
+    void CreateMacroList() override;
+    void ClearMacroList() override;
+    void DestroyMacroList() override;
     // The four functions of the weapon and racial abilities.
     void RegisterAbilityFunctions(LuaScriptHost& host) override;
     // The overhead names of every mobile and corpse.

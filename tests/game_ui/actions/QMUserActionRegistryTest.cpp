@@ -209,7 +209,13 @@ TEST(UserActionRegistryFamilies, FactoriesComeFromTheFamiliesInOrderAndMustMatch
     QMUserActionRegistry game;
     game.Initialize();
     EXPECT_NE(game.GetFactory(1), nullptr) << "the game's own families";
-    EXPECT_EQ(game.GetFactory(97), nullptr) << "no family of the macros has landed: no factory";
+    for (const qm_actions::UserActionTypeRow& row : qm_actions::GetUserActionTypeTable())
+    {
+        if (row.factoryName != nullptr)
+        {
+            EXPECT_NE(game.GetFactory(row.id), nullptr) << "every named row has its family: " << row.id;
+        }
+    }
 }
 
 TEST(UserActionRegistryFamilies, InitializeRegistersEveryGroupInOrderThenLoadsThenPublishes)

@@ -1,6 +1,7 @@
 // The user actions' services around them: the interface's life cycle parts, the input routing's
 // start by type, the drag slot's new actions and the key actions' three calls.
 #include "game_ui/actions/UserActionServices.h"
+#include "game_ui/actions/MacroSystem.h"
 #include "game_ui/actions/QMUserActionRegistry.h"
 #include "game_ui/interface/StandInNeighbours.h"
 #include "tests/support/game_ui/RecordingUserActions.h"
@@ -49,14 +50,17 @@ TEST_F(UserActionServices, TheLifeCyclePartsRunTheRegistryAndHandTheRestOn)
     parts.UnregisterHotbarHandlers();
     parts.DestroyHotbarSystem();
     parts.CreateMacroList();
+    ASSERT_NE(qm_actions::GetMacroSystem(), nullptr);
+    qm_actions::GetMacroSystem()->AddMacro();
     parts.ClearMacroList();
+    EXPECT_EQ(qm_actions::GetMacroSystem()->GetNumMacros(), 0u);
     parts.DestroyMacroList();
+    EXPECT_EQ(qm_actions::GetMacroSystem(), nullptr);
     parts.RequestAllNames();
     EXPECT_EQ(next.GetCallLog(),
               (std::vector<std::string>{"CreateHotbarSystem", "RegisterHotbarHandlers", "PublishHotbarIds",
-                                        "UnregisterHotbarHandlers", "DestroyHotbarSystem", "CreateMacroList",
-                                        "ClearMacroList", "DestroyMacroList"}))
-        << "the name requests go to the overhead names";
+                                        "UnregisterHotbarHandlers", "DestroyHotbarSystem"}))
+        << "the macro list is the user actions' own; the name requests go to the overhead names";
     EXPECT_EQ(next.Count("CreateUserActionRegistry"), 0);
 }
 
