@@ -38,18 +38,17 @@ WindowRegisterEventHandler("MenuBarWindow", SystemData.Events.SPELL_USE_REQUEST,
 WindowRegisterEventHandler("MenuBarWindow", SystemData.Events.ITEM_USE_REQUEST, "ActingProbe.OnItem")
 )lua";
 
-bool RunScript(const std::string& code, std::string* out = nullptr)
+// The use requests the probe saw, as the probe's script wrote them.
+bool ReadSeenUses(std::string& out)
 {
     LuaScriptHost* host = GetScriptVarHost();
-    if (host == nullptr || !host->RunString(code.c_str(), code.size(), "acting"))
+    if (host == nullptr)
         return false;
-    if (out == nullptr)
-        return true;
     lua_State* state = host->GetState();
     lua_getglobal(state, "ActingProbe");
     lua_getfield(state, -1, "Seen");
     const char* text = lua_tostring(state, -1);
-    *out = text != nullptr ? text : "";
+    out = text != nullptr ? text : "";
     lua_pop(state, 2);
     return true;
 }
@@ -57,7 +56,7 @@ bool RunScript(const std::string& code, std::string* out = nullptr)
 std::string SeenUses()
 {
     std::string seen;
-    return RunScript("", &seen) ? seen : std::string("<no script host>");
+    return ReadSeenUses(seen) ? seen : std::string("<no script host>");
 }
 
 void MouseButton(bool down, uint8_t button)
@@ -163,7 +162,7 @@ TEST_F(DefaultInterfaceTest, TheSkillsAndSpellsWindowsStartTheirActionsAndADoubl
     steps.push_back({"the menu bar", [] { return Showing("MenuBarSkills") && Showing("MenuBarSpells"); },
                      []
                      {
-                         ASSERT_TRUE(RunScript(kUseProbe));
+                         ASSERT_TRUE(RunInterfaceScript(kUseProbe));
                          Click("MenuBarSkills");
                      }});
     steps.push_back({"the skills with the shard's values",

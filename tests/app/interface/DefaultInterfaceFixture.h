@@ -21,6 +21,7 @@
 #include "platform/d3d9/Direct3DCreate.h"
 #include "platform/input/KeyCodes.h"
 #include "platform/window/Window.h"
+#include "script/LuaScriptHost.h"
 #include "tests/support/render/GlDeviceFixture.h"
 #include "tests/support/render/GoldenImage.h"
 #include "tools/datalib/WorldDataWriter.h"
@@ -200,6 +201,13 @@ protected:
     {
         const CorvUi::Window* window = Find(name);
         return window != nullptr && window->IsVisible() && !Ui()->IsDestroyPending(*window);
+    }
+
+    // Runs a chunk in the interface's script host; false without a host or on a script error.
+    static bool RunInterfaceScript(const std::string& text)
+    {
+        LuaScriptHost* host = Ui() != nullptr ? Ui()->GetLuaHost() : nullptr;
+        return host != nullptr && host->RunString(text.c_str(), text.size(), "test");
     }
 
     static std::u16string LabelText(const std::string& name)

@@ -41,13 +41,6 @@ std::string Marker(int position)
     return "RadarWindowWaypoint" + std::to_string(position);
 }
 
-bool RunScript(const std::string& text)
-{
-    CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get();
-    LuaScriptHost* host = ui != nullptr ? ui->GetLuaHost() : nullptr;
-    return host != nullptr && host->RunString(text.c_str(), text.size(), "WaypointsTest");
-}
-
 TEST_F(DefaultInterfaceTest, TheRadarMarksTheShardsWaypointsAndThePlayersOwnOutlivesTheSession)
 {
     ASSERT_TRUE(WriteDemoFacetImage((m_root / "facet00.dds").string()));
@@ -79,21 +72,21 @@ TEST_F(DefaultInterfaceTest, TheRadarMarksTheShardsWaypointsAndThePlayersOwnOutl
     steps.push_back({"the camp named under the pointer",
                      [] { return LabelText("RadarWindowHover") == u"Maren's camp by the pond"; },
                      [&] { shard->SendToClients(BuildScriptedWaypointRemoval()); }});
-    steps.push_back({"the trader's waypoint gone from the radar",
-                     [&]
-                     {
-                         const auto manager = Waypoints();
-                         return manager != nullptr &&
-                                manager->FindServerWaypoint(scripted_world::kFollowingWaypoint) == nullptr &&
-                                Find(Marker(static_cast<int>(manager->GetListedWaypointCount()))) ==
-                                    nullptr &&
-                                ListedPosition(camp) >= 0 && Showing(Marker(ListedPosition(camp)));
-                     },
-                     []
-                     {
-                         EXPECT_TRUE(RunScript("WaypointsTestAt = QMCreateUserWaypoint(1, 1005, 1006, 0, "
-                                               "towstring(\"Fishing spot\"))"));
-                     }});
+    steps.push_back(
+        {"the trader's waypoint gone from the radar",
+         [&]
+         {
+             const auto manager = Waypoints();
+             return manager != nullptr &&
+                    manager->FindServerWaypoint(scripted_world::kFollowingWaypoint) == nullptr &&
+                    Find(Marker(static_cast<int>(manager->GetListedWaypointCount()))) == nullptr &&
+                    ListedPosition(camp) >= 0 && Showing(Marker(ListedPosition(camp)));
+         },
+         []
+         {
+             EXPECT_TRUE(RunInterfaceScript("WaypointsTestAt = QMCreateUserWaypoint(1, 1005, 1006, 0, "
+                                            "towstring(\"Fishing spot\"))"));
+         }});
     steps.push_back({"the player's waypoint listed", [] { return ListedPosition(u"Fishing spot") >= 0; },
                      [] { Click("MenuBarLogOut"); }});
     steps.push_back(
