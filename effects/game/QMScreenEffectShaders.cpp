@@ -187,50 +187,7 @@ uint32_t QMDeathShaderHLSL::UpdatePipeline(NiGeometry*, const NiSkinInstance*, N
     return 0;
 }
 
-uint32_t QMDeathShaderHLSL::SetupTransformations(NiGeometry*, const NiSkinInstance*,
-                                                 const NiSkinPartition::Partition*, NiGeometryBufferData*,
-                                                 const NiPropertyState*, const NiDynamicEffectState*,
-                                                 const NiTransform& world, const NiBound&)
-{
-    qmhlsl::SetTransforms(m_kParts, m_pkD3DRenderer, world);
-    return 0;
-}
-
-uint32_t QMDeathShaderHLSL::SetupShaderPrograms(NiGeometry*, const NiSkinInstance*,
-                                                const NiSkinPartition::Partition*, NiGeometryBufferData*,
-                                                const NiPropertyState*, const NiDynamicEffectState*,
-                                                const NiTransform&, const NiBound&)
-{
-    qmhlsl::ApplyPrograms(m_kParts, m_pkD3DRenderer, m_pkD3DRenderState);
-    return 0;
-}
-
-NiGeometryBufferData* QMDeathShaderHLSL::PrepareGeometryForRendering(
-    NiGeometry* geometry, const NiSkinPartition::Partition* partition, NiGeometryBufferData* bufferData,
-    const NiPropertyState* propertyState)
-{
-    return qmhlsl::PrepareGeometry(*this, geometry, partition, bufferData, propertyState, m_pkD3DRenderState);
-}
-
-uint32_t QMDeathShaderHLSL::PostProcessPipeline(NiGeometry*, const NiSkinInstance*, NiGeometryBufferData*,
-                                                const NiPropertyState*, const NiDynamicEffectState*,
-                                                const NiTransform&, const NiBound&)
-{
-    qmhlsl::RestoreAfterDraw(m_pkD3DRenderState, m_uiOldLightingValue, m_pkRenderStateGroup);
-    return 0;
-}
-
-void QMDeathShaderHLSL::DestroyRendererData()
-{
-    qmhlsl::DestroyPrograms(m_kParts, m_pkD3DRenderState);
-    QMBaseShader::DestroyRendererData();
-}
-
-void QMDeathShaderHLSL::RecreateRendererData()
-{
-    QMBaseShader::RecreateRendererData();
-    qmhlsl::RecreatePrograms(m_kParts);
-}
+QM_DEFINE_HLSL_COMMON_SLOTS(QMDeathShaderHLSL)
 
 void InstallScreenEffectShaders()
 {

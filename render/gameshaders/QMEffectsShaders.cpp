@@ -182,50 +182,7 @@ uint32_t QMEffectsShaderHLSL::UpdatePipeline(NiGeometry*, const NiSkinInstance*,
     return 0;
 }
 
-uint32_t QMEffectsShaderHLSL::SetupTransformations(NiGeometry*, const NiSkinInstance*,
-                                                   const NiSkinPartition::Partition*, NiGeometryBufferData*,
-                                                   const NiPropertyState*, const NiDynamicEffectState*,
-                                                   const NiTransform& world, const NiBound&)
-{
-    qmhlsl::SetTransforms(m_kParts, m_pkD3DRenderer, world);
-    return 0;
-}
-
-uint32_t QMEffectsShaderHLSL::SetupShaderPrograms(NiGeometry*, const NiSkinInstance*,
-                                                  const NiSkinPartition::Partition*, NiGeometryBufferData*,
-                                                  const NiPropertyState*, const NiDynamicEffectState*,
-                                                  const NiTransform&, const NiBound&)
-{
-    qmhlsl::ApplyPrograms(m_kParts, m_pkD3DRenderer, m_pkD3DRenderState);
-    return 0;
-}
-
-NiGeometryBufferData* QMEffectsShaderHLSL::PrepareGeometryForRendering(
-    NiGeometry* geometry, const NiSkinPartition::Partition* partition, NiGeometryBufferData* bufferData,
-    const NiPropertyState* propertyState)
-{
-    return qmhlsl::PrepareGeometry(*this, geometry, partition, bufferData, propertyState, m_pkD3DRenderState);
-}
-
-uint32_t QMEffectsShaderHLSL::PostProcessPipeline(NiGeometry*, const NiSkinInstance*, NiGeometryBufferData*,
-                                                  const NiPropertyState*, const NiDynamicEffectState*,
-                                                  const NiTransform&, const NiBound&)
-{
-    qmhlsl::RestoreAfterDraw(m_pkD3DRenderState, m_uiOldLightingValue, m_pkRenderStateGroup);
-    return 0;
-}
-
-void QMEffectsShaderHLSL::DestroyRendererData()
-{
-    qmhlsl::DestroyPrograms(m_kParts, m_pkD3DRenderState);
-    QMBaseShader::DestroyRendererData();
-}
-
-void QMEffectsShaderHLSL::RecreateRendererData()
-{
-    QMBaseShader::RecreateRendererData();
-    qmhlsl::RecreatePrograms(m_kParts);
-}
+QM_DEFINE_HLSL_COMMON_SLOTS(QMEffectsShaderHLSL)
 
 // ---- QMLightingShader
 

@@ -116,6 +116,49 @@ void DestroyPrograms(QMHLSLShaderParts& parts, NiDX9RenderState* renderState);
 void RecreatePrograms(QMHLSLShaderParts& parts);
 } // namespace qmhlsl
 
+// The slots every program-pair shader fills the same way from its parts (`m_kParts`): the
+// transforms, the programs, the geometry's declaration, the restore after the draw and the
+// programs' life with the device.
+#define QM_DEFINE_HLSL_COMMON_SLOTS(Class)                                                                   \
+    uint32_t Class::SetupTransformations(                                                                    \
+        NiGeometry*, const NiSkinInstance*, const NiSkinPartition::Partition*, NiGeometryBufferData*,        \
+        const NiPropertyState*, const NiDynamicEffectState*, const NiTransform& world, const NiBound&)       \
+    {                                                                                                        \
+        qmhlsl::SetTransforms(m_kParts, m_pkD3DRenderer, world);                                             \
+        return 0;                                                                                            \
+    }                                                                                                        \
+    uint32_t Class::SetupShaderPrograms(                                                                     \
+        NiGeometry*, const NiSkinInstance*, const NiSkinPartition::Partition*, NiGeometryBufferData*,        \
+        const NiPropertyState*, const NiDynamicEffectState*, const NiTransform&, const NiBound&)             \
+    {                                                                                                        \
+        qmhlsl::ApplyPrograms(m_kParts, m_pkD3DRenderer, m_pkD3DRenderState);                                \
+        return 0;                                                                                            \
+    }                                                                                                        \
+    NiGeometryBufferData* Class::PrepareGeometryForRendering(                                                \
+        NiGeometry* geometry, const NiSkinPartition::Partition* partition, NiGeometryBufferData* bufferData, \
+        const NiPropertyState* propertyState)                                                                \
+    {                                                                                                        \
+        return qmhlsl::PrepareGeometry(*this, geometry, partition, bufferData, propertyState,                \
+                                       m_pkD3DRenderState);                                                  \
+    }                                                                                                        \
+    uint32_t Class::PostProcessPipeline(NiGeometry*, const NiSkinInstance*, NiGeometryBufferData*,           \
+                                        const NiPropertyState*, const NiDynamicEffectState*,                 \
+                                        const NiTransform&, const NiBound&)                                  \
+    {                                                                                                        \
+        qmhlsl::RestoreAfterDraw(m_pkD3DRenderState, m_uiOldLightingValue, m_pkRenderStateGroup);            \
+        return 0;                                                                                            \
+    }                                                                                                        \
+    void Class::DestroyRendererData()                                                                        \
+    {                                                                                                        \
+        qmhlsl::DestroyPrograms(m_kParts, m_pkD3DRenderState);                                               \
+        QMBaseShader::DestroyRendererData();                                                                 \
+    }                                                                                                        \
+    void Class::RecreateRendererData()                                                                       \
+    {                                                                                                        \
+        QMBaseShader::RecreateRendererData();                                                                \
+        qmhlsl::RecreatePrograms(m_kParts);                                                                  \
+    }
+
 class QMSpriteShaderHLSL : public QMBaseShader
 {
     NiDeclareRTTI;
