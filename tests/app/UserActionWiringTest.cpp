@@ -31,7 +31,8 @@ using namespace useractiontest;
 constexpr uint16_t kCursorTargetSelfKey = 59; // starts type 29
 constexpr int32_t kCursorTargetSelf = 29;
 
-class UserActionWiring : public ShellTest
+// The interface started as the client starts it, with the shell's services installed.
+class StartedInterface : public ShellTest
 {
 protected:
     void SetUp() override
@@ -49,7 +50,11 @@ protected:
         RemoveAppInterfaceShell();
         ShellTest::TearDown();
     }
+};
 
+class UserActionWiring : public StartedInterface
+{
+protected:
     static qm_actions::QMUserActionRegistry& Registry() { return *qm_actions::GetUserActionRegistry(); }
     // The last action the factory of that type made.
     std::shared_ptr<RecordingAction> Made(int32_t type)
@@ -172,31 +177,13 @@ TEST_F(UserActionWiring, TheInterfaceStartRegistersTheActingFunctionsAndResource
     ASSERT_TRUE(host->ReadAtPath(path, LuaData::kString, seen));
     EXPECT_EQ(seen.GetString(), "function function 5");
 }
-} // namespace
 
 // The macro list in a started interface, with the game's own families: loaded from and saved into
 // the character file's "Macros" element, searched for a key binding's owner and filled by the
 // legacy import.
-namespace
-{
-class MacroWiring : public ShellTest
+class MacroWiring : public StartedInterface
 {
 protected:
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        StartEngine();
-        InstallProcessServices();
-        InstallAppInterfaceShell();
-        qm_interface::InitializeInterface();
-    }
-    void TearDown() override
-    {
-        qm_interface::ShutdownInterface();
-        RemoveAppInterfaceShell();
-        ShellTest::TearDown();
-    }
-
     static qm_actions::MacroSystem& Macros() { return *qm_actions::GetMacroSystem(); }
     static std::shared_ptr<qm_actions::QMUserActionMacro> MacroAt(uint32_t position)
     {
