@@ -82,11 +82,8 @@ void UserActionInputNeighbours::StartUserAction(int32_t actionType)
 
 bool MacroInputBindings::OfferKeyToHotbar(const qm_interface::KeyRecord& record, bool pressed)
 {
-    qm_interface::IInterfaceInputHotbar& next =
-        m_next != nullptr
-            ? *m_next
-            : static_cast<qm_interface::IInterfaceInputHotbar&>(qm_interface::GetStandInNeighbours());
-    return next.OfferKeyToHotbar(record, pressed);
+    // Without a hotbar no binding takes the key (the stand-in would log every key press).
+    return m_next != nullptr && m_next->OfferKeyToHotbar(record, pressed);
 }
 
 bool MacroInputBindings::OfferKeyToMacros(const qm_interface::KeyRecord& record, bool pressed)

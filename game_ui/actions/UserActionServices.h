@@ -52,8 +52,8 @@ public:
 };
 
 // The key input's offer to the macros: a pressed key or mouse binding starts the macro it names.
-// The hotbar's offer goes on to the bindings given (the stand-in by default), so that the hotbar
-// can install its own beside it.
+// The hotbar's offer goes on to the bindings given (none by default), so that the hotbar can
+// install its own beside it.
 class MacroInputBindings final : public qm_interface::IInterfaceInputHotbar
 {
 public:

@@ -120,6 +120,7 @@ TEST_F(MacroList, TheKeyInputsOfferStartsTheBoundMacroOnAPress)
 
     EXPECT_FALSE(bindings.OfferKeyToHotbar(record, true)) << "the hotbar's offer goes on";
     EXPECT_EQ(hotbar.GetCallLog(), std::vector<std::string>{"OfferKeyToHotbar"});
+    EXPECT_FALSE(qm_actions::MacroInputBindings().OfferKeyToHotbar(record, true)) << "no hotbar";
     EXPECT_FALSE(bindings.OfferKeyToMacros(record, false)) << "a release runs nothing";
     EXPECT_EQ(Registry().GetActiveAction(), nullptr);
     EXPECT_TRUE(bindings.OfferKeyToMacros(record, true));
