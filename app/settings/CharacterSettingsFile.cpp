@@ -58,9 +58,10 @@ void ReadCharacterFields(std::span<const SettingField> fields, const char* secti
             continue;
         }
         const TiXmlElement* element = FindSettingElement(holder, field.element);
-        if (field.readElement != nullptr)
+        // An owner's element may be read at one row and written at another.
+        if (field.readElement != nullptr || field.writeElement != nullptr)
         {
-            if (element != nullptr)
+            if (element != nullptr && field.readElement != nullptr)
             {
                 field.readElement(*element, tables);
             }
@@ -129,6 +130,10 @@ void WriteCharacterFields(std::span<const SettingField> fields, const char* sect
     for (const SettingField& field : fields)
     {
         if (!InCharacterSection(field, section))
+        {
+            continue;
+        }
+        if (field.readElement != nullptr && field.writeElement == nullptr)
         {
             continue;
         }

@@ -225,8 +225,10 @@ const SettingField kCharacterFields[] = {
     {.name = "SkillsWindowShowModified", .section = kCharacterInterface, .element = "SkillsWindow", .attribute = "ShowModified", .read = R::kBoolText, .write = W::kBool, .defaultNumber = 0, .scriptTable = kCharacterInterfaceTable, .flags = kCharacterReset, .ref = QM_CHARACTER_FIELD(interface.SkillsWindowShowModified)},
     {.name = "SkillsWindowShowCaps", .section = kCharacterInterface, .element = "SkillsWindow", .attribute = "ShowCaps", .read = R::kBoolText, .write = W::kBool, .defaultNumber = 0, .scriptTable = kCharacterInterfaceTable, .flags = kCharacterReset, .ref = QM_CHARACTER_FIELD(interface.SkillsWindowShowCaps)},
     {.name = "WindowPositions", .section = kCharacterInterface, .element = "WindowSettings", .readElement = &ReadWindowPositions, .writeElement = &WriteWindowPositions},
+    // The macros are read before the hotbars, whose macro references look them up, and written after.
+    {.name = "Macros", .section = kCharacterInterface, .element = "Macros", .readElement = &ReadMacrosElement},
     {.name = "Hotbars", .section = kCharacterInterface, .element = "Hotbars", .readElement = &ReadHotbarsElement, .writeElement = &WriteHotbarsElement},
-    {.name = "Macros", .section = kCharacterInterface, .element = "Macros", .readElement = &ReadMacrosElement, .writeElement = &WriteMacrosElement},
+    {.name = "Macros", .section = kCharacterInterface, .element = "Macros", .writeElement = &WriteMacrosElement},
     {.name = "KeyBindings", .section = kCharacterInterface, .element = "KeyBindings", .readElement = &ReadKeyBindingsElement, .writeElement = &WriteKeyBindingsElement},
     {.name = "mouseScrollUpAction", .section = kCharacterInterface, .element = "MouseOptions/MouseScrollWheelUp", .attribute = "action", .read = R::kNameAnyCase, .write = W::kName, .defaultNumber = 0, .scriptTable = kCharacterGameOptionsTable, .flags = kCharacterReset, .ref = QM_CHARACTER_FIELD(gameOptions.mouseScrollUpAction), .names = kWheelActionNames},
     {.name = "mouseScrollDownAction", .section = kCharacterInterface, .element = "MouseOptions/MouseScrollWheelDown", .attribute = "action", .read = R::kNameAnyCase, .write = W::kName, .defaultNumber = 1, .scriptTable = kCharacterGameOptionsTable, .flags = kCharacterReset, .ref = QM_CHARACTER_FIELD(gameOptions.mouseScrollDownAction), .names = kWheelActionNames},

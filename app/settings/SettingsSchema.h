@@ -253,7 +253,8 @@ struct SettingField
     const char* itemElement = nullptr;
     std::span<const SettingField> itemFields = {};
     const char* countName = nullptr;
-    // An element its owner reads (only when present) and writes whole.
+    // An element its owner reads (only when present) and writes whole; a row with only one of
+    // the two leaves the other to a row of the same element.
     void (*readElement)(const TiXmlElement& element, CharacterScriptTables& tables) = nullptr;
     void (*writeElement)(TiXmlElement& element, const CharacterScriptTables& tables) = nullptr;
 

@@ -1,5 +1,5 @@
-// The settings reach the targeting's current target, the overhead names and the use of a
-// reopened paperdoll; the macros' key bindings take the input devices' key names.
+// The settings reach the targeting's current target, the overhead names, the use of a reopened
+// paperdoll and the macro list; the macros' key bindings take the input devices' key names.
 #include "app/shell/AppSettingsUserActions.h"
 
 #include "app/input/KeyBindingText.h"
@@ -7,13 +7,35 @@
 #include "game_ui/actions/ActingActions.h"
 #include "game_ui/actions/HealthBars.h"
 #include "game_ui/actions/MacroKeyBinding.h"
+#include "game_ui/actions/MacroSystem.h"
+#include "game_ui/actions/QMUserActionMacro.h"
 #include "game_ui/actions/Targeting.h"
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 
 namespace
 {
+// A macro's binding is a settings key binding under another name.
+qm_actions::MacroKeyBinding ToMacroBinding(const KeyBinding& settings)
+{
+    qm_actions::MacroKeyBinding binding;
+    binding.device = settings.device;
+    binding.keyCount = settings.keyCount;
+    std::copy(std::begin(settings.keys), std::end(settings.keys), std::begin(binding.keys));
+    return binding;
+}
+
+KeyBinding ToSettingsBinding(const qm_actions::MacroKeyBinding& binding)
+{
+    KeyBinding settings;
+    settings.device = binding.device;
+    settings.keyCount = binding.keyCount;
+    std::copy(std::begin(binding.keys), std::end(binding.keys), std::begin(settings.keys));
+    return settings;
+}
+
 class AppSettingsUserActions final : public ISettingsUserActions
 {
 public:
@@ -29,29 +51,49 @@ public:
     {
         qm_actions::RequestUseItem(static_cast<uint32_t>(objectId), false);
     }
+
+    // The macro list is there from the interface's start to its shutdown.
+    void ReadMacros(const TiXmlElement* element) override
+    {
+        if (qm_actions::MacroSystem* macros = qm_actions::GetMacroSystem();
+            macros != nullptr && element != nullptr)
+            macros->Load(*element);
+    }
+    void WriteMacros(TiXmlElement& element) override
+    {
+        if (const qm_actions::MacroSystem* macros = qm_actions::GetMacroSystem())
+            macros->Save(element);
+    }
+    bool FindMacroKeyBinding(const KeyBinding& binding, int32_t& macroId) override
+    {
+        const qm_actions::MacroSystem* macros = qm_actions::GetMacroSystem();
+        const std::shared_ptr<qm_actions::QMUserActionMacro> macro =
+            macros != nullptr ? macros->FindMacroByBinding(ToMacroBinding(binding)) : nullptr;
+        if (macro == nullptr)
+            return false;
+        macroId = static_cast<int32_t>(macro->GetId());
+        return true;
+    }
+    // The player's answer to the legacy settings question.
+    void ImportLegacyMacros() override
+    {
+        if (qm_actions::MacroSystem* macros = qm_actions::GetMacroSystem())
+            macros->ImportLegacyMacros();
+    }
 };
 
-// A macro's binding is a settings key binding under another name.
 class AppMacroKeyNames final : public qm_actions::IMacroKeyBindingText
 {
 public:
     std::u16string BindingToText(const qm_actions::MacroKeyBinding& binding) override
     {
-        KeyBinding settings;
-        settings.device = binding.device;
-        settings.keyCount = binding.keyCount;
-        std::copy(std::begin(binding.keys), std::end(binding.keys), std::begin(settings.keys));
-        return input::KeyBindingToText(settings);
+        return input::KeyBindingToText(ToSettingsBinding(binding));
     }
     qm_actions::MacroKeyBinding TextToBinding(std::string_view text) override
     {
         KeyBinding settings;
         input::ParseKeyBindingText(text, settings);
-        qm_actions::MacroKeyBinding binding;
-        binding.device = settings.device;
-        binding.keyCount = settings.keyCount;
-        std::copy(std::begin(settings.keys), std::end(settings.keys), std::begin(binding.keys));
-        return binding;
+        return ToMacroBinding(settings);
     }
 };
 static_assert(KeyBinding::kMaxKeys == qm_actions::MacroKeyBinding::kMaxKeys);

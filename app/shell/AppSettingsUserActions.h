@@ -1,6 +1,7 @@
 // The settings' view of the user actions: the current target they drop when the targeting
-// option changes and the overhead names they refresh. Hotbars, macros and the rest answer as
-// absent until their owners add them here.
+// option changes, the overhead names they refresh and the macro list they load, save, search for
+// a key binding and fill from the legacy macro file. The rest answers as absent until its owner
+// adds it here.
 #pragma once
 
 void InstallAppSettingsUserActions();

@@ -11,6 +11,7 @@
 #include "game/handlers/HandlerInstance.h"
 #include "game/handlers/QMChatSpamHandler.h"
 #include "game/handlers/SkillsMessageHandler.h"
+#include "game_ui/actions/MacroSystem.h"
 #include "game_ui/actions/ObjectTypeIndex.h"
 #include "game_ui/actions/TargetingServices.h"
 #include "game_ui/interface/GameInterface.h"
@@ -106,6 +107,10 @@ void PlayState::Exit(AppState* /*next*/)
     // Container-view textures released.
     ClearCharacterScriptVariables();
     // Hotbar saved and user-action lists cleared.
+    if (qm_actions::MacroSystem* macros = qm_actions::GetMacroSystem())
+    {
+        macros->Clear(); // saved with the character above; the next character loads its own
+    }
     qm_actions::ShutdownTargeting();
     ShutDownWorldManager();
     DestroyObjectManager();

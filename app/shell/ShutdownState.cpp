@@ -30,6 +30,7 @@
 #include "game/handlers/TextIdPacketHandler.h"
 #include "game/systems/PartyList.h"
 #include "game/systems/PartySystemServices.h"
+#include "game_ui/actions/MacroSystem.h"
 #include "game_ui/actions/TargetingServices.h"
 #include "game_ui/gumps/GumpManager.h"
 #include "game_ui/interface/GameInterface.h"
@@ -61,6 +62,8 @@ void ShutdownState::Enter(AppState* /*previous*/)
     qm_thread_monitor::WaitForQMThreadManagerIdle(); // no job may touch what is torn down below
     AudioEventHandler::Terminate();                  // before the archives and jobs its loads use go
     // User-action lists cleared.
+    if (qm_actions::MacroSystem* macros = qm_actions::GetMacroSystem())
+        macros->Clear();
     qm_actions::ShutdownTargeting();
     // Character-creation paperdoll textures and table released.
     QMCharacterSystemEvent::Shutdown();

@@ -5,8 +5,13 @@
 #include "game_ui/actions/HealthBars.h"
 #include "game_ui/actions/MacroSystem.h"
 #include "game_ui/actions/ObjectTypeIndex.h"
+#include "game_ui/actions/QMUserActionMacro.h"
 #include "game_ui/actions/QMUserActionRegistry.h"
 #include "game_ui/interface/StandInNeighbours.h"
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
 
 namespace qm_actions
 {
@@ -75,6 +80,85 @@ void UserActionInputNeighbours::StartUserAction(int32_t actionType)
     StartUserActionOfType(actionType);
 }
 
+bool MacroInputBindings::OfferKeyToHotbar(const qm_interface::KeyRecord& record, bool pressed)
+{
+    // Without a hotbar no binding takes the key (the stand-in would log every key press).
+    return m_next != nullptr && m_next->OfferKeyToHotbar(record, pressed);
+}
+
+bool MacroInputBindings::OfferKeyToMacros(const qm_interface::KeyRecord& record, bool pressed)
+{
+    const MacroSystem* macros = GetMacroSystem();
+    if (!pressed || macros == nullptr || record.count == 0)
+        return false;
+    MacroKeyBinding binding;
+    binding.device = static_cast<uint32_t>(record.device);
+    binding.keyCount = std::min<uint8_t>(record.count, static_cast<uint8_t>(std::size(record.codes)));
+    std::copy(std::begin(record.codes), std::end(record.codes), std::begin(binding.keys));
+    if (macros->FindMacroByBinding(binding) == nullptr)
+        return false;
+    macros->ExecuteBinding(binding);
+    return true;
+}
+
+namespace
+{
+// The macro at that position of the list; null when there is none or no list.
+std::shared_ptr<QMUserActionMacro> MacroAtPosition(int32_t position)
+{
+    const MacroSystem* macros = GetMacroSystem();
+    if (macros == nullptr || position < 1)
+        return nullptr;
+    return std::dynamic_pointer_cast<QMUserActionMacro>(
+        macros->GetMacroByIndex(static_cast<uint32_t>(position)));
+}
+
+qm_items::IDragSlotHotbar g_noHotbarSlots;
+} // namespace
+
+UserActionPtr MacroDragSlotSteps::GetHotbarItem(int32_t hotbarId, int32_t itemIndex)
+{
+    return Next().GetHotbarItem(hotbarId, itemIndex);
+}
+
+void MacroDragSlotSteps::SetHotbarItem(int32_t hotbarId, int32_t itemIndex, const UserActionPtr& action)
+{
+    Next().SetHotbarItem(hotbarId, itemIndex, action);
+}
+
+void MacroDragSlotSteps::RemoveHotbarItem(int32_t hotbarId, int32_t itemIndex)
+{
+    Next().RemoveHotbarItem(hotbarId, itemIndex);
+}
+
+bool MacroDragSlotSteps::IsMacro(int32_t itemIndex)
+{
+    return MacroAtPosition(itemIndex) != nullptr;
+}
+
+UserActionPtr MacroDragSlotSteps::GetMacroStep(int32_t itemIndex, int32_t subIndex)
+{
+    const std::shared_ptr<QMUserActionMacro> macro = MacroAtPosition(itemIndex);
+    return macro != nullptr ? macro->GetSubAction(subIndex) : nullptr;
+}
+
+bool MacroDragSlotSteps::InsertMacroStep(int32_t itemIndex, int32_t subIndex, const UserActionPtr& action)
+{
+    const std::shared_ptr<QMUserActionMacro> macro = MacroAtPosition(itemIndex);
+    return macro != nullptr && macro->InsertAction(subIndex, action);
+}
+
+void MacroDragSlotSteps::RemoveMacroStep(int32_t itemIndex, int32_t subIndex)
+{
+    if (const std::shared_ptr<QMUserActionMacro> macro = MacroAtPosition(itemIndex))
+        macro->RemoveAction(subIndex);
+}
+
+qm_items::IDragSlotHotbar& MacroDragSlotSteps::Next()
+{
+    return m_next != nullptr ? *m_next : g_noHotbarSlots;
+}
+
 UserActionPtr UserActionDragSlotServices::CreateAction(int32_t actionType)
 {
     return CreateActionOfType(actionType);
@@ -106,16 +190,34 @@ UserActionInterfaceParts& GetUserActionInterfaceParts()
     return parts;
 }
 
+MacroInputBindings& GetMacroInputBindings()
+{
+    static MacroInputBindings bindings;
+    return bindings;
+}
+
+MacroDragSlotSteps& GetMacroDragSlotSteps()
+{
+    static MacroDragSlotSteps steps;
+    return steps;
+}
+
 void InstallUserActionServices()
 {
     ServiceSlot<qm_interface::IInterfaceInputUserActions>::Install(&g_inputNeighbours);
     ServiceSlot<qm_items::IDragSlotUserActions>::Install(&g_dragSlotServices);
+    ServiceSlot<qm_interface::IInterfaceInputHotbar>::Install(&GetMacroInputBindings());
+    ServiceSlot<qm_items::IDragSlotHotbar>::Install(&GetMacroDragSlotSteps());
     InstallObjectTypeModelSource();
 }
 
 void RemoveUserActionServices()
 {
     RemoveObjectTypeModelSource();
+    if (ServiceSlot<qm_items::IDragSlotHotbar>::GetInstalled() == &GetMacroDragSlotSteps())
+        ServiceSlot<qm_items::IDragSlotHotbar>::Install(nullptr);
+    if (ServiceSlot<qm_interface::IInterfaceInputHotbar>::GetInstalled() == &GetMacroInputBindings())
+        ServiceSlot<qm_interface::IInterfaceInputHotbar>::Install(nullptr);
     if (ServiceSlot<qm_items::IDragSlotUserActions>::GetInstalled() == &g_dragSlotServices)
         ServiceSlot<qm_items::IDragSlotUserActions>::Install(nullptr);
     if (ServiceSlot<qm_interface::IInterfaceInputUserActions>::GetInstalled() == &g_inputNeighbours)

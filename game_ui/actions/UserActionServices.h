@@ -51,6 +51,45 @@ public:
     void StartUserAction(int32_t actionType) override;
 };
 
+// The key input's offer to the macros: a pressed key or mouse binding starts the macro it names.
+// The hotbar's offer goes on to the bindings given (none by default), so that the hotbar can
+// install its own beside it.
+class MacroInputBindings final : public qm_interface::IInterfaceInputHotbar
+{
+public:
+    explicit MacroInputBindings(qm_interface::IInterfaceInputHotbar* next = nullptr) : m_next(next) {}
+    void SetNext(qm_interface::IInterfaceInputHotbar* next) { m_next = next; }
+
+    bool OfferKeyToHotbar(const qm_interface::KeyRecord& record, bool pressed) override;
+    // True when a macro holds the binding; a release runs nothing.
+    bool OfferKeyToMacros(const qm_interface::KeyRecord& record, bool pressed) override;
+
+private:
+    qm_interface::IInterfaceInputHotbar* m_next;
+};
+
+// The drag slot's steps of the macro list (hotbar 1001): the item index is the macro's position,
+// the sub index its step's. The hotbars' slots go on to the services given (none by default), so
+// that the hotbar can install its own beside it.
+class MacroDragSlotSteps final : public qm_items::IDragSlotHotbar
+{
+public:
+    explicit MacroDragSlotSteps(qm_items::IDragSlotHotbar* next = nullptr) : m_next(next) {}
+    void SetNext(qm_items::IDragSlotHotbar* next) { m_next = next; }
+
+    UserActionPtr GetHotbarItem(int32_t hotbarId, int32_t itemIndex) override;
+    void SetHotbarItem(int32_t hotbarId, int32_t itemIndex, const UserActionPtr& action) override;
+    void RemoveHotbarItem(int32_t hotbarId, int32_t itemIndex) override;
+    bool IsMacro(int32_t itemIndex) override;
+    UserActionPtr GetMacroStep(int32_t itemIndex, int32_t subIndex) override;
+    bool InsertMacroStep(int32_t itemIndex, int32_t subIndex, const UserActionPtr& action) override;
+    void RemoveMacroStep(int32_t itemIndex, int32_t subIndex) override;
+
+private:
+    qm_items::IDragSlotHotbar& Next();
+    qm_items::IDragSlotHotbar* m_next;
+};
+
 // The drag slot's new actions; the UI action requests stay with their owner (still absent).
 class UserActionDragSlotServices final : public qm_items::IDragSlotUserActions
 {
@@ -68,8 +107,10 @@ void InterruptActiveUserAction();
 
 // The process-wide parts that the shell installs.
 UserActionInterfaceParts& GetUserActionInterfaceParts();
-// The input routing's and the drag slot's services and the carried-kinds quantity source,
-// installed in their slots and removed.
+MacroInputBindings& GetMacroInputBindings();
+MacroDragSlotSteps& GetMacroDragSlotSteps();
+// The input routing's (with the macros' key bindings) and the drag slot's services and the
+// carried-kinds quantity source, installed in their slots and removed.
 void InstallUserActionServices();
 void RemoveUserActionServices();
 } // namespace qm_actions

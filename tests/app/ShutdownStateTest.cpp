@@ -1,6 +1,7 @@
 // The shutdown state on its own: the login-server configuration the login code made is destroyed,
-// and a second pass over nothing left finds every step's system absent.
+// the macro list is emptied, and a second pass over nothing left finds every step's system absent.
 #include "app/shell/ShutdownState.h"
+#include "game_ui/actions/MacroSystem.h"
 #include "net/login/LoginConfig.h"
 
 #include <gtest/gtest.h>
@@ -24,5 +25,17 @@ TEST(ShutdownStateTest, TheLoginServerConfigurationIsDestroyed)
     // Nothing is left to destroy: every step skips its absent system.
     shutdown.Enter(nullptr);
     EXPECT_EQ(GetLoginConfig(), nullptr);
+}
+
+TEST(ShutdownStateTest, TheMacroListIsEmptied)
+{
+    qm_actions::MacroSystem& macros = qm_actions::CreateMacroSystem();
+    macros.AddMacro();
+    macros.AddMacro();
+    ShutdownState().Enter(nullptr);
+    // Without the interface's own parts installed the list outlives the interface's shutdown.
+    ASSERT_EQ(qm_actions::GetMacroSystem(), &macros);
+    EXPECT_EQ(macros.GetNumMacros(), 0u);
+    qm_actions::DestroyMacroSystem();
 }
 } // namespace

@@ -42,6 +42,34 @@ private:
     }
 };
 
+// The same store noting the order in which the file reaches the two systems.
+class OrderedHotbarAndMacroStore : public HotbarAndMacroStore
+{
+public:
+    void ReadHotbars(const TiXmlElement* element) override
+    {
+        calls.push_back("read hotbars");
+        HotbarAndMacroStore::ReadHotbars(element);
+    }
+    void WriteHotbars(TiXmlElement& element) override
+    {
+        calls.push_back("write hotbars");
+        HotbarAndMacroStore::WriteHotbars(element);
+    }
+    void ReadMacros(const TiXmlElement* element) override
+    {
+        calls.push_back("read macros");
+        HotbarAndMacroStore::ReadMacros(element);
+    }
+    void WriteMacros(TiXmlElement& element) override
+    {
+        calls.push_back("write macros");
+        HotbarAndMacroStore::WriteMacros(element);
+    }
+
+    std::vector<std::string> calls;
+};
+
 class CharacterSettingsSchemaTest : public ScriptSettingsFixture
 {
 protected:
@@ -319,6 +347,29 @@ TEST_F(CharacterSettingsSchemaTest, TheFileKeepsItsExactForm)
     ASSERT_TRUE(Run("SystemData.Settings.Interface.UIVariables.BoolValues = {true}"));
 
     EXPECT_EQ(WithoutKeyBindings(FormatCharacterSettingsText()), kExpectedFile);
+}
+
+// A hotbar slot holding a macro reference finds its macro only when the macros came first; the
+// file keeps the hotbars first all the same.
+TEST_F(CharacterSettingsSchemaTest, TheMacrosAreReadBeforeTheHotbarsAndWrittenAfterThem)
+{
+    OrderedHotbarAndMacroStore store;
+    const ScopedService<ISettingsUserActions> userActions(&store);
+    store.hotbars = "bar 1";
+    store.macros = "macro 1";
+    Save();
+    EXPECT_EQ(store.calls, (std::vector<std::string>{"write hotbars", "write macros"}));
+    const std::string text = FormatCharacterSettingsText();
+    EXPECT_LT(text.find("<Hotbars kept=\"bar 1\" />"), text.find("<Macros kept=\"macro 1\" />"));
+    EXPECT_EQ(text.find("<Macros", text.find("<Macros") + 1), std::string::npos) << "one Macros element";
+
+    store.hotbars.clear();
+    store.macros.clear();
+    store.calls.clear();
+    Load();
+    EXPECT_EQ(store.calls, (std::vector<std::string>{"read macros", "read hotbars"}));
+    EXPECT_EQ(store.macros, "macro 1");
+    EXPECT_EQ(store.hotbars, "bar 1");
 }
 
 TEST_F(CharacterSettingsSchemaTest, TheTableDefaultsAreTheRecordsOwn)

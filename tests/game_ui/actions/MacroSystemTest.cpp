@@ -4,6 +4,8 @@
 
 #include "game_ui/actions/UserActionItems.h"
 #include "game_ui/actions/UserActionLuaFunctions.h"
+#include "game_ui/actions/UserActionServices.h"
+#include "game_ui/interface/StandInNeighbours.h"
 #include "script/LuaScriptHost.h"
 #include "script/ScriptVarSetters.h"
 #include "tests/game_ui/actions/MacroFixture.h"
@@ -100,6 +102,97 @@ TEST_F(MacroList, AKeyStartsTheFirstBoundMacroAndWaitsBehindARunningAction)
     EXPECT_EQ(Registry().GetPendingAction(), first);
     System().ExecuteBinding(keys.TextToBinding("F5"));
     EXPECT_EQ(Registry().GetPendingAction(), first) << "an unbound key starts nothing";
+}
+
+// The key input offers every pressed binding to the hotbar, then to the macros.
+TEST_F(MacroList, TheKeyInputsOfferStartsTheBoundMacroOnAPress)
+{
+    auto bound = NewMacro();
+    bound->SetBindingText(u"Control+F3");
+    qm_interface::StandInNeighbours hotbar;
+    qm_actions::MacroInputBindings bindings(&hotbar);
+    // Control is key 14 and F3 key 3 of the fixture's key names.
+    qm_interface::KeyRecord record;
+    record.device = 1;
+    record.count = 2;
+    record.codes[0] = 14;
+    record.codes[1] = 3;
+
+    EXPECT_FALSE(bindings.OfferKeyToHotbar(record, true)) << "the hotbar's offer goes on";
+    EXPECT_EQ(hotbar.GetCallLog(), std::vector<std::string>{"OfferKeyToHotbar"});
+    EXPECT_FALSE(qm_actions::MacroInputBindings().OfferKeyToHotbar(record, true)) << "no hotbar";
+    EXPECT_FALSE(bindings.OfferKeyToMacros(record, false)) << "a release runs nothing";
+    EXPECT_EQ(Registry().GetActiveAction(), nullptr);
+    EXPECT_TRUE(bindings.OfferKeyToMacros(record, true));
+    EXPECT_EQ(Registry().GetActiveAction(), bound);
+
+    qm_interface::KeyRecord other = record;
+    other.codes[1] = 4;
+    EXPECT_FALSE(bindings.OfferKeyToMacros(other, true)) << "Control+F4 names no macro";
+    qm_interface::KeyRecord mouse = record;
+    mouse.device = 2;
+    EXPECT_FALSE(bindings.OfferKeyToMacros(mouse, true)) << "the same codes of another device";
+    EXPECT_FALSE(bindings.OfferKeyToMacros(qm_interface::KeyRecord{}, true)) << "Escape has no keys";
+    EXPECT_EQ(Registry().GetPendingAction(), nullptr);
+
+    qm_actions::DestroyMacroSystem();
+    EXPECT_FALSE(bindings.OfferKeyToMacros(record, true)) << "no macro list";
+    qm_actions::CreateMacroSystem();
+}
+
+// A hotbar slot's action as the drag slot sees it, counting what reaches the hotbar.
+class CountingHotbarSlots final : public qm_items::IDragSlotHotbar
+{
+public:
+    UserActionPtr GetHotbarItem(int32_t, int32_t) override { return item; }
+    void SetHotbarItem(int32_t, int32_t, const UserActionPtr& action) override { item = action; }
+    void RemoveHotbarItem(int32_t, int32_t) override { item = nullptr; }
+    UserActionPtr item;
+};
+
+TEST_F(MacroList, TheDragSlotTakesAndPutsTheStepsOfTheMacroAtAPosition)
+{
+    NewMacro();
+    auto macro = NewMacro();
+    auto bow = AddStep(*macro);
+    auto say = AddStep(*macro, {}, kSayType);
+    CountingHotbarSlots hotbar;
+    qm_actions::MacroDragSlotSteps steps(&hotbar);
+
+    EXPECT_TRUE(steps.IsMacro(1));
+    EXPECT_TRUE(steps.IsMacro(2));
+    EXPECT_FALSE(steps.IsMacro(0));
+    EXPECT_FALSE(steps.IsMacro(3));
+    EXPECT_EQ(steps.GetMacroStep(2, 2), say);
+    EXPECT_EQ(steps.GetMacroStep(2, 3), nullptr);
+    EXPECT_EQ(steps.GetMacroStep(3, 1), nullptr);
+
+    steps.RemoveMacroStep(2, 1);
+    ASSERT_EQ(macro->GetNumActions(), 1u);
+    EXPECT_EQ(macro->GetSubAction(1), say);
+    EXPECT_TRUE(steps.InsertMacroStep(2, 1, bow)) << "back in front";
+    EXPECT_EQ(macro->GetSubAction(1), bow);
+    auto appended = std::make_shared<RecordingAction>(kBowType);
+    EXPECT_TRUE(steps.InsertMacroStep(2, 0, appended));
+    EXPECT_EQ(macro->GetSubAction(3), appended);
+    EXPECT_FALSE(steps.InsertMacroStep(2, 0, System().GetMacroByIndex(1))) << "no macro in a macro";
+    EXPECT_FALSE(steps.InsertMacroStep(2, 0, nullptr));
+    EXPECT_FALSE(steps.InsertMacroStep(5, 0, appended)) << "no macro there";
+    steps.RemoveMacroStep(5, 1);
+    EXPECT_EQ(macro->GetNumActions(), 3u);
+
+    // The hotbars' slots are not the macros'.
+    steps.SetHotbarItem(1, 4, bow);
+    EXPECT_EQ(hotbar.item, bow);
+    EXPECT_EQ(steps.GetHotbarItem(1, 4), bow);
+    steps.RemoveHotbarItem(1, 4);
+    EXPECT_EQ(hotbar.item, nullptr);
+    EXPECT_EQ(macro->GetNumActions(), 3u);
+
+    qm_actions::DestroyMacroSystem();
+    EXPECT_FALSE(steps.IsMacro(2)) << "no macro list";
+    EXPECT_EQ(steps.GetMacroStep(2, 1), nullptr);
+    qm_actions::CreateMacroSystem();
 }
 
 TEST_F(MacroList, SaveAndLoadKeepTheListInOrder)
