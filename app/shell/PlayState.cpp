@@ -13,6 +13,7 @@
 #include "game/handlers/SkillsMessageHandler.h"
 #include "game_ui/actions/ObjectTypeIndex.h"
 #include "game_ui/actions/TargetingServices.h"
+#include "game_ui/hotbar/HotbarSystem.h"
 #include "game_ui/interface/GameInterface.h"
 #include "game_ui/items/QMItemPropertiesManager.h"
 #include "game_ui/scenes/PaperdollTextures.h"
@@ -105,7 +106,12 @@ void PlayState::Exit(AppState* /*next*/)
     }
     // Container-view textures released.
     ClearCharacterScriptVariables();
-    // Hotbar saved and user-action lists cleared.
+    // The hotbars went into the settings saved above; the next character starts from hotbar 1.
+    if (qm_hotbar::HotbarSystem* hotbars = qm_hotbar::GetHotbarSystem())
+    {
+        hotbars->Reset();
+    }
+    // User-action lists cleared.
     qm_actions::ShutdownTargeting();
     ShutDownWorldManager();
     DestroyObjectManager();
