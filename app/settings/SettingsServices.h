@@ -186,7 +186,8 @@ public:
     virtual void WriteHotbars(TiXmlElement& /*element*/) {}
     virtual void ReadMacros(const TiXmlElement* /*element*/) {}
     virtual void WriteMacros(TiXmlElement& /*element*/) {}
-    // A character without a file: the hotbars lose their bindings and publish their ids.
+    // A character without valid settings: the hotbars take their default bindings and publish
+    // their ids.
     virtual void ResetHotbars() {}
     virtual bool FindHotbarKeyBinding(const KeyBinding& /*binding*/, int32_t& /*hotbarId*/,
                                       int32_t& /*itemIndex*/)

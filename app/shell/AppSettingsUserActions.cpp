@@ -1,15 +1,17 @@
 // The settings reach the targeting's current target, the overhead names, the use of a reopened
-// paperdoll and the macro list; the macros' key bindings take the input devices' key names.
+// paperdoll, the macro list and the hotbars; the macros' key bindings take the input devices' key names.
 #include "app/shell/AppSettingsUserActions.h"
 
 #include "app/input/KeyBindingText.h"
 #include "app/settings/SettingsServices.h"
+#include "app/shell/KeyBindingCopy.h"
 #include "game_ui/actions/ActingActions.h"
 #include "game_ui/actions/HealthBars.h"
 #include "game_ui/actions/MacroKeyBinding.h"
 #include "game_ui/actions/MacroSystem.h"
 #include "game_ui/actions/QMUserActionMacro.h"
 #include "game_ui/actions/Targeting.h"
+#include "game_ui/hotbar/HotbarSystem.h"
 
 #include <algorithm>
 #include <iterator>
@@ -79,6 +81,38 @@ public:
     {
         if (qm_actions::MacroSystem* macros = qm_actions::GetMacroSystem())
             macros->ImportLegacyMacros();
+    }
+    void ReadHotbars(const TiXmlElement* element) override
+    {
+        if (qm_hotbar::HotbarSystem* hotbars = qm_hotbar::GetHotbarSystem();
+            hotbars != nullptr && element != nullptr)
+            hotbars->Load(*element);
+    }
+    void WriteHotbars(TiXmlElement& element) override
+    {
+        if (const qm_hotbar::HotbarSystem* hotbars = qm_hotbar::GetHotbarSystem())
+            hotbars->Save(element);
+    }
+    // A character without valid settings starts with F1 to F12 on hotbar 1.
+    void ResetHotbars() override
+    {
+        if (qm_hotbar::HotbarSystem* hotbars = qm_hotbar::GetHotbarSystem())
+        {
+            hotbars->SetDefaultBindings();
+            hotbars->PublishHotbarIds();
+        }
+    }
+    bool FindHotbarKeyBinding(const KeyBinding& binding, int32_t& hotbarId, int32_t& itemIndex) override
+    {
+        const qm_hotbar::HotbarSystem* hotbars = qm_hotbar::GetHotbarSystem();
+        uint32_t hotbar = 0;
+        uint32_t slot = 0;
+        if (hotbars == nullptr ||
+            !hotbars->FindBinding(CopyKeyBinding<qm_hotbar::HotbarKeyBinding>(binding), hotbar, slot))
+            return false;
+        hotbarId = static_cast<int32_t>(hotbar);
+        itemIndex = static_cast<int32_t>(slot);
+        return true;
     }
 };
 

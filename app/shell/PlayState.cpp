@@ -14,6 +14,7 @@
 #include "game_ui/actions/MacroSystem.h"
 #include "game_ui/actions/ObjectTypeIndex.h"
 #include "game_ui/actions/TargetingServices.h"
+#include "game_ui/hotbar/HotbarSystem.h"
 #include "game_ui/interface/GameInterface.h"
 #include "game_ui/items/QMItemPropertiesManager.h"
 #include "game_ui/scenes/PaperdollTextures.h"
@@ -106,11 +107,17 @@ void PlayState::Exit(AppState* /*next*/)
     }
     // Container-view textures released.
     ClearCharacterScriptVariables();
-    // Hotbar saved and user-action lists cleared.
+    // The hotbars and macros went into the settings saved above; the next character starts from
+    // hotbar 1 and loads its own macros.
+    if (qm_hotbar::HotbarSystem* hotbars = qm_hotbar::GetHotbarSystem())
+    {
+        hotbars->Reset();
+    }
     if (qm_actions::MacroSystem* macros = qm_actions::GetMacroSystem())
     {
-        macros->Clear(); // saved with the character above; the next character loads its own
+        macros->Clear();
     }
+    // User-action lists cleared.
     qm_actions::ShutdownTargeting();
     ShutDownWorldManager();
     DestroyObjectManager();

@@ -7,6 +7,7 @@
 #include "app/shell/AppEffectsSettings.h"
 #include "app/shell/AppGameSystemsServices.h"
 #include "app/shell/AppHandlerServices.h"
+#include "app/shell/AppHotbarServices.h"
 #include "app/shell/AppInterfaceApplication.h"
 #include "app/shell/AppInterfaceCursor.h"
 #include "app/shell/AppInterfaceInputDevices.h"
@@ -71,6 +72,8 @@ const ProcessServiceInstaller kInstallers[] = {
      &qm_actions::InstallUserActionServices, &qm_actions::RemoveUserActionServices},
     {"hotbar: the user actions' look-up of hotbar items", &qm_hotbar::InstallHotbarServices,
      &qm_hotbar::RemoveHotbarServices},
+    {"hotbar: the key binding texts and the server's requests for the next hotbar action",
+     &InstallAppHotbarServices, &RemoveAppHotbarServices},
     {"targeting: the message handlers', the input routing's and the mini-models' targeting",
      &qm_actions::InstallTargetingServices, &qm_actions::RemoveTargetingServices},
     {"settings: the current target, the overhead names and the macros' key names",

@@ -7,7 +7,7 @@
 #include "game_ui/actions/ObjectTypeIndex.h"
 #include "game_ui/actions/QMUserActionMacro.h"
 #include "game_ui/actions/QMUserActionRegistry.h"
-#include "game_ui/interface/StandInNeighbours.h"
+#include "game_ui/hotbar/HotbarSystem.h"
 
 #include <algorithm>
 #include <iterator>
@@ -36,6 +36,34 @@ void UserActionInterfaceParts::CreateUserActionRegistry()
 void UserActionInterfaceParts::DestroyUserActionRegistry()
 {
     qm_actions::DestroyUserActionRegistry();
+}
+
+void UserActionInterfaceParts::CreateHotbarSystem()
+{
+    qm_hotbar::CreateHotbarSystem();
+}
+
+void UserActionInterfaceParts::RegisterHotbarHandlers()
+{
+    if (qm_hotbar::HotbarSystem* system = qm_hotbar::GetHotbarSystem())
+        system->RegisterHandlers();
+}
+
+void UserActionInterfaceParts::PublishHotbarIds()
+{
+    if (qm_hotbar::HotbarSystem* system = qm_hotbar::GetHotbarSystem())
+        system->PublishHotbarIds();
+}
+
+void UserActionInterfaceParts::UnregisterHotbarHandlers()
+{
+    if (qm_hotbar::HotbarSystem* system = qm_hotbar::GetHotbarSystem())
+        system->Clear();
+}
+
+void UserActionInterfaceParts::DestroyHotbarSystem()
+{
+    qm_hotbar::DestroyHotbarSystem();
 }
 
 void UserActionInterfaceParts::CreateMacroList()
@@ -68,11 +96,6 @@ void UserActionInterfaceParts::RegisterAbilityFunctions(LuaScriptHost& host)
 void UserActionInterfaceParts::RequestAllNames()
 {
     qm_actions::RequestAllNames();
-}
-
-qm_interface::IInterfaceUserActions& UserActionInterfaceParts::Next()
-{
-    return m_next != nullptr ? *m_next : qm_interface::GetStandInNeighbours();
 }
 
 void UserActionInputNeighbours::StartUserAction(int32_t actionType)

@@ -12,24 +12,22 @@
 
 namespace qm_actions
 {
-// The registry's part of the interface's life cycle; the hotbar, the macro list, the ability
-// functions and the name requests go on to the parts given (the stand-ins by default), so that
-// their owners can install theirs beside it.
+// The registry's part of the interface's life cycle, with the hotbar system, the macro list, the
+// ability functions and the name requests.
 class UserActionInterfaceParts final : public qm_interface::IInterfaceUserActions
 {
 public:
-    explicit UserActionInterfaceParts(qm_interface::IInterfaceUserActions* next = nullptr) : m_next(next) {}
-    void SetNext(qm_interface::IInterfaceUserActions* next) { m_next = next; }
-
     void CreateUserActionRegistry() override;
     void DestroyUserActionRegistry() override;
     void UpdateActiveAction(float elapsedSeconds) override;
 
-    void CreateHotbarSystem() override { Next().CreateHotbarSystem(); }
-    void RegisterHotbarHandlers() override { Next().RegisterHotbarHandlers(); }
-    void PublishHotbarIds() override { Next().PublishHotbarIds(); }
-    void UnregisterHotbarHandlers() override { Next().UnregisterHotbarHandlers(); }
-    void DestroyHotbarSystem() override { Next().DestroyHotbarSystem(); }
+    // The hotbar system singleton: made with its handlers, its ids published on a reload, emptied
+    // and destroyed at the shutdown.
+    void CreateHotbarSystem() override;
+    void RegisterHotbarHandlers() override;
+    void PublishHotbarIds() override;
+    void UnregisterHotbarHandlers() override;
+    void DestroyHotbarSystem() override;
     // The macro system singleton: made and initialised, emptied, destroyed.
     void CreateMacroList() override;
     void ClearMacroList() override;
@@ -38,10 +36,6 @@ public:
     void RegisterAbilityFunctions(LuaScriptHost& host) override;
     // The overhead names of every mobile and corpse.
     void RequestAllNames() override;
-
-private:
-    qm_interface::IInterfaceUserActions& Next();
-    qm_interface::IInterfaceUserActions* m_next;
 };
 
 // The input routing's start of an action by its SystemData.UserAction type.

@@ -3,7 +3,7 @@
 #include "game_ui/actions/UserActionServices.h"
 #include "game_ui/actions/MacroSystem.h"
 #include "game_ui/actions/QMUserActionRegistry.h"
-#include "game_ui/interface/StandInNeighbours.h"
+#include "game_ui/hotbar/HotbarSystem.h"
 #include "tests/support/game_ui/RecordingUserActions.h"
 
 #include <gtest/gtest.h>
@@ -26,10 +26,9 @@ protected:
     ScopedUserActionFamily plugged{&family};
 };
 
-TEST_F(UserActionServices, TheLifeCyclePartsRunTheRegistryAndHandTheRestOn)
+TEST_F(UserActionServices, TheLifeCyclePartsRunTheRegistryHotbarsAndMacros)
 {
-    qm_interface::StandInNeighbours next;
-    qm_actions::UserActionInterfaceParts parts(&next);
+    qm_actions::UserActionInterfaceParts parts;
     parts.UpdateActiveAction(0.1f);
     parts.CreateUserActionRegistry();
     ASSERT_NE(qm_actions::GetUserActionRegistry(), nullptr);
@@ -44,11 +43,19 @@ TEST_F(UserActionServices, TheLifeCyclePartsRunTheRegistryAndHandTheRestOn)
     EXPECT_EQ(qm_actions::GetUserActionRegistry(), nullptr);
     parts.UpdateActiveAction(0.1f);
 
-    parts.CreateHotbarSystem();
     parts.RegisterHotbarHandlers();
     parts.PublishHotbarIds();
     parts.UnregisterHotbarHandlers();
+    parts.CreateHotbarSystem();
+    ASSERT_NE(qm_hotbar::GetHotbarSystem(), nullptr);
+    parts.RegisterHotbarHandlers();
+    EXPECT_EQ(qm_hotbar::GetHotbarSystem()->GetHotbars().count(1), 1u);
+    qm_hotbar::GetHotbarSystem()->SetDefaultBindings();
+    parts.UnregisterHotbarHandlers();
+    EXPECT_TRUE(qm_hotbar::GetHotbarSystem()->GetHotbars().empty());
+    EXPECT_TRUE(qm_hotbar::GetHotbarSystem()->GetBindings().empty());
     parts.DestroyHotbarSystem();
+    EXPECT_EQ(qm_hotbar::GetHotbarSystem(), nullptr);
     parts.CreateMacroList();
     ASSERT_NE(qm_actions::GetMacroSystem(), nullptr);
     qm_actions::GetMacroSystem()->AddMacro();
@@ -57,11 +64,6 @@ TEST_F(UserActionServices, TheLifeCyclePartsRunTheRegistryAndHandTheRestOn)
     parts.DestroyMacroList();
     EXPECT_EQ(qm_actions::GetMacroSystem(), nullptr);
     parts.RequestAllNames();
-    EXPECT_EQ(next.GetCallLog(),
-              (std::vector<std::string>{"CreateHotbarSystem", "RegisterHotbarHandlers", "PublishHotbarIds",
-                                        "UnregisterHotbarHandlers", "DestroyHotbarSystem"}))
-        << "the macro list is the user actions' own; the name requests go to the overhead names";
-    EXPECT_EQ(next.Count("CreateUserActionRegistry"), 0);
 }
 
 TEST_F(UserActionServices, ActionsStartedByTypeRunThroughTheRegistry)
