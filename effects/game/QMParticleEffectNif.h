@@ -65,7 +65,7 @@ protected:
     // The node the effect holds in its layer, taken out at the shutdown.
     virtual NiAVObject* GetLayerNode() const { return m_node; }
 
-private:
+    // The scene state, set up by the weather scenes that load their own scene.
     NiPointer<NiAVObject> m_node;
     float m_elapsed = 0.0f;
     NiPoint3 m_offset{0.0f, 0.0f, 0.0f};
@@ -77,5 +77,7 @@ private:
     QMCellPosition m_cellPosition;
     int32_t m_updateLimit = -1;
     float m_sceneTime = 0.0f;
+
+private:
     bool m_inCullList = false;
 };
