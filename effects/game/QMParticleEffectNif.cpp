@@ -55,36 +55,6 @@ bool QMParticleEffectNif::LoadScene(const QMParticleEffectDefinition& definition
     return true;
 }
 
-bool QMParticleEffectNif::LoadNamedScene(const char* name, float duration, bool loop, const NiPoint3& offset)
-{
-    m_duration = duration;
-    m_offset = offset;
-    m_layer = kEffectLayer;
-    m_playing = false;
-    m_started = false;
-    m_loop = loop;
-    m_elapsed = 0.0f;
-    m_updateLimit = -1;
-    m_node = LoadEffectNif(name);
-    if (m_node == nullptr)
-    {
-        return false;
-    }
-    m_node->SetRotate(GetEffectSpriteRotation());
-    QMSceneGraph::AttachToLayer(m_layer, m_node);
-    return true;
-}
-
-void QMParticleEffectNif::AdvanceScene(float seconds)
-{
-    if (m_playing && m_node != nullptr)
-    {
-        m_elapsed += seconds;
-        m_sceneTime = m_elapsed;
-        m_node->Update(m_elapsed, true);
-    }
-}
-
 void QMParticleEffectNif::EnterCullList()
 {
     QMSceneGraph::RegisterFrameListener(this);

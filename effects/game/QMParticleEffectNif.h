@@ -64,11 +64,6 @@ protected:
     virtual void OnSceneUpdated() {}
     // The node the effect holds in its layer, taken out at the shutdown.
     virtual NiAVObject* GetLayerNode() const { return m_node; }
-    // A scene by its name, turned to the camera, in the effect layer outside the cull list; false
-    // without it.
-    bool LoadNamedScene(const char* name, float duration, bool loop, const NiPoint3& offset);
-    // A playing scene's clock forward by the seconds, unwrapped and whether hidden or not.
-    void AdvanceScene(float seconds);
 
 private:
     NiPointer<NiAVObject> m_node;
