@@ -1,9 +1,10 @@
 // The demonstration data's effects: a burst, a lightning flash and a looping sparkle, each a
 // particle scene and a one-definition collection that names it; the particle scripts written by
 // hand in data/effects, the textures and mesh they name, the fire's collection, and the circle of
-// transparency's texture. The scenes scatter their particles in every direction: the sprite
-// orientation the effects take turns a scene's axes to the screen's diagonals.
+// transparency's texture, and an item that sparkles in its hue. The scenes scatter their particles in every
+// direction: the sprite orientation the effects take turns a scene's axes to the screen's diagonals.
 #include "tools/datalib/DefinitionRecordWriter.h"
+#include "tools/datalib/DemoArtData.h"
 #include "tools/datalib/EffectSceneWriter.h"
 #include "tools/datalib/ProceduralArt.h"
 #include "tools/datalib/WorldDataWriter.h"
@@ -107,6 +108,22 @@ void AddParticleCollection(WorldDataSet& data, uint32_t id, const char* scene, f
     fields.loop = loop ? 1 : 0;
     data.AddEffectCollection(id, WriteEffectCollection({WriteParticleEffect(fields)}));
 }
+
+void AddHuedSparkleItem(WorldDataSet& data)
+{
+    using namespace demo_effects;
+    ObjectDefinitionRecord record;
+    record.nameId = data.Strings().Id("sparkling bottle");
+    SetDemoSpriteArt(data.Strings(), record, kHuedSparkleArt);
+    ParticleEffectFields sparkle;
+    sparkle.nameId = data.Strings().Id(kSparkleScene);
+    sparkle.offsetZ = kSparkleRise;
+    sparkle.duration = kSparkleSeconds;
+    sparkle.loop = 1;
+    sparkle.useObjectHue = 1;
+    record.effects = {WriteParticleEffect(sparkle)};
+    data.AddObject(kHuedSparkleType, record);
+}
 } // namespace
 
 void AddDemoEffects(WorldDataSet& data)
@@ -125,4 +142,5 @@ void AddDemoEffects(WorldDataSet& data)
     constexpr uint8_t kTexturesResourceType = 8;
     data.SetNumberedFile(kTexturesResourceType, kCircleTextureNumber, kCircleTexture,
                          WriteTga32(MakeGlowArt(kCircleTextureSize)));
+    AddHuedSparkleItem(data);
 }

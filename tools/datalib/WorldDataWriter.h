@@ -191,8 +191,9 @@ private:
 // "Data/Effects/" and their effect definition collections: a burst (collection 0, what a missing
 // effect id plays), the lightning flash (666) and a looping sparkle (demo_effects::kSparkle);
 // the particle scripts of data/effects with their textures and mesh, and the collection of the
-// burning fire script (demo_effects::kFire), and the circle of transparency's texture; part of
-// MakeDemoWorldData.
+// burning fire script (demo_effects::kFire), the circle of transparency's texture and the hued
+// sparkling bottle (demo_effects::kHuedSparkleType); part of MakeDemoWorldData, after the items'
+// art.
 void AddDemoEffects(WorldDataSet& data);
 
 namespace demo_effects
@@ -221,6 +222,10 @@ constexpr const char* kDebrisScript = "demo_debris.ems";
 constexpr const char* kCircleTexture = "Data/Textures/00000016_circle_of_trans.tga";
 constexpr uint32_t kCircleTextureNumber = 16;
 constexpr uint32_t kCircleTextureSize = 64;
+// A bottle that sparkles in its own hue: an item type whose definition lists the sparkle scene
+// with the object's hue taken, drawn with the bottle's art.
+constexpr uint32_t kHuedSparkleType = 0x0F42;
+constexpr uint32_t kHuedSparkleArt = 0x0F3F;
 constexpr const char* kFlamesTexture = "demo_flames.tga";
 constexpr const char* kGlowTexture = "demo_glow.tga";
 constexpr const char* kSmokeTexture = "demo_smoke.tga";
