@@ -19,25 +19,6 @@
 
 namespace
 {
-// A macro's binding is a settings key binding under another name.
-qm_actions::MacroKeyBinding ToMacroBinding(const KeyBinding& settings)
-{
-    qm_actions::MacroKeyBinding binding;
-    binding.device = settings.device;
-    binding.keyCount = settings.keyCount;
-    std::copy(std::begin(settings.keys), std::end(settings.keys), std::begin(binding.keys));
-    return binding;
-}
-
-KeyBinding ToSettingsBinding(const qm_actions::MacroKeyBinding& binding)
-{
-    KeyBinding settings;
-    settings.device = binding.device;
-    settings.keyCount = binding.keyCount;
-    std::copy(std::begin(binding.keys), std::end(binding.keys), std::begin(settings.keys));
-    return settings;
-}
-
 class AppSettingsUserActions final : public ISettingsUserActions
 {
 public:
@@ -70,7 +51,9 @@ public:
     {
         const qm_actions::MacroSystem* macros = qm_actions::GetMacroSystem();
         const std::shared_ptr<qm_actions::QMUserActionMacro> macro =
-            macros != nullptr ? macros->FindMacroByBinding(ToMacroBinding(binding)) : nullptr;
+            macros != nullptr
+                ? macros->FindMacroByBinding(CopyKeyBinding<qm_actions::MacroKeyBinding>(binding))
+                : nullptr;
         if (macro == nullptr)
             return false;
         macroId = static_cast<int32_t>(macro->GetId());
@@ -121,13 +104,13 @@ class AppMacroKeyNames final : public qm_actions::IMacroKeyBindingText
 public:
     std::u16string BindingToText(const qm_actions::MacroKeyBinding& binding) override
     {
-        return input::KeyBindingToText(ToSettingsBinding(binding));
+        return input::KeyBindingToText(CopyKeyBinding<KeyBinding>(binding));
     }
     qm_actions::MacroKeyBinding TextToBinding(std::string_view text) override
     {
         KeyBinding settings;
         input::ParseKeyBindingText(text, settings);
-        return ToMacroBinding(settings);
+        return CopyKeyBinding<qm_actions::MacroKeyBinding>(settings);
     }
 };
 static_assert(KeyBinding::kMaxKeys == qm_actions::MacroKeyBinding::kMaxKeys);
