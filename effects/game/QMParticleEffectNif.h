@@ -65,7 +65,7 @@ protected:
     // The node the effect holds in its layer, taken out at the shutdown.
     virtual NiAVObject* GetLayerNode() const { return m_node; }
 
-private:
+    // The snow scene sets these itself.
     NiPointer<NiAVObject> m_node;
     float m_elapsed = 0.0f;
     NiPoint3 m_offset{0.0f, 0.0f, 0.0f};
