@@ -41,7 +41,7 @@ std::string Marker(int position)
     return "RadarWindowWaypoint" + std::to_string(position);
 }
 
-bool RunScript(const std::string& text)
+bool RunWaypointScript(const std::string& text)
 {
     CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get();
     LuaScriptHost* host = ui != nullptr ? ui->GetLuaHost() : nullptr;
@@ -79,21 +79,21 @@ TEST_F(DefaultInterfaceTest, TheRadarMarksTheShardsWaypointsAndThePlayersOwnOutl
     steps.push_back({"the camp named under the pointer",
                      [] { return LabelText("RadarWindowHover") == u"Maren's camp by the pond"; },
                      [&] { shard->SendToClients(BuildScriptedWaypointRemoval()); }});
-    steps.push_back({"the trader's waypoint gone from the radar",
-                     [&]
-                     {
-                         const auto manager = Waypoints();
-                         return manager != nullptr &&
-                                manager->FindServerWaypoint(scripted_world::kFollowingWaypoint) == nullptr &&
-                                Find(Marker(static_cast<int>(manager->GetListedWaypointCount()))) ==
-                                    nullptr &&
-                                ListedPosition(camp) >= 0 && Showing(Marker(ListedPosition(camp)));
-                     },
-                     []
-                     {
-                         EXPECT_TRUE(RunScript("WaypointsTestAt = QMCreateUserWaypoint(1, 1005, 1006, 0, "
-                                               "towstring(\"Fishing spot\"))"));
-                     }});
+    steps.push_back(
+        {"the trader's waypoint gone from the radar",
+         [&]
+         {
+             const auto manager = Waypoints();
+             return manager != nullptr &&
+                    manager->FindServerWaypoint(scripted_world::kFollowingWaypoint) == nullptr &&
+                    Find(Marker(static_cast<int>(manager->GetListedWaypointCount()))) == nullptr &&
+                    ListedPosition(camp) >= 0 && Showing(Marker(ListedPosition(camp)));
+         },
+         []
+         {
+             EXPECT_TRUE(RunWaypointScript("WaypointsTestAt = QMCreateUserWaypoint(1, 1005, 1006, 0, "
+                                           "towstring(\"Fishing spot\"))"));
+         }});
     steps.push_back({"the player's waypoint listed", [] { return ListedPosition(u"Fishing spot") >= 0; },
                      [] { Click("MenuBarLogOut"); }});
     steps.push_back(
