@@ -1,9 +1,10 @@
 // The shard's world effects as a user meets them in the client: the bolt the shard sends from the
-// player to the mobile beside him flies and explodes on the mobile's cell as it arrives, and the
-// rain the shard starts falls around the player until the shard ends it. Watched frame by frame
-// through the client's active effects and weather.
+// player to the mobile beside him explodes on the mobile's cell as it arrives, and the rain the
+// shard starts falls around the player until the shard ends it. Watched frame by frame through the
+// client's active effects and weather.
 #include "DefaultInterfaceFixture.h"
 
+#include "app/settings/UserSettings.h"
 #include "effects/game/ActiveEffects.h"
 #include "effects/game/QMProjectileEffect.h"
 #include "effects/game/QMRainEffect.h"
@@ -23,6 +24,7 @@ constexpr int32_t kRain = 1;
 constexpr uint32_t kWeatherEndSeconds = 4;
 // Frames of rain seen before its end counts: it fell, not just flickered on.
 constexpr int kRainFrames = 10;
+constexpr uint32_t kAllServerEffects = 3;
 
 struct EffectsWatch
 {
@@ -87,7 +89,6 @@ struct EffectsWatch
             kindAfterEnd = GetCurrentWeather();
         }
     }
-    bool Done() const { return explosionFrame >= 0 && rainEnded; }
 };
 
 TEST_F(DefaultInterfaceTest, TheShardsRainFallsAroundThePlayerUntilTheShardEndsIt)
@@ -112,45 +113,47 @@ TEST_F(DefaultInterfaceTest, TheShardsRainFallsAroundThePlayerUntilTheShardEndsI
     EXPECT_EQ(UiLogErrors(), std::vector<std::string>{});
 }
 
-// Disabled: in this run no bolt and no explosion ever reach the active effects (only the rain,
-// the stencil and a sound effect do), so the moving effect's way from the message to the list
-// is still to be found.
-TEST_F(DefaultInterfaceTest, DISABLED_TheShardsBoltFliesToTheMobileAndExplodesAndItsRainFallsUntilEnded)
+TEST_F(DefaultInterfaceTest, TheShardsBoltExplodesOnTheMobileAsItArrives)
 {
-    config.weather = kRain;
-    config.weatherEndSeconds = kWeatherEndSeconds;
     StartShard();
     EffectsWatch watch;
-    std::vector<Step> steps = Join(LogInSteps("tester", "secret"), EnterWorldSteps());
-    steps.push_back({"the bolt's explosion and the rain's end",
+    // A first run on this adapter turns the server's effects off by its hardware; the user turns
+    // them on again before entering the world.
+    std::vector<Step> steps = LogInSteps("tester", "secret");
+    steps.push_back({"server effects on", [] { return true; },
+                     [] { GetGraphicsSettings().particleFilter = kAllServerEffects; }});
+    steps = Join(steps, EnterWorldSteps());
+    steps.push_back({"the bolt's explosion",
                      [&]
                      {
                          watch.Look();
-                         return watch.Done();
+                         return watch.explosionFrame >= 0;
                      },
                      nullptr});
     EXPECT_TRUE(RunClient(steps, 60)) << "stopped before " << missing;
 
-    // From the player's cell to the mobile's, flying for at least one drawn frame, each seen
-    // before its arrival and later than the last.
-    EXPECT_GE(watch.flightFrames, 1);
-    EXPECT_EQ(watch.from.x, config.playerX);
-    EXPECT_EQ(watch.from.y, config.playerY);
-    EXPECT_EQ(watch.to.x, config.playerX - 1);
-    EXPECT_EQ(watch.to.y, config.playerY + 1);
-    EXPECT_FLOAT_EQ(watch.flightTime, QMProjectileEffect::FlightTime(watch.from, watch.to, 7.0f));
-    EXPECT_TRUE(watch.elapsedWithinFlight);
-    // The explosion comes on arrival: in the first frame without the bolt, on the mobile's cell,
-    // with at most one of its frames used.
-    EXPECT_EQ(watch.explosionFrame, watch.lastFlightFrame + 1);
-    EXPECT_EQ(watch.explosionCell.x, watch.to.x);
-    EXPECT_EQ(watch.explosionCell.y, watch.to.y);
+    // The bolt flies for 1/20 s, less than a software-drawn frame: it may arrive within the update
+    // that made it. Seen in flight, it went from the player's cell to the mobile's before the
+    // explosion, each look later along the flight than the last.
+    if (watch.flightFrames > 0)
+    {
+        EXPECT_EQ(watch.from.x, config.playerX);
+        EXPECT_EQ(watch.from.y, config.playerY);
+        EXPECT_EQ(watch.to.x, config.playerX - 1);
+        EXPECT_EQ(watch.to.y, config.playerY + 1);
+        EXPECT_FLOAT_EQ(watch.flightTime, QMProjectileEffect::FlightTime(watch.from, watch.to, 7.0f));
+        EXPECT_TRUE(watch.elapsedWithinFlight);
+        EXPECT_GT(watch.explosionFrame, watch.lastFlightFrame);
+    }
+    // The default explosion, which only an arriving bolt makes, on the mobile's cell, drawn with
+    // at most one of its frames used.
+    ASSERT_GE(watch.explosionFrame, 0) << "the bolt exploded";
+    EXPECT_EQ(watch.explosionCell.x, config.playerX - 1);
+    EXPECT_EQ(watch.explosionCell.y, config.playerY + 1);
     EXPECT_GE(watch.explosionFramesLeft, QMProjectileEffect::kExplosionFrames - 1);
-    // Rain fell for a while, then the shard's end left no weather.
-    EXPECT_GE(watch.rainFrames, kRainFrames);
-    EXPECT_TRUE(watch.rainEnded);
-    EXPECT_EQ(watch.kindAfterEnd, -1);
+    EXPECT_LE(watch.explosionFramesLeft, QMProjectileEffect::kExplosionFrames);
     EXPECT_EQ(UiLogErrors(), std::vector<std::string>{});
 }
+
 } // namespace
 } // namespace defaultui
