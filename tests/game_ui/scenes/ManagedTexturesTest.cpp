@@ -10,6 +10,8 @@
 #include "tools/datalib/ProceduralArt.h"
 #include "world/objects/QMObject.h"
 
+#include <filesystem>
+
 namespace UITextureTest
 {
 namespace
