@@ -13,6 +13,7 @@
 #include "tools/shardlib/ServerCiphers.h"
 #include "tools/shardlib/SpeechMessageBuilders.h"
 #include "tools/shardlib/WorldMessages.h"
+#include "tools/shardlib/WorldStateMessageBuilders.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -197,6 +198,8 @@ struct TestShard::GameSession final : Session, GameLink
     // The waypoints step's removal: when it is due and whether it went.
     std::chrono::steady_clock::time_point waypointRemovalDue;
     bool waypointRemoved = false;
+    std::chrono::steady_clock::time_point weatherEndDue;
+    bool weatherEnded = false;
 };
 
 TestShard::TestShard(ShardConfig config) : m_config(std::move(config)) {}
@@ -327,6 +330,7 @@ void TestShard::Poll(int timeoutMs)
     }
     SendChatter();
     SendWaypointRemoval();
+    SendWeatherEnd();
     std::vector<pollfd> fds;
     for (const int fd : m_loginListeners)
     {
@@ -601,6 +605,9 @@ void TestShard::HandleGame(GameSession& session, const std::vector<uint8_t>& mes
         session.waypointRemoved = false;
         session.waypointRemovalDue =
             std::chrono::steady_clock::now() + std::chrono::seconds(m_config.waypointRemovalSeconds);
+        session.weatherEnded = false;
+        session.weatherEndDue =
+            std::chrono::steady_clock::now() + std::chrono::seconds(m_config.weatherEndSeconds);
         session.Send(BuildLoginConfirmMessage(m_config));
         session.Send(BuildWorldArtModeMessage(1));
         ResetPlayerState();
@@ -809,6 +816,24 @@ void TestShard::SendWaypointRemoval()
             continue;
         game->Send(BuildScriptedWaypointRemoval());
         game->waypointRemoved = true;
+    }
+}
+
+void TestShard::SendWeatherEnd()
+{
+    if (!m_config.scriptedWorld || m_config.weatherEndSeconds == 0)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    for (const auto& session : m_sessions)
+    {
+        auto* game = dynamic_cast<GameSession*>(session.get());
+        if (game == nullptr || !game->inWorld || game->weatherEnded || now < game->weatherEndDue)
+            continue;
+        // A stepped world ends it once it began.
+        if (m_config.scriptedWorldStepped && m_nextScriptStep < BuildScriptedWorld(m_config).size())
+            continue;
+        game->Send(BuildWeatherMessage(-1, 0, 0));
+        game->weatherEnded = true;
     }
 }
 
@@ -1163,6 +1188,10 @@ bool SetShardConfigValue(ShardConfig& config, const std::string& key, const std:
     else if (key == "weather" && (value == "-1" || ParseNumber(value, 3, number)))
     {
         config.weather = value == "-1" ? -1 : static_cast<int32_t>(number);
+    }
+    else if (key == "weather-end" && ParseNumber(value, 3600, number))
+    {
+        config.weatherEndSeconds = static_cast<uint32_t>(number);
     }
     else if (key == "flood" && ParseNumber(value, kMaxFloodItems, number))
     {

@@ -139,6 +139,8 @@ struct ShardConfig
     // The weather the weather step leaves falling: 0, 1 or 3 rain, 2 snow; -1 none (the step
     // then ends the weather).
     int32_t weather = 0;
+    // This many seconds after the world is sent, the weather is ended (0x65 kind -1); 0 never.
+    uint32_t weatherEndSeconds = 0;
     // Ends the scripted world with a flood of this many ground items (0x1A), each with a fresh
     // serial from scripted_world::kFloodFirst, laid on the cells around the player; 0 for none.
     uint32_t floodItems = 0;
@@ -277,6 +279,8 @@ private:
     void SendChatter();
     // The waypoints step's removal to the sessions in the world whose time has come.
     void SendWaypointRemoval();
+    // The weather's end to the sessions in the world whose time has come.
+    void SendWeatherEnd();
 
     ShardConfig m_config;
     std::vector<int> m_loginListeners;

@@ -1,5 +1,5 @@
 // The test shard's weather step: the kind --weather picks is left falling, -1 ends the weather,
-// other values are refused; and the effects step's earthquake request.
+// other values are refused; --weather-end's delay; and the effects step's earthquake request.
 #include "tools/shardlib/ScriptedWorld.h"
 #include "tools/shardlib/ScriptedWorldState.h"
 #include "tools/shardlib/TestShard.h"
@@ -48,6 +48,25 @@ TEST(ScriptedWeatherTest, TheWeatherStepLeavesThePickedKindFalling)
         EXPECT_EQ(weather->messages[0], expected) << c.value;
     }
     EXPECT_EQ(ShardConfig().weather, 0);
+}
+
+TEST(ScriptedWeatherTest, TheWeatherEndsAfterTheSecondsPicked)
+{
+    const struct
+    {
+        const char* value;
+        bool accepted;
+        uint32_t seconds;
+    } cases[] = {{"0", true, 0}, {"5", true, 5}, {"3600", true, 3600}, {"3601", false, 0}, {"-1", false, 0}};
+    for (const auto& c : cases)
+    {
+        ShardConfig config;
+        const char* arguments[] = {"testshard", "--weather-end", c.value};
+        std::string error;
+        EXPECT_EQ(ParseShardArguments(3, arguments, config, error), c.accepted) << c.value;
+        EXPECT_EQ(config.weatherEndSeconds, c.seconds) << c.value;
+    }
+    EXPECT_EQ(ShardConfig().weatherEndSeconds, 0u);
 }
 
 TEST(ScriptedWeatherTest, TheEffectsStepEndsWithAShortEarthquakeAtThePlayer)
