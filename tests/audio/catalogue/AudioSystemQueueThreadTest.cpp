@@ -63,10 +63,10 @@ TEST(AudioSystemQueueThreadTest, BackToBackMembersFollowEndsRenderedOnAnotherThr
     // that every member is seen playing.
     std::atomic<bool> stop{false};
     std::atomic<int> allowed{0};
+    std::atomic<int> rendered{0};
     std::thread mixer(
         [&]
         {
-            int rendered = 0;
             while (!stop)
             {
                 if (rendered < allowed)
@@ -84,6 +84,10 @@ TEST(AudioSystemQueueThreadTest, BackToBackMembersFollowEndsRenderedOnAnotherThr
     for (int tick = 0; tick < 20000 && completion.calls == 0; ++tick)
     {
         ++allowed;
+        // The block is rendered before the tick, however loaded the machine: the ticks never
+        // run ahead of the sound they step.
+        while (rendered < allowed)
+            std::this_thread::yield();
         sound.Tick(1);
         catalogue.Service();
         int32_t playing = 0;
