@@ -80,7 +80,8 @@ TEST(ScriptedWeatherTest, TheEffectsStepEndsWithAShortEarthquakeAtThePlayer)
     EXPECT_EQ(earthquake.effectNumber, scripted_world::kEarthquakeEffect);
     EXPECT_EQ(earthquake.sourceX, config.playerX);
     EXPECT_EQ(earthquake.sourceY, config.playerY);
-    const ScriptedWorldStep* step = FindStep(BuildScriptedWorld(config), "effects");
+    const std::vector<ScriptedWorldStep> steps = BuildScriptedWorld(config);
+    const ScriptedWorldStep* step = FindStep(steps, "effects");
     ASSERT_NE(step, nullptr);
     // One message for each request, the earthquake's among them.
     EXPECT_EQ(step->messages.size(), effects.size());
