@@ -138,10 +138,11 @@ TEST_F(DefaultInterfaceTest, AChartFromTheShardOpensItsWindowAndAClickWhilePlott
               (std::vector<MapCommand>{{chart, 6, 0, 0, 0}, {chart, 1, 0, x, y}, {chart, 6, 0, 0, 0}}));
     ASSERT_TRUE(read);
     // The window's background is nearly opaque: what lies behind it (the world, whose scripted
-    // mobile moves on the clock, and the menu bar) shows through by up to 3 levels, and a loaded
-    // machine reads the frame at another moment of that movement.
+    // mobile moves on the clock, and the menu bar) shows through by a few levels, and a loaded
+    // machine or a sanitizer build reads the frame at another moment of that movement (up to 5
+    // levels seen); text, layout and colours change far more than 8.
     qm::test::GoldenOptions behind;
-    behind.tolerance = 3;
+    behind.tolerance = 8;
     EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/app/interface/golden"), "sea_chart",
                                         CropTo(frame, shown), behind));
     EXPECT_EQ(UiLogErrors(), std::vector<std::string>{});
