@@ -3,6 +3,7 @@
 // and the queue's completion runs once.
 #include "audio/catalogue/AudioSystem.h"
 #include "audio/catalogue/CatalogueCells.h"
+#include "audio/system/Sound.h"
 #include "tests/audio/system/SoundTestFiles.h"
 #include "tests/support/audio/SoundSystemHarness.h"
 
