@@ -14,18 +14,15 @@ class AppHotbarNeighbours final : public qm_hotbar::IHotbarNeighbours
 public:
     std::u16string GetBindingText(const qm_hotbar::HotbarKeyBinding& binding) override
     {
-        return input::KeyBindingToText(CopyKeyBinding<KeyBinding>(binding));
+        return KeyBindingTextOf(binding);
     }
     std::u16string GetBindingShortText(const qm_hotbar::HotbarKeyBinding& binding) override
     {
         return input::KeyBindingToShortText(CopyKeyBinding<KeyBinding>(binding));
     }
-    // A text naming no valid mouse button parses to a binding without keys, which matches no press.
     qm_hotbar::HotbarKeyBinding ParseBindingText(std::string_view text) override
     {
-        KeyBinding parsed;
-        input::ParseKeyBindingText(text, parsed);
-        return CopyKeyBinding<qm_hotbar::HotbarKeyBinding>(parsed);
+        return ParseKeyBindingTextAs<qm_hotbar::HotbarKeyBinding>(text);
     }
     bool IsActionRequestPending() override
     {

@@ -104,13 +104,11 @@ class AppMacroKeyNames final : public qm_actions::IMacroKeyBindingText
 public:
     std::u16string BindingToText(const qm_actions::MacroKeyBinding& binding) override
     {
-        return input::KeyBindingToText(CopyKeyBinding<KeyBinding>(binding));
+        return KeyBindingTextOf(binding);
     }
     qm_actions::MacroKeyBinding TextToBinding(std::string_view text) override
     {
-        KeyBinding settings;
-        input::ParseKeyBindingText(text, settings);
-        return CopyKeyBinding<qm_actions::MacroKeyBinding>(settings);
+        return ParseKeyBindingTextAs<qm_actions::MacroKeyBinding>(text);
     }
 };
 static_assert(KeyBinding::kMaxKeys == qm_actions::MacroKeyBinding::kMaxKeys);
