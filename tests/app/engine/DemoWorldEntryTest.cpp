@@ -204,9 +204,37 @@ TEST_F(DemoWorldEntryTest, AfterEnteringTheWorldMostOfTheFrameIsTheWorld)
     };
     qm::test::Image frame;
     NiColorA clear;
+    size_t world = 0;
+    size_t missing = 0;
+    // Counts the pixels of the frame read that differ from the clear colour and that show the
+    // missing texture's magenta.
+    const auto countPixels = [&]
+    {
+        const auto channel = [](float value) { return static_cast<int32_t>(value * 255.0f + 0.5f); };
+        const int32_t clearRgb[3] = {channel(clear.r), channel(clear.g), channel(clear.b)};
+        world = 0;
+        missing = 0;
+        for (uint32_t y = 0; y < frame.height; ++y)
+        {
+            for (uint32_t x = 0; x < frame.width; ++x)
+            {
+                const uint8_t* const pixel = frame.At(x, y);
+                bool differs = false;
+                for (int c = 0; c < 3; ++c)
+                    differs = differs || std::abs(pixel[c] - clearRgb[c]) > 2;
+                world += differs ? 1 : 0;
+                missing += pixel[0] > 160 && pixel[2] > 160 && pixel[1] < 80 ? 1 : 0;
+            }
+        }
+    };
     // Passes in a row with the layers filled: the frame read was drawn with them, not filled
     // during its own pass after the world was drawn.
     int filledPasses = 0;
+    bool layersFilled = false;
+    // Terrain cells are built by job threads, nearest first: on a loaded machine the first
+    // frames with the layers filled may show only the cells around the player. The frame is
+    // read on every pass until most of it is the world or the watcher's time runs out; the last
+    // frame read is the one judged.
     PassWatcher watcher(
         [&]
         {
@@ -220,6 +248,7 @@ TEST_F(DemoWorldEntryTest, AfterEnteringTheWorldMostOfTheFrameIsTheWorld)
             }
             if (++filledPasses < 3)
                 return false;
+            layersFilled = true;
             // The interface is drawn after the world into the same back buffer.
             auto* renderer = static_cast<NiDX9Renderer*>(NiRenderer::GetRenderer());
             plat::d3d9::Surface* back = nullptr;
@@ -231,30 +260,17 @@ TEST_F(DemoWorldEntryTest, AfterEnteringTheWorldMostOfTheFrameIsTheWorld)
             const bool read = qm::test::ReadSurface(back, frame);
             back->Release();
             renderer->GetBackgroundColor(clear);
-            return read;
+            if (!read)
+                return false;
+            countPixels();
+            return world * 2 > static_cast<size_t>(frame.width) * frame.height;
         });
     ServiceSlot<IUiRenderHost>::Install(&watcher);
     EXPECT_EQ(app.Run(), 1);
     ServiceSlot<IUiRenderHost>::Install(nullptr);
 
-    ASSERT_TRUE(watcher.reached) << "the world's layers were filled while the client ran";
+    ASSERT_TRUE(layersFilled) << "the world's layers were filled while the client ran";
     ASSERT_GT(frame.width * frame.height, 0u);
-    const auto channel = [](float value) { return static_cast<int32_t>(value * 255.0f + 0.5f); };
-    const int32_t clearRgb[3] = {channel(clear.r), channel(clear.g), channel(clear.b)};
-    size_t world = 0;
-    size_t missing = 0;
-    for (uint32_t y = 0; y < frame.height; ++y)
-    {
-        for (uint32_t x = 0; x < frame.width; ++x)
-        {
-            const uint8_t* const pixel = frame.At(x, y);
-            bool differs = false;
-            for (int c = 0; c < 3; ++c)
-                differs = differs || std::abs(pixel[c] - clearRgb[c]) > 2;
-            world += differs ? 1 : 0;
-            missing += pixel[0] > 160 && pixel[2] > 160 && pixel[1] < 80 ? 1 : 0;
-        }
-    }
     const size_t pixels = static_cast<size_t>(frame.width) * frame.height;
     EXPECT_GT(world * 2, pixels) << world << " of " << pixels << " pixels differ from the clear colour";
     EXPECT_LT(missing * 100, pixels) << missing << " of " << pixels << " pixels show the missing texture";
