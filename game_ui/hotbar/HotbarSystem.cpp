@@ -14,10 +14,13 @@
 #include "script/LuaScriptHost.h"
 #include "script/ScriptVarSetters.h"
 #include "ui/core/CorvelInterface.h"
+#include "world/objects/IQMObject.h"
+#include "world/objects/ObjectServices.h"
 
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -145,6 +148,11 @@ std::vector<uint8_t> ReadPayload(QMNetMessageReceive& message, uint32_t size)
     return payload;
 }
 
+bool IsBandageType(uint32_t type)
+{
+    return std::find(std::begin(kBandageTypes), std::end(kBandageTypes), type) != std::end(kBandageTypes);
+}
+
 uint32_t BigEndian(const std::vector<uint8_t>& payload, size_t offset, size_t width)
 {
     uint32_t value = 0;
@@ -253,8 +261,7 @@ void HotbarSystem::OnBandageDelay(std::shared_ptr<QMNetMessageReceive> message)
     const uint32_t kind = BigEndian(payload, 0, 2);
     const uint32_t type = BigEndian(payload, 2, 4);
     const uint32_t time = BigEndian(payload, 6, 4);
-    if (kind != 1 ||
-        std::find(std::begin(kBandageTypes), std::end(kBandageTypes), type) == std::end(kBandageTypes))
+    if (kind != 1 || !IsBandageType(type))
         return;
     SetNumberVariable("SystemData.Hotbar.BandageDelay.time", time);
     GetHotbarNeighbours().QueueEvent(kEventObjectDelayTime);
@@ -310,6 +317,29 @@ bool HotbarSystem::ExecuteItem(uint32_t hotbarId, uint32_t slot)
         return false;
     registry->SetActiveAction(std::move(action));
     return true;
+}
+
+bool HotbarSystem::IsBandageItem(uint32_t hotbarId, uint32_t slot) const
+{
+    const qm_actions::UserActionPtr& action = GetItem(hotbarId, slot);
+    if (action == nullptr)
+        return false;
+    switch (action->GetType())
+    {
+    case qm_actions::kTypeBandageSelf:
+    case qm_actions::kTypeBandageSelectedTarget:
+        return true;
+    case qm_actions::kTypeUseObjectType:
+        // The kind's id packs the graphic above the hue.
+        return IsBandageType(action->GetId() >> 16);
+    case qm_actions::kTypeUseItem:
+    {
+        const std::shared_ptr<IQMObject> item = FindWorldObject(action->GetId());
+        return item != nullptr && IsBandageType(item->GetType());
+    }
+    default:
+        return false;
+    }
 }
 
 void HotbarSystem::SetBinding(const HotbarKeyBinding& binding, uint32_t hotbarId, uint32_t slot)
