@@ -62,27 +62,15 @@ bool MakePath(const std::string& dottedName, LuaVariablePath& path)
     return host != nullptr && host->MakeVariablePath(0, path, dottedName.c_str());
 }
 
-void SetWideVariable(const std::string& dottedName, const std::u16string& text)
-{
-    LuaVariablePath path;
-    if (MakePath(dottedName, path))
-        ScriptVarSetWString(path, text.c_str());
-}
-
-void SetNumberVariable(const std::string& dottedName, uint32_t value)
-{
-    LuaVariablePath path;
-    if (MakePath(dottedName, path))
-        ScriptVarSetUInt(path, value);
-}
-
 void SetBindingTexts(uint32_t hotbarId, uint32_t slot, const std::u16string& text,
                      const std::u16string& shortText)
 {
-    const std::string base = HotbarVariable(hotbarId);
+    LuaVariablePath path;
+    if (!MakePath(HotbarVariable(hotbarId), path))
+        return;
     const std::string index = "[" + std::to_string(slot) + "]";
-    SetWideVariable(base + ".Bindings" + index, text);
-    SetWideVariable(base + ".BindingDisplayStrings" + index, shortText);
+    SetLuaMemberWString(path, ("Bindings" + index).c_str(), text.c_str());
+    SetLuaMemberWString(path, ("BindingDisplayStrings" + index).c_str(), shortText.c_str());
 }
 
 void ClearBindingTexts(uint32_t hotbarId)
@@ -213,10 +201,14 @@ void HotbarSystem::RegisterHandlers()
                                                                         {"TARGETTYPE_OBJECT_ID", 4},
                                                                         {"TARGETTYPE_CURRENT", 1},
                                                                         {"TARGETTYPE_NONE", 0}};
-    for (const auto& [name, value] : kTargetTypes)
-        SetNumberVariable(std::string("SystemData.Hotbar.TargetType.") + name, value);
-    for (const char* name : {"ActiveHotbar", "ActiveSlot", "SetPage"})
-        SetNumberVariable(std::string("SystemData.Hotbar.") + name, 0);
+    LuaVariablePath path;
+    if (MakePath("SystemData.Hotbar", path))
+    {
+        for (const auto& [name, value] : kTargetTypes)
+            SetLuaMemberUInt(path, (std::string("TargetType.") + name).c_str(), value);
+        for (const char* name : {"ActiveHotbar", "ActiveSlot", "SetPage"})
+            SetLuaMemberZero(path, name);
+    }
     CreateHotbar(1);
     if (LuaScriptHost* host = GetScriptVarHost())
         RegisterHotbarLuaFunctions(*host);
@@ -246,10 +238,14 @@ void HotbarSystem::OnHighlightSpellIcon(std::shared_ptr<QMNetMessageReceive> mes
     const std::vector<uint8_t> payload = ReadPayload(*message, 3);
     const uint32_t spellId = BigEndian(payload, 0, 2);
     const uint8_t flag = payload[2];
-    const std::string base = flag != 0 ? "SystemData.HotbarSystem.HighlightSpellIconInput"
-                                       : "SystemData.HotbarSystem.UnhighlightSpellIconInput";
-    SetNumberVariable(base + ".highlightSpellID", spellId);
-    SetNumberVariable(base + ".highlightSpellEnabled", flag);
+    LuaVariablePath path;
+    if (MakePath(flag != 0 ? "SystemData.HotbarSystem.HighlightSpellIconInput"
+                           : "SystemData.HotbarSystem.UnhighlightSpellIconInput",
+                 path))
+    {
+        SetLuaMemberUInt(path, "highlightSpellID", spellId);
+        SetLuaMemberUInt(path, "highlightSpellEnabled", flag);
+    }
     GetHotbarNeighbours().QueueEvent(flag != 0 ? kEventHighlightSpellIcon : kEventUnhighlightSpellIcon);
 }
 
@@ -263,7 +259,9 @@ void HotbarSystem::OnBandageDelay(std::shared_ptr<QMNetMessageReceive> message)
     const uint32_t time = BigEndian(payload, 6, 4);
     if (kind != 1 || !IsBandageType(type))
         return;
-    SetNumberVariable("SystemData.Hotbar.BandageDelay.time", time);
+    LuaVariablePath path;
+    if (MakePath("SystemData.Hotbar.BandageDelay", path))
+        SetLuaMemberUInt(path, "time", time);
     GetHotbarNeighbours().QueueEvent(kEventObjectDelayTime);
 }
 
@@ -405,8 +403,8 @@ void HotbarSystem::PublishHotbarIds()
     for (const auto& entry : m_hotbars)
         ids.push_back(entry.first);
     LuaVariablePath path;
-    if (MakePath("SystemData.Hotbar.HotbarIds", path))
-        ScriptVarSetNumberTable(path, ids);
+    if (MakePath("SystemData.Hotbar", path))
+        SetLuaMemberNumberTable(path, "HotbarIds", ids);
 }
 
 void HotbarSystem::LoadBindings(const TiXmlElement& keybindings, uint32_t hotbarId)

@@ -366,4 +366,24 @@ TEST_F(HotbarSystemTest, BandageDelayOnlyForKindOneAndBandages)
         EXPECT_EQ(neighbours.events, acted ? std::vector<uint32_t>{0x30015} : std::vector<uint32_t>{});
     }
 }
+// What the hotbar window reads: plain Lua values under SystemData, as the setters publish them.
+TEST_F(HotbarSystemTest, TheScriptsReadTheHotbarsUnderSystemData)
+{
+    StartWithoutSettings();
+    hotbars->OnHighlightSpellIcon(HotbarCommand(0x25, {0x00, 0x02, 0x01}));
+    hotbars->OnBandageDelay(HotbarCommand(0x31, {0, 1, 0, 0, 0x0E, 0x21, 0, 0, 0, 12}));
+    const std::pair<const char*, const char*> reads[] = {
+        {"SystemData.Hotbar.TargetType.TARGETTYPE_SELF", "3"},
+        {"SystemData.Hotbar.HotbarIds[1]", "1"},
+        {"#SystemData.Hotbar.HotbarIds", "1"},
+        {"type(SystemData.Hotbar[1].Locked)", "boolean"},
+        {"wstring.len(SystemData.Hotbar[1].BindingDisplayStrings[12])", "3"},
+        {"SystemData.HotbarSystem.HighlightSpellIconInput.highlightSpellID", "2"},
+        {"SystemData.HotbarSystem.HighlightSpellIconInput.highlightSpellEnabled", "1"},
+        {"SystemData.Hotbar.BandageDelay.time", "12"},
+    };
+    for (const auto& [expression, value] : reads)
+        EXPECT_EQ(Run(std::string("error(tostring(") + expression + "), 0)"), value) << expression;
+}
+
 } // namespace
