@@ -7,6 +7,7 @@
 #include "net/core/QMNetMessage.h"
 #include "tests/game_ui/hotbar/HotbarFixture.h"
 #include "tests/support/net/NetTestHelpers.h"
+#include "tools/shardlib/HotbarMessageBuilders.h"
 
 #include <tinyxml.h>
 
@@ -386,4 +387,18 @@ TEST_F(HotbarSystemTest, TheScriptsReadTheHotbarsUnderSystemData)
         EXPECT_EQ(Run(std::string("error(tostring(") + expression + "), 0)"), value) << expression;
 }
 
+// The test shard's notices, as framed on the wire, read by the handlers of their sub-commands.
+TEST_F(HotbarSystemTest, TheShardsNoticesReachTheScripts)
+{
+    hotbars->RegisterHandlers();
+    const auto received = [](const MessageBytes& message)
+    { return std::make_shared<QMNetMessageReceive>(MakeBuffer(message), 5, message[0]); };
+    hotbars->OnHighlightSpellIcon(received(BuildHighlightSpellIconMessage(1, 1)));
+    hotbars->OnBandageDelay(received(BuildBandageDelayMessage(1, kShardBandageGraphic, 10)));
+    hotbars->OnHighlightSpellIcon(received(BuildHighlightSpellIconMessage(1, 0)));
+    EXPECT_EQ(Number("SystemData.HotbarSystem.HighlightSpellIconInput.highlightSpellID"), "1");
+    EXPECT_EQ(Number("SystemData.HotbarSystem.UnhighlightSpellIconInput.highlightSpellID"), "1");
+    EXPECT_EQ(Number("SystemData.Hotbar.BandageDelay.time"), "10");
+    EXPECT_EQ(neighbours.events, (std::vector<uint32_t>{0x10037, 0x30015, 0x10038}));
+}
 } // namespace
