@@ -1,0 +1,122 @@
+// Macros end to end in the default interface: a macro the character's settings file holds runs
+// from the hotbar slot that refers to it, step by step and through its delay, the cancel key stops
+// it in its delay, and the file keeps the macro and the slot after the client ends.
+#include "DefaultInterfaceFixture.h"
+
+#include "app/settings/CharacterSettingsFile.h"
+
+namespace defaultui
+{
+namespace
+{
+constexpr uint8_t kKeyCancel = 1; // Escape
+constexpr uint8_t kKeyF3 = 61;
+
+// Macro "Greet" says "one", waits 1.5 s and says "two"; hotbar 1 slot 3 refers to it on F3.
+constexpr const char* kGreetSettings =
+    "<?xml version=\"1.0\" ?>\n"
+    "<CharacterSettings><Version Value=\"1.3\" /><Interface>"
+    "<Hotbars><Hotbar id=\"1\" locked=\"false\"><HotbarItems>"
+    "<HotbarItem itemIndex=\"3\"><UserAction type=\"MacroReference\" id=\"1\" iconId=\"0\"/></HotbarItem>"
+    "</HotbarItems><Keybindings><Keybinding slot=\"3\" key=\"F3\"/></Keybindings></Hotbar></Hotbars>"
+    "<Macros><UserAction type=\"Macro\" id=\"1\" iconId=\"632\" name=\"Greet\" repeatEnabled=\"false\" "
+    "repeatCount=\"1\" binding=\"\">"
+    "<UserAction type=\"Say\" id=\"0\" iconId=\"632\" text=\"one\"/>"
+    "<UserAction type=\"Delay\" id=\"0\" iconId=\"623\" delay=\"1.50\"/>"
+    "<UserAction type=\"Say\" id=\"0\" iconId=\"632\" text=\"two\"/>"
+    "</UserAction></Macros>"
+    "</Interface></CharacterSettings>";
+
+// The texts of the plain speech requests (0xAD) the shard received, in order.
+std::vector<std::u16string> SaidTexts(const TestShard& shard)
+{
+    std::vector<std::u16string> texts;
+    for (const ShardRecord& record : shard.GetTranscript())
+    {
+        const std::vector<uint8_t>& bytes = record.bytes;
+        if (!record.game || bytes.size() < 14 || bytes[0] != 0xAD)
+            continue;
+        std::u16string text;
+        for (size_t at = 12; at + 1 < bytes.size(); at += 2)
+        {
+            const auto unit = static_cast<char16_t>(bytes[at] << 8 | bytes[at + 1]);
+            if (unit == 0)
+                break;
+            text.push_back(unit);
+        }
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+std::string ReadSettingsText(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), {});
+}
+
+TEST_F(DefaultInterfaceTest, AMacroOnAHotbarSlotSpeaksThroughItsDelayAndTheCancelKeyStopsIt)
+{
+    StartShard();
+    using Clock = std::chrono::steady_clock;
+    std::string settingsPath;
+    Clock::time_point firstPress;
+    Clock::time_point lastWithoutTwo;
+    Clock::time_point cancelled;
+    const auto said = [this] { return SaidTexts(*shard); };
+
+    std::vector<Step> steps = LogInSteps("tester", "secret");
+    // Before the login the character's settings file is in place, as a previous session left it.
+    steps.insert(steps.begin(), Step{"the settings folder", [] { return Showing("LoginWindowAccount"); },
+                                     [&]
+                                     {
+                                         settingsPath =
+                                             GetCharacterSettingsPath("tester", "Loopback", "Tester");
+                                         std::filesystem::create_directories(
+                                             std::filesystem::path(settingsPath).parent_path());
+                                         std::ofstream(settingsPath, std::ios::binary) << kGreetSettings;
+                                     }});
+    steps = Join(steps, EnterWorldSteps());
+    steps.push_back({"the world drawn for a moment", [] { return true; },
+                     [&]
+                     {
+                         firstPress = Clock::now();
+                         Key(kKeyF3);
+                     }});
+    steps.push_back({"one said", [&] { return said().size() == 1; }, nullptr});
+    steps.push_back({"two said after the delay",
+                     [&]
+                     {
+                         if (said().size() >= 2)
+                             return true;
+                         lastWithoutTwo = Clock::now();
+                         return false;
+                     },
+                     [] { Key(kKeyF3); }});
+    steps.push_back({"one said again", [&] { return said().size() >= 3; },
+                     [&]
+                     {
+                         cancelled = Clock::now();
+                         Key(kKeyCancel);
+                     }});
+    steps.push_back(
+        {"the delay long past", [&] { return Clock::now() - cancelled > std::chrono::seconds(3); }, nullptr});
+    EXPECT_TRUE(RunClient(steps, 60)) << "stopped before " << missing;
+
+    EXPECT_EQ(said(), (std::vector<std::u16string>{u"one", u"two", u"one"}))
+        << "the cancel key ends the macro in its delay";
+    // The frame clock counts whole milliseconds, so the frames' sum may fall short by one.
+    EXPECT_GE(lastWithoutTwo - firstPress, std::chrono::milliseconds(1499))
+        << "two came before the delay ended";
+
+    const std::string saved = ReadSettingsText(settingsPath);
+    EXPECT_NE(saved.find("name=\"Greet\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("text=\"two\""), std::string::npos) << saved;
+    const size_t slot = saved.find("<HotbarItem itemIndex=\"3\">");
+    ASSERT_NE(slot, std::string::npos) << saved;
+    EXPECT_EQ(saved.find("type=\"MacroReference\" id=\"1\"", slot), saved.find("<UserAction", slot) + 12)
+        << "the slot holds the reference: " << saved;
+    EXPECT_EQ(UiLogErrors(), std::vector<std::string>{});
+}
+} // namespace
+} // namespace defaultui
