@@ -1,9 +1,13 @@
 // Macros end to end in the default interface: a macro the character's settings file holds runs
 // from the hotbar slot that refers to it, step by step and through its delay, the cancel key stops
-// it in its delay, and the file keeps the macro and the slot after the client ends.
+// it in its delay, and the file keeps the macro and the slot after the client ends; the macros
+// window from the menu bar makes, names, fills and deletes a macro.
 #include "DefaultInterfaceFixture.h"
 
 #include "app/settings/CharacterSettingsFile.h"
+#include "game_ui/actions/MacroSystem.h"
+#include "game_ui/actions/QMUserActionMacro.h"
+#include "game_ui/actions/QMUserActionSpeech.h"
 
 namespace defaultui
 {
@@ -116,6 +120,77 @@ TEST_F(DefaultInterfaceTest, AMacroOnAHotbarSlotSpeaksThroughItsDelayAndTheCance
     ASSERT_NE(slot, std::string::npos) << saved;
     EXPECT_EQ(saved.find("type=\"MacroReference\" id=\"1\"", slot), saved.find("<UserAction", slot) + 12)
         << "the slot holds the reference: " << saved;
+    EXPECT_EQ(UiLogErrors(), std::vector<std::string>{});
+}
+// What the macro list holds at a moment of the run.
+struct MacroListView
+{
+    uint32_t count = 0;
+    std::u16string name;
+    std::vector<int32_t> stepTypes;
+    std::u16string sayText;
+};
+
+MacroListView ViewMacroList()
+{
+    MacroListView view;
+    const qm_actions::MacroSystem* macros = qm_actions::GetMacroSystem();
+    if (macros == nullptr)
+        return view;
+    view.count = macros->GetNumMacros();
+    const auto first = std::dynamic_pointer_cast<qm_actions::QMUserActionMacro>(macros->GetMacroByIndex(1));
+    if (first == nullptr)
+        return view;
+    view.name = first->GetName();
+    for (uint32_t step = 1; step <= first->GetNumActions(); ++step)
+    {
+        const qm_actions::UserActionPtr action = first->GetSubAction(step);
+        view.stepTypes.push_back(action->GetType());
+        if (const auto* say = dynamic_cast<const qm_actions::QMUserActionSpeech*>(action.get()))
+            view.sayText = say->GetText();
+    }
+    return view;
+}
+
+TEST_F(DefaultInterfaceTest, TheMacrosWindowMakesNamesFillsAndDeletesAMacro)
+{
+    StartShard();
+    MacroListView filled;
+    MacroListView deleted;
+    std::vector<Step> steps = Join(LogInSteps("tester", "secret"), EnterWorldSteps());
+    steps.push_back(
+        {"the menu bar", [] { return Showing("MenuBarMacros"); }, [] { Click("MenuBarMacros"); }});
+    steps.push_back(
+        {"the macros window", [] { return Showing("MacrosWindowNew"); }, [] { Click("MacrosWindowNew"); }});
+    steps.push_back({"the new macro in the list", [] { return Showing("MacrosWindowRow1"); },
+                     [] { Click("MacrosWindowName"); }});
+    steps.push_back({"the name box focused",
+                     [] { return Ui()->GetFocusWindow() == Find("MacrosWindowName"); },
+                     [] { Type("Hail"); }});
+    steps.push_back({"the list shows the name", [] { return LabelText("MacrosWindowRow1Name") == u"Hail"; },
+                     [] { Click("MacrosWindowAddSay"); }});
+    steps.push_back({"the steps show the Say step",
+                     []
+                     { return Showing("MacrosWindowStep1") && LabelText("MacrosWindowStep1Name") == u"Say"; },
+                     [] { Click("MacrosWindowStep1Value"); }});
+    steps.push_back({"the step's text box focused",
+                     [] { return Ui()->GetFocusWindow() == Find("MacrosWindowStep1Value"); },
+                     [] { Type("well met"); }});
+    steps.push_back({"the text typed", [] { return ViewMacroList().sayText == u"well met"; },
+                     [&]
+                     {
+                         filled = ViewMacroList();
+                         Click("MacrosWindowDelete");
+                     }});
+    steps.push_back(
+        {"the list empty", [] { return !Showing("MacrosWindowRow1"); }, [&] { deleted = ViewMacroList(); }});
+    EXPECT_TRUE(RunClient(steps)) << "stopped before " << missing;
+
+    EXPECT_EQ(filled.count, 1u);
+    EXPECT_EQ(filled.name, u"Hail");
+    EXPECT_EQ(filled.stepTypes, std::vector<int32_t>{52});
+    EXPECT_EQ(deleted.count, 0u);
+    EXPECT_FALSE(Showing("MacrosWindowStep1")) << "no macro, no steps";
     EXPECT_EQ(UiLogErrors(), std::vector<std::string>{});
 }
 } // namespace
