@@ -266,6 +266,22 @@ protected:
         }
     }
 
+    // One button goes down or up where the pointer is.
+    static void MouseButton(bool down, uint8_t button)
+    {
+        int x = 0;
+        int y = 0;
+        SDL_GetMouseState(&x, &y);
+        SDL_Event event{};
+        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.windowID = GetMainWindow();
+        event.button.button = button;
+        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.button.x = x;
+        event.button.y = y;
+        Push(event);
+    }
+
     // The pointer moves to (x, y) of the window: the mouse reports the move from where the
     // interface last saw it.
     static void MoveMouse(int x, int y)
@@ -334,6 +350,21 @@ protected:
                     errors.push_back(line);
             }
         }
+        return errors;
+    }
+
+    // The default interface has no picture that follows a drag yet (it comes with the hotbar,
+    // where drags land), so the drag slot reports its missing template once per drag; the other
+    // errors.
+    std::vector<std::string> UiLogErrorsBesideTheDragPicture() const
+    {
+        std::vector<std::string> errors = UiLogErrors();
+        std::erase_if(errors,
+                      [](const std::string& line)
+                      {
+                          return line.find("Unable to create window: DragWindow, from template "
+                                           "DragWindowTemplate") != std::string::npos;
+                      });
         return errors;
     }
 

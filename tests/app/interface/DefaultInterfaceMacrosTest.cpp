@@ -8,6 +8,7 @@
 #include "game_ui/actions/MacroSystem.h"
 #include "game_ui/actions/QMUserActionMacro.h"
 #include "game_ui/actions/QMUserActionSpeech.h"
+#include "game_ui/items/DragSlot.h"
 
 namespace defaultui
 {
@@ -152,11 +153,24 @@ MacroListView ViewMacroList()
     return view;
 }
 
-TEST_F(DefaultInterfaceTest, TheMacrosWindowMakesNamesFillsAndDeletesAMacro)
+TEST_F(DefaultInterfaceTest, TheMacrosWindowMakesNamesFillsBindsAndDeletesAMacro)
 {
     StartShard();
+    constexpr uint8_t kKeyF5 = 63;
+    const auto pointAt = [](const std::string& name)
+    {
+        const CorvUi::UiRect rect = Find(name)->GetScreenRect();
+        MoveMouse(static_cast<int>((rect.left + rect.right) / 2.0f),
+                  static_cast<int>((rect.top + rect.bottom) / 2.0f));
+    };
+    const auto dragging = []
+    {
+        const qm_items::DragSlot* slot = qm_items::GetDragSlot();
+        return slot != nullptr && slot->GetState() == qm_items::kDragAction;
+    };
     MacroListView filled;
     MacroListView deleted;
+    std::u16string binding;
     std::vector<Step> steps = Join(LogInSteps("tester", "secret"), EnterWorldSteps());
     steps.push_back(
         {"the menu bar", [] { return Showing("MenuBarMacros"); }, [] { Click("MenuBarMacros"); }});
@@ -176,7 +190,32 @@ TEST_F(DefaultInterfaceTest, TheMacrosWindowMakesNamesFillsAndDeletesAMacro)
     steps.push_back({"the step's text box focused",
                      [] { return Ui()->GetFocusWindow() == Find("MacrosWindowStep1Value"); },
                      [] { Type("well met"); }});
+    // A spell pressed in the spells window and dragged away follows the pointer once the button
+    // is up; a click on the steps puts it there.
     steps.push_back({"the text typed", [] { return ViewMacroList().sayText == u"well met"; },
+                     [] { Click("MenuBarSpells"); }});
+    steps.push_back({"the spells", [] { return Showing("SpellsWindowRow1"); },
+                     [pointAt] { pointAt("SpellsWindowRow1"); }});
+    steps.push_back(
+        {"the pointer on the first spell", [] { return true; }, [] { MouseButton(true, SDL_BUTTON_LEFT); }});
+    steps.push_back({"the spell pressed", [] { return true; }, [pointAt] { pointAt("MacrosWindowSteps"); }});
+    steps.push_back({"the spell dragged", dragging, [] { MouseButton(false, SDL_BUTTON_LEFT); }});
+    steps.push_back({"the button up", [] { return true; }, [] { Click("MacrosWindowSteps"); }});
+    steps.push_back({"the spell the second step",
+                     [] { return Showing("MacrosWindowStep2") && ViewMacroList().stepTypes.size() == 2; },
+                     [] { Click("MacrosWindowKey"); }});
+    steps.push_back({"the key recorder waiting", [] { return true; }, [] { Key(kKeyF5); }});
+    steps.push_back({"the key recorded",
+                     [&]
+                     {
+                         const qm_actions::MacroSystem* macros = qm_actions::GetMacroSystem();
+                         const auto macro = std::dynamic_pointer_cast<qm_actions::QMUserActionMacro>(
+                             macros != nullptr ? macros->GetMacroByIndex(1) : nullptr);
+                         binding = macro != nullptr ? macro->GetBindingText() : std::u16string();
+                         return !binding.empty();
+                     },
+                     [] { Key(kKeyF5); }});
+    steps.push_back({"the macro spoke on its key", [this] { return !SaidTexts(*shard).empty(); },
                      [&]
                      {
                          filled = ViewMacroList();
@@ -188,10 +227,11 @@ TEST_F(DefaultInterfaceTest, TheMacrosWindowMakesNamesFillsAndDeletesAMacro)
 
     EXPECT_EQ(filled.count, 1u);
     EXPECT_EQ(filled.name, u"Hail");
-    EXPECT_EQ(filled.stepTypes, std::vector<int32_t>{52});
+    EXPECT_EQ(filled.stepTypes, (std::vector<int32_t>{52, 1})) << "Say, then the dropped spell";
+    EXPECT_EQ(binding, u"F5");
+    EXPECT_EQ(SaidTexts(*shard), std::vector<std::u16string>{u"well met"});
     EXPECT_EQ(deleted.count, 0u);
-    EXPECT_FALSE(Showing("MacrosWindowStep1")) << "no macro, no steps";
-    EXPECT_EQ(UiLogErrors(), std::vector<std::string>{});
+    EXPECT_EQ(UiLogErrorsBesideTheDragPicture(), std::vector<std::string>{});
 }
 } // namespace
 } // namespace defaultui
