@@ -197,9 +197,17 @@ function MacrosWindow.OnDelete()
     end
 end
 
+-- The macro a box's change applies to: none while the window fills its boxes.
+function MacrosWindow.EditedMacro()
+    if MacrosWindow.Filling or MacrosWindow.Selected == 0 then
+        return nil
+    end
+    return MacrosWindow.Selected
+end
+
 function MacrosWindow.OnNameChanged()
-    local selected = MacrosWindow.Selected
-    if MacrosWindow.Filling or selected == 0 then
+    local selected = MacrosWindow.EditedMacro()
+    if selected == nil then
         return
     end
     local name = TextEditBoxGetText("MacrosWindowName")
@@ -219,8 +227,8 @@ function MacrosWindow.OnRepeat()
 end
 
 function MacrosWindow.OnRepeatCount()
-    local selected = MacrosWindow.Selected
-    if MacrosWindow.Filling or selected == 0 then
+    local selected = MacrosWindow.EditedMacro()
+    if selected == nil then
         return
     end
     local count = tonumber(Skin.EditText("MacrosWindowRepeatCount"))
@@ -300,8 +308,8 @@ function MacrosWindow.TakeFirstStepsIcon(selected)
 end
 
 function MacrosWindow.OnStepValue()
-    local selected = MacrosWindow.Selected
-    if MacrosWindow.Filling or selected == 0 then
+    local selected = MacrosWindow.EditedMacro()
+    if selected == nil then
         return
     end
     local box = SystemData.ActiveWindow.name

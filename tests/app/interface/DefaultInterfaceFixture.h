@@ -254,16 +254,7 @@ protected:
         const int y = static_cast<int>((rect.top + rect.bottom) / 2.0f);
         SDL_WarpMouseInWindow(SDL_GetWindowFromID(GetMainWindow()), x, y);
         for (const bool down : {true, false})
-        {
-            SDL_Event event{};
-            event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-            event.button.windowID = GetMainWindow();
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-            event.button.x = x;
-            event.button.y = y;
-            Push(event);
-        }
+            PushButton(down, SDL_BUTTON_LEFT, x, y);
     }
 
     // One button goes down or up where the pointer is.
@@ -272,6 +263,11 @@ protected:
         int x = 0;
         int y = 0;
         SDL_GetMouseState(&x, &y);
+        PushButton(down, button, x, y);
+    }
+
+    static void PushButton(bool down, uint8_t button, int x, int y)
+    {
         SDL_Event event{};
         event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
         event.button.windowID = GetMainWindow();

@@ -153,7 +153,7 @@ MacroListView ViewMacroList()
     return view;
 }
 
-TEST_F(DefaultInterfaceTest, TheMacrosWindowMakesNamesFillsBindsAndDeletesAMacro)
+TEST_F(DefaultInterfaceTest, TheMacrosWindowMakesNamesFillsBindsDragsAndDeletesAMacro)
 {
     StartShard();
     constexpr uint8_t kKeyF5 = 63;
@@ -171,6 +171,7 @@ TEST_F(DefaultInterfaceTest, TheMacrosWindowMakesNamesFillsBindsAndDeletesAMacro
     MacroListView filled;
     MacroListView deleted;
     std::u16string binding;
+    std::pair<int32_t, int32_t> reference;
     std::vector<Step> steps = Join(LogInSteps("tester", "secret"), EnterWorldSteps());
     steps.push_back(
         {"the menu bar", [] { return Showing("MenuBarMacros"); }, [] { Click("MenuBarMacros"); }});
@@ -215,7 +216,23 @@ TEST_F(DefaultInterfaceTest, TheMacrosWindowMakesNamesFillsBindsAndDeletesAMacro
                          return !binding.empty();
                      },
                      [] { Key(kKeyF5); }});
+    // Pressing the macro and moving away drags a reference to it, as the hotbar takes it.
     steps.push_back({"the macro spoke on its key", [this] { return !SaidTexts(*shard).empty(); },
+                     [pointAt] { pointAt("MacrosWindowRow1"); }});
+    steps.push_back(
+        {"the pointer on the macro", [] { return true; }, [] { MouseButton(true, SDL_BUTTON_LEFT); }});
+    steps.push_back({"the macro pressed", [] { return true; }, [pointAt] { pointAt("MacrosWindowSteps"); }});
+    steps.push_back({"the macro dragged", dragging,
+                     [&]
+                     {
+                         const qm_actions::UserActionPtr& carried =
+                             qm_items::GetDragSlot()->GetRecord().action;
+                         reference = {carried->GetType(), static_cast<int32_t>(carried->GetId())};
+                         MouseButton(false, SDL_BUTTON_LEFT);
+                         MouseButton(true, SDL_BUTTON_RIGHT);
+                         MouseButton(false, SDL_BUTTON_RIGHT);
+                     }});
+    steps.push_back({"the drag let go", [dragging] { return !dragging(); },
                      [&]
                      {
                          filled = ViewMacroList();
@@ -229,6 +246,7 @@ TEST_F(DefaultInterfaceTest, TheMacrosWindowMakesNamesFillsBindsAndDeletesAMacro
     EXPECT_EQ(filled.name, u"Hail");
     EXPECT_EQ(filled.stepTypes, (std::vector<int32_t>{52, 1})) << "Say, then the dropped spell";
     EXPECT_EQ(binding, u"F5");
+    EXPECT_EQ(reference, std::make_pair(96, 1)) << "a reference to macro 1";
     EXPECT_EQ(SaidTexts(*shard), std::vector<std::u16string>{u"well met"});
     EXPECT_EQ(deleted.count, 0u);
     EXPECT_EQ(UiLogErrorsBesideTheDragPicture(), std::vector<std::string>{});
