@@ -68,6 +68,19 @@ inline qm::test::Image CropTo(const qm::test::Image& frame, const CorvUi::UiRect
     return part;
 }
 
+// One mouse button goes down or up at (x, y) of the main window.
+inline void PushMouseButton(bool down, uint8_t button, int x, int y)
+{
+    SDL_Event event{};
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.windowID = GetMainWindow();
+    event.button.button = button;
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.x = x;
+    event.button.y = y;
+    EXPECT_EQ(SDL_PushEvent(&event), 1);
+}
+
 struct Step
 {
     std::string what;
@@ -254,7 +267,7 @@ protected:
         const int y = static_cast<int>((rect.top + rect.bottom) / 2.0f);
         SDL_WarpMouseInWindow(SDL_GetWindowFromID(GetMainWindow()), x, y);
         for (const bool down : {true, false})
-            PushButton(down, SDL_BUTTON_LEFT, x, y);
+            PushMouseButton(down, SDL_BUTTON_LEFT, x, y);
     }
 
     // One button goes down or up where the pointer is.
@@ -263,19 +276,7 @@ protected:
         int x = 0;
         int y = 0;
         SDL_GetMouseState(&x, &y);
-        PushButton(down, button, x, y);
-    }
-
-    static void PushButton(bool down, uint8_t button, int x, int y)
-    {
-        SDL_Event event{};
-        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        event.button.windowID = GetMainWindow();
-        event.button.button = button;
-        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.button.x = x;
-        event.button.y = y;
-        Push(event);
+        PushMouseButton(down, button, x, y);
     }
 
     // The pointer moves to (x, y) of the window: the mouse reports the move from where the
