@@ -6,11 +6,14 @@
 #include "files/fs/CorvInputFile.h"
 #include "files/fs/FileSystem.h"
 #include "files/fs/TextBuffer.h"
+#include "files/gamedata/GameData.h"
+#include "game_ui/actions/Abilities.h"
 #include "game_ui/actions/ActingActions.h"
 #include "game_ui/actions/EquipmentActions.h"
 #include "game_ui/actions/MacroSystem.h"
 #include "game_ui/actions/QMUserActionMacro.h"
 #include "game_ui/actions/QMUserActionSpeech.h"
+#include "game_ui/actions/TargetingWorld.h"
 #include "game_ui/actions/UserActionItems.h"
 #include "game_ui/interface/InterfaceShell.h"
 #include "net/login/LoginManager.h"
@@ -302,6 +305,22 @@ uint32_t FindLegacySpellId(std::u16string_view name)
     return 0;
 }
 
+// The icon the abilities table gives the player's weapon ability of that number (type 2) or the
+// racial ability of that number (type 3); 0 without a player or a row.
+uint32_t FindPlayerAbilityIcon(int32_t type, int32_t number)
+{
+    constexpr int32_t kWeaponAbilityType = 2;
+    const uint64_t player = GetTargetingWorld().GetPlayerId();
+    if (player == 0)
+        return 0;
+    const int32_t ability = type == kWeaponAbilityType
+                                ? FindWeaponAbilityId(number, player)
+                                : FindRacialAbilityId(player, static_cast<uint16_t>(number));
+    const AbilityRecord* record = ability > 0 ? FindAbilityRecord(static_cast<uint32_t>(ability)) : nullptr;
+    // Column 5 of the row is the ability's icon, as the scripts read it through GetAbilityData.
+    return record != nullptr && record->values[0] > 0 ? static_cast<uint32_t>(record->values[0]) : 0;
+}
+
 // The decimal number the text begins with; 0 when it begins with none.
 float ParseLegacyDelay(std::u16string_view text)
 {
@@ -448,9 +467,13 @@ void MacroSystem::ConvertLegacyMacroLine(std::u16string_view word, std::u16strin
         break;
     case LegacyParameter::kStepIdOne:
     case LegacyParameter::kStepIdTwo:
-        // The ability icons stay the step's default.
-        step->SetId(row->parameter == LegacyParameter::kStepIdOne ? 1 : 2);
+    {
+        const int32_t number = row->parameter == LegacyParameter::kStepIdOne ? 1 : 2;
+        step->SetId(static_cast<uint32_t>(number));
+        if (const uint32_t abilityIcon = FindPlayerAbilityIcon(step->GetType(), number); abilityIcon != 0)
+            step->SetIconId(abilityIcon);
         return;
+    }
     case LegacyParameter::kNone:
     case LegacyParameter::kTargetKind:
         break;

@@ -10,6 +10,7 @@ function MenuBar.Initialize()
     ButtonSetText("MenuBarQuit", Skin.W("Quit"))
     ButtonSetText("MenuBarSkills", Skin.W("Skills"))
     ButtonSetText("MenuBarSpells", Skin.W("Spells"))
+    ButtonSetText("MenuBarMacros", Skin.W("Macros"))
 end
 
 function MenuBar.OnPaperdoll()
@@ -34,6 +35,10 @@ end
 
 function MenuBar.OnSpells()
     SpellsWindow.Toggle()
+end
+
+function MenuBar.OnMacros()
+    MacrosWindow.Toggle()
 end
 
 -- The game closes both connections and returns to the login screens.

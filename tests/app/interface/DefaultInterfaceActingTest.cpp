@@ -59,21 +59,6 @@ std::string SeenUses()
     return ReadSeenUses(seen) ? seen : std::string("<no script host>");
 }
 
-void MouseButton(bool down, uint8_t button)
-{
-    int x = 0;
-    int y = 0;
-    SDL_GetMouseState(&x, &y);
-    SDL_Event event{};
-    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    event.button.windowID = GetMainWindow();
-    event.button.button = button;
-    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.button.x = x;
-    event.button.y = y;
-    SDL_PushEvent(&event);
-}
-
 // The action the drag slot carries, as "type id icon"; empty when it carries none.
 std::string DraggedAction()
 {
@@ -281,17 +266,7 @@ TEST_F(DefaultInterfaceTest, TheSkillsAndSpellsWindowsStartTheirActionsAndADoubl
                                         CropTo(frames[0], icons[0]), filtering));
     EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/app/interface/golden"), "spell_icon",
                                         CropTo(frames[1], icons[1]), filtering));
-    // The default interface has no picture that follows a drag yet (it comes with the hotbar,
-    // where drags land), so the drag slot reports its missing template once per drag.
-    std::vector<std::string> errors = UiLogErrors();
-    std::erase_if(errors,
-                  [](const std::string& line)
-                  {
-                      return line.find(
-                                 "Unable to create window: DragWindow, from template DragWindowTemplate") !=
-                             std::string::npos;
-                  });
-    EXPECT_EQ(errors, std::vector<std::string>{});
+    EXPECT_EQ(UiLogErrorsBesideTheDragPicture(), std::vector<std::string>{});
 }
 } // namespace
 } // namespace defaultui

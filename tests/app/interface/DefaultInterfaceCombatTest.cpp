@@ -96,16 +96,7 @@ void ClickFoe()
     int32_t y = 0;
     FoeOnScreen(x, y);
     for (const bool down : {true, false})
-    {
-        SDL_Event event{};
-        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        event.button.windowID = GetMainWindow();
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.button.x = x;
-        event.button.y = y;
-        SDL_PushEvent(&event);
-    }
+        PushMouseButton(down, SDL_BUTTON_LEFT, x, y);
 }
 
 std::vector<uint8_t> CancelAnswer(uint32_t cursor)

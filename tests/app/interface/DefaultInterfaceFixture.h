@@ -68,6 +68,19 @@ inline qm::test::Image CropTo(const qm::test::Image& frame, const CorvUi::UiRect
     return part;
 }
 
+// One mouse button goes down or up at (x, y) of the main window.
+inline void PushMouseButton(bool down, uint8_t button, int x, int y)
+{
+    SDL_Event event{};
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.windowID = GetMainWindow();
+    event.button.button = button;
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.x = x;
+    event.button.y = y;
+    EXPECT_EQ(SDL_PushEvent(&event), 1);
+}
+
 struct Step
 {
     std::string what;
@@ -254,16 +267,16 @@ protected:
         const int y = static_cast<int>((rect.top + rect.bottom) / 2.0f);
         SDL_WarpMouseInWindow(SDL_GetWindowFromID(GetMainWindow()), x, y);
         for (const bool down : {true, false})
-        {
-            SDL_Event event{};
-            event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-            event.button.windowID = GetMainWindow();
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-            event.button.x = x;
-            event.button.y = y;
-            Push(event);
-        }
+            PushMouseButton(down, SDL_BUTTON_LEFT, x, y);
+    }
+
+    // One button goes down or up where the pointer is.
+    static void MouseButton(bool down, uint8_t button)
+    {
+        int x = 0;
+        int y = 0;
+        SDL_GetMouseState(&x, &y);
+        PushMouseButton(down, button, x, y);
     }
 
     // The pointer moves to (x, y) of the window: the mouse reports the move from where the
@@ -334,6 +347,21 @@ protected:
                     errors.push_back(line);
             }
         }
+        return errors;
+    }
+
+    // The default interface has no picture that follows a drag yet (it comes with the hotbar,
+    // where drags land), so the drag slot reports its missing template once per drag; the other
+    // errors.
+    std::vector<std::string> UiLogErrorsBesideTheDragPicture() const
+    {
+        std::vector<std::string> errors = UiLogErrors();
+        std::erase_if(errors,
+                      [](const std::string& line)
+                      {
+                          return line.find("Unable to create window: DragWindow, from template "
+                                           "DragWindowTemplate") != std::string::npos;
+                      });
         return errors;
     }
 

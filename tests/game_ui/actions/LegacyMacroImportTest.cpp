@@ -1,5 +1,6 @@
 // The legacy macro file taken into the macro list: the line format (a "+" byte, then UTF-16
 // little-endian text), the macro runs closed by "#", and the conversion of each command.
+#include "files/gamedata/GameData.h"
 #include "game_ui/actions/EquipmentActions.h"
 #include "game_ui/actions/MacroSystem.h"
 #include "game_ui/actions/QMUserActionMacro.h"
@@ -133,6 +134,50 @@ TEST_F(LegacyMacroImport, EachCommandBecomesOneStep)
         EXPECT_EQ(step->GetId(), c.id) << label;
         EXPECT_EQ(step->GetIconId(), c.icon) << label;
     }
+}
+
+// The ability commands take the icons the abilities table gives the player's abilities: the
+// weapon in hand picks the weapon abilities, the race the racial one.
+TEST_F(LegacyMacroImport, AbilityCommandsTakeThePlayersAbilityIcons)
+{
+    const std::string weapons = "id,name,kind,primary,secondary\n0,fists,0,31,32\n5049,sword,1,11,12\n";
+    ASSERT_TRUE(LoadGameDataTableFromText(GameDataTable::WeaponAbility, weapons.data(), weapons.size()));
+    const std::string abilities = "id,internal,text,name,1,2,3,4,5,6,7,8,mode\nsecond header\n"
+                                  "11,x,Cuts,Gash,901,0,0,0,0,0,0,0,Current\n"
+                                  "12,x,Spins,Whirl,902,0,0,0,0,0,0,0,Current\n"
+                                  "21,x,Flies,Glide,921,0,0,0,0,0,0,0,Self\n"
+                                  "31,x,Punches,Jab,931,0,0,0,0,0,0,0,Current\n";
+    ASSERT_TRUE(LoadGameDataTableFromText(GameDataTable::Abilities, abilities.data(), abilities.size()));
+    struct Case
+    {
+        const char* what;
+        std::u16string_view command;
+        uint32_t weapon;
+        int32_t race;
+        bool player;
+        uint32_t icon;
+    };
+    const Case cases[] = {
+        {"a sword's primary", u"PrimaryAbility", 0x13B9, 1, true, 901},
+        {"a sword's secondary", u"SecondaryAbility", 0x13B9, 1, true, 902},
+        {"bare hands' primary", u"PrimaryAbility", 0, 1, true, 931},
+        {"bare hands' secondary has no row", u"SecondaryAbility", 0, 1, true, 0},
+        {"racial ability 1 of race 3", u"ToggleGargoyleFlying", 0, 3, true, 921},
+        {"racial ability 1 of race 1 has no row", u"ToggleGargoyleFlying", 0, 1, true, 0},
+        {"no player", u"PrimaryAbility", 0x13B9, 3, false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        world.handItems[targetingtest::FakeTargetingWorld::kPlayer] = c.weapon;
+        world.races[targetingtest::FakeTargetingWorld::kPlayer] = c.race;
+        world.playerId = c.player ? targetingtest::FakeTargetingWorld::kPlayer : 0;
+        QMUserActionMacro macro;
+        qm_actions::MacroSystem::ConvertLegacyMacroLine(c.command, u"", macro);
+        ASSERT_EQ(macro.GetNumActions(), 1u) << c.what;
+        EXPECT_EQ(macro.GetSubAction(1)->GetIconId(), c.icon) << c.what;
+    }
+    ClearGameDataTable(GameDataTable::WeaponAbility);
+    ClearGameDataTable(GameDataTable::Abilities);
 }
 
 TEST_F(LegacyMacroImport, ParametersOfDelaysHandsAndTexts)

@@ -285,8 +285,9 @@ TEST_F(KeyActionsTest, CancelChain)
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"interruptible action first", 96, 4, 77, true, {"interrupt"}},
+        {"a macro reference first", 96, 4, 77, true, {"interrupt"}},
         {"another action does not stop", 95, 0, 0, false, {"toggle window MainMenuWindow"}},
+        {"a macro started directly does not stop", 97, 4, 77, false, {"cancel target cursor"}},
         {"target cursor", -1, 4, 77, true, {"cancel target cursor"}},
         {"target, legacy off", -1, 0, 77, false, {"target 0 kind 0"}},
         {"target, legacy on", -1, 0, 77, true, {"target 0 kind 0", "toggle window MainMenuWindow"}},
