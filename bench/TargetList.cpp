@@ -1,6 +1,16 @@
 // 500 mobiles around the player, each updated once per frame in the target list, beside the same
 // 500 object look-ups in the object manager, in the same run. Goal: the updates within 2x of the
 // look-ups (finding an entry must not walk the list).
+// Medians of 5 on one pinned core of a shared, loaded machine, both builds interleaved: before,
+// 273 to 279 us against 11.6 to 14.4 us of look-ups (about 24x); now 85 to 92 us against 11.6 to
+// 12.8 us (about 7x). What went: the player looked up twice and the notoriety a third time per
+// update (now one look-up of the player's id and cell, and the notoriety read from the object's
+// own snapshot), run-time type searches for the graphics and status components, copies of the
+// party and pet lists, and heap-built window names. What stays: an update is the look-up itself
+// (about a quarter of its time), the player's cell under the manager's lock, the graphics and
+// status components from the object's map, the entry's index, and two window names formatted and
+// asked of the interface (the health bar's and the overhead name's): the goal of 2x leaves room
+// for the look-up and one more of its size, less than these steps of the update take.
 #include "game_ui/actions/Targeting.h"
 #include "tests/support/world/FakeObjectManagerWorld.h"
 #include "world/objects/QMObjectCreateInfo.h"

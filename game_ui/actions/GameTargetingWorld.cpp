@@ -137,26 +137,37 @@ bool GameTargetingWorld::FindObject(uint64_t id, TargetingObject& out)
     out = TargetingObject{};
     SnapshotObject(*object, out);
     out.untargetable = !object->IsValid();
-    if (const std::shared_ptr<IQMObjectGraphics> graphics = TargetGraphics(object))
+    // Components are found through their own interfaces: this runs for every listed mobile on
+    // every update, where a run-time type search would cost more than the rest together.
+    if (const QMObjectComponentPtr component = object->GetComponent(kComponentGraphics))
     {
-        out.hasGraphics = true;
-        out.graphicsVisible = graphics->IsVisible();
-        out.mobileAnimation = graphics->GetKind() == kMobileGraphicsKind;
+        if (IQMObjectGraphics* const graphics = component->AsGraphics())
+        {
+            out.hasGraphics = true;
+            out.graphicsVisible = graphics->IsVisible();
+            out.mobileAnimation = graphics->GetKind() == kMobileGraphicsKind;
+        }
     }
-    if (const auto status =
-            std::dynamic_pointer_cast<QMObjectComponentObjectStatus>(object->GetComponent(kComponentStatus)))
+    const QMObjectComponentPtr component = object->GetComponent(kComponentStatus);
+    QMObjectComponentObjectStatus* const status =
+        component != nullptr ? component->AsObjectStatus() : nullptr;
+    if (status != nullptr)
     {
         out.hasStatus = true;
         out.statusKind = status->GetStatusKind();
     }
-    if (const QMMobileStatusBlock* status = GetMobileStatus(object))
+    const QMObjectComponentMobileStatus* const mobileStatus = FindMobileStatus(status);
+    const QMMobileStatusBlock* const block =
+        mobileStatus != nullptr ? &mobileStatus->GetStatusBlock() : nullptr;
+    if (block != nullptr)
     {
         out.hasMobileStatus = true;
-        out.dead = status->Dead != 0;
-        out.hits = status->CurrentHealth;
-        out.maxHits = status->MaxHealth;
-        out.healthVisualState = GetHealthBarVisualState(*status);
+        out.dead = block->Dead != 0;
+        out.hits = block->CurrentHealth;
+        out.maxHits = block->MaxHealth;
+        out.healthVisualState = GetHealthBarVisualState(*block);
     }
+    out.notoriety = GetObjectNotoriety(*object, block);
     return true;
 }
 
@@ -176,6 +187,18 @@ uint64_t GameTargetingWorld::GetPlayerId()
     QMObjectManager* manager = GetObjectManager();
     const QMObjectPtr player = manager != nullptr ? manager->GetPlayer() : nullptr;
     return player != nullptr ? player->GetId() : 0;
+}
+
+bool GameTargetingWorld::FindPlayerCell(uint64_t& id, int32_t& x, int32_t& y)
+{
+    QMObjectManager* manager = GetObjectManager();
+    QMCellPosition cell;
+    id = 0;
+    if (manager == nullptr || !manager->FindPlayerCell(id, cell))
+        return false;
+    x = cell.x;
+    y = cell.y;
+    return true;
 }
 
 bool GameTargetingWorld::GetPlayerWarMode(int32_t& state)
@@ -217,9 +240,16 @@ std::vector<uint64_t> GameTargetingWorld::GetPartyMembers()
     return IdListCopy(GetPartyList());
 }
 
-std::vector<uint64_t> GameTargetingWorld::GetPets()
+bool GameTargetingWorld::IsPartyMember(uint64_t id)
 {
-    return IdListCopy(GetPetList());
+    const PartyList* const party = GetPartyList();
+    return party != nullptr && party->Contains(id);
+}
+
+bool GameTargetingWorld::IsPet(uint64_t id)
+{
+    const PetList* const pets = GetPetList();
+    return pets != nullptr && pets->Contains(id);
 }
 
 int32_t GameTargetingWorld::GetTerrainZ(int32_t x, int32_t y)
@@ -435,19 +465,19 @@ void GameTargetingWorld::PublishChatLists()
         chat->PublishLists();
 }
 
-bool GameTargetingWorld::WindowExists(const std::string& name)
+bool GameTargetingWorld::WindowExists(std::string_view name)
 {
     const CorvUi::CorvelInterface* ui = qm_interface::GetInterfaceHost();
     return ui != nullptr && ui->FindWindow(name) != nullptr;
 }
 
-bool GameTargetingWorld::IsWindowShowing(const std::string& name)
+bool GameTargetingWorld::IsWindowShowing(std::string_view name)
 {
     const CorvUi::CorvelInterface* ui = qm_interface::GetInterfaceHost();
     return ui != nullptr && ui->IsShowing(name);
 }
 
-void GameTargetingWorld::DestroyWindow(const std::string& name)
+void GameTargetingWorld::DestroyWindow(std::string_view name)
 {
     CorvUi::CorvelInterface* ui = qm_interface::GetInterfaceHost();
     if (CorvUi::Window* window = ui != nullptr ? ui->FindWindow(name) : nullptr)

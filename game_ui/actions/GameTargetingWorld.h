@@ -35,6 +35,7 @@ public:
     bool FindObject(uint64_t id, TargetingObject& object) override;
     bool FindObjectCell(uint64_t id, int32_t& x, int32_t& y) override;
     uint64_t GetPlayerId() override;
+    bool FindPlayerCell(uint64_t& id, int32_t& x, int32_t& y) override;
     bool GetPlayerWarMode(int32_t& state) override;
     void SetPlayerWarMode(int32_t state) override;
     uint8_t GetNotoriety(uint64_t id) override;
@@ -42,7 +43,8 @@ public:
     std::vector<uint64_t> CollectMobiles() override;
     std::vector<uint64_t> CollectDynamicObjects() override;
     std::vector<uint64_t> GetPartyMembers() override;
-    std::vector<uint64_t> GetPets() override;
+    bool IsPartyMember(uint64_t id) override;
+    bool IsPet(uint64_t id) override;
     int32_t GetTerrainZ(int32_t x, int32_t y) override;
     void GetPick(TargetingPick& pick) override;
     uint32_t GetHandItemType(uint64_t mobileId) override;
@@ -75,9 +77,9 @@ public:
     bool FindCachedName(uint64_t id, std::u16string& name) override;
     void AddToIgnoreList(uint64_t id, const std::u16string& name, bool conference) override;
     void PublishChatLists() override;
-    bool WindowExists(const std::string& name) override;
-    bool IsWindowShowing(const std::string& name) override;
-    void DestroyWindow(const std::string& name) override;
+    bool WindowExists(std::string_view name) override;
+    bool IsWindowShowing(std::string_view name) override;
+    void DestroyWindow(std::string_view name) override;
     bool CreateAttachedNumberedWindow(uint64_t id, const std::string& templateName) override;
     CombatOptions GetCombatOptions() override;
 

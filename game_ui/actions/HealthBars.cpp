@@ -5,7 +5,9 @@
 #include "game_ui/actions/TargetingWorld.h"
 
 #include <algorithm>
-#include <vector>
+#include <charconv>
+#include <cstring>
+#include <string>
 
 namespace qm_actions
 {
@@ -17,17 +19,20 @@ constexpr const char* kVarActiveMobile = "SystemData.ActiveMobile.Id";
 constexpr int32_t kStatusMobile = 1;
 constexpr int32_t kStatusPlayer = 2;
 
-std::string WindowNumber(uint64_t id)
+constexpr const char* kOverheadPrefix = "OverheadTextWindow_";
+constexpr const char* kCloseButtonSuffix = "CloseButton";
+
+// Made once: the template's name outgrows a string's in-place room.
+const std::string& OverheadTemplateName()
 {
-    return std::to_string(static_cast<int32_t>(static_cast<uint32_t>(id)));
+    static const std::string name(kOverheadTemplate);
+    return name;
 }
 
 bool HealthBarQualifies(uint64_t id)
 {
     ITargetingWorld& world = GetTargetingWorld();
-    const std::vector<uint64_t> party = world.GetPartyMembers();
-    return world.WindowExists(HealthBarWindowName(id)) ||
-           std::find(party.begin(), party.end(), id) != party.end();
+    return world.WindowExists(HealthBarWindowName(id).View()) || world.IsPartyMember(id);
 }
 
 void RaiseHealthBarEvent(uint64_t id, uint32_t eventId)
@@ -38,14 +43,29 @@ void RaiseHealthBarEvent(uint64_t id, uint32_t eventId)
 }
 } // namespace
 
-std::string HealthBarWindowName(uint64_t id)
+ObjectWindowName::ObjectWindowName(std::string_view prefix, uint64_t id, std::string_view suffix)
 {
-    return kHealthBarPrefix + WindowNumber(id);
+    // The longest number is 11 characters ("-2147483648"); the prefixes and suffixes used here
+    // are short and fixed, so only a longer one given by mistake is cut.
+    constexpr size_t kNumberRoom = 11;
+    const size_t prefixLength = std::min(prefix.size(), sizeof(m_text) - kNumberRoom);
+    std::memcpy(m_text, prefix.data(), prefixLength);
+    char* const end = m_text + sizeof(m_text);
+    const std::to_chars_result number =
+        std::to_chars(m_text + prefixLength, end, static_cast<int32_t>(static_cast<uint32_t>(id)));
+    const size_t suffixLength = std::min(suffix.size(), static_cast<size_t>(end - number.ptr));
+    std::memcpy(number.ptr, suffix.data(), suffixLength);
+    m_length = static_cast<size_t>(number.ptr - m_text) + suffixLength;
 }
 
-std::string OverheadNameWindowName(uint64_t id)
+ObjectWindowName HealthBarWindowName(uint64_t id)
 {
-    return std::string(kOverheadTemplate) + "_" + WindowNumber(id);
+    return ObjectWindowName(kHealthBarPrefix, id);
+}
+
+ObjectWindowName OverheadNameWindowName(uint64_t id)
+{
+    return ObjectWindowName(kOverheadPrefix, id);
 }
 
 void EnableHealthBar(uint64_t id)
@@ -63,10 +83,11 @@ void DisableHealthBar(uint64_t id)
 void CloseHealthBar(uint64_t id)
 {
     ITargetingWorld& world = GetTargetingWorld();
-    const std::string window = HealthBarWindowName(id);
-    if (!world.WindowExists(window) || world.IsWindowShowing(window + "CloseButton"))
+    const ObjectWindowName window = HealthBarWindowName(id);
+    if (!world.WindowExists(window.View()) ||
+        world.IsWindowShowing(ObjectWindowName(kHealthBarPrefix, id, kCloseButtonSuffix).View()))
         return;
-    world.DestroyWindow(window);
+    world.DestroyWindow(window.View());
     world.SendCloseStatusRequest(static_cast<uint32_t>(id));
 }
 
@@ -85,20 +106,20 @@ void UpdateOverheadName(const TargetingObject& object)
     bool show = (object.statusKind == kStatusMobile || object.statusKind == kStatusPlayer) && !object.dead;
     if (object.corpse)
         show = world.GetCombatOptions().showCorpseNames || show;
-    const std::string window = OverheadNameWindowName(object.id);
-    const bool exists = world.WindowExists(window);
+    const ObjectWindowName window = OverheadNameWindowName(object.id);
+    const bool exists = world.WindowExists(window.View());
     if (show && !exists)
-        world.CreateAttachedNumberedWindow(object.id, kOverheadTemplate);
+        world.CreateAttachedNumberedWindow(object.id, OverheadTemplateName());
     else if (!show && exists)
-        world.DestroyWindow(window);
+        world.DestroyWindow(window.View());
 }
 
 void DestroyOverheadName(uint64_t id)
 {
     ITargetingWorld& world = GetTargetingWorld();
-    const std::string window = OverheadNameWindowName(id);
-    if (world.WindowExists(window))
-        world.DestroyWindow(window);
+    const ObjectWindowName window = OverheadNameWindowName(id);
+    if (world.WindowExists(window.View()))
+        world.DestroyWindow(window.View());
 }
 
 void RequestAllNames()

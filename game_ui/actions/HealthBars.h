@@ -4,8 +4,9 @@
 // time. Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 namespace qm_actions
 {
@@ -14,9 +15,23 @@ struct TargetingObject;
 constexpr uint32_t kEventEnableHealthBar = 0x3000F;
 constexpr uint32_t kEventDisableHealthBar = 0x30010;
 
-// "MobileHealthBar_<id>" and "OverheadTextWindow_<id>", the id's low 32 bits as a signed number.
-std::string HealthBarWindowName(uint64_t id);
-std::string OverheadNameWindowName(uint64_t id);
+// The name of one object's window: a prefix, the id's low 32 bits as a signed number and a suffix,
+// held in place. Names are asked for on every target-list update of every listed mobile, so they
+// are built without the heap.
+class ObjectWindowName
+{
+public:
+    ObjectWindowName(std::string_view prefix, uint64_t id, std::string_view suffix = {});
+    std::string_view View() const { return {m_text, m_length}; }
+
+private:
+    char m_text[64];
+    size_t m_length = 0;
+};
+
+// "MobileHealthBar_<id>" and "OverheadTextWindow_<id>".
+ObjectWindowName HealthBarWindowName(uint64_t id);
+ObjectWindowName OverheadNameWindowName(uint64_t id);
 
 void EnableHealthBar(uint64_t id);
 void DisableHealthBar(uint64_t id);

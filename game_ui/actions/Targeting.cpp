@@ -47,11 +47,6 @@ bool IsEnemyNotorietyValue(uint8_t notoriety)
     return notoriety >= 3 && notoriety <= 6;
 }
 
-bool ListHolds(const std::vector<uint64_t>& ids, uint64_t id)
-{
-    return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
-
 uint32_t TargetSerial(uint64_t id)
 {
     return static_cast<uint32_t>(id);
@@ -114,30 +109,30 @@ int32_t Targeting::Classify(const TargetingObject& object)
     if (!object.mobile)
         return kListObject;
     ITargetingWorld& world = GetTargetingWorld();
-    if (ListHolds(world.GetPets(), object.id))
+    if (world.IsPet(object.id))
         return kListFollower;
-    if (ListHolds(world.GetPartyMembers(), object.id))
+    if (world.IsPartyMember(object.id))
         return kListGroupMember;
-    return IsEnemyNotorietyValue(world.GetNotoriety(object.id)) ? kListEnemy : kListFriendly;
+    return IsEnemyNotorietyValue(object.notoriety) ? kListEnemy : kListFriendly;
 }
 
 bool Targeting::FindPlayerCell(int32_t& x, int32_t& y)
 {
-    ITargetingWorld& world = GetTargetingWorld();
-    const uint64_t playerId = world.GetPlayerId();
-    return playerId != 0 && world.FindObjectCell(playerId, x, y);
+    uint64_t playerId = 0;
+    return GetTargetingWorld().FindPlayerCell(playerId, x, y);
 }
 
 void Targeting::UpdateTargetListEntry(uint64_t id)
 {
     ITargetingWorld& world = GetTargetingWorld();
-    TargetingObject object;
-    const uint64_t playerId = world.GetPlayerId();
-    if (!world.FindObject(id, object) || object.untargetable || id == playerId)
-        return;
+    // The player is looked up once: this runs for every listed object on every update.
+    uint64_t playerId = 0;
     int32_t playerX = 0;
     int32_t playerY = 0;
-    const bool player = FindPlayerCell(playerX, playerY);
+    const bool player = world.FindPlayerCell(playerId, playerX, playerY);
+    TargetingObject object;
+    if (!world.FindObject(id, object) || object.untargetable || id == playerId)
+        return;
     const int32_t dx = object.x - playerX;
     const int32_t dy = object.y - playerY;
     if ((object.hasGraphics && !object.graphicsVisible) || !player || std::abs(dx) > kTargetListRange ||
@@ -699,9 +694,9 @@ bool Targeting::IsProtectedFromAttack(uint64_t id)
 {
     ITargetingWorld& world = GetTargetingWorld();
     const CombatOptions options = world.GetCombatOptions();
-    return (options.noWarOnPets && ListHolds(world.GetPets(), id)) ||
+    return (options.noWarOnPets && world.IsPet(id)) ||
            (options.noWarOnFriendly && !IsEnemyNotorietyValue(world.GetNotoriety(id))) ||
-           (options.noWarOnParty && ListHolds(world.GetPartyMembers(), id));
+           (options.noWarOnParty && world.IsPartyMember(id));
 }
 
 void Targeting::AcceptCriminalNotification()
@@ -766,7 +761,7 @@ void Targeting::SetHighlight(int32_t slot, uint64_t id)
     const float* tint = nullptr;
     if (slot == 0)
     {
-        const uint8_t notoriety = world.GetNotoriety(id);
+        const uint8_t notoriety = object.notoriety;
         tint = kNotorietyTint[notoriety < std::size(kNotorietyTint) ? notoriety : 0];
     }
     if (!world.AttachOverlay(OverlayOfSlot(slot), id, tint))

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qm_actions
@@ -33,6 +34,7 @@ struct TargetingObject
     bool mobileAnimation = false; // its graphics component animates a mobile
     bool surface = false;         // tile flag 0x200: things stand on its top
     int32_t height = 0;
+    uint8_t notoriety = 0; // as GetNotoriety answers for the object
     bool hasStatus = false;
     int32_t statusKind = 0; // 0 item, 1 mobile, 2 player
     bool dead = false;
@@ -76,6 +78,9 @@ public:
     virtual bool FindObjectCell(uint64_t id, int32_t& x, int32_t& y) = 0;
     // 0 while there is no player object.
     virtual uint64_t GetPlayerId() = 0;
+    // The player's id (0 without one) and cell in one look-up; false when the world no longer
+    // holds the player object.
+    virtual bool FindPlayerCell(uint64_t& id, int32_t& x, int32_t& y) = 0;
     // False without a player object or one without a war-mode state.
     virtual bool GetPlayerWarMode(int32_t& state) = 0;
     virtual void SetPlayerWarMode(int32_t state) = 0;
@@ -86,7 +91,8 @@ public:
     virtual std::vector<uint64_t> CollectMobiles() = 0;
     virtual std::vector<uint64_t> CollectDynamicObjects() = 0;
     virtual std::vector<uint64_t> GetPartyMembers() = 0;
-    virtual std::vector<uint64_t> GetPets() = 0;
+    virtual bool IsPartyMember(uint64_t id) = 0;
+    virtual bool IsPet(uint64_t id) = 0;
     virtual int32_t GetTerrainZ(int32_t x, int32_t y) = 0;
     virtual void GetPick(TargetingPick& pick) = 0;
     // The object type of the item in the mobile's first hand layer, else its second; 0 when both
@@ -131,9 +137,9 @@ public:
     virtual bool FindCachedName(uint64_t id, std::u16string& name) = 0;
     virtual void AddToIgnoreList(uint64_t id, const std::u16string& name, bool conference) = 0;
     virtual void PublishChatLists() = 0;
-    virtual bool WindowExists(const std::string& name) = 0;
-    virtual bool IsWindowShowing(const std::string& name) = 0;
-    virtual void DestroyWindow(const std::string& name) = 0;
+    virtual bool WindowExists(std::string_view name) = 0;
+    virtual bool IsWindowShowing(std::string_view name) = 0;
+    virtual void DestroyWindow(std::string_view name) = 0;
     // The numbered window of that template for the id ("<template>_<id>"), created under the root
     // and made to follow the object; false when the template makes none.
     virtual bool CreateAttachedNumberedWindow(uint64_t id, const std::string& templateName) = 0;

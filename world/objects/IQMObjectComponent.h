@@ -10,6 +10,7 @@ class IQMObjectDefinition;
 class IQMObjectEffects;
 class IQMObjectGraphics;
 class IQMObjectLighting;
+class QMObjectComponentObjectStatus;
 
 class IQMObjectComponent
 {
@@ -27,11 +28,12 @@ public:
     virtual std::shared_ptr<IQMObject> GetOwner() const = 0;
     virtual void OnObjectChanged(int32_t change) = 0;
 
-    // The component as one of the rendering interfaces, or null: paths that visit many objects
-    // find them without a run-time type search, which compares type names.
+    // The component as one of the rendering interfaces or as a status, or null: paths that visit
+    // many objects find them without a run-time type search, which compares type names.
     virtual IQMObjectGraphics* AsGraphics() { return nullptr; }
     virtual IQMObjectLighting* AsLighting() { return nullptr; }
     virtual IQMObjectEffects* AsEffects() { return nullptr; }
+    virtual QMObjectComponentObjectStatus* AsObjectStatus() { return nullptr; }
 };
 
 using QMObjectComponentPtr = std::shared_ptr<IQMObjectComponent>;

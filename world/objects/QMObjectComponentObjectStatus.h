@@ -20,6 +20,7 @@ public:
     int32_t GetType() const override;
     std::shared_ptr<IQMObject> GetOwner() const override { return m_owner.lock(); }
     void OnObjectChanged(int32_t) override {}
+    QMObjectComponentObjectStatus* AsObjectStatus() override { return this; }
     virtual int32_t GetStatusKind() const = 0;
 
 protected:

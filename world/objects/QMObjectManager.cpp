@@ -75,6 +75,18 @@ uint64_t QMObjectManager::GetPlayerId()
     return player != nullptr ? player->GetId() : 0;
 }
 
+bool QMObjectManager::FindPlayerCell(uint64_t& id, QMCellPosition& cell)
+{
+    CriticalSectionLock lock(m_objectLock);
+    id = m_player != nullptr ? m_player->GetId() : 0;
+    if (id == 0 || m_objects.find(id) == m_objects.end())
+    {
+        return false;
+    }
+    cell = m_player->GetPosition();
+    return true;
+}
+
 bool QMObjectManager::IsPlayerDead()
 {
     const QMObjectPtr player = GetPlayer();

@@ -67,6 +67,9 @@ public:
     bool TakeJustDied(uint64_t corpseId) override;
     std::shared_ptr<const IQMObjectDefinition> ResolveDefinition(QMObjectCreateInfo& createInfo);
     uint64_t GetPlayerId();
+    // The player's id (0 without a player) and, when the manager still holds it, its cell: both
+    // under one lock, for callers that measure from the player once per object.
+    bool FindPlayerCell(uint64_t& id, QMCellPosition& cell);
     bool IsPlayerDead();
     size_t GetObjectCount();
     // Changes whenever an object enters or leaves the map, so that a caller that keeps objects it

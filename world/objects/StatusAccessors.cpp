@@ -40,8 +40,13 @@ QMObjectComponentMobileStatus* FindMobileStatus(const std::shared_ptr<IQMObject>
     {
         return nullptr;
     }
-    auto status =
-        std::dynamic_pointer_cast<QMObjectComponentObjectStatus>(object->GetComponent(kComponentStatus));
+    // The object's map keeps the component alive for as long as the caller holds the object.
+    const QMObjectComponentPtr component = object->GetComponent(kComponentStatus);
+    return FindMobileStatus(component != nullptr ? component->AsObjectStatus() : nullptr);
+}
+
+QMObjectComponentMobileStatus* FindMobileStatus(QMObjectComponentObjectStatus* status)
+{
     if (status == nullptr)
     {
         return nullptr;
@@ -51,8 +56,7 @@ QMObjectComponentMobileStatus* FindMobileStatus(const std::shared_ptr<IQMObject>
     {
         return nullptr;
     }
-    // The object's map keeps the component alive for as long as the caller holds the object.
-    return static_cast<QMObjectComponentMobileStatus*>(status.get());
+    return static_cast<QMObjectComponentMobileStatus*>(status);
 }
 
 QMMobileStatusBlock* GetMobileStatus(const std::shared_ptr<IQMObject>& object)
@@ -143,15 +147,16 @@ bool SetGargoyleFlying(bool value, const std::shared_ptr<IQMObject>& object)
 uint8_t GetObjectNotoriety(uint64_t id)
 {
     const std::shared_ptr<IQMObject> object = FindWorldObject(id);
-    if (object == nullptr)
-    {
-        return 0;
-    }
-    if (const QMMobileStatusBlock* status = GetMobileStatus(object))
+    return object != nullptr ? GetObjectNotoriety(*object, GetMobileStatus(object)) : 0;
+}
+
+uint8_t GetObjectNotoriety(const IQMObject& object, const QMMobileStatusBlock* status)
+{
+    if (status != nullptr)
     {
         return static_cast<uint8_t>(status->Notoriety);
     }
-    return object->IsCorpse() ? kCorpseNotoriety : 0;
+    return object.IsCorpse() ? kCorpseNotoriety : 0;
 }
 
 void SetObjectNotoriety(uint64_t id, uint8_t notoriety)

@@ -8,9 +8,12 @@
 
 class IQMObject;
 class QMObjectComponentMobileStatus;
+class QMObjectComponentObjectStatus;
 struct QMMobileStatusBlock;
 
 QMObjectComponentMobileStatus* FindMobileStatus(const std::shared_ptr<IQMObject>& object);
+// The same for a status component already found (null for none or an item status).
+QMObjectComponentMobileStatus* FindMobileStatus(QMObjectComponentObjectStatus* status);
 
 // Null for a null object or one without a mobile status.
 QMMobileStatusBlock* GetMobileStatus(const std::shared_ptr<IQMObject>& object);
@@ -25,6 +28,8 @@ bool SetGargoyleFlying(bool value, const std::shared_ptr<IQMObject>& object);
 
 // The mobile's notoriety; 4 for a corpse without mobile status; 0 otherwise.
 uint8_t GetObjectNotoriety(uint64_t id);
+// The same for an object whose mobile status (null for none) was already found.
+uint8_t GetObjectNotoriety(const IQMObject& object, const QMMobileStatusBlock* status);
 void SetObjectNotoriety(uint64_t id, uint8_t notoriety);
 
 // 1 when health-bar flag 1 is set, else 2 when flag 2 is set, else 0.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -52,7 +53,7 @@ TEST(HealthBars, EventsGoOutForMobilesWithAWindowOrInTheParty)
         world.AddMobile(0x52, 1, 1, 1);
         world.AddMobile(0x53, 1, 1, 1);
         if (c.window)
-            world.windows[qm_actions::HealthBarWindowName(c.id)] = true;
+            world.windows[std::string(qm_actions::HealthBarWindowName(c.id).View())] = true;
         if (c.party)
             world.party = {c.id};
         if (c.enable)
@@ -77,9 +78,21 @@ TEST(HealthBars, TheActiveMobileIsTheLastOneRaised)
 
 TEST(HealthBars, WindowNamesPrintTheLowHalfSigned)
 {
-    EXPECT_EQ(qm_actions::HealthBarWindowName(0x1'0000'0005), "MobileHealthBar_5");
-    EXPECT_EQ(qm_actions::HealthBarWindowName(0xFFFFFFFE), "MobileHealthBar_-2");
-    EXPECT_EQ(qm_actions::OverheadNameWindowName(123), "OverheadTextWindow_123");
+    struct NameCase
+    {
+        qm_actions::ObjectWindowName name;
+        std::string_view expected;
+    };
+    const NameCase cases[] = {
+        {qm_actions::HealthBarWindowName(0x1'0000'0005), "MobileHealthBar_5"},
+        {qm_actions::HealthBarWindowName(0xFFFFFFFE), "MobileHealthBar_-2"},
+        {qm_actions::OverheadNameWindowName(123), "OverheadTextWindow_123"},
+        {qm_actions::OverheadNameWindowName(0), "OverheadTextWindow_0"},
+        {qm_actions::ObjectWindowName("MobileHealthBar_", 0x80000000, "CloseButton"),
+         "MobileHealthBar_-2147483648CloseButton"},
+    };
+    for (const NameCase& c : cases)
+        EXPECT_EQ(c.name.View(), c.expected);
 }
 
 TEST(HealthBars, AShowingCloseButtonKeepsTheWindow)

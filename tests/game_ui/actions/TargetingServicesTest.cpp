@@ -12,6 +12,9 @@
 #include "tests/game/handlers/HandlerTestMessages.h"
 #include "tests/support/ScriptApiHostCheck.h"
 #include "tests/support/game_ui/FakeTargetingWorld.h"
+#include "tests/support/world/FakeObjectManagerWorld.h"
+#include "world/objects/QMObjectCreateInfo.h"
+#include "world/objects/StatusAccessors.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -145,6 +148,53 @@ TEST_F(TargetingServicesTest, TheGameWorldLaysTheRequestsOutOnTheWire)
     EXPECT_EQ(sent(), expected);
     DestroyGameServerConnection();
     DestroyMessageDefinitionTable();
+}
+
+// The game's snapshot carries what targeting used to look up one by one: each object's notoriety
+// as the object model answers it, and the player's id and cell in one look-up.
+TEST(GameTargetingWorld, SnapshotsCarryTheNotorietyAndThePlayerCell)
+{
+    constexpr uint32_t kBody = kMobileTypeBase + 400;
+    constexpr uint32_t kItem = 0x0EED;
+    ScopedObjectManagerWorld objects;
+    objects.services.AddDefinition(kBody);
+    objects.services.AddDefinition(kItem);
+    QMObjectCreateInfo self(0x100, 0, kBody, true, 0, 1000, 2000, 0, 2, false, false);
+    ASSERT_NE(objects.manager->CreatePlayer(self), nullptr);
+    qm_actions::GameTargetingWorld game;
+    uint64_t playerId = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    ASSERT_TRUE(game.FindPlayerCell(playerId, x, y));
+    EXPECT_EQ(playerId, 0x100u);
+    EXPECT_EQ(x, 1000);
+    EXPECT_EQ(y, 2000);
+
+    struct SnapshotCase
+    {
+        uint32_t serial;
+        uint32_t type;
+        uint8_t notoriety; // set when not 0
+    };
+    const SnapshotCase cases[] = {
+        {0x201, kBody, 0}, {0x202, kBody, 1}, {0x203, kBody, 5}, {0x204, kBody, 7}, {0x205, kItem, 0},
+    };
+    for (const SnapshotCase& c : cases)
+    {
+        QMObjectCreateInfo info(c.serial, 0, c.type, true, 0, 1001, 2002, 0, 0, false, false);
+        ASSERT_NE(objects.manager->CreateOrReplace(info), nullptr) << c.serial;
+        if (c.notoriety != 0)
+            SetObjectNotoriety(c.serial, c.notoriety);
+        qm_actions::TargetingObject snapshot;
+        ASSERT_TRUE(game.FindObject(c.serial, snapshot)) << c.serial;
+        EXPECT_EQ(snapshot.notoriety, GetObjectNotoriety(c.serial)) << c.serial;
+        EXPECT_EQ(snapshot.notoriety, c.notoriety) << c.serial;
+        EXPECT_EQ(snapshot.hasMobileStatus, c.type == kBody) << c.serial;
+    }
+    // A player deleted from the world keeps its id (targeting never lists it) but has no cell.
+    objects.manager->DeleteObject(0x100);
+    EXPECT_FALSE(game.FindPlayerCell(playerId, x, y));
+    EXPECT_EQ(playerId, 0x100u);
 }
 
 TEST(TargetingFunctionNames, TheRegisteredNamesAreTheReferenceList)

@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace targetingtest
@@ -95,6 +97,7 @@ public:
         if (found == objects.end())
             return false;
         object = found->second;
+        object.notoriety = GetNotoriety(id);
         return true;
     }
     bool FindObjectCell(uint64_t id, int32_t& x, int32_t& y) override
@@ -107,6 +110,11 @@ public:
         return true;
     }
     uint64_t GetPlayerId() override { return objects.count(playerId) != 0 ? playerId : 0; }
+    bool FindPlayerCell(uint64_t& id, int32_t& x, int32_t& y) override
+    {
+        id = GetPlayerId();
+        return id != 0 && FindObjectCell(id, x, y);
+    }
     bool GetPlayerWarMode(int32_t& state) override
     {
         state = warMode;
@@ -143,7 +151,11 @@ public:
         return ids;
     }
     std::vector<uint64_t> GetPartyMembers() override { return party; }
-    std::vector<uint64_t> GetPets() override { return pets; }
+    bool IsPartyMember(uint64_t id) override
+    {
+        return std::find(party.begin(), party.end(), id) != party.end();
+    }
+    bool IsPet(uint64_t id) override { return std::find(pets.begin(), pets.end(), id) != pets.end(); }
     int32_t GetTerrainZ(int32_t x, int32_t y) override { return (x + y) % 50 - 20; }
     void GetPick(TargetingPick& out) override { out = pick; }
     uint32_t GetHandItemType(uint64_t mobileId) override
@@ -230,16 +242,17 @@ public:
         (conference ? conferenceIgnore : ignore)[id] = name;
     }
     void PublishChatLists() override { ++chatPublishes; }
-    bool WindowExists(const std::string& name) override { return windows.count(name) != 0; }
-    bool IsWindowShowing(const std::string& name) override
+    bool WindowExists(std::string_view name) override { return windows.find(name) != windows.end(); }
+    bool IsWindowShowing(std::string_view name) override
     {
         const auto found = windows.find(name);
         return found != windows.end() && found->second;
     }
-    void DestroyWindow(const std::string& name) override
+    void DestroyWindow(std::string_view name) override
     {
-        windows.erase(name);
-        destroyed.push_back(name);
+        if (const auto found = windows.find(name); found != windows.end())
+            windows.erase(found);
+        destroyed.emplace_back(name);
     }
     bool CreateAttachedNumberedWindow(uint64_t id, const std::string& templateName) override
     {
@@ -331,7 +344,7 @@ public:
     std::map<uint64_t, std::u16string> ignore;
     std::map<uint64_t, std::u16string> conferenceIgnore;
     int32_t chatPublishes = 0;
-    std::map<std::string, bool> windows; // name -> showing
+    std::map<std::string, bool, std::less<>> windows; // name -> showing
     std::vector<std::string> destroyed;
     std::vector<std::string> attached;
     int32_t overlayCreations = 0;
