@@ -4,11 +4,12 @@
 // cell and object colours. Main thread only.
 #pragma once
 
+#include "game_ui/maps/OverlayKeyMap.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class NiPixelData;
@@ -94,8 +95,8 @@ struct OverlayBlockState
     bool scanned = false;
     bool painted = false;
 };
-using OverlayColourMap = std::unordered_map<uint32_t, OverlayCell>;
-using OverlayBlockMap = std::unordered_map<uint32_t, OverlayBlockState>;
+using OverlayColourMap = OverlayKeyMap<OverlayCell>;
+using OverlayBlockMap = OverlayKeyMap<OverlayBlockState>;
 inline uint32_t CellKey(int32_t x, int32_t y)
 {
     return (static_cast<uint32_t>(x) & 0xFFFFu) << 16 | (static_cast<uint32_t>(y) & 0xFFFFu);

@@ -317,9 +317,9 @@ void RadarTexture::Rebuild()
 
 void RadarTexture::ResetHouseOverlay()
 {
-    m_quarterCells.clear();
+    m_quarterCells.Clear();
     m_houses.clear();
-    m_cells.clear();
+    m_cells.Clear();
     ResetOverlayBounds();
     WidenAroundPlayer();
 }
@@ -341,21 +341,51 @@ void RadarTexture::UpdateHouseOverlay()
             m_tiles.clear();
             m_typeColours.clear();
             multi->CollectTileCells(m_tiles);
+            // Neighbouring parts mostly share a type and a block: those look-ups are not repeated.
+            uint32_t lastType = 0;
+            const uint8_t* lastColour = nullptr;
+            bool typeKnown = false;
+            uint32_t lastBlock = 0;
+            bool blockMarked = false;
+            int32_t minX = std::numeric_limits<int32_t>::max();
+            int32_t maxX = std::numeric_limits<int32_t>::min();
+            int32_t minY = std::numeric_limits<int32_t>::max();
+            int32_t maxY = std::numeric_limits<int32_t>::min();
             for (const MultiTileCell& tile : m_tiles)
             {
+                minX = std::min(minX, tile.x);
+                maxX = std::max(maxX, tile.x);
+                minY = std::min(minY, tile.y);
+                maxY = std::max(maxY, tile.y);
                 const auto height = static_cast<int8_t>(std::clamp(tile.z, -128, 127));
                 const uint32_t cellKey = qm_maps::CellKey(tile.x, tile.y);
-                const auto found = m_cells.find(cellKey);
-                const uint8_t* colour = nullptr;
-                if ((found == m_cells.end() || found->second.height < height) &&
-                    (colour = TypeColour(*objects, tile.type)) != nullptr)
+                qm_maps::OverlayCell* overlay = m_cells.Find(cellKey);
+                if (overlay != nullptr && overlay->height >= height)
+                    continue;
+                if (!typeKnown || tile.type != lastType)
                 {
-                    qm_maps::OverlayCell& overlay = found != m_cells.end() ? found->second : m_cells[cellKey];
-                    overlay.height = height;
-                    std::memcpy(overlay.colour, colour, sizeof(overlay.colour));
-                    m_quarterCells[qm_maps::BlockKey(tile.x, tile.y)] = qm_maps::OverlayBlockState{};
+                    lastType = tile.type;
+                    lastColour = TypeColour(*objects, tile.type);
+                    typeKnown = true;
                 }
-                Widen(tile.x, tile.y);
+                if (lastColour == nullptr)
+                    continue;
+                if (overlay == nullptr)
+                    overlay = &m_cells[cellKey];
+                overlay->height = height;
+                std::memcpy(overlay->colour, lastColour, sizeof(overlay->colour));
+                const uint32_t block = qm_maps::BlockKey(tile.x, tile.y);
+                if (!blockMarked || block != lastBlock)
+                {
+                    m_quarterCells[block] = qm_maps::OverlayBlockState{};
+                    lastBlock = block;
+                    blockMarked = true;
+                }
+            }
+            if (!m_tiles.empty())
+            {
+                Widen(minX, minY);
+                Widen(maxX, maxY);
             }
             processed = true;
             WidenAroundPlayer();
