@@ -275,9 +275,7 @@ void RadarTexture::Update()
         Rebuild();
     }
     m_level = level;
-    // The block painter places cells by their world position, which is the image's only at
-    // level 0: on the smaller levels the houses would land in the wrong places.
-    if (m_enabled && m_pixels != nullptr && m_level == 0)
+    if (m_enabled && m_pixels != nullptr)
         UpdateHouseOverlay();
     Publish();
 }
@@ -312,6 +310,7 @@ void RadarTexture::Rebuild()
     m_builtArea = m_area;
     m_valid = true;
     ClearRadarDirty();
+    m_overlayLevel = m_level;
     ResetHouseOverlay();
 }
 
@@ -353,12 +352,15 @@ void RadarTexture::UpdateHouseOverlay()
             int32_t maxY = std::numeric_limits<int32_t>::min();
             for (const MultiTileCell& tile : m_tiles)
             {
-                minX = std::min(minX, tile.x);
-                maxX = std::max(maxX, tile.x);
-                minY = std::min(minY, tile.y);
-                maxY = std::max(maxY, tile.y);
+                // On a smaller level each pixel shows the highest part of the cells it covers.
+                const int32_t x = tile.x >> m_overlayLevel;
+                const int32_t y = tile.y >> m_overlayLevel;
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
                 const auto height = static_cast<int8_t>(std::clamp(tile.z, -128, 127));
-                const uint32_t cellKey = qm_maps::CellKey(tile.x, tile.y);
+                const uint32_t cellKey = qm_maps::CellKey(x, y);
                 qm_maps::OverlayCell* overlay = m_cells.Find(cellKey);
                 if (overlay != nullptr && overlay->height >= height)
                     continue;
@@ -374,7 +376,7 @@ void RadarTexture::UpdateHouseOverlay()
                     overlay = &m_cells[cellKey];
                 overlay->height = height;
                 std::memcpy(overlay->colour, lastColour, sizeof(overlay->colour));
-                const uint32_t block = qm_maps::BlockKey(tile.x, tile.y);
+                const uint32_t block = qm_maps::BlockKey(x, y);
                 if (!blockMarked || block != lastBlock)
                 {
                     m_quarterCells[block] = qm_maps::OverlayBlockState{};
@@ -391,8 +393,12 @@ void RadarTexture::UpdateHouseOverlay()
             WidenAroundPlayer();
         }
     }
-    qm_maps::UpdateOverlayBlocks(m_pixels, m_centreX, m_centreY, m_quarterCells, m_cells, m_overlayMinX,
-                                 m_overlayMaxX, m_overlayMinY, m_overlayMaxY, m_covered);
+    // Objects are looked up by world cell: only the full-detail image shows them.
+    const bool fullDetail = m_overlayLevel == 0;
+    qm_maps::UpdateOverlayBlocks(m_pixels, fullDetail ? m_centreX : m_levelCentreX,
+                                 fullDetail ? m_centreY : m_levelCentreY, m_quarterCells, m_cells,
+                                 m_overlayMinX, m_overlayMaxX, m_overlayMinY, m_overlayMaxY, m_covered,
+                                 fullDetail);
     ResetOverlayBounds();
     WidenAroundPlayer();
 }
@@ -424,8 +430,8 @@ void RadarTexture::WidenAroundPlayer()
     QMCellPosition cell;
     if (!PlayerCell(cell))
         return;
-    Widen(cell.x - kPlayerReach, cell.y - kPlayerReach);
-    Widen(cell.x + kPlayerReach, cell.y + kPlayerReach);
+    Widen((cell.x - kPlayerReach) >> m_overlayLevel, (cell.y - kPlayerReach) >> m_overlayLevel);
+    Widen((cell.x + kPlayerReach) >> m_overlayLevel, (cell.y + kPlayerReach) >> m_overlayLevel);
 }
 
 void RadarTexture::Widen(int32_t x, int32_t y)
