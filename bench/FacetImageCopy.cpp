@@ -3,10 +3,14 @@
 // (its 256 x 256 texture cut and a house of 128 parts read and drawn over it) against the copy of
 // the same rectangle alone (goal: within 1.5 times).
 //
-// Measured (Dec 2026, eight builds sharing the machine, medians of five): the copy of the radar's
-// rectangle about 2.0 us, the due redraw about 14 us, some 7 times: the goal is not met. Of the
-// redraw, the house costs most: its 128 tiles read under the house's lock, 64 cells put into
-// the radar's cell map, and nine blocks decoded, painted and encoded again (about a tenth).
+// Measured (Dec 2026, eight builds sharing the machine, medians of five, side by side): the copy
+// of the radar's rectangle about 1.05 us, the due redraw about 4.0 us, some 3.8 times: the goal is
+// not met (it was 8.0 us against 1.2 us, 6.8 times, before the overlay's maps kept their room
+// between images and the block encoder worked on distinct colours). What is left is the house:
+// its 128 tiles read again under its lock on every new image (about a sixth), each put into the
+// cell map with a probe whose outcome the branch predictor cannot guess (about a third), and
+// nine blocks decoded, painted and encoded again (about a tenth). Keeping a house's cells from
+// one image to the next would need the house to say when its parts change.
 #include "engine/core/NiInit.h"
 #include "engine/core/NiPixelData.h"
 #include "files/fs/FileLog.h"

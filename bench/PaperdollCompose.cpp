@@ -4,8 +4,9 @@
 // against a plain copy of its images. Goals: within 1.3x and within 2x of the peers.
 // Measured (CPU time, on a shared 8-core machine under load): Rebuild 459 us against 320-370 us
 // drawn straight (1.24-1.43x; the mask's second walk over every item frame is most of the rest);
-// the legacy blits 470-540 us against 50 us for the copies (about 10x: every pixel is keyed,
-// hued and masked one by one, where the copy moves whole rows).
+// the legacy blits 104 us against 57 us for the copies (1.8x, medians of five side by side; they
+// were 836 us against 62 us, 13x, while every unhued pixel was keyed and masked one by one behind
+// a branch the key colour made unpredictable; rows now go sixteen pixels at a time).
 #include "game_ui/scenes/HVPaperdollTexture.h"
 #include "game_ui/scenes/LegacyPaperdollTexture.h"
 #include "game_ui/scenes/PaperdollTextures.h"

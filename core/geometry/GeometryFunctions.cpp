@@ -211,9 +211,9 @@ struct Rgb
     int r, g, b;
 };
 
-uint16_t To565(const uint8_t* p)
+uint16_t To565(const Rgb& c)
 {
-    return static_cast<uint16_t>(((p[0] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[2] >> 3));
+    return static_cast<uint16_t>(((c.r >> 3) << 11) | ((c.g >> 2) << 5) | (c.b >> 3));
 }
 
 Rgb Expand565(uint16_t c)
@@ -240,13 +240,28 @@ Rgb PixelRgb(const uint8_t* p)
 
 void EncodeDxt1Block(const uint8_t pixels[64], uint8_t block[8])
 {
+    // The distinct colours in the order they first appear, each pixel naming its own: painted
+    // blocks hold few, and the widest pair of them is the first widest pair of pixels.
+    Rgb colours[16];
+    uint8_t colourOf[16];
+    int distinct = 0;
+    for (int i = 0; i < 16; ++i)
+    {
+        const Rgb p = PixelRgb(pixels + 4 * i);
+        int k = 0;
+        while (k < distinct && (colours[k].r != p.r || colours[k].g != p.g || colours[k].b != p.b))
+            ++k;
+        if (k == distinct)
+            colours[distinct++] = p;
+        colourOf[i] = static_cast<uint8_t>(k);
+    }
     int first = 0;
     int second = 0;
     int widest = -1;
-    for (int i = 0; i < 16; ++i)
-        for (int j = i + 1; j < 16; ++j)
+    for (int i = 0; i < distinct; ++i)
+        for (int j = i + 1; j < distinct; ++j)
         {
-            const int d = DistanceSquared(PixelRgb(pixels + 4 * i), PixelRgb(pixels + 4 * j));
+            const int d = DistanceSquared(colours[i], colours[j]);
             if (d > widest)
             {
                 widest = d;
@@ -255,8 +270,8 @@ void EncodeDxt1Block(const uint8_t pixels[64], uint8_t block[8])
             }
         }
 
-    uint16_t c0 = To565(pixels + 4 * first);
-    uint16_t c1 = To565(pixels + 4 * second);
+    uint16_t c0 = To565(colours[first]);
+    uint16_t c1 = To565(colours[second]);
     if (c1 > c0)
         std::swap(c0, c1);
 
@@ -267,23 +282,25 @@ void EncodeDxt1Block(const uint8_t pixels[64], uint8_t block[8])
                             {(2 * e0.r + e1.r) / 3, (2 * e0.g + e1.g) / 3, (2 * e0.b + e1.b) / 3},
                             {(e0.r + 2 * e1.r) / 3, (e0.g + 2 * e1.g) / 3, (e0.b + 2 * e1.b) / 3}};
 
-    uint32_t indices = 0;
-    for (int i = 0; i < 16; ++i)
+    uint32_t nearest[16];
+    for (int k = 0; k < distinct; ++k)
     {
-        const Rgb p = PixelRgb(pixels + 4 * i);
         uint32_t best = 0;
-        int bestDistance = DistanceSquared(p, palette[0]);
-        for (uint32_t k = 1; k < 4; ++k)
+        int bestDistance = DistanceSquared(colours[k], palette[0]);
+        for (uint32_t entry = 1; entry < 4; ++entry)
         {
-            const int d = DistanceSquared(p, palette[k]);
+            const int d = DistanceSquared(colours[k], palette[entry]);
             if (d < bestDistance)
             {
                 bestDistance = d;
-                best = k;
+                best = entry;
             }
         }
-        indices |= best << (2 * i);
+        nearest[k] = best;
     }
+    uint32_t indices = 0;
+    for (int i = 0; i < 16; ++i)
+        indices |= nearest[colourOf[i]] << (2 * i);
 
     block[0] = static_cast<uint8_t>(c0);
     block[1] = static_cast<uint8_t>(c0 >> 8);

@@ -399,7 +399,7 @@ void SetOverlayObjectSource(OverlayObjectSource source)
 
 void UpdateOverlayBlocks(NiPixelData* pixels, int32_t centreX, int32_t centreY, OverlayBlockMap& blocks,
                          const OverlayColourMap& colours, int32_t xa, int32_t xb, int32_t ya, int32_t yb,
-                         const MapWindow& window)
+                         const MapWindow& window, bool scanObjects)
 {
     for (int64_t x = xa; x <= xb; ++x)
     {
@@ -417,11 +417,12 @@ void UpdateOverlayBlocks(NiPixelData* pixels, int32_t centreX, int32_t centreY, 
             const int32_t cellX = static_cast<int32_t>(x);
             const int32_t cellY = static_cast<int32_t>(y);
             const uint32_t key = BlockKey(cellX, cellY);
-            const auto found = blocks.find(key);
-            if (found != blocks.end() && found->second.scanned && found->second.painted)
-                continue;
-            const bool scan = centreX - kScanReach < x && x < centreX + kScanReach &&
+            const bool scan = scanObjects && centreX - kScanReach < x && x < centreX + kScanReach &&
                               centreY - kScanReach < y && y < centreY + kScanReach;
+            // A painted block is left alone unless it is to be scanned and has not been.
+            const OverlayBlockState* found = blocks.Find(key);
+            if (found != nullptr && found->painted && (found->scanned || !scan))
+                continue;
             OverlayBlock(pixels, cellX, cellY, key, blocks, colours, scan, window);
         }
     }
@@ -459,12 +460,12 @@ void OverlayBlock(NiPixelData* pixels, int32_t x, int32_t y, uint32_t blockKey, 
         for (int32_t i = 0; i < 4; ++i)
         {
             uint8_t* pixel = cells + (j * 4 + i) * 4;
-            const auto cell = colours.find(CellKey(x + i, y + j));
-            if (paint && cell != colours.end())
-                std::memcpy(pixel, cell->second.colour, 4);
+            const OverlayCell* cell = colours.Find(CellKey(x + i, y + j));
+            if (paint && cell != nullptr)
+                std::memcpy(pixel, cell->colour, 4);
             if (!scanNow || !objects)
                 continue;
-            int32_t best = cell != colours.end() ? cell->second.height : -128;
+            int32_t best = cell != nullptr ? cell->height : -128;
             for (const OverlayObject& object : objects(x + i, y + j))
             {
                 if ((object.flags & kObjectHidden) != 0)

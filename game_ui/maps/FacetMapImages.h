@@ -4,11 +4,12 @@
 // cell and object colours. Main thread only.
 #pragma once
 
+#include "game_ui/maps/OverlayKeyMap.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class NiPixelData;
@@ -94,8 +95,8 @@ struct OverlayBlockState
     bool scanned = false;
     bool painted = false;
 };
-using OverlayColourMap = std::unordered_map<uint32_t, OverlayCell>;
-using OverlayBlockMap = std::unordered_map<uint32_t, OverlayBlockState>;
+using OverlayColourMap = OverlayKeyMap<OverlayCell>;
+using OverlayBlockMap = OverlayKeyMap<OverlayBlockState>;
 inline uint32_t CellKey(int32_t x, int32_t y)
 {
     return (static_cast<uint32_t>(x) & 0xFFFFu) << 16 | (static_cast<uint32_t>(y) & 0xFFFFu);
@@ -118,10 +119,10 @@ void SetOverlayObjectSource(OverlayObjectSource source);
 
 // Walks the cells of [xa, xb] x [ya, yb] inside the window and repaints, through OverlayBlock,
 // each block not yet both scanned and painted, once, from its corner farthest from the centre;
-// blocks within 24 cells of the centre are scanned for objects as well.
+// with scanObjects, blocks within 24 cells of the centre are scanned for objects as well.
 void UpdateOverlayBlocks(NiPixelData* pixels, int32_t centreX, int32_t centreY, OverlayBlockMap& blocks,
                          const OverlayColourMap& colours, int32_t xa, int32_t xb, int32_t ya, int32_t yb,
-                         const MapWindow& window);
+                         const MapWindow& window, bool scanObjects = true);
 // Decodes the block of (x, y) (the texture wraps around the window), paints the cells' colours
 // (once) and, when asked, the highest objects' radar colours (once), encodes it back and marks it.
 // Nothing for an empty window or a block outside the destination.

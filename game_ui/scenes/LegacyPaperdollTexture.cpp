@@ -19,6 +19,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace PaperdollTextures
 {
 namespace
@@ -116,6 +120,75 @@ uint8_t BlendHuedChannel(uint32_t hued, uint32_t pixel, uint32_t alpha)
 {
     const int32_t difference = static_cast<int32_t>(hued) - static_cast<int32_t>(pixel);
     return static_cast<uint8_t>(difference * static_cast<int32_t>(alpha) / 255 + static_cast<int32_t>(pixel));
+}
+
+// One row of unhued art: pixels other than the key, opaque, with red and blue swapped from BGRA
+// art, and their mask bytes. Sixteen pixels at a time where the vector unit allows: groups wholly
+// keyed are passed over and groups without a key are written whole.
+void BlitUnhuedRow(const uint8_t* source, uint8_t* target, uint8_t* mask, uint32_t count, uint32_t key,
+                   bool swap, uint8_t maskValue)
+{
+    uint32_t x = 0;
+#if defined(__SSE2__)
+    const __m128i keys = _mm_set1_epi32(static_cast<int32_t>(key));
+    const __m128i opaque = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    const __m128i greens = _mm_set1_epi32(0x0000FF00);
+    const __m128i lowBytes = _mm_set1_epi32(0x000000FF);
+    const __m128i maskValues = _mm_set1_epi8(static_cast<char>(maskValue));
+    const auto load = [&](uint32_t at)
+    { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + size_t{at} * 4)); };
+    const auto put = [&](uint32_t at, __m128i pixel, __m128i keyed, bool mixed)
+    {
+        if (swap)
+            pixel = _mm_or_si128(_mm_and_si128(pixel, greens),
+                                 _mm_or_si128(_mm_and_si128(_mm_srli_epi32(pixel, 16), lowBytes),
+                                              _mm_slli_epi32(_mm_and_si128(pixel, lowBytes), 16)));
+        pixel = _mm_or_si128(pixel, opaque);
+        auto* const out = reinterpret_cast<__m128i*>(target + size_t{at} * 4);
+        if (mixed)
+            pixel = _mm_or_si128(_mm_and_si128(keyed, _mm_loadu_si128(out)), _mm_andnot_si128(keyed, pixel));
+        _mm_storeu_si128(out, pixel);
+    };
+    for (; x + 16 <= count; x += 16)
+    {
+        const __m128i pixels0 = load(x);
+        const __m128i pixels1 = load(x + 4);
+        const __m128i pixels2 = load(x + 8);
+        const __m128i pixels3 = load(x + 12);
+        const __m128i keyed0 = _mm_cmpeq_epi32(pixels0, keys);
+        const __m128i keyed1 = _mm_cmpeq_epi32(pixels1, keys);
+        const __m128i keyed2 = _mm_cmpeq_epi32(pixels2, keys);
+        const __m128i keyed3 = _mm_cmpeq_epi32(pixels3, keys);
+        const __m128i keyedBytes =
+            _mm_packs_epi16(_mm_packs_epi32(keyed0, keyed1), _mm_packs_epi32(keyed2, keyed3));
+        const int keyedBits = _mm_movemask_epi8(keyedBytes);
+        if (keyedBits == 0xFFFF)
+            continue;
+        const bool mixed = keyedBits != 0;
+        put(x, pixels0, keyed0, mixed);
+        put(x + 4, pixels1, keyed1, mixed);
+        put(x + 8, pixels2, keyed2, mixed);
+        put(x + 12, pixels3, keyed3, mixed);
+        auto* const maskOut = reinterpret_cast<__m128i*>(mask + x);
+        __m128i maskBytes = maskValues;
+        if (mixed)
+            maskBytes = _mm_or_si128(_mm_and_si128(keyedBytes, _mm_loadu_si128(maskOut)),
+                                     _mm_andnot_si128(keyedBytes, maskValues));
+        _mm_storeu_si128(maskOut, maskBytes);
+    }
+#endif
+    for (; x < count; ++x)
+    {
+        uint32_t pixel = 0;
+        std::memcpy(&pixel, source + size_t{x} * 4, sizeof(pixel));
+        if (pixel == key)
+            continue;
+        if (swap)
+            pixel = (pixel & 0x0000FF00u) | (pixel >> 16 & 0xFFu) | (pixel & 0xFFu) << 16;
+        pixel |= 0xFF000000u;
+        std::memcpy(target + size_t{x} * 4, &pixel, sizeof(pixel));
+        mask[x] = maskValue;
+    }
 }
 
 // The definition a legacy item redirects to, and the animation id it names.
@@ -289,20 +362,7 @@ bool BlitGumpArt(uint32_t gumpId, LegacyCanvas& canvas, uint8_t maskValue, uint3
         uint8_t* const maskRow = canvas.mask + size_t{y} * canvas.width;
         if (table == nullptr)
         {
-            // Unhued: whole pixels, red and blue swapped from BGRA art.
-            const bool swap = image.red != 0;
-            for (uint32_t x = 0; x < columns; ++x)
-            {
-                uint32_t pixel = 0;
-                std::memcpy(&pixel, row + size_t{x} * 4, sizeof(pixel));
-                if (pixel == key)
-                    continue;
-                if (swap)
-                    pixel = (pixel & 0x0000FF00u) | (pixel >> 16 & 0xFFu) | (pixel & 0xFFu) << 16;
-                pixel |= 0xFF000000u;
-                std::memcpy(targetRow + size_t{x} * 4, &pixel, sizeof(pixel));
-                maskRow[x] = maskValue;
-            }
+            BlitUnhuedRow(row, targetRow, maskRow, columns, key, image.red != 0, maskValue);
             continue;
         }
         for (uint32_t x = 0; x < columns; ++x)

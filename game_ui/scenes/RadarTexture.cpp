@@ -275,9 +275,7 @@ void RadarTexture::Update()
         Rebuild();
     }
     m_level = level;
-    // The block painter places cells by their world position, which is the image's only at
-    // level 0: on the smaller levels the houses would land in the wrong places.
-    if (m_enabled && m_pixels != nullptr && m_level == 0)
+    if (m_enabled && m_pixels != nullptr)
         UpdateHouseOverlay();
     Publish();
 }
@@ -312,14 +310,15 @@ void RadarTexture::Rebuild()
     m_builtArea = m_area;
     m_valid = true;
     ClearRadarDirty();
+    m_overlayLevel = m_level;
     ResetHouseOverlay();
 }
 
 void RadarTexture::ResetHouseOverlay()
 {
-    m_quarterCells.clear();
+    m_quarterCells.Clear();
     m_houses.clear();
-    m_cells.clear();
+    m_cells.Clear();
     ResetOverlayBounds();
     WidenAroundPlayer();
 }
@@ -341,28 +340,65 @@ void RadarTexture::UpdateHouseOverlay()
             m_tiles.clear();
             m_typeColours.clear();
             multi->CollectTileCells(m_tiles);
+            // Neighbouring parts mostly share a type and a block: those look-ups are not repeated.
+            uint32_t lastType = 0;
+            const uint8_t* lastColour = nullptr;
+            bool typeKnown = false;
+            uint32_t lastBlock = 0;
+            bool blockMarked = false;
+            int32_t minX = std::numeric_limits<int32_t>::max();
+            int32_t maxX = std::numeric_limits<int32_t>::min();
+            int32_t minY = std::numeric_limits<int32_t>::max();
+            int32_t maxY = std::numeric_limits<int32_t>::min();
             for (const MultiTileCell& tile : m_tiles)
             {
+                // On a smaller level each pixel shows the highest part of the cells it covers.
+                const int32_t x = tile.x >> m_overlayLevel;
+                const int32_t y = tile.y >> m_overlayLevel;
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
                 const auto height = static_cast<int8_t>(std::clamp(tile.z, -128, 127));
-                const uint32_t cellKey = qm_maps::CellKey(tile.x, tile.y);
-                const auto found = m_cells.find(cellKey);
-                const uint8_t* colour = nullptr;
-                if ((found == m_cells.end() || found->second.height < height) &&
-                    (colour = TypeColour(*objects, tile.type)) != nullptr)
+                const uint32_t cellKey = qm_maps::CellKey(x, y);
+                qm_maps::OverlayCell* overlay = m_cells.Find(cellKey);
+                if (overlay != nullptr && overlay->height >= height)
+                    continue;
+                if (!typeKnown || tile.type != lastType)
                 {
-                    qm_maps::OverlayCell& overlay = found != m_cells.end() ? found->second : m_cells[cellKey];
-                    overlay.height = height;
-                    std::memcpy(overlay.colour, colour, sizeof(overlay.colour));
-                    m_quarterCells[qm_maps::BlockKey(tile.x, tile.y)] = qm_maps::OverlayBlockState{};
+                    lastType = tile.type;
+                    lastColour = TypeColour(*objects, tile.type);
+                    typeKnown = true;
                 }
-                Widen(tile.x, tile.y);
+                if (lastColour == nullptr)
+                    continue;
+                if (overlay == nullptr)
+                    overlay = &m_cells[cellKey];
+                overlay->height = height;
+                std::memcpy(overlay->colour, lastColour, sizeof(overlay->colour));
+                const uint32_t block = qm_maps::BlockKey(x, y);
+                if (!blockMarked || block != lastBlock)
+                {
+                    m_quarterCells[block] = qm_maps::OverlayBlockState{};
+                    lastBlock = block;
+                    blockMarked = true;
+                }
+            }
+            if (!m_tiles.empty())
+            {
+                Widen(minX, minY);
+                Widen(maxX, maxY);
             }
             processed = true;
             WidenAroundPlayer();
         }
     }
-    qm_maps::UpdateOverlayBlocks(m_pixels, m_centreX, m_centreY, m_quarterCells, m_cells, m_overlayMinX,
-                                 m_overlayMaxX, m_overlayMinY, m_overlayMaxY, m_covered);
+    // Objects are looked up by world cell: only the full-detail image shows them.
+    const bool fullDetail = m_overlayLevel == 0;
+    qm_maps::UpdateOverlayBlocks(m_pixels, fullDetail ? m_centreX : m_levelCentreX,
+                                 fullDetail ? m_centreY : m_levelCentreY, m_quarterCells, m_cells,
+                                 m_overlayMinX, m_overlayMaxX, m_overlayMinY, m_overlayMaxY, m_covered,
+                                 fullDetail);
     ResetOverlayBounds();
     WidenAroundPlayer();
 }
@@ -394,8 +430,8 @@ void RadarTexture::WidenAroundPlayer()
     QMCellPosition cell;
     if (!PlayerCell(cell))
         return;
-    Widen(cell.x - kPlayerReach, cell.y - kPlayerReach);
-    Widen(cell.x + kPlayerReach, cell.y + kPlayerReach);
+    Widen((cell.x - kPlayerReach) >> m_overlayLevel, (cell.y - kPlayerReach) >> m_overlayLevel);
+    Widen((cell.x + kPlayerReach) >> m_overlayLevel, (cell.y + kPlayerReach) >> m_overlayLevel);
 }
 
 void RadarTexture::Widen(int32_t x, int32_t y)

@@ -134,6 +134,9 @@ private:
     int32_t m_overlayMaxY = 0;
     int32_t m_overlayMinX = 0;
     int32_t m_overlayMaxX = 0;
+    // The detail level of the image the overlay draws on: its cells, blocks and bounds are that
+    // level's pixels (the world's cells at level 0).
+    uint32_t m_overlayLevel = 0;
     qm_maps::OverlayBlockMap m_quarterCells;
     // Multi serial -> processed.
     std::map<uint32_t, bool> m_houses;

@@ -330,9 +330,11 @@ struct DemoPaperdollPart
     uint32_t art;
     // The frame set's palette index of each of the part's own indices.
     std::array<uint8_t, 6> indices;
+    bool female = false;
 };
 constexpr DemoPaperdollPart kDemoPaperdollParts[] = {
     {DemoPart::Body, demo_mobiles::kBodyAnimation, {0, 1, 2, 3, 4, 5}},
+    {DemoPart::Body, demo_mobiles::kFemalePaperdollArt, {0, 1, 2, 3, 4, 5}, true},
     {DemoPart::Shirt, demo_mobiles::kShirtAnimation, {0, 6, 7, 0, 0, 0}},
     {DemoPart::Cape, demo_mobiles::kCapeAnimation, {0, 8, 9, 0, 0, 0}},
     {DemoPart::Belt, demo_mobiles::kBeltAnimation, {0, 10, 11, 0, 0, 0}},
@@ -342,12 +344,30 @@ const std::vector<std::array<uint8_t, 4>> kDemoPaperdollPalette = {
     {70, 74, 96, 255},  {96, 62, 30, 255},    {180, 180, 180, 0}, {40, 40, 60, 255},
     {150, 30, 40, 255}, {80, 15, 25, 255},    {100, 60, 25, 255}, {230, 190, 60, 255}};
 
+// The standing picture of a part facing the viewer, the female body's with long hair down to
+// the shoulders.
+std::vector<uint8_t> DemoStandingPixels(DemoPart part, bool female, int32_t& w, int32_t& h)
+{
+    std::vector<uint8_t> pixels = DemoFramePixels(part, kDemoIdle, 0, 2, w, h);
+    if (!female || part != DemoPart::Body)
+        return pixels;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+        {
+            uint8_t& index = pixels[static_cast<size_t>(y * w + x)];
+            const int32_t v = h - 1 - y;
+            if (index == kFigureClear && v >= 92 && v < 116 && std::abs(x - w / 2) < 12)
+                index = kFigureHair;
+        }
+    return pixels;
+}
+
 // The part's standing picture scaled up, in the frame set's palette.
 std::vector<uint8_t> DemoPaperdollPixels(const DemoPaperdollPart& part, int32_t& width, int32_t& height)
 {
     int32_t w = 0;
     int32_t h = 0;
-    const std::vector<uint8_t> small = DemoFramePixels(part.part, kDemoIdle, 0, 2, w, h);
+    const std::vector<uint8_t> small = DemoStandingPixels(part.part, part.female, w, h);
     width = w * kPaperdollScale;
     height = h * kPaperdollScale;
     std::vector<uint8_t> pixels(static_cast<size_t>(width * height), 0);
@@ -371,7 +391,7 @@ ArtImage DemoLegacyArt(DemoPart part, const std::array<uint32_t, 6>& colours, bo
 {
     int32_t w = 0;
     int32_t h = 0;
-    const std::vector<uint8_t> pixels = DemoFramePixels(part, kDemoIdle, 0, 2, w, h);
+    const std::vector<uint8_t> pixels = DemoStandingPixels(part, female, w, h);
     ArtImage image;
     image.width = kLegacyArtWidth;
     image.height = kLegacyArtHeight;
@@ -381,12 +401,7 @@ ArtImage DemoLegacyArt(DemoPart part, const std::array<uint32_t, 6>& colours, bo
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x)
         {
-            uint8_t index = pixels[static_cast<size_t>(y * w + x)];
-            // Long hair down to the shoulders on the female body.
-            const int32_t v = h - 1 - y;
-            if (female && part == DemoPart::Body && index == kFigureClear && v >= 92 && v < 116 &&
-                std::abs(x - w / 2) < 12)
-                index = kFigureHair;
+            const uint8_t index = pixels[static_cast<size_t>(y * w + x)];
             if (index != kFigureClear && index < colours.size())
                 image.pixels[static_cast<size_t>((top + y) * static_cast<int32_t>(kLegacyArtWidth) + left +
                                                  x)] = colours[index];
@@ -496,6 +511,10 @@ void AddDemoMobileAppearance(WorldDataSet& data)
     // Bodies are animations: the object model gives them the mobile animation component.
     body.tileFlags = 0x1000000;
     data.AddObject(demo_mobiles::kBodyType, body);
+    // The female body walks with the same animation; its paperdoll picture is its own (11).
+    ObjectDefinitionRecord femaleBody = body;
+    femaleBody.properties.push_back({11, demo_mobiles::kFemalePaperdollArt});
+    data.AddObject(demo_mobiles::kFemaleBodyType, femaleBody);
     const struct
     {
         uint32_t type;

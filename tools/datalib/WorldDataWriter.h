@@ -410,6 +410,10 @@ namespace demo_mobiles
 constexpr uint32_t kBodyType = 10000400;
 constexpr uint32_t kBodySequence = 400;
 constexpr uint32_t kBodyAnimation = 400;
+// The female body character creation shows: it walks as the male one does, and its paperdoll
+// picture (frame 401 of the paperdoll frame sets) has long hair.
+constexpr uint32_t kFemaleBodyType = 10000401;
+constexpr uint32_t kFemalePaperdollArt = 401;
 constexpr uint32_t kMountSequence = 401;
 constexpr uint32_t kShirtGraphic = 0x1517;
 constexpr uint32_t kShirtAnimation = 601;

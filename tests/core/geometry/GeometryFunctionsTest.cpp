@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 struct DegreesCase
 {
@@ -168,6 +169,36 @@ TEST(Dxt1, TwoColourBlockRoundTripsExactly)
     uint8_t decoded[64];
     DecodeDxt1Block(block, decoded);
     EXPECT_EQ(std::memcmp(decoded, pixels, sizeof decoded), 0);
+}
+
+// Two pairs of colours equally far apart: the pair whose pixels come first gives the endpoints;
+// every pixel then takes its nearest palette entry.
+TEST(Dxt1, TheFirstOfEquallyWidePairsGivesTheEndpoints)
+{
+    struct Case
+    {
+        const char* name;
+        uint8_t first[4][3]; // pixels 0-3; the rest repeat black
+        uint8_t expected[8];
+    };
+    const Case cases[] = {
+        {"red and green first",
+         {{200, 0, 0}, {0, 200, 0}, {0, 0, 0}, {200, 200, 0}},
+         {0x00, 0xC8, 0x40, 0x06, 0xF4, 0xFF, 0xFF, 0xFF}},
+        {"black and yellow first",
+         {{0, 0, 0}, {200, 200, 0}, {200, 0, 0}, {0, 200, 0}},
+         {0x40, 0xCE, 0x00, 0x00, 0xF1, 0x55, 0x55, 0x55}},
+    };
+    for (const Case& c : cases)
+    {
+        uint8_t pixels[64];
+        for (int i = 0; i < 16; ++i)
+            i < 4 ? Fill(pixels, i, c.first[i][0], c.first[i][1], c.first[i][2]) : Fill(pixels, i, 0, 0, 0);
+        uint8_t block[8];
+        EncodeDxt1Block(pixels, block);
+        EXPECT_EQ(std::vector<uint8_t>(block, block + 8), std::vector<uint8_t>(c.expected, c.expected + 8))
+            << c.name;
+    }
 }
 
 TEST(Dxt1, DecodesTheThreeColourFormWithTransparentBlack)

@@ -356,7 +356,7 @@ TEST_F(Overlay, EachBlockIsTakenFromItsCornerFarthestFromTheCentre)
     };
     for (const auto& c : cases)
     {
-        blocks.clear();
+        blocks.Clear();
         UpdateOverlayBlocks(texture, 9, 9, blocks, colours, c.xa, c.xb, c.ya, c.yb, window);
         EXPECT_EQ(PaintedBlocks(), c.painted) << c.xa << ".." << c.xb << " x " << c.ya << ".." << c.yb;
     }
@@ -365,7 +365,7 @@ TEST_F(Overlay, EachBlockIsTakenFromItsCornerFarthestFromTheCentre)
 TEST_F(Overlay, ABlockIsRepaintedOncePerState)
 {
     UpdateOverlayBlocks(texture, 9, 9, blocks, colours, 0, 15, 0, 15, window);
-    EXPECT_EQ(blocks.size(), 16u);
+    EXPECT_EQ(blocks.Size(), 16u);
     // Every block scanned once: 16 cells each.
     EXPECT_EQ(objectLookups, 16 * 16);
     const uint32_t revision = texture->GetRevisionID();
@@ -373,7 +373,7 @@ TEST_F(Overlay, ABlockIsRepaintedOncePerState)
     EXPECT_EQ(objectLookups, 16 * 16);
     EXPECT_EQ(texture->GetRevisionID(), revision);
     // Far from the centre a block is painted but not scanned; it is offered again until scanned.
-    blocks.clear();
+    blocks.Clear();
     objectLookups = 0;
     UpdateOverlayBlocks(texture, 200, 200, blocks, colours, 0, 15, 0, 15, window);
     EXPECT_EQ(objectLookups, 0);
@@ -402,7 +402,7 @@ TEST_F(Overlay, TheHighestVisibleObjectGivesTheCellItsColour)
     };
     for (const auto& c : cases)
     {
-        blocks.clear();
+        blocks.Clear();
         objects.clear();
         objects[CellKey(1, 1)] = c.at;
         OverlayBlock(texture, 1, 1, BlockKey(1, 1), blocks, colours, true, window);
@@ -417,11 +417,11 @@ TEST_F(Overlay, TheTextureWrapsAroundItsWindowAndAnEmptyWindowPaintsNothing)
     OverlayBlock(texture, 20, 4, BlockKey(20, 4), blocks, colours, false, window);
     EXPECT_EQ(PixelAt(*texture, 4, 4), (std::array<uint8_t, 4>{255, 0, 0, 255}));
 
-    blocks.clear();
+    blocks.Clear();
     const uint32_t revision = texture->GetRevisionID();
     OverlayBlock(texture, 20, 4, BlockKey(20, 4), blocks, colours, true, MapWindow{});
     EXPECT_EQ(texture->GetRevisionID(), revision);
-    EXPECT_TRUE(blocks.empty());
+    EXPECT_TRUE(blocks.Empty());
 }
 } // namespace
 } // namespace FacetMapImagesTest

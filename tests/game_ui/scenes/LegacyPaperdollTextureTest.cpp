@@ -355,5 +355,73 @@ TEST_F(LegacyPaperdoll, TheDrawOrderReadsTheItemsAnimationsAndDrawsOnlyWornLayer
     auto texture = std::dynamic_pointer_cast<PaperdollTextures::LegacyPaperdollTexture>(Texture(kMobile));
     EXPECT_EQ(texture->CollectLayers(), (std::vector<uint8_t>{5, 3, 2, 21}));
 }
+
+// Unhued art over a canvas already drawn on: keyed pixels leave what lies beneath, wherever they
+// fall in a row (alone, a whole group of sixteen, the row's tail), in both byte orders, with the
+// image cut at the canvas's edge or narrower than it.
+TEST(LegacyGumpArtBlit, KeyedPixelsLeaveTheCanvasAndTheOthersAreDrawnOpaque)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t canvasWidth;
+        uint32_t imageWidth;
+        bool bgra;
+    };
+    const Case cases[] = {
+        {"RGBA, same width", 37, 37, false},
+        {"BGRA, same width", 37, 37, true},
+        {"image cut by the canvas", 21, 40, false},
+        {"image narrower than the canvas", 50, 35, true},
+    };
+    constexpr uint32_t kHeight = 3;
+    constexpr uint32_t kKeyed = 0x01020304u;
+    constexpr uint32_t kBeneath = 0x55555555u;
+    constexpr uint8_t kMaskBeneath = 7;
+    constexpr uint8_t kMaskValue = 9;
+    for (const Case& c : cases)
+    {
+        // Row 0: every fifth pixel keyed; row 1: the second group of sixteen keyed; row 2: none but
+        // the first, which gives the key.
+        std::vector<uint32_t> art(size_t{c.imageWidth} * kHeight);
+        for (uint32_t y = 0; y < kHeight; ++y)
+        {
+            for (uint32_t x = 0; x < c.imageWidth; ++x)
+            {
+                const bool keyed = (y == 0 && x % 5 == 0) || (y == 1 && x >= 16 && x < 32) || x + y == 0;
+                art[size_t{y} * c.imageWidth + x] = keyed ? kKeyed : 0x00102030u + (y << 24) + x * 0x010101u;
+            }
+        }
+        PaperdollTextures::GumpArtImages held;
+        PaperdollTextures::GumpArtImage& image = held[77];
+        image.bytes = reinterpret_cast<const uint8_t*>(art.data());
+        image.width = c.imageWidth;
+        image.height = kHeight;
+        if (c.bgra)
+        {
+            image.red = 2;
+            image.blue = 0;
+        }
+        std::vector<uint32_t> pixels(size_t{c.canvasWidth} * kHeight, kBeneath);
+        std::vector<uint8_t> mask(pixels.size(), kMaskBeneath);
+        PaperdollTextures::LegacyCanvas canvas{
+            reinterpret_cast<uint8_t*>(pixels.data()), mask.data(), c.canvasWidth, kHeight, &held, nullptr};
+        ASSERT_TRUE(PaperdollTextures::BlitGumpArt(77, canvas, kMaskValue, 0, false)) << c.name;
+        for (uint32_t y = 0; y < kHeight; ++y)
+        {
+            for (uint32_t x = 0; x < c.canvasWidth; ++x)
+            {
+                const size_t at = size_t{y} * c.canvasWidth + x;
+                const uint32_t source = x < c.imageWidth ? art[size_t{y} * c.imageWidth + x] : kKeyed;
+                const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&source);
+                const uint32_t drawn = 0xFF000000u | uint32_t{bytes[image.blue]} << 16 |
+                                       uint32_t{bytes[image.green]} << 8 | bytes[image.red];
+                const bool kept = source == kKeyed;
+                EXPECT_EQ(pixels[at], kept ? kBeneath : drawn) << c.name << " at " << x << ", " << y;
+                EXPECT_EQ(mask[at], kept ? kMaskBeneath : kMaskValue) << c.name << " at " << x << ", " << y;
+            }
+        }
+    }
+}
 } // namespace
 } // namespace LegacyPaperdollTextureTest

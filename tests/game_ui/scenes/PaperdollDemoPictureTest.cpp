@@ -1,8 +1,10 @@
 // The player's paperdoll pictures from the demonstration data: the enhanced one from the paperdoll
 // frame sets and the legacy one from the gump art, each in the shirt the scripted world dresses
-// the player in, against their reference images, with the mask naming the shirt's layer under it.
+// the player in, against their reference images, with the mask naming the shirt's layer under it;
+// and the character-creation pictures of both bodies.
 #include "engine/core/NiPixelData.h"
 #include "files/assets/AssetManager.h"
+#include "game_ui/scenes/LWPaperdollTexture.h"
 #include "game_ui/scenes/PaperdollTexture.h"
 #include "game_ui/scenes/PaperdollTextures.h"
 #include "game_ui/scenes/UITextureRequests.h"
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -141,6 +144,29 @@ TEST_F(PaperdollDemoPicture, TheLegacyPictureShowsThePlayerInHisShirt)
     EXPECT_EQ(texture->GetLayerAt(2 * 45, 2 * 29), 0) << "the head";
     EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/game_ui/scenes/golden"),
                                         "paperdoll_legacy", Picture(*texture, false)));
+}
+
+TEST_F(PaperdollDemoPicture, CharacterCreationShowsBothBodiesTheFemaleOneWithLongHair)
+{
+    const auto texture = PaperdollTextures::GetCharacterCreationTexture();
+    const CharacterCreationData::EquipSlots nothingWorn;
+    texture->SetEquipment(&nothingWorn);
+    // The hair's colour in the paperdoll frame sets' palette.
+    const auto hairPixels = [&]
+    {
+        const std::vector<uint8_t> rgba = Picture(*texture, true).rgba;
+        size_t count = 0;
+        for (size_t i = 0; i < rgba.size(); i += 4)
+            count += rgba[i] == 96 && rgba[i + 1] == 62 && rgba[i + 2] == 30 && rgba[i + 3] == 255;
+        return count;
+    };
+    texture->SetBodyId(400);
+    ASSERT_TRUE(texture->Rebuild());
+    const size_t male = hairPixels();
+    texture->SetBodyId(401);
+    ASSERT_TRUE(texture->Rebuild()) << "the female body has a definition and a picture";
+    ASSERT_NE(texture->GetEngineTexture(), nullptr);
+    EXPECT_GT(hairPixels(), male + 100) << "long hair beside the head";
 }
 } // namespace
 } // namespace PaperdollDemoPictureTest

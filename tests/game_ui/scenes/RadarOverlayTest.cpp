@@ -80,6 +80,52 @@ TEST_F(RadarOverlay, EachCellShowsItsHighestPartAndTheMapStaysBesideTheHouse)
     EXPECT_EQ(CellColour(radar, kHouseX + 5, kHouseY + 3), kRed);
 }
 
+// On a smaller level each pixel covers 2 x 2 cells (4 x 4 at level 2) and shows the highest part
+// among them; the blocks beside the house keep that level's map. The house, 16 cells square, fills
+// whole blocks at both levels: blue over red on its left half, red over blue on its right.
+TEST_F(RadarOverlay, ASmallerLevelShowsTheHouseAtItsPixels)
+{
+    constexpr uint32_t kWideCollection = kTestCollection + 1;
+    constexpr int32_t kWideX = 512;
+    constexpr int32_t kWideY = 480;
+    std::vector<MultiTestAssets::Part> parts;
+    for (int16_t dy = 0; dy < 16; ++dy)
+    {
+        for (int16_t dx = 0; dx < 16; ++dx)
+        {
+            parts.push_back({kRedWall, dx, dy, static_cast<int16_t>(dx < 8 ? 0 : 10)});
+            parts.push_back({kBlueWall, dx, dy, static_cast<int16_t>(dx < 8 ? 10 : 0)});
+        }
+    }
+    multis.assets.Add(kWideCollection, parts);
+    ASSERT_NE(multis.AddHouse(kTestHouse, kWideCollection, kWideX, kWideY), nullptr);
+    qm_scenes::RadarTexture& radar = CentredRadar(kWideX, kWideY);
+    struct Case
+    {
+        float zoom;
+        uint32_t level;
+    };
+    for (const Case c : {Case{0.3f, 1}, Case{0.5f, 2}})
+    {
+        radar.SetZoom(c.zoom);
+        ASSERT_EQ(radar.GetLevel(), c.level);
+        ASSERT_TRUE(radar.IsValid());
+        const int32_t x = kWideX >> c.level;
+        const int32_t y = kWideY >> c.level;
+        const int32_t side = 16 >> c.level;
+        for (int32_t dy = 0; dy < side; ++dy)
+        {
+            for (int32_t dx = 0; dx < side; ++dx)
+                EXPECT_EQ(CellColour(radar, x + dx, y + dy), dx < side / 2 ? kBlue : kRed)
+                    << "level " << c.level << ": " << dx << ", " << dy;
+        }
+        for (const auto& [bx, by] : {std::pair{x + side, y}, std::pair{x, y + side}})
+            EXPECT_EQ(BlockOf(radar, bx, by), facetimage::TracedBlock(c.level, static_cast<uint32_t>(by / 4),
+                                                                      static_cast<uint32_t>(bx / 4)))
+                << "level " << c.level << ": " << bx << ", " << by;
+    }
+}
+
 TEST_F(RadarOverlay, ObjectsNearThePlayerShowTheirRadarColour)
 {
     constexpr uint16_t kGreenFloor = 120;
