@@ -6,6 +6,7 @@
 #include "app/settings/CharacterSettingsFile.h"
 #include "game_ui/hotbar/HotbarSystem.h"
 #include "ui/widgets/ActionButtonGroup.h"
+#include "ui/widgets/CooldownDisplay.h"
 
 #include <tinyxml.h>
 
@@ -100,6 +101,24 @@ bool ReadSavedHotbar(const std::string& path, SavedHotbar& saved)
     return true;
 }
 
+// The server's spell-icon notice (0xBF 0x25) and bandage delay (0xBF 0x31).
+Bytes HighlightSpellNotice(uint16_t spell, uint8_t flag)
+{
+    return {0xBF, 0x00, 0x08, 0x00, 0x25, static_cast<uint8_t>(spell >> 8), static_cast<uint8_t>(spell),
+            flag};
+}
+
+Bytes BandageDelayNotice(uint16_t kind, uint32_t type, uint32_t seconds)
+{
+    Bytes message{0xBF, 0x00, 0x0F, 0x00, 0x31, static_cast<uint8_t>(kind >> 8), static_cast<uint8_t>(kind)};
+    for (const uint32_t value : {type, seconds})
+    {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            message.push_back(static_cast<uint8_t>(value >> shift));
+    }
+    return message;
+}
+
 class DefaultInterfaceHotbarTest : public DefaultInterfaceTest
 {
 protected:
@@ -109,6 +128,25 @@ protected:
     {
         const CorvUi::ActionButtonGroup* group = HotbarGroup();
         return group != nullptr ? group->GetIcon(slot) : -1;
+    }
+
+    // Remaining and total seconds of a slot's cooldown part, "none" without one.
+    static std::string HotbarCooldown(int slot)
+    {
+        const auto* cooldown = dynamic_cast<const CorvUi::CooldownDisplay*>(
+            Find("Hotbar1Button" + std::to_string(slot) + "Cooldown"));
+        if (cooldown == nullptr)
+            return "none";
+        return std::to_string(cooldown->GetRemaining() > 0.0f) + " " + std::to_string(cooldown->GetTotal());
+    }
+
+    // Which of slots 1 to 4 show their outline, as "0100".
+    static std::string OutlinedSlots()
+    {
+        std::string shown;
+        for (int slot = 1; slot <= 4; ++slot)
+            shown += Showing("Hotbar1Button" + std::to_string(slot) + "Highlight") ? "1" : "0";
+        return shown;
     }
 
     static bool HotbarSlotFilled(uint32_t slot)
@@ -199,6 +237,66 @@ TEST_F(DefaultInterfaceHotbarTest,
     ASSERT_TRUE(ReadSavedHotbar(settingsPath, saved)) << settingsPath;
     EXPECT_EQ(saved.items, (std::vector<std::string>{"1:UseSkill", "4:AttackCurrentTarget"}));
     EXPECT_EQ(saved.keys, (std::vector<std::string>{"1:F1", "2:F2", "4:F4"}));
+    EXPECT_EQ(UiLogErrors(), std::vector<std::string>{});
+}
+
+TEST_F(DefaultInterfaceHotbarTest, ANewCharactersHotbarTakesTheServersSpellOutlineAndBandageDelay)
+{
+    StartShard();
+    std::string settingsPath;
+    std::map<std::string, std::string> seen;
+    std::vector<Step> steps = Join(LogInSteps("tester", "secret"), EnterWorldSteps());
+    steps.push_back({"the hotbar with the default keys",
+                     [] { return Showing("Hotbar1Button12") && LabelText("Hotbar1Button1Text") == u"F1"; },
+                     [&]
+                     {
+                         settingsPath = GetCharacterSettingsPath("tester", "Loopback", "Tester");
+                         const std::u16string last = LabelText("Hotbar1Button12Text");
+                         seen["last key"] = std::string(last.begin(), last.end());
+                         // Mend on slot 2 with its icon, a bandage on slot 3.
+                         ASSERT_TRUE(RunInterfaceScript("HotbarCreateNewAction(1, 1, 100, 1, 2)\n"
+                                                        "HotbarCreateNewItem(1, 3, 102, 0, 0, 0)"));
+                     }});
+    steps.push_back({"the new slots shown", [] { return HotbarIcon(2) == 100; },
+                     [this]
+                     {
+                         Key(kKeyF2);
+                         // Another kind of delay than a bandage's starts nothing; the outline
+                         // that follows it shows it was handled.
+                         shard->SendToClients(BandageDelayNotice(2, 0x0E21, 9));
+                         shard->SendToClients(HighlightSpellNotice(1, 1));
+                     }});
+    steps.push_back({"F2's spell request and the outline",
+                     [this] { return SpellRequests(*shard) >= 1 && OutlinedSlots() != "0000"; },
+                     [&]
+                     {
+                         seen["outlined"] = OutlinedSlots();
+                         seen["before the delay"] = HotbarCooldown(3);
+                         shard->SendToClients(BandageDelayNotice(1, 0x0E21, 6));
+                     }});
+    steps.push_back({"the bandage's cooldown", [] { return HotbarCooldown(3) != "0 0.000000"; },
+                     [&]
+                     {
+                         seen["cooldowns"] =
+                             HotbarCooldown(1) + ", " + HotbarCooldown(2) + ", " + HotbarCooldown(3);
+                         shard->SendToClients(HighlightSpellNotice(1, 0));
+                     }});
+    steps.push_back({"the outline gone", [] { return OutlinedSlots() == "0000"; }, nullptr});
+    EXPECT_TRUE(RunClient(steps, 60)) << "stopped before " << missing;
+
+    EXPECT_EQ(seen["last key"], "F12") << "a new character's slots take F1 to F12";
+    EXPECT_EQ(seen["outlined"], "0100") << "only the slot holding spell 1";
+    EXPECT_EQ(seen["before the delay"], "0 0.000000");
+    EXPECT_EQ(seen["cooldowns"], "0 0.000000, 0 0.000000, 1 6.000000") << "only the bandage's slot, for 6 s";
+    EXPECT_EQ(SpellRequests(*shard), 1u);
+
+    SavedHotbar saved;
+    ASSERT_TRUE(ReadSavedHotbar(settingsPath, saved)) << settingsPath;
+    EXPECT_EQ(saved.items, (std::vector<std::string>{"2:CastSpell", "3:BandageSelf"}));
+    std::vector<std::string> keys;
+    for (int slot = 1; slot <= 12; ++slot)
+        keys.push_back(std::to_string(slot) + ":F" + std::to_string(slot));
+    EXPECT_EQ(saved.keys, keys);
     EXPECT_EQ(UiLogErrors(), std::vector<std::string>{});
 }
 } // namespace
