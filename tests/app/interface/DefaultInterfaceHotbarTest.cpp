@@ -182,6 +182,9 @@ TEST_F(DefaultInterfaceHotbarTest,
     StartShard();
     std::string settingsPath;
     std::map<std::string, std::string> seen;
+    qm::test::Image frame;
+    bool framed = false;
+    CorvUi::UiRect shown;
     std::vector<Step> steps = LogInSteps("tester", "secret");
     // The character's file is written before the login reads it.
     steps.front().act = [&settingsPath, act = steps.front().act]
@@ -196,7 +199,7 @@ TEST_F(DefaultInterfaceHotbarTest,
     steps.push_back(
         {"the hotbar with its saved slots",
          [] { return Showing("Hotbar1Button12") && HotbarIcon(1) == 5001 && HotbarIcon(2) == 100; },
-         [&seen]
+         [&]
          {
              seen["keys"] = "";
              for (int slot = 1; slot <= 4; ++slot)
@@ -204,6 +207,8 @@ TEST_F(DefaultInterfaceHotbarTest,
                  const std::u16string text = LabelText("Hotbar1Button" + std::to_string(slot) + "Text");
                  seen["keys"] += std::string(text.begin(), text.end()) + ";";
              }
+             framed = ReadFrame(frame);
+             shown = Find("Hotbar1")->GetScreenRect();
              seen["disabled"] = "";
              for (int slot = 1; slot <= 4; ++slot)
                  seen["disabled"] += Showing("Hotbar1Button" + std::to_string(slot) + "Disabled") ? "1" : "0";
@@ -229,6 +234,9 @@ TEST_F(DefaultInterfaceHotbarTest,
 
     EXPECT_EQ(seen["keys"], "F1;F2;;F4;") << "each slot shows its key's short text";
     EXPECT_EQ(seen["disabled"], "0001") << "only the attack is ruled out by the old targeting";
+    ASSERT_TRUE(framed);
+    EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/app/interface/golden"), "hotbar_slots",
+                                        CropTo(frame, shown)));
     const Bytes skill{0x12, 0x00, 0x08, 0x24, '1', ' ', '0', 0x00};
     EXPECT_EQ(SentGameMessages(*shard, 0x12), (std::vector<Bytes>{skill, skill, skill}));
     EXPECT_EQ(SpellRequests(*shard), 1u) << "the emptied slot cast nothing";
