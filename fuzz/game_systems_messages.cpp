@@ -1,11 +1,14 @@
-// Fuzz target for the game systems' messages: the first byte, modulo 12, picks the party command
+// Fuzz target for the game systems' messages: the first byte, modulo 14, picks the party command
 // (0xBF sub-command 0x06), the pet list (0x31), the target request (0x6C), the multi target
 // request (0x99), the attack confirmation (0xAA), the buff change (0xDF), war mode (0x72), damage
 // (0x0B), the race change (0xBF sub-command 0x2A), the paperdoll opening (0x88), the house
 // information (0xBF sub-command 0x2F) or the multi-template edit (0xBF sub-command 0x20, read as
-// the multi manager reads it and applied to a customisable house); the rest is the message
+// the multi manager reads it and applied to a customisable house), the hotbar's spell icon
+// highlight or bandage delay (0xBF sub-commands 0x25 and 0x31, whose missing fields read 0); the
+// rest is the message
 // body behind the id (and, for the variable messages, the length field and the sub-command). The lists and
 // records must stay within what a message can carry.
+#include "fuzz/HotbarFuzz.h"
 #include "game/handlers/AbilityUpdateMessageHandler.h"
 #include "game/handlers/CChangeRaceManager.h"
 #include "game/handlers/CombatPacketHandler.h"
@@ -122,6 +125,54 @@ QMNetMessageReceivePtr Message(uint8_t id, bool variable, int subCommand, const 
     return std::make_shared<QMNetMessageReceive>(buffer, position, id);
 }
 
+// The body's big-endian field at the offset, with the bytes past its end read as 0.
+uint32_t FieldOrZero(const uint8_t* body, size_t size, size_t offset, size_t width)
+{
+    uint32_t value = 0;
+    for (size_t i = offset; i < offset + width; ++i)
+        value = (value << 8) | (i < size ? body[i] : 0u);
+    return value;
+}
+
+// What a script would read; -1 when the variable is absent.
+double ReadScriptNumber(const char* dottedName)
+{
+    LuaVariablePath path;
+    double value = -1;
+    if (!GetScriptVarHost()->MakeVariablePath(0, path, dottedName) ||
+        !GetScriptVarHost()->ReadNumber(path, value))
+        return -1;
+    return value;
+}
+
+// The highlight writes the spell and the flag under the input its flag picks; the delay is
+// published for a bandage's kind only.
+void CheckHotbarNotice(bool highlight, const uint8_t* body, size_t size)
+{
+    qm_hotbar::HotbarSystem& hotbars = FreshFuzzHotbars();
+    if (highlight)
+    {
+        hotbars.OnHighlightSpellIcon(
+            Message(0xBF, true, qm_hotbar::HotbarSystem::kHighlightSpellIconCommand, body, size));
+        const uint32_t flag = FieldOrZero(body, size, 2, 1);
+        const std::string base = flag != 0 ? "SystemData.HotbarSystem.HighlightSpellIconInput"
+                                           : "SystemData.HotbarSystem.UnhighlightSpellIconInput";
+        if (ReadScriptNumber((base + ".highlightSpellID").c_str()) != FieldOrZero(body, size, 0, 2) ||
+            ReadScriptNumber((base + ".highlightSpellEnabled").c_str()) != flag)
+            __builtin_trap();
+        return;
+    }
+    LuaVariablePath delay;
+    GetScriptVarHost()->MakeVariablePath(0, delay, "SystemData.Hotbar.BandageDelay");
+    ScriptVarRemove(delay);
+    hotbars.OnBandageDelay(Message(0xBF, true, qm_hotbar::HotbarSystem::kBandageDelayCommand, body, size));
+    const uint32_t type = FieldOrZero(body, size, 2, 4);
+    const bool bandage = FieldOrZero(body, size, 0, 2) == 1 && (type == 0x0E21 || type == 0x0EE9);
+    const double time = ReadScriptNumber("SystemData.Hotbar.BandageDelay.time");
+    if (bandage ? time != FieldOrZero(body, size, 6, 4) : time != -1)
+        __builtin_trap();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -160,7 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return made;
     }();
     static GC_HouseInfoChangeMessageHandler houseInfo;
-    switch (data[0] % 12)
+    switch (data[0] % 14)
     {
     case 0:
         handler->HandlePartyCommand(Message(0xBF, true, kPartySubCommand, body, bodySize));
@@ -225,6 +276,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                     static_cast<int8_t>(z));
         break;
     }
+    case 12:
+    case 13:
+        CheckHotbarNotice(data[0] % 14 == 12, body, bodySize);
+        break;
     default:
         paperdoll.HandleOpenPaperdoll(
             Message(OpenPaperdollPacketHandler::kMessageId, false, -1, body, bodySize));

@@ -2,8 +2,10 @@
 // rebuilt through the registry (every landed family's factory) and through the base reading of a
 // plain factory; what was rebuilt is saved and read back (a speech text whole when it fits the
 // saved bytes, the equipment lists whole and no longer than their elements). Saved actions come
-// from the user's character file: nothing there may crash the reading or be lost on a save.
+// from the user's character file: nothing there may crash the reading or be lost on a save. A
+// "Hotbars" element goes through the hotbars' reader, and what it read comes back from its saved form.
 #include "core/text/TextConvert.h"
+#include "fuzz/HotbarFuzz.h"
 #include "game_ui/actions/EquipmentActions.h"
 #include "game_ui/actions/QMUserActionRegistry.h"
 #include "game_ui/actions/QMUserActionSpeech.h"
@@ -110,6 +112,12 @@ void Walk(const TiXmlElement* element, int depth)
     {
         if (element->ValueStr() == "UserAction")
             Rebuild(*element);
+        if (element->ValueStr() == "Hotbars")
+        {
+            qm_hotbar::HotbarSystem& hotbars = FreshFuzzHotbars();
+            hotbars.Load(*element);
+            CheckHotbarsReadBack(hotbars);
+        }
         Walk(element->FirstChildElement(), depth + 1);
     }
 }

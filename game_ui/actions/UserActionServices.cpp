@@ -7,6 +7,7 @@
 #include "game_ui/actions/ObjectTypeIndex.h"
 #include "game_ui/actions/QMUserActionMacro.h"
 #include "game_ui/actions/QMUserActionRegistry.h"
+#include "game_ui/hotbar/HotbarNeighbours.h"
 #include "game_ui/hotbar/HotbarSystem.h"
 
 #include <algorithm>
@@ -185,6 +186,17 @@ qm_items::IDragSlotHotbar& MacroDragSlotSteps::Next()
 UserActionPtr UserActionDragSlotServices::CreateAction(int32_t actionType)
 {
     return CreateActionOfType(actionType);
+}
+
+bool UserActionDragSlotServices::IsUiActionRequestPending()
+{
+    return qm_hotbar::GetHotbarNeighbours().IsActionRequestPending();
+}
+
+void UserActionDragSlotServices::SendUiActionRequest(int32_t actionType, uint64_t itemId)
+{
+    qm_hotbar::GetHotbarNeighbours().SendActionRequest(static_cast<uint32_t>(actionType),
+                                                       static_cast<uint32_t>(itemId & 0xFFFFFFFFu));
 }
 
 void StartUserActionOfType(int32_t actionType)

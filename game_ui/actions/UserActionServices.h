@@ -84,11 +84,15 @@ private:
     qm_items::IDragSlotHotbar* m_next;
 };
 
-// The drag slot's new actions; the UI action requests stay with their owner (still absent).
+// The drag slot's new actions and the server's request for the next hotbar action, which the
+// hotbar answers through its neighbours.
 class UserActionDragSlotServices final : public qm_items::IDragSlotUserActions
 {
 public:
     UserActionPtr CreateAction(int32_t actionType) override;
+    bool IsUiActionRequestPending() override;
+    // The value is the item id's low half, as the reply carries 32 bits.
+    void SendUiActionRequest(int32_t actionType, uint64_t itemId) override;
 };
 
 // A new action of the type, made the registry's active one (or the waiting one); nothing without

@@ -24,6 +24,8 @@ constexpr int32_t kTypeSpell = 1;
 constexpr int32_t kTypeUseItem = 5;
 constexpr int32_t kTypeUseObjectType = 6;
 constexpr int32_t kTypeMacroReference = 96;
+constexpr int32_t kTypeBandageSelf = 102;
+constexpr int32_t kTypeBandageSelectedTarget = 103;
 constexpr int32_t kTypeMacro = 97;
 constexpr int32_t kTypeSpeechCrossShard = 118;
 

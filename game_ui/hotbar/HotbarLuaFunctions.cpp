@@ -1,5 +1,5 @@
-// The hotbar's script functions ("HotbarHasItem" to "HotbarCreateNewAction") over the hotbar
-// system and the user-action registry's factories.
+// The hotbar's script functions ("HotbarHasItem" to "HotbarCreateNewAction", then
+// "HotbarIsBandageItem") over the hotbar system and the user-action registry's factories.
 #include "game_ui/hotbar/HotbarLuaFunctions.h"
 
 #include "game_ui/actions/QMUserActionRegistry.h"
@@ -162,6 +162,16 @@ void SetStaticPage(HotbarSystem& hotbars, uint32_t page)
     hotbars.SetStaticPage(static_cast<int32_t>(page));
 }
 
+int HotbarIsBandageItemFunction(lua_State* state)
+{
+    uint32_t arguments[2];
+    if (!ReadNumbers(state, &HotbarIsBandageItemFunction, 2, arguments))
+        return 0;
+    const HotbarSystem* hotbars = GetHotbarSystem();
+    lua_pushboolean(state, hotbars != nullptr && hotbars->IsBandageItem(arguments[0], arguments[1]));
+    return 1;
+}
+
 int HotbarCreateNewActionFunction(lua_State* state)
 {
     uint32_t arguments[5];
@@ -193,6 +203,8 @@ void RegisterHotbarLuaFunctions(LuaScriptHost& host)
         {"HotbarUnregister", &OneNumberFunction<&Unregister>},
         {"SetStaticHotbarPage", &OneNumberFunction<&SetStaticPage>},
         {"HotbarCreateNewAction", &HotbarCreateNewActionFunction},
+        // Which slots start their cooldown display on a bandage's delay (OBJECT_DELAY_TIME).
+        {"HotbarIsBandageItem", &HotbarIsBandageItemFunction},
     };
     for (const auto& [name, function] : kFunctions)
         host.RegisterFunction(name, function);

@@ -1,7 +1,9 @@
-// Installs the hotbar's look-up for the user actions' accessors and its part of the key routing.
+// Installs the hotbar's look-up for the user actions' accessors, its part of the key routing and
+// its slots for drag and drop.
 #include "game_ui/hotbar/HotbarServices.h"
 
 #include "game_ui/actions/UserActionServices.h"
+#include "game_ui/hotbar/HotbarDragSlotItems.h"
 #include "game_ui/hotbar/HotbarSystem.h"
 #include "game_ui/hotbar/HotbarUserActionItems.h"
 #include "game_ui/interface/InterfaceInputNeighbours.h"
@@ -15,6 +17,7 @@ namespace
 {
 HotbarUserActionItems g_hotbarItems;
 HotbarKeyInput g_hotbarKeys;
+HotbarDragSlotItems g_hotbarDragSlot;
 } // namespace
 
 HotbarKeyBinding ToHotbarKeyBinding(const qm_interface::KeyRecord& record)
@@ -45,10 +48,13 @@ void InstallHotbarServices()
     ServiceSlot<qm_actions::IUserActionHotbarItems>::Install(&g_hotbarItems);
     // The macros' key input holds the slot and hands the hotbar's offers on to the hotbar.
     qm_actions::GetMacroInputBindings().SetNext(&g_hotbarKeys);
+    // Likewise the macros' drag services hand the hotbars' slots on.
+    qm_actions::GetMacroDragSlotSteps().SetNext(&g_hotbarDragSlot);
 }
 
 void RemoveHotbarServices()
 {
+    qm_actions::GetMacroDragSlotSteps().SetNext(nullptr);
     qm_actions::GetMacroInputBindings().SetNext(nullptr);
     if (ServiceSlot<qm_actions::IUserActionHotbarItems>::GetInstalled() == &g_hotbarItems)
         ServiceSlot<qm_actions::IUserActionHotbarItems>::Install(nullptr);

@@ -1,5 +1,6 @@
 // The hotbar's services for its neighbours, installed by the shell's start-up list: the hotbar
-// look-up of the user actions' accessors and the key routing's offer of a pressed key.
+// look-up of the user actions' accessors, the key routing's offer of a pressed key and the
+// slots that drag and drop fills.
 #pragma once
 
 #include "game_ui/hotbar/HotbarNeighbours.h"

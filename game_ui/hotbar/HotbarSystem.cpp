@@ -14,10 +14,13 @@
 #include "script/LuaScriptHost.h"
 #include "script/ScriptVarSetters.h"
 #include "ui/core/CorvelInterface.h"
+#include "world/objects/IQMObject.h"
+#include "world/objects/ObjectServices.h"
 
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,27 +62,15 @@ bool MakePath(const std::string& dottedName, LuaVariablePath& path)
     return host != nullptr && host->MakeVariablePath(0, path, dottedName.c_str());
 }
 
-void SetWideVariable(const std::string& dottedName, const std::u16string& text)
-{
-    LuaVariablePath path;
-    if (MakePath(dottedName, path))
-        ScriptVarSetWString(path, text.c_str());
-}
-
-void SetNumberVariable(const std::string& dottedName, uint32_t value)
-{
-    LuaVariablePath path;
-    if (MakePath(dottedName, path))
-        ScriptVarSetUInt(path, value);
-}
-
 void SetBindingTexts(uint32_t hotbarId, uint32_t slot, const std::u16string& text,
                      const std::u16string& shortText)
 {
-    const std::string base = HotbarVariable(hotbarId);
+    LuaVariablePath path;
+    if (!MakePath(HotbarVariable(hotbarId), path))
+        return;
     const std::string index = "[" + std::to_string(slot) + "]";
-    SetWideVariable(base + ".Bindings" + index, text);
-    SetWideVariable(base + ".BindingDisplayStrings" + index, shortText);
+    SetLuaMemberWString(path, ("Bindings" + index).c_str(), text.c_str());
+    SetLuaMemberWString(path, ("BindingDisplayStrings" + index).c_str(), shortText.c_str());
 }
 
 void ClearBindingTexts(uint32_t hotbarId)
@@ -145,6 +136,11 @@ std::vector<uint8_t> ReadPayload(QMNetMessageReceive& message, uint32_t size)
     return payload;
 }
 
+bool IsBandageType(uint32_t type)
+{
+    return std::find(std::begin(kBandageTypes), std::end(kBandageTypes), type) != std::end(kBandageTypes);
+}
+
 uint32_t BigEndian(const std::vector<uint8_t>& payload, size_t offset, size_t width)
 {
     uint32_t value = 0;
@@ -205,10 +201,14 @@ void HotbarSystem::RegisterHandlers()
                                                                         {"TARGETTYPE_OBJECT_ID", 4},
                                                                         {"TARGETTYPE_CURRENT", 1},
                                                                         {"TARGETTYPE_NONE", 0}};
-    for (const auto& [name, value] : kTargetTypes)
-        SetNumberVariable(std::string("SystemData.Hotbar.TargetType.") + name, value);
-    for (const char* name : {"ActiveHotbar", "ActiveSlot", "SetPage"})
-        SetNumberVariable(std::string("SystemData.Hotbar.") + name, 0);
+    LuaVariablePath path;
+    if (MakePath("SystemData.Hotbar", path))
+    {
+        for (const auto& [name, value] : kTargetTypes)
+            SetLuaMemberUInt(path, (std::string("TargetType.") + name).c_str(), value);
+        for (const char* name : {"ActiveHotbar", "ActiveSlot", "SetPage"})
+            SetLuaMemberZero(path, name);
+    }
     CreateHotbar(1);
     if (LuaScriptHost* host = GetScriptVarHost())
         RegisterHotbarLuaFunctions(*host);
@@ -238,10 +238,14 @@ void HotbarSystem::OnHighlightSpellIcon(std::shared_ptr<QMNetMessageReceive> mes
     const std::vector<uint8_t> payload = ReadPayload(*message, 3);
     const uint32_t spellId = BigEndian(payload, 0, 2);
     const uint8_t flag = payload[2];
-    const std::string base = flag != 0 ? "SystemData.HotbarSystem.HighlightSpellIconInput"
-                                       : "SystemData.HotbarSystem.UnhighlightSpellIconInput";
-    SetNumberVariable(base + ".highlightSpellID", spellId);
-    SetNumberVariable(base + ".highlightSpellEnabled", flag);
+    LuaVariablePath path;
+    if (MakePath(flag != 0 ? "SystemData.HotbarSystem.HighlightSpellIconInput"
+                           : "SystemData.HotbarSystem.UnhighlightSpellIconInput",
+                 path))
+    {
+        SetLuaMemberUInt(path, "highlightSpellID", spellId);
+        SetLuaMemberUInt(path, "highlightSpellEnabled", flag);
+    }
     GetHotbarNeighbours().QueueEvent(flag != 0 ? kEventHighlightSpellIcon : kEventUnhighlightSpellIcon);
 }
 
@@ -253,10 +257,11 @@ void HotbarSystem::OnBandageDelay(std::shared_ptr<QMNetMessageReceive> message)
     const uint32_t kind = BigEndian(payload, 0, 2);
     const uint32_t type = BigEndian(payload, 2, 4);
     const uint32_t time = BigEndian(payload, 6, 4);
-    if (kind != 1 ||
-        std::find(std::begin(kBandageTypes), std::end(kBandageTypes), type) == std::end(kBandageTypes))
+    if (kind != 1 || !IsBandageType(type))
         return;
-    SetNumberVariable("SystemData.Hotbar.BandageDelay.time", time);
+    LuaVariablePath path;
+    if (MakePath("SystemData.Hotbar.BandageDelay", path))
+        SetLuaMemberUInt(path, "time", time);
     GetHotbarNeighbours().QueueEvent(kEventObjectDelayTime);
 }
 
@@ -310,6 +315,29 @@ bool HotbarSystem::ExecuteItem(uint32_t hotbarId, uint32_t slot)
         return false;
     registry->SetActiveAction(std::move(action));
     return true;
+}
+
+bool HotbarSystem::IsBandageItem(uint32_t hotbarId, uint32_t slot) const
+{
+    const qm_actions::UserActionPtr& action = GetItem(hotbarId, slot);
+    if (action == nullptr)
+        return false;
+    switch (action->GetType())
+    {
+    case qm_actions::kTypeBandageSelf:
+    case qm_actions::kTypeBandageSelectedTarget:
+        return true;
+    case qm_actions::kTypeUseObjectType:
+        // The kind's id packs the graphic above the hue.
+        return IsBandageType(action->GetId() >> 16);
+    case qm_actions::kTypeUseItem:
+    {
+        const std::shared_ptr<IQMObject> item = FindWorldObject(action->GetId());
+        return item != nullptr && IsBandageType(item->GetType());
+    }
+    default:
+        return false;
+    }
 }
 
 void HotbarSystem::SetBinding(const HotbarKeyBinding& binding, uint32_t hotbarId, uint32_t slot)
@@ -375,8 +403,8 @@ void HotbarSystem::PublishHotbarIds()
     for (const auto& entry : m_hotbars)
         ids.push_back(entry.first);
     LuaVariablePath path;
-    if (MakePath("SystemData.Hotbar.HotbarIds", path))
-        ScriptVarSetNumberTable(path, ids);
+    if (MakePath("SystemData.Hotbar", path))
+        SetLuaMemberNumberTable(path, "HotbarIds", ids);
 }
 
 void HotbarSystem::LoadBindings(const TiXmlElement& keybindings, uint32_t hotbarId)

@@ -57,6 +57,9 @@ public:
     // True when the slot's action went to the user-action registry: the slot holds one and its
     // "Hotbar<id>Button<slot>Disabled" window is not showing.
     bool ExecuteItem(uint32_t hotbarId, uint32_t slot);
+    // Whether the slot's action applies a bandage, the item whose delay the server reports:
+    // bandaging oneself or the target, or using a bandage by its graphic or as a carried item.
+    bool IsBandageItem(uint32_t hotbarId, uint32_t slot) const;
 
     void SetBinding(const HotbarKeyBinding& binding, uint32_t hotbarId, uint32_t slot);
     void RemoveBinding(uint32_t hotbarId, uint32_t slot);

@@ -97,7 +97,7 @@ public:
     virtual bool GetArtSize(uint32_t type, int32_t& width, int32_t& height);
 };
 
-// The user-action registry and the UI-action service; the UI action requests not yet.
+// The user-action registry and the server's request for the next hotbar action.
 class IDragSlotUserActions
 {
 public:
@@ -108,7 +108,7 @@ public:
     virtual void SendUiActionRequest(int32_t /*actionType*/, uint64_t /*itemId*/) {}
 };
 
-// The hotbar system's slots and the macro list; none yet.
+// The hotbar system's slots and the macro list.
 class IDragSlotHotbar
 {
 public:

@@ -10,9 +10,11 @@
 #include "app/shell/PlayState.h"
 #include "app/shell/ProcessServices.h"
 #include "game_ui/actions/QMUserActionRegistry.h"
+#include "game_ui/actions/UserActionServices.h"
 #include "game_ui/hotbar/HotbarSystem.h"
 #include "game_ui/interface/GameInterface.h"
 #include "game_ui/interface/InterfaceInputNeighbours.h"
+#include "game_ui/items/DragSlotServices.h"
 #include "game_ui/scenes/UIActions.h"
 #include "net/core/GameServerConnection.h"
 #include "net/core/MessageDefinitionTable.h"
@@ -227,6 +229,18 @@ TEST_F(HotbarWiring, TheCharacterSettingsKeepTheHotbarsAndTheirKeys)
     EXPECT_EQ(Wide("SystemData.Hotbar[1].Bindings[2]"), "Left Control+R");
 }
 
+TEST_F(HotbarWiring, DragAndDropReachesTheHotbarsBehindTheMacroList)
+{
+    qm_items::IDragSlotHotbar& slots = GetService<qm_items::IDragSlotHotbar>();
+    const auto spell = std::make_shared<RecordingAction>(qm_actions::kTypeSpell);
+    slots.SetHotbarItem(1, 2, spell);
+    EXPECT_EQ(Hotbars().GetItem(1, 2), spell);
+    EXPECT_EQ(slots.GetHotbarItem(1, 2), spell);
+    slots.RemoveHotbarItem(1, 2);
+    EXPECT_EQ(Hotbars().GetItem(1, 2), nullptr);
+    EXPECT_FALSE(slots.IsMacro(1)) << "the macro list is still the macros' (and empty)";
+}
+
 // The folder and the logged-in names the settings save under.
 class LoggedInShell final : public ISettingsShell
 {
@@ -308,5 +322,23 @@ TEST_F(HotbarActionRequests, TheHotbarAnswersTheServersArmedRequestOnce)
     EXPECT_FALSE(neighbours.IsActionRequestPending());
     EXPECT_EQ(ContainerBytes(GetGameServerConnection()->GetSendQueue()),
               (Bytes{0xEB, 0x00, 0x0D, 0x00, 0x01, 0x00, 0x06, 0x06, 0x00, 0x04, 0x03, 0x02, 0x01}));
+}
+
+TEST_F(HotbarActionRequests, AnItemDroppedOnAHotbarAnswersThroughTheSameRequest)
+{
+    qm_actions::InstallUserActionServices();
+    qm_items::IDragSlotUserActions& drops = GetService<qm_items::IDragSlotUserActions>();
+    qm_scenes::UIActions* requests = qm_scenes::CreateUIActions();
+    requests->RegisterHandler();
+    EXPECT_FALSE(drops.IsUiActionRequestPending());
+    const MessageBytes arm = BuildUIActionRequestMessage(1);
+    DispatchMessage(GetGameServerConnection()->GetHandlerMap(), arm[0], ReceiveBuilt(arm, false));
+    EXPECT_TRUE(drops.IsUiActionRequestPending());
+    drops.SendUiActionRequest(qm_actions::kTypeUseObjectType, 0x0000000740001234ull);
+    EXPECT_FALSE(drops.IsUiActionRequestPending());
+    EXPECT_EQ(ContainerBytes(GetGameServerConnection()->GetSendQueue()),
+              (Bytes{0xEB, 0x00, 0x0D, 0x00, 0x01, 0x00, 0x06, 0x06, 0x00, 0x34, 0x12, 0x00, 0x40}))
+        << "the item id's low half";
+    qm_actions::RemoveUserActionServices();
 }
 } // namespace

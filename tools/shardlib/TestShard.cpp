@@ -4,6 +4,7 @@
 
 #include "core/geometry/DirectionSteps.h"
 #include "net/core/MessageDefinitionTable.h"
+#include "tools/shardlib/HotbarMessageBuilders.h"
 #include "tools/shardlib/HuffmanEncoder.h"
 #include "tools/shardlib/PropertyMessageBuilders.h"
 #include "tools/shardlib/ScriptedDialogs.h"
@@ -200,6 +201,8 @@ struct TestShard::GameSession final : Session, GameLink
     bool waypointRemoved = false;
     std::chrono::steady_clock::time_point weatherEndDue;
     bool weatherEnded = false;
+    std::chrono::steady_clock::time_point hotbarNoticesDue;
+    bool hotbarNoticesSent = false;
 };
 
 TestShard::TestShard(ShardConfig config) : m_config(std::move(config)) {}
@@ -331,6 +334,7 @@ void TestShard::Poll(int timeoutMs)
     SendChatter();
     SendWaypointRemoval();
     SendWeatherEnd();
+    SendHotbarNotices();
     std::vector<pollfd> fds;
     for (const int fd : m_loginListeners)
     {
@@ -608,6 +612,9 @@ void TestShard::HandleGame(GameSession& session, const std::vector<uint8_t>& mes
         session.weatherEnded = false;
         session.weatherEndDue =
             std::chrono::steady_clock::now() + std::chrono::seconds(m_config.weatherEndSeconds);
+        session.hotbarNoticesSent = false;
+        session.hotbarNoticesDue =
+            std::chrono::steady_clock::now() + std::chrono::seconds(m_config.hotbarNoticeSeconds);
         session.Send(BuildLoginConfirmMessage(m_config));
         session.Send(BuildWorldArtModeMessage(1));
         ResetPlayerState();
@@ -819,22 +826,37 @@ void TestShard::SendWaypointRemoval()
     }
 }
 
-void TestShard::SendWeatherEnd()
+void TestShard::SendOnceDue(uint32_t seconds, std::chrono::steady_clock::time_point GameSession::*due,
+                            bool GameSession::*sent, const std::vector<std::vector<uint8_t>>& messages)
 {
-    if (!m_config.scriptedWorld || m_config.weatherEndSeconds == 0)
+    if (!m_config.scriptedWorld || seconds == 0)
         return;
     const auto now = std::chrono::steady_clock::now();
     for (const auto& session : m_sessions)
     {
         auto* game = dynamic_cast<GameSession*>(session.get());
-        if (game == nullptr || !game->inWorld || game->weatherEnded || now < game->weatherEndDue)
+        if (game == nullptr || !game->inWorld || game->*sent || now < game->*due)
             continue;
-        // A stepped world ends it once it began.
+        // A stepped world sends them once it ended.
         if (m_config.scriptedWorldStepped && m_nextScriptStep < BuildScriptedWorld(m_config).size())
             continue;
-        game->Send(BuildWeatherMessage(-1, 0, 0));
-        game->weatherEnded = true;
+        for (const std::vector<uint8_t>& message : messages)
+            game->Send(message);
+        game->*sent = true;
     }
+}
+
+void TestShard::SendWeatherEnd()
+{
+    SendOnceDue(m_config.weatherEndSeconds, &GameSession::weatherEndDue, &GameSession::weatherEnded,
+                {BuildWeatherMessage(-1, 0, 0)});
+}
+
+void TestShard::SendHotbarNotices()
+{
+    SendOnceDue(m_config.hotbarNoticeSeconds, &GameSession::hotbarNoticesDue, &GameSession::hotbarNoticesSent,
+                {BuildHighlightSpellIconMessage(1, 1),
+                 BuildBandageDelayMessage(1, kShardBandageGraphic, m_config.hotbarBandageDelay)});
 }
 
 ShardPlayerState TestShard::GetPlayerState() const
@@ -1192,6 +1214,10 @@ bool SetShardConfigValue(ShardConfig& config, const std::string& key, const std:
     else if (key == "weather-end" && ParseNumber(value, 3600, number))
     {
         config.weatherEndSeconds = static_cast<uint32_t>(number);
+    }
+    else if (key == "hotbar-notices" && ParseNumber(value, 3600, number))
+    {
+        config.hotbarNoticeSeconds = static_cast<uint32_t>(number);
     }
     else if (key == "flood" && ParseNumber(value, kMaxFloodItems, number))
     {

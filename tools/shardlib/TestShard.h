@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -141,6 +142,11 @@ struct ShardConfig
     int32_t weather = 0;
     // This many seconds after the world is sent, the weather is ended (0x65 kind -1); 0 never.
     uint32_t weatherEndSeconds = 0;
+    // This many seconds after the world is sent, the hotbar notices: spell 1's icons highlighted
+    // (0xBF 0x25, flag 1), then a bandage's delay (0xBF 0x31, kind 1, graphic 0x0E21,
+    // hotbarBandageDelay); 0 never.
+    uint32_t hotbarNoticeSeconds = 0;
+    uint32_t hotbarBandageDelay = 10;
     // Ends the scripted world with a flood of this many ground items (0x1A), each with a fresh
     // serial from scripted_world::kFloodFirst, laid on the cells around the player; 0 for none.
     uint32_t floodItems = 0;
@@ -170,7 +176,8 @@ struct ShardPlayerState
 // Sets one configuration value from its key ("account", "password", "shard", "character",
 // "login-port", "game-port", "ping-port", "game-address", "flags",
 // "timed-moves", "party", "combat", "gumps", "boat-step", "properties", "chart", "chatter",
-// "flood", "dialogs", "waypoints": the removal's delay in seconds, 0 for no waypoints step). The
+// "flood", "dialogs", "waypoints": the removal's delay in seconds, 0 for no waypoints step,
+// "hotbar-notices": their delay in seconds, 0 for none). The
 // error names the key only, never the value.
 bool SetShardConfigValue(ShardConfig& config, const std::string& key, const std::string& value,
                          std::string& error);
@@ -279,8 +286,13 @@ private:
     void SendChatter();
     // The waypoints step's removal to the sessions in the world whose time has come.
     void SendWaypointRemoval();
-    // The weather's end to the sessions in the world whose time has come.
+    // The weather's end and the hotbar notices to the sessions in the world whose time has come.
     void SendWeatherEnd();
+    void SendHotbarNotices();
+    // The messages, once, to each session in the world whose time (due) has come; a stepped world
+    // sends them once it has ended. Nothing when seconds is 0.
+    void SendOnceDue(uint32_t seconds, std::chrono::steady_clock::time_point GameSession::*due,
+                     bool GameSession::*sent, const std::vector<std::vector<uint8_t>>& messages);
 
     ShardConfig m_config;
     std::vector<int> m_loginListeners;

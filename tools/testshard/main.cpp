@@ -30,7 +30,7 @@ int main(int argc, char** argv)
             "[--ping-port N] [--flags N] [--timed-moves 0|1] [--world 0|1|2] [--party 0|1] "
             "[--combat 0|1] [--gumps 0|1] [--character-step 0|1] [--boat-step 0|1] [--properties 0|1] "
             "[--chart 0|1] [--actions 0|1] [--sounds 0|1] [--death 0|1] [--weather -1..3] [--weather-end "
-            "SECONDS] [--chatter SECONDS] "
+            "SECONDS] [--hotbar-notices SECONDS] [--chatter SECONDS] "
             "[--flood N]\n");
         return 2;
     }

@@ -6,7 +6,8 @@
 // buttons live in one grid canvas, one button-sized cell per button in the same order: setting a
 // slot's icon copies the icon's picture into its cell (CopyCanvasRect), and an icon part that is
 // a dynamic image shows its cell of the canvas (registered with the factory as the texture
-// "<name>IconGrid"). Until the hotbar binds slots, scripts set each slot's icon, text and timer.
+// "<name>IconGrid"). Scripts fill the slots (the hotbar window from the hotbar's actions and key
+// texts) and start a slot's cooldown through its "<button>Cooldown" display.
 #pragma once
 
 #include "engine/core/NiPointer.h"

@@ -195,6 +195,35 @@ TEST_F(HotbarScriptTest, RegisterUnregisterAndStaticPage)
     EXPECT_EQ(hotbars->GetStaticPage(), 3);
 }
 
+struct BandageCase
+{
+    int32_t type;
+    uint32_t id;
+    bool bandage;
+};
+
+// Which slots the hotbar window starts a cooldown on when a bandage's delay arrives.
+TEST_F(HotbarScriptTest, BandageItemsAreTheBandageActionsAndKinds)
+{
+    const BandageCase cases[] = {
+        {qm_actions::kTypeBandageSelf, 0, true},
+        {qm_actions::kTypeBandageSelectedTarget, 0, true},
+        {qm_actions::kTypeUseObjectType, 0x0E210005, true},
+        {qm_actions::kTypeUseObjectType, 0x0EE90000, true},
+        {qm_actions::kTypeUseObjectType, 0x0E220000, false},
+        {qm_actions::kTypeSpell, 0x0E210000, false},
+        {qm_actions::kTypeUseItem, 0x40001234, false}, // no such item in the world
+    };
+    for (const BandageCase& c : cases)
+    {
+        hotbars->SetItem(1, 3, Action(c.type, c.id));
+        EXPECT_EQ(hotbars->IsBandageItem(1, 3), c.bandage) << c.type << " " << c.id;
+        EXPECT_EQ(Run("error(tostring(HotbarIsBandageItem(1, 3)), 0)"), c.bandage ? "true" : "false");
+    }
+    EXPECT_EQ(Run("error(tostring(HotbarIsBandageItem(1, 4)), 0)"), "false") << "an empty slot";
+    EXPECT_EQ(Run("error(tostring(HotbarIsBandageItem(9, 3)), 0)"), "false") << "no such hotbar";
+}
+
 TEST_F(HotbarScriptTest, WrongArgumentsRaiseTheHostError)
 {
     const char* calls[] = {
@@ -208,6 +237,7 @@ TEST_F(HotbarScriptTest, WrongArgumentsRaiseTheHostError)
         "HotbarUnregister('a')",
         "SetStaticHotbarPage(1, 2)",
         "HotbarCreateNewAction(1, 2, 3, 4)",
+        "HotbarIsBandageItem(1)",
     };
     for (const char* call : calls)
         EXPECT_NE(Run(call).find("Invalid Parameters to:"), std::string::npos) << call;

@@ -7,6 +7,7 @@
 #include "net/core/QMNetMessage.h"
 #include "tests/game_ui/hotbar/HotbarFixture.h"
 #include "tests/support/net/NetTestHelpers.h"
+#include "tools/shardlib/HotbarMessageBuilders.h"
 
 #include <tinyxml.h>
 
@@ -365,5 +366,39 @@ TEST_F(HotbarSystemTest, BandageDelayOnlyForKindOneAndBandages)
         const bool acted = std::string(c.time) != "(none)";
         EXPECT_EQ(neighbours.events, acted ? std::vector<uint32_t>{0x30015} : std::vector<uint32_t>{});
     }
+}
+// What the hotbar window reads: plain Lua values under SystemData, as the setters publish them.
+TEST_F(HotbarSystemTest, TheScriptsReadTheHotbarsUnderSystemData)
+{
+    StartWithoutSettings();
+    hotbars->OnHighlightSpellIcon(HotbarCommand(0x25, {0x00, 0x02, 0x01}));
+    hotbars->OnBandageDelay(HotbarCommand(0x31, {0, 1, 0, 0, 0x0E, 0x21, 0, 0, 0, 12}));
+    const std::pair<const char*, const char*> reads[] = {
+        {"SystemData.Hotbar.TargetType.TARGETTYPE_SELF", "3"},
+        {"SystemData.Hotbar.HotbarIds[1]", "1"},
+        {"#SystemData.Hotbar.HotbarIds", "1"},
+        {"type(SystemData.Hotbar[1].Locked)", "boolean"},
+        {"wstring.len(SystemData.Hotbar[1].BindingDisplayStrings[12])", "3"},
+        {"SystemData.HotbarSystem.HighlightSpellIconInput.highlightSpellID", "2"},
+        {"SystemData.HotbarSystem.HighlightSpellIconInput.highlightSpellEnabled", "1"},
+        {"SystemData.Hotbar.BandageDelay.time", "12"},
+    };
+    for (const auto& [expression, value] : reads)
+        EXPECT_EQ(Run(std::string("error(tostring(") + expression + "), 0)"), value) << expression;
+}
+
+// The test shard's notices, as framed on the wire, read by the handlers of their sub-commands.
+TEST_F(HotbarSystemTest, TheShardsNoticesReachTheScripts)
+{
+    hotbars->RegisterHandlers();
+    const auto received = [](const MessageBytes& message)
+    { return std::make_shared<QMNetMessageReceive>(MakeBuffer(message), 5, message[0]); };
+    hotbars->OnHighlightSpellIcon(received(BuildHighlightSpellIconMessage(1, 1)));
+    hotbars->OnBandageDelay(received(BuildBandageDelayMessage(1, kShardBandageGraphic, 10)));
+    hotbars->OnHighlightSpellIcon(received(BuildHighlightSpellIconMessage(1, 0)));
+    EXPECT_EQ(Number("SystemData.HotbarSystem.HighlightSpellIconInput.highlightSpellID"), "1");
+    EXPECT_EQ(Number("SystemData.HotbarSystem.UnhighlightSpellIconInput.highlightSpellID"), "1");
+    EXPECT_EQ(Number("SystemData.Hotbar.BandageDelay.time"), "10");
+    EXPECT_EQ(neighbours.events, (std::vector<uint32_t>{0x10037, 0x30015, 0x10038}));
 }
 } // namespace
