@@ -20,8 +20,6 @@ Hotbar.ReleaseHandled = false
 Hotbar.Shown = {}
 -- Spell ids the server asked to outline.
 Hotbar.Outlined = {}
--- The item graphics of bandages: a use-by-kind action of one of them counts as a bandage.
-Hotbar.BandageTypes = { [0x0E21] = true, [0x0EE9] = true }
 
 function Hotbar.Button(slot)
     return Hotbar.Name .. "Button" .. slot
@@ -82,15 +80,6 @@ function Hotbar.Action(slot)
     return UserActionGetType(Hotbar.Id, slot, 0), UserActionGetId(Hotbar.Id, slot, 0)
 end
 
-function Hotbar.IsBandage(slot)
-    local kind, id = Hotbar.Action(slot)
-    local types = SystemData.UserAction
-    if kind == types.TYPE_BANDAGE_SELF or kind == types.TYPE_BANDAGE_SELECTED_TARGET then
-        return true
-    end
-    return kind == types.TYPE_USE_OBJECTTYPE and Hotbar.BandageTypes[math.floor(id / 65536)] == true
-end
-
 function Hotbar.ShowSlot(slot)
     local button = Hotbar.Button(slot)
     local kind, id = Hotbar.Action(slot)
@@ -148,20 +137,20 @@ function Hotbar.OnSlotDown()
     end
 end
 
--- The release of a press on a slot (wherever the pointer is, the pressed slot hears it): with
--- something dragged it lands in the slot under the pointer, otherwise the slot runs.
+-- A click on a slot (a button hears only a release over itself): what is dragged (picked up
+-- before, and carried here) lands in the slot; with nothing dragged the slot runs.
 function Hotbar.OnSlotUp()
+    local slot = Hotbar.ActiveSlot()
     if Hotbar.IsDragging() then
-        if Hotbar.Over ~= nil then
-            Hotbar.ReleaseHandled = true
-            Hotbar.Drop(Hotbar.Over)
-        end
+        Hotbar.ReleaseHandled = true
+        Hotbar.Drop(slot)
         return
     end
-    HotbarExecuteItem(Hotbar.Id, Hotbar.ActiveSlot())
+    HotbarExecuteItem(Hotbar.Id, slot)
 end
 
--- A drag from another window released over a slot lands there.
+-- A press elsewhere (another window's row, another slot) released over a slot: what it dragged
+-- lands there.
 function Hotbar.OnAnyRelease()
     local handled = Hotbar.ReleaseHandled
     Hotbar.ReleaseHandled = false
@@ -210,7 +199,7 @@ end
 function Hotbar.OnBandageDelay()
     local time = SystemData.Hotbar.BandageDelay.time
     for slot = 1, Hotbar.Slots do
-        if Hotbar.IsBandage(slot) then
+        if HotbarIsBandageItem(Hotbar.Id, slot) then
             CooldownDisplaySetCooldown(Hotbar.Button(slot) .. "Cooldown", time, time)
         end
     end

@@ -1,10 +1,14 @@
 // The default interface's hotbar window against the test shard: its slots show the actions and
-// keys of the character's hotbar, a key or a click runs a slot, a right click empties it, a slot
-// whose action the targeting mode rules out is dimmed, and the character's file keeps the rest.
+// keys of the character's hotbar, a key or a click runs a slot, a right click empties it, a
+// dragged skill, spell or slot lands where it is let go or clicked down, a slot whose action the
+// targeting mode rules out is dimmed, the shard's notices outline a spell's slots and start a
+// bandage's cooldown, and the character's file keeps the slots and keys.
 #include "DefaultInterfaceFixture.h"
 
 #include "app/settings/CharacterSettingsFile.h"
 #include "game_ui/hotbar/HotbarSystem.h"
+#include "game_ui/items/DragSlot.h"
+#include "tools/shardlib/HotbarMessageBuilders.h"
 #include "ui/widgets/ActionButtonGroup.h"
 #include "ui/widgets/CooldownDisplay.h"
 
@@ -101,24 +105,6 @@ bool ReadSavedHotbar(const std::string& path, SavedHotbar& saved)
     return true;
 }
 
-// The server's spell-icon notice (0xBF 0x25) and bandage delay (0xBF 0x31).
-Bytes HighlightSpellNotice(uint16_t spell, uint8_t flag)
-{
-    return {0xBF, 0x00, 0x08, 0x00, 0x25, static_cast<uint8_t>(spell >> 8), static_cast<uint8_t>(spell),
-            flag};
-}
-
-Bytes BandageDelayNotice(uint16_t kind, uint32_t type, uint32_t seconds)
-{
-    Bytes message{0xBF, 0x00, 0x0F, 0x00, 0x31, static_cast<uint8_t>(kind >> 8), static_cast<uint8_t>(kind)};
-    for (const uint32_t value : {type, seconds})
-    {
-        for (int shift = 24; shift >= 0; shift -= 8)
-            message.push_back(static_cast<uint8_t>(value >> shift));
-    }
-    return message;
-}
-
 class DefaultInterfaceHotbarTest : public DefaultInterfaceTest
 {
 protected:
@@ -155,6 +141,62 @@ protected:
         return system != nullptr && system->GetItem(1, slot) != nullptr;
     }
 
+    static void PointAt(const std::string& name)
+    {
+        const CorvUi::UiRect rect = Find(name)->GetScreenRect();
+        MoveMouse(static_cast<int>((rect.left + rect.right) / 2.0f),
+                  static_cast<int>((rect.top + rect.bottom) / 2.0f));
+    }
+
+    // The left button goes down or up where the pointer is.
+    static void LeftButton(bool down)
+    {
+        int x = 0;
+        int y = 0;
+        SDL_GetMouseState(&x, &y);
+        SDL_Event event{};
+        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.windowID = GetMainWindow();
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.button.x = x;
+        event.button.y = y;
+        SDL_PushEvent(&event);
+    }
+
+    static bool DraggingAction()
+    {
+        const qm_items::DragSlot* slot = qm_items::GetDragSlot();
+        return slot != nullptr && slot->GetState() == qm_items::kDragAction;
+    }
+
+    // Presses the window, moves the pointer onto the target, and once the press became a drag
+    // releases it there.
+    static std::vector<Step> DragSteps(const std::string& from, const std::string& to)
+    {
+        return {
+            {"the pointer on " + from, [] { return true; }, [from] { PointAt(from); }},
+            {from + " pressed", [] { return true; }, [] { LeftButton(true); }},
+            {"the pointer on " + to, [] { return true; }, [to] { PointAt(to); }},
+            {"a drag from " + from, [] { return DraggingAction(); }, [] { LeftButton(false); }},
+        };
+    }
+
+    // No picture follows a drag in the default interface: the drag slot reports its missing
+    // template once per drag.
+    std::vector<std::string> ErrorsBesideTheDragPicture() const
+    {
+        std::vector<std::string> errors = UiLogErrors();
+        std::erase_if(
+            errors,
+            [](const std::string& line)
+            {
+                return line.find("Unable to create window: DragWindow, from template DragWindowTemplate") !=
+                       std::string::npos;
+            });
+        return errors;
+    }
+
     // A right click where the pointer is.
     static void HotbarRightClick(const std::string& name)
     {
@@ -176,8 +218,7 @@ protected:
     }
 };
 
-TEST_F(DefaultInterfaceHotbarTest,
-       TheHotbarWindowShowsTheSavedSlotsRunsThemByKeyAndClickAndEmptiesOneByRightClick)
+TEST_F(DefaultInterfaceHotbarTest, TheSavedSlotsShowRunByKeyAndClickAndAreEmptiedByRightClickAndMovedByDrag)
 {
     StartShard();
     std::string settingsPath;
@@ -230,6 +271,16 @@ TEST_F(DefaultInterfaceHotbarTest,
                      }});
     steps.push_back({"the last skill request at the shard",
                      [this] { return shard->CountMessages(true, 0x12) >= 3; }, nullptr});
+    // The attack dragged from slot 4 to slot 6 takes its shade along.
+    steps = Join(steps, DragSteps("Hotbar1Button4", "Hotbar1Button6"));
+    steps.push_back({"the attack on slot 6",
+                     [] { return !DraggingAction() && HotbarSlotFilled(6) && !HotbarSlotFilled(4); },
+                     [&seen]
+                     {
+                         seen["disabled after the drag"] =
+                             std::string(Showing("Hotbar1Button4Disabled") ? "1" : "0") +
+                             (Showing("Hotbar1Button6Disabled") ? "1" : "0");
+                     }});
     EXPECT_TRUE(RunClient(steps, 60)) << "stopped before " << missing;
 
     EXPECT_EQ(seen["keys"], "F1;F2;;F4;") << "each slot shows its key's short text";
@@ -243,69 +294,97 @@ TEST_F(DefaultInterfaceHotbarTest,
 
     SavedHotbar saved;
     ASSERT_TRUE(ReadSavedHotbar(settingsPath, saved)) << settingsPath;
-    EXPECT_EQ(saved.items, (std::vector<std::string>{"1:UseSkill", "4:AttackCurrentTarget"}));
+    EXPECT_EQ(seen["disabled after the drag"], "01");
+    EXPECT_EQ(saved.items, (std::vector<std::string>{"1:UseSkill", "6:AttackCurrentTarget"}));
     EXPECT_EQ(saved.keys, (std::vector<std::string>{"1:F1", "2:F2", "4:F4"}));
-    EXPECT_EQ(UiLogErrors(), std::vector<std::string>{});
+    EXPECT_EQ(ErrorsBesideTheDragPicture(), std::vector<std::string>{});
 }
 
-TEST_F(DefaultInterfaceHotbarTest, ANewCharactersHotbarTakesTheServersSpellOutlineAndBandageDelay)
+TEST_F(DefaultInterfaceHotbarTest,
+       ANewCharacterDragsASkillAndASpellOntoTheHotbarWhereTheServersNoticesReachThem)
 {
     StartShard();
     std::string settingsPath;
     std::map<std::string, std::string> seen;
     std::vector<Step> steps = Join(LogInSteps("tester", "secret"), EnterWorldSteps());
-    steps.push_back({"the hotbar with the default keys",
-                     [] { return Showing("Hotbar1Button12") && LabelText("Hotbar1Button1Text") == u"F1"; },
+    steps.push_back({"the hotbar with the default keys and the menu bar",
+                     []
+                     {
+                         return Showing("Hotbar1Button12") && LabelText("Hotbar1Button1Text") == u"F1" &&
+                                Showing("MenuBarSkills");
+                     },
                      [&]
                      {
                          settingsPath = GetCharacterSettingsPath("tester", "Loopback", "Tester");
                          const std::u16string last = LabelText("Hotbar1Button12Text");
                          seen["last key"] = std::string(last.begin(), last.end());
-                         // Mend on slot 2 with its icon, a bandage on slot 3.
-                         ASSERT_TRUE(RunInterfaceScript("HotbarCreateNewAction(1, 1, 100, 1, 2)\n"
-                                                        "HotbarCreateNewItem(1, 3, 102, 0, 0, 0)"));
+                         Click("MenuBarSkills");
                      }});
-    steps.push_back({"the new slots shown", [] { return HotbarIcon(2) == 100; },
+    steps.push_back(
+        {"the skills", [] { return LabelText("SkillsWindowRow1Name") == u"Herbcraft"; }, nullptr});
+    steps = Join(steps, DragSteps("SkillsWindowRow1", "Hotbar1Button1"));
+    steps.push_back({"Herbcraft on slot 1", [] { return !DraggingAction() && HotbarIcon(1) == 5001; },
+                     [] { Key(kKeyF1); }});
+    steps.push_back({"F1's skill request at the shard",
+                     [this] { return shard->CountMessages(true, 0x12) >= 1; },
+                     [] { Click("Hotbar1Button1"); }});
+    steps.push_back({"the click's skill request at the shard",
+                     [this] { return shard->CountMessages(true, 0x12) >= 2; },
+                     [] { Click("SkillsWindowClose"); }});
+    steps.push_back(
+        {"the skills closed", [] { return !Showing("SkillsWindow"); }, [] { Click("MenuBarSpells"); }});
+    steps.push_back({"the spells", [] { return LabelText("SpellsWindowRow1Name") == u"Mend"; }, nullptr});
+    // Mend is picked up and let go over its own window, then put down by a click on slot 2.
+    steps = Join(steps, DragSteps("SpellsWindowRow1", "SpellsWindowRow3"));
+    steps.push_back({"Mend carried", [] { return DraggingAction(); }, [] { Click("Hotbar1Button2"); }});
+    steps.push_back({"Mend on slot 2", [] { return !DraggingAction() && HotbarIcon(2) == 100; },
                      [this]
                      {
                          Key(kKeyF2);
                          // Another kind of delay than a bandage's starts nothing; the outline
                          // that follows it shows it was handled.
-                         shard->SendToClients(BandageDelayNotice(2, 0x0E21, 9));
-                         shard->SendToClients(HighlightSpellNotice(1, 1));
+                         shard->SendToClients(BuildBandageDelayMessage(2, kShardBandageGraphic, 9));
+                         shard->SendToClients(BuildHighlightSpellIconMessage(1, 1));
                      }});
     steps.push_back({"F2's spell request and the outline",
                      [this] { return SpellRequests(*shard) >= 1 && OutlinedSlots() != "0000"; },
-                     [&]
+                     [&seen]
                      {
                          seen["outlined"] = OutlinedSlots();
+                         ASSERT_TRUE(RunInterfaceScript("HotbarCreateNewItem(1, 3, 102, 0, 0, 0)"));
+                     }});
+    steps.push_back({"the bandage on slot 3", [] { return HotbarSlotFilled(3); },
+                     [&seen, this]
+                     {
                          seen["before the delay"] = HotbarCooldown(3);
-                         shard->SendToClients(BandageDelayNotice(1, 0x0E21, 6));
+                         shard->SendToClients(BuildBandageDelayMessage(1, kShardBandageGraphic, 6));
                      }});
     steps.push_back({"the bandage's cooldown", [] { return HotbarCooldown(3) != "0 0.000000"; },
-                     [&]
+                     [&seen, this]
                      {
                          seen["cooldowns"] =
                              HotbarCooldown(1) + ", " + HotbarCooldown(2) + ", " + HotbarCooldown(3);
-                         shard->SendToClients(HighlightSpellNotice(1, 0));
+                         shard->SendToClients(BuildHighlightSpellIconMessage(1, 0));
                      }});
     steps.push_back({"the outline gone", [] { return OutlinedSlots() == "0000"; }, nullptr});
     EXPECT_TRUE(RunClient(steps, 60)) << "stopped before " << missing;
 
     EXPECT_EQ(seen["last key"], "F12") << "a new character's slots take F1 to F12";
+    const Bytes skill{0x12, 0x00, 0x08, 0x24, '1', ' ', '0', 0x00};
+    EXPECT_EQ(SentGameMessages(*shard, 0x12), (std::vector<Bytes>{skill, skill}));
+    EXPECT_EQ(SpellRequests(*shard), 1u);
     EXPECT_EQ(seen["outlined"], "0100") << "only the slot holding spell 1";
     EXPECT_EQ(seen["before the delay"], "0 0.000000");
     EXPECT_EQ(seen["cooldowns"], "0 0.000000, 0 0.000000, 1 6.000000") << "only the bandage's slot, for 6 s";
-    EXPECT_EQ(SpellRequests(*shard), 1u);
 
     SavedHotbar saved;
     ASSERT_TRUE(ReadSavedHotbar(settingsPath, saved)) << settingsPath;
-    EXPECT_EQ(saved.items, (std::vector<std::string>{"2:CastSpell", "3:BandageSelf"}));
+    EXPECT_EQ(saved.items, (std::vector<std::string>{"1:UseSkill", "2:CastSpell", "3:BandageSelf"}));
     std::vector<std::string> keys;
     for (int slot = 1; slot <= 12; ++slot)
         keys.push_back(std::to_string(slot) + ":F" + std::to_string(slot));
     EXPECT_EQ(saved.keys, keys);
-    EXPECT_EQ(UiLogErrors(), std::vector<std::string>{});
+    EXPECT_EQ(ErrorsBesideTheDragPicture(), std::vector<std::string>{});
 }
 } // namespace
 } // namespace defaultui
