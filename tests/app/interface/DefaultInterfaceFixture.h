@@ -241,9 +241,22 @@ protected:
         Push(event);
     }
 
-    // A left click in the middle of the window: the pointer moves there, then the button goes
-    // down and up.
-    static void Click(const std::string& name)
+    // One mouse button goes down or up at (x, y) of the window.
+    static void MouseButtonAt(int x, int y, uint8_t button, bool down)
+    {
+        SDL_Event event{};
+        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.windowID = GetMainWindow();
+        event.button.button = button;
+        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.button.x = x;
+        event.button.y = y;
+        Push(event);
+    }
+
+    // A click (left unless another button is given) in the middle of the window: the pointer
+    // moves there, then the button goes down and up.
+    static void Click(const std::string& name, uint8_t button = SDL_BUTTON_LEFT)
     {
         const CorvUi::Window* window = Find(name);
         ASSERT_NE(window, nullptr) << name;
@@ -253,17 +266,8 @@ protected:
         const int x = static_cast<int>((rect.left + rect.right) / 2.0f);
         const int y = static_cast<int>((rect.top + rect.bottom) / 2.0f);
         SDL_WarpMouseInWindow(SDL_GetWindowFromID(GetMainWindow()), x, y);
-        for (const bool down : {true, false})
-        {
-            SDL_Event event{};
-            event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-            event.button.windowID = GetMainWindow();
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-            event.button.x = x;
-            event.button.y = y;
-            Push(event);
-        }
+        MouseButtonAt(x, y, button, true);
+        MouseButtonAt(x, y, button, false);
     }
 
     // The pointer moves to (x, y) of the window: the mouse reports the move from where the

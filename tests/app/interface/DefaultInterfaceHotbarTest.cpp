@@ -154,14 +154,7 @@ protected:
         int x = 0;
         int y = 0;
         SDL_GetMouseState(&x, &y);
-        SDL_Event event{};
-        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        event.button.windowID = GetMainWindow();
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.button.x = x;
-        event.button.y = y;
-        SDL_PushEvent(&event);
+        MouseButtonAt(x, y, SDL_BUTTON_LEFT, down);
     }
 
     static bool DraggingAction()
@@ -195,26 +188,6 @@ protected:
                        std::string::npos;
             });
         return errors;
-    }
-
-    // A right click where the pointer is.
-    static void HotbarRightClick(const std::string& name)
-    {
-        const CorvUi::UiRect rect = Find(name)->GetScreenRect();
-        const int x = static_cast<int>((rect.left + rect.right) / 2.0f);
-        const int y = static_cast<int>((rect.top + rect.bottom) / 2.0f);
-        SDL_WarpMouseInWindow(SDL_GetWindowFromID(GetMainWindow()), x, y);
-        for (const bool down : {true, false})
-        {
-            SDL_Event event{};
-            event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-            event.button.windowID = GetMainWindow();
-            event.button.button = SDL_BUTTON_RIGHT;
-            event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-            event.button.x = x;
-            event.button.y = y;
-            SDL_PushEvent(&event);
-        }
     }
 };
 
@@ -261,7 +234,7 @@ TEST_F(DefaultInterfaceHotbarTest, TheSavedSlotsShowRunByKeyAndClickAndAreEmptie
     steps.push_back({"the click's skill request at the shard",
                      [this] { return shard->CountMessages(true, 0x12) >= 2; }, [] { Key(kKeyF2); }});
     steps.push_back({"F2's spell request at the shard", [this] { return SpellRequests(*shard) >= 1; },
-                     [] { HotbarRightClick("Hotbar1Button2"); }});
+                     [] { Click("Hotbar1Button2", SDL_BUTTON_RIGHT); }});
     // F2 on the emptied slot sends nothing; F1 after it shows the keys were handled.
     steps.push_back({"slot 2 emptied", [] { return !HotbarSlotFilled(2) && HotbarIcon(2) == 0; },
                      []
