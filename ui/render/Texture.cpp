@@ -90,6 +90,19 @@ void Texture::EnsureLoaded()
         source->CreateRendererData();
 }
 
+NiPixelData* Texture::GetPixels()
+{
+    auto* source = NiDynamicCast(NiSourceTexture, static_cast<NiTexture*>(m_texture));
+    if (source == nullptr)
+        return nullptr;
+    if (source->GetSourcePixelData() == nullptr)
+    {
+        ScopedLooseFilesFirst looseFirst;
+        source->LoadPixelDataFromFile();
+    }
+    return source->GetSourcePixelData();
+}
+
 uint32_t Texture::GetWidth()
 {
     EnsureLoaded();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+class NiPixelData;
 class NiTexture;
 
 namespace CorvUi
@@ -45,6 +46,10 @@ public:
     // Reads the file's pixels when nothing is loaded yet and hands them to the renderer when one
     // is current. A file that cannot be read leaves the texture empty (size 0 x 0).
     void EnsureLoaded();
+    // The pixels in memory, for copying out of the texture: read from the file again when the
+    // upload to the renderer let them go. Null when there are none (a texture made from pixels
+    // that are gone, a file that cannot be read).
+    NiPixelData* GetPixels();
     // In texels, after EnsureLoaded.
     uint32_t GetWidth();
     uint32_t GetHeight();

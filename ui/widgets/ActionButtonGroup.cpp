@@ -218,9 +218,8 @@ bool ActionButtonGroup::SetIcon(int32_t slot, int32_t iconId)
     Texture* const picture = factory->GetTexture(texture);
     if (picture == nullptr)
         return true;
-    picture->EnsureLoaded();
-    auto* const source = dynamic_cast<NiSourceTexture*>(picture->GetEngineTexture());
-    NiPixelData* const pixels = source != nullptr ? source->GetSourcePixelData() : nullptr;
+    // The icon's own texture may be drawn elsewhere already, its pixels handed to the renderer.
+    NiPixelData* const pixels = picture->GetPixels();
     if (pixels == nullptr)
         return true;
     const CanvasPtr sourceCanvas = new Canvas(pixels);

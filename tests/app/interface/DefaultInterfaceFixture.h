@@ -254,9 +254,9 @@ protected:
         Push(event);
     }
 
-    // A left click in the middle of the window: the pointer moves there, then the button goes
-    // down and up.
-    static void Click(const std::string& name)
+    // A click (left unless another button is given) in the middle of the window: the pointer
+    // moves there, then the button goes down and up.
+    static void Click(const std::string& name, uint8_t button = SDL_BUTTON_LEFT)
     {
         const CorvUi::Window* window = Find(name);
         ASSERT_NE(window, nullptr) << name;
@@ -267,7 +267,7 @@ protected:
         const int y = static_cast<int>((rect.top + rect.bottom) / 2.0f);
         SDL_WarpMouseInWindow(SDL_GetWindowFromID(GetMainWindow()), x, y);
         for (const bool down : {true, false})
-            PushMouseButton(down, SDL_BUTTON_LEFT, x, y);
+            PushMouseButton(down, button, x, y);
     }
 
     // One button goes down or up where the pointer is.

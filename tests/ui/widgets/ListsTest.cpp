@@ -1,10 +1,14 @@
 // List boxes and combo boxes built by the window factory from templates, filled from Lua tables
 // and driven by the mouse, the wheel, the keyboard and scripts.
+#include "engine/core/NiImageConverter.h"
 #include "engine/core/NiSourceTexture.h"
+#include "engine/core/NiTextureRendererServices.h"
+#include "tests/support/ImageWriter.h"
 #include "tests/support/render/ArgbTexture.h"
 #include "tests/ui/widgets/BarsTestSupport.h"
 #include "ui/core/WindowTree.h"
 #include "ui/definitions/ResourceFactory.h"
+#include "ui/render/Texture.h"
 #include "ui/text/Label.h"
 #include "ui/widgets/ActionButtonGroup.h"
 #include "ui/widgets/Button.h"
@@ -560,6 +564,23 @@ namespace
 constexpr uint32_t kIconColours[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu,
                                      0xFFFFFF00u, 0xFF00FFFFu, 0xFFFF00FFu};
 
+// A renderer that takes every texture it is handed, keeping only a token.
+class UploadingRenderer final : public NiTextureRendererServices
+{
+public:
+    bool CreateSourceTextureRendererData(NiSourceTexture* texture) override
+    {
+        if (texture->GetSourcePixelData() == nullptr)
+            return false;
+        texture->SetRendererData(reinterpret_cast<NiTextureRendererData*>(new int(0)));
+        return true;
+    }
+    void NotifyPalette(NiPalette*) override {}
+    uint32_t GetRendererDataWidth(const NiTextureRendererData*) const override { return 8; }
+    uint32_t GetRendererDataHeight(const NiTextureRendererData*) const override { return 8; }
+    void DeleteRendererData(NiTextureRendererData* data) override { delete reinterpret_cast<int*>(data); }
+};
+
 class ActionButtonsTest : public ListsTest
 {
 protected:
@@ -569,6 +590,12 @@ protected:
         for (int k = 1; k <= 6; ++k)
             icons += "<Icon id=\"" + std::to_string(k) + "\" texture=\"icons/none.dds\" x=\"" +
                      std::to_string(k == 6 ? 8 : 0) + "\" y=\"0\"/>";
+        // Icon 7 is a green picture read from its file.
+        icons += "<Icon id=\"7\" texture=\"icons/seven.tga\"/>";
+        imagetest::Image seven{8, 8, std::vector<imagetest::Rgba>(64, imagetest::Rgba{0, 255, 0, 255})};
+        const std::vector<uint8_t> tga =
+            imagetest::WriteTgaTrueColor(seven, imagetest::TgaOptions{.depth = 32});
+        ASSERT_TRUE(working.Folder().WriteFile("ui/icons/seven.tga", std::string(tga.begin(), tga.end())));
         const std::string windows =
             "<Button name=\"SlotT\">" + Size(8, 8) + "</Button><Window name=\"PlainT\">" + Size(8, 8) +
             "</Window><DynamicImage name=\"IconT\">" + Size(8, 8) + "</DynamicImage>" +
@@ -660,6 +687,37 @@ TEST_F(ActionButtonsTest, ATwoByThreeGridPutsIconKIntoCellKOfItsCanvas)
     EXPECT_EQ(GridPixel(*grid, 20, 4), kIconColours[2]);
     ASSERT_TRUE(Run("ActionButtonGroupSetIcon('Bar', 7, 1)"));
     EXPECT_TRUE(LogContains("Error in function call 'ActionButtonGroupSetIcon': Argument 2 is out of range"));
+}
+
+TEST_F(ActionButtonsTest, AnIconWhosePixelsWentToTheRendererIsReadAgainFromItsFile)
+{
+    struct Guard
+    {
+        UploadingRenderer renderer;
+        Guard() { NiImageConverterBase::SetImageConverter(new NiImageConverter); }
+        ~Guard()
+        {
+            ServiceSlot<NiTextureRendererServices>::Install(nullptr);
+            NiImageConverterBase::SetImageConverter(nullptr);
+        }
+    } guard;
+    LoadBar("SlotT");
+    auto& bar = Create<CorvUi::ActionButtonGroup>("Bar");
+    CorvUi::Texture* seven = resources->GetFactory().GetTexture("icon000007");
+    ASSERT_NE(seven, nullptr);
+    // Drawn elsewhere first: uploaded, and the upload let the pixels go.
+    ServiceSlot<NiTextureRendererServices>::Install(&guard.renderer);
+    seven->EnsureLoaded();
+    auto* source = dynamic_cast<NiSourceTexture*>(seven->GetEngineTexture());
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(source->GetRendererData(), nullptr);
+    source->DestroyAppPixelData();
+    ASSERT_TRUE(Run("ActionButtonGroupSetIcon('Bar', 2, 7)"));
+    CorvUi::Canvas* grid = bar.GetGridCanvas();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(GridPixel(*grid, 8, 0), 0xFF00FF00u);
+    EXPECT_EQ(GridPixel(*grid, 15, 7), 0xFF00FF00u);
+    EXPECT_EQ(GridPixel(*grid, 0, 0), 0u) << "slot 1 stays empty";
 }
 
 TEST_F(ActionButtonsTest, ScriptsSetTheTextsAndTimersOfTheSlots)
