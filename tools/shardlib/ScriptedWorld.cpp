@@ -271,7 +271,7 @@ std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config)
                          {BuildWaypointAddMessage(following), BuildWaypointAddMessage(place),
                           BuildWaypointAddMessage(moved)}});
     }
-    if (config.deathStep)
+    if (config.deathStep && config.deathSeconds == 0)
     {
         steps.push_back({"player death", {BuildDeathScreenMessage(kPlayerDeathAction)}});
     }

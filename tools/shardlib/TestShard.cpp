@@ -34,6 +34,8 @@ constexpr size_t kKeyLength = 4;
 constexpr size_t kMaxPending = 1 << 20;
 // The most items the flood step sends.
 constexpr uint64_t kMaxFloodItems = 1000000;
+// The slow bolt's longest flight, eight seconds.
+constexpr uint64_t kMaxSlowBoltCells = 64;
 
 void PutU16(std::vector<uint8_t>& out, uint16_t value)
 {
@@ -195,11 +197,11 @@ struct TestShard::GameSession final : Session, GameLink
     bool inWorld = false;
     size_t chatterLine = 0;
     std::chrono::steady_clock::time_point chatterDue;
-    // The waypoints step's removal: when it is due and whether it went.
-    std::chrono::steady_clock::time_point waypointRemovalDue;
-    bool waypointRemoved = false;
-    std::chrono::steady_clock::time_point weatherEndDue;
-    bool weatherEnded = false;
+    // The messages sent once, some time after the world: the waypoints step's removal, the
+    // weather's end and the delayed death screen.
+    OnceDue waypointRemoval;
+    OnceDue weatherEnd;
+    OnceDue deathScreen;
 };
 
 TestShard::TestShard(ShardConfig config) : m_config(std::move(config)) {}
@@ -329,8 +331,12 @@ void TestShard::Poll(int timeoutMs)
         }
     }
     SendChatter();
-    SendWaypointRemoval();
-    SendWeatherEnd();
+    // A stepped world removes the waypoint once it was added, ends the weather once it began and
+    // kills the player once the world is whole.
+    SendOnceDue(m_config.waypointStep, &GameSession::waypointRemoval, BuildScriptedWaypointRemoval());
+    SendOnceDue(m_config.weatherEndSeconds != 0, &GameSession::weatherEnd, BuildWeatherMessage(-1, 0, 0));
+    SendOnceDue(m_config.deathStep && m_config.deathSeconds != 0, &GameSession::deathScreen,
+                BuildDeathScreenMessage(scripted_world::kPlayerDeathAction));
     std::vector<pollfd> fds;
     for (const int fd : m_loginListeners)
     {
@@ -602,12 +608,9 @@ void TestShard::HandleGame(GameSession& session, const std::vector<uint8_t>& mes
         session.inWorld = true;
         session.chatterLine = 0;
         session.chatterDue = std::chrono::steady_clock::now() + std::chrono::seconds(m_config.chatterSeconds);
-        session.waypointRemoved = false;
-        session.waypointRemovalDue =
-            std::chrono::steady_clock::now() + std::chrono::seconds(m_config.waypointRemovalSeconds);
-        session.weatherEnded = false;
-        session.weatherEndDue =
-            std::chrono::steady_clock::now() + std::chrono::seconds(m_config.weatherEndSeconds);
+        session.waypointRemoval = OnceDue::After(m_config.waypointRemovalSeconds);
+        session.weatherEnd = OnceDue::After(m_config.weatherEndSeconds);
+        session.deathScreen = OnceDue::After(m_config.deathSeconds);
         session.Send(BuildLoginConfirmMessage(m_config));
         session.Send(BuildWorldArtModeMessage(1));
         ResetPlayerState();
@@ -801,39 +804,20 @@ void TestShard::SendChatter()
     }
 }
 
-void TestShard::SendWaypointRemoval()
+void TestShard::SendOnceDue(bool enabled, OnceDue GameSession::*timer, const std::vector<uint8_t>& message)
 {
-    if (!m_config.scriptedWorld || !m_config.waypointStep)
+    if (!m_config.scriptedWorld || !enabled)
         return;
     const auto now = std::chrono::steady_clock::now();
     for (const auto& session : m_sessions)
     {
         auto* game = dynamic_cast<GameSession*>(session.get());
-        if (game == nullptr || !game->inWorld || game->waypointRemoved || now < game->waypointRemovalDue)
+        if (game == nullptr || !game->inWorld || (game->*timer).sent || now < (game->*timer).due)
             continue;
-        // A stepped world removes it once it was added.
         if (m_config.scriptedWorldStepped && m_nextScriptStep < BuildScriptedWorld(m_config).size())
             continue;
-        game->Send(BuildScriptedWaypointRemoval());
-        game->waypointRemoved = true;
-    }
-}
-
-void TestShard::SendWeatherEnd()
-{
-    if (!m_config.scriptedWorld || m_config.weatherEndSeconds == 0)
-        return;
-    const auto now = std::chrono::steady_clock::now();
-    for (const auto& session : m_sessions)
-    {
-        auto* game = dynamic_cast<GameSession*>(session.get());
-        if (game == nullptr || !game->inWorld || game->weatherEnded || now < game->weatherEndDue)
-            continue;
-        // A stepped world ends it once it began.
-        if (m_config.scriptedWorldStepped && m_nextScriptStep < BuildScriptedWorld(m_config).size())
-            continue;
-        game->Send(BuildWeatherMessage(-1, 0, 0));
-        game->weatherEnded = true;
+        game->Send(message);
+        (game->*timer).sent = true;
     }
 }
 
@@ -1184,6 +1168,14 @@ bool SetShardConfigValue(ShardConfig& config, const std::string& key, const std:
     else if (key == "death" && ParseNumber(value, 1, number))
     {
         config.deathStep = number != 0;
+    }
+    else if (key == "slow-bolt" && ParseNumber(value, kMaxSlowBoltCells, number))
+    {
+        config.slowBoltCells = static_cast<uint32_t>(number);
+    }
+    else if (key == "death-after" && ParseNumber(value, 3600, number))
+    {
+        config.deathSeconds = static_cast<uint32_t>(number);
     }
     else if (key == "weather" && (value == "-1" || ParseNumber(value, 3, number)))
     {
