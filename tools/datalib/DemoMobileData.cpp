@@ -496,6 +496,9 @@ void AddDemoMobileAppearance(WorldDataSet& data)
     // Bodies are animations: the object model gives them the mobile animation component.
     body.tileFlags = 0x1000000;
     data.AddObject(demo_mobiles::kBodyType, body);
+    ObjectDefinitionRecord ghost = body;
+    ghost.nameId = data.Strings().Id("ghost");
+    data.AddObject(demo_mobiles::kGhostBodyType, ghost);
     const struct
     {
         uint32_t type;

@@ -410,6 +410,8 @@ std::vector<DemoGumpArt> MakeDemoPaperdollGumpArt();
 namespace demo_mobiles
 {
 constexpr uint32_t kBodyType = 10000400;
+// The body a dead player walks in (the test shard's ghost): the walker's figure.
+constexpr uint32_t kGhostBodyType = 10000402;
 constexpr uint32_t kBodySequence = 400;
 constexpr uint32_t kBodyAnimation = 400;
 constexpr uint32_t kMountSequence = 401;

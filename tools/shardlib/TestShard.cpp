@@ -198,10 +198,11 @@ struct TestShard::GameSession final : Session, GameLink
     size_t chatterLine = 0;
     std::chrono::steady_clock::time_point chatterDue;
     // The messages sent once, some time after the world: the waypoints step's removal, the
-    // weather's end and the delayed death screen.
+    // weather's end, the delayed death screen and the resurrection.
     OnceDue waypointRemoval;
     OnceDue weatherEnd;
     OnceDue deathScreen;
+    OnceDue resurrection;
 };
 
 TestShard::TestShard(ShardConfig config) : m_config(std::move(config)) {}
@@ -333,10 +334,12 @@ void TestShard::Poll(int timeoutMs)
     SendChatter();
     // A stepped world removes the waypoint once it was added, ends the weather once it began and
     // kills the player once the world is whole.
-    SendOnceDue(m_config.waypointStep, &GameSession::waypointRemoval, BuildScriptedWaypointRemoval());
-    SendOnceDue(m_config.weatherEndSeconds != 0, &GameSession::weatherEnd, BuildWeatherMessage(-1, 0, 0));
+    SendOnceDue(m_config.waypointStep, &GameSession::waypointRemoval, {BuildScriptedWaypointRemoval()});
+    SendOnceDue(m_config.weatherEndSeconds != 0, &GameSession::weatherEnd, {BuildWeatherMessage(-1, 0, 0)});
     SendOnceDue(m_config.deathStep && m_config.deathSeconds != 0, &GameSession::deathScreen,
-                BuildDeathScreenMessage(scripted_world::kPlayerDeathAction));
+                BuildPlayerDeath(m_config));
+    SendOnceDue(m_config.deathStep && m_config.resurrectSeconds != 0, &GameSession::resurrection,
+                {BuildPlayerResurrection(m_config)});
     std::vector<pollfd> fds;
     for (const int fd : m_loginListeners)
     {
@@ -611,6 +614,7 @@ void TestShard::HandleGame(GameSession& session, const std::vector<uint8_t>& mes
         session.waypointRemoval = OnceDue::After(m_config.waypointRemovalSeconds);
         session.weatherEnd = OnceDue::After(m_config.weatherEndSeconds);
         session.deathScreen = OnceDue::After(m_config.deathSeconds);
+        session.resurrection = OnceDue::After(m_config.resurrectSeconds);
         session.Send(BuildLoginConfirmMessage(m_config));
         session.Send(BuildWorldArtModeMessage(1));
         ResetPlayerState();
@@ -804,7 +808,8 @@ void TestShard::SendChatter()
     }
 }
 
-void TestShard::SendOnceDue(bool enabled, OnceDue GameSession::*timer, const std::vector<uint8_t>& message)
+void TestShard::SendOnceDue(bool enabled, OnceDue GameSession::*timer,
+                            const std::vector<std::vector<uint8_t>>& messages)
 {
     if (!m_config.scriptedWorld || !enabled)
         return;
@@ -816,7 +821,8 @@ void TestShard::SendOnceDue(bool enabled, OnceDue GameSession::*timer, const std
             continue;
         if (m_config.scriptedWorldStepped && m_nextScriptStep < BuildScriptedWorld(m_config).size())
             continue;
-        game->Send(message);
+        for (const std::vector<uint8_t>& message : messages)
+            game->Send(message);
         (game->*timer).sent = true;
     }
 }
@@ -1176,6 +1182,10 @@ bool SetShardConfigValue(ShardConfig& config, const std::string& key, const std:
     else if (key == "death-after" && ParseNumber(value, 3600, number))
     {
         config.deathSeconds = static_cast<uint32_t>(number);
+    }
+    else if (key == "resurrect-after" && ParseNumber(value, 3600, number))
+    {
+        config.resurrectSeconds = static_cast<uint32_t>(number);
     }
     else if (key == "weather" && (value == "-1" || ParseNumber(value, 3, number)))
     {

@@ -155,6 +155,10 @@ struct ShardConfig
     // With the death step: the death screen goes this many seconds after the world instead, so
     // that the world is seen before it fades; 0 ends the world with it.
     uint32_t deathSeconds = 0;
+    // With the death step: the player dies into a ghost's body (scripted_world::kGhostBody) and
+    // this many seconds after the world (after the death screen) is resurrected in his own; 0
+    // leaves him dead in his own body.
+    uint32_t resurrectSeconds = 0;
 };
 
 // The shard as the run command starts it (tools/testshard): the scripted world with the house
@@ -179,8 +183,8 @@ struct ShardPlayerState
 // "login-port", "game-port", "ping-port", "game-address", "flags",
 // "timed-moves", "party", "combat", "gumps", "boat-step", "properties", "chart", "chatter",
 // "flood", "dialogs", "waypoints": the removal's delay in seconds, 0 for no waypoints step,
-// "slow-bolt": the slow bolt's cells, "death-after": the death screen's delay in seconds). The
-// error names the key only, never the value.
+// "slow-bolt": the slow bolt's cells, "death-after": the death screen's delay in seconds, "resurrect-after":
+// the resurrection's). The error names the key only, never the value.
 bool SetShardConfigValue(ShardConfig& config, const std::string& key, const std::string& value,
                          std::string& error);
 // Also "world": 0 off, 1 the whole scripted world at once, 2 one step per client ping.
@@ -296,9 +300,10 @@ private:
             return OnceDue{std::chrono::steady_clock::now() + std::chrono::seconds(seconds), false};
         }
     };
-    // Sends the message to the sessions in the world whose time has come, when the scripted world
-    // is on and the message enabled.
-    void SendOnceDue(bool enabled, OnceDue GameSession::*timer, const std::vector<uint8_t>& message);
+    // Sends the messages to the sessions in the world whose time has come, when the scripted world
+    // is on and the messages enabled.
+    void SendOnceDue(bool enabled, OnceDue GameSession::*timer,
+                     const std::vector<std::vector<uint8_t>>& messages);
 
     ShardConfig m_config;
     std::vector<int> m_loginListeners;

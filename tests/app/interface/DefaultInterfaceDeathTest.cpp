@@ -1,11 +1,15 @@
 // The player's death as a user meets it in the client: the shard's death screen (`--death 1`, sent
 // a few seconds after the world so that the world is seen first) darkens the view to black over
-// the picture of the moment, then shows the live world in grey. Each stage is read from the frames
-// the client draws, around the player.
+// the picture of the moment, then shows the live world in grey until the shard resurrects him.
+// Each stage is read from the frames the client draws, around the player.
 #include "DefaultInterfaceFixture.h"
 
 #include "effects/game/QMFadeEffect.h"
 #include "render/world/QMWorldViewer.h"
+#include "tools/datalib/WorldDataWriter.h"
+#include "tools/shardlib/ScriptedWorld.h"
+#include "world/objects/ObjectTypes.h"
+#include "world/objects/QMObjectManager.h"
 
 #include <algorithm>
 #include <memory>
@@ -20,6 +24,10 @@ namespace
 const CorvUi::UiRect kAroundThePlayerOnceDead{172.0f, 159.0f, 492.0f, 399.0f};
 // Seconds between the world and the death screen: the client has drawn the world by then.
 constexpr uint32_t kDeathAfter = 4;
+// Seconds between the world and the resurrection: the grey world has been seen by then.
+constexpr uint32_t kResurrectAfter = kDeathAfter + 8;
+// Passes drawn after the resurrection before its frame is read.
+constexpr int kLivePasses = 3;
 // The fade is judged once it lies at least half over the picture.
 constexpr float kDarkFrom = 0.8f;
 // Passes drawn under the death filter before its frame is read: the filter's target is made at
@@ -54,16 +62,19 @@ float FadeAlpha(const QMFadeEffect& fade, float time)
     return keys.empty() ? 0.0f : keys.back().alpha;
 }
 
-TEST_F(DefaultInterfaceTest, ThePlayersDeathFadesTheViewToBlackThenShowsTheWorldInGrey)
+TEST_F(DefaultInterfaceTest, ThePlayersDeathFadesTheViewToBlackThenShowsTheWorldInGreyUntilResurrected)
 {
     config.deathStep = true;
     config.deathSeconds = kDeathAfter;
+    config.resurrectSeconds = kResurrectAfter;
+    ASSERT_EQ(kMobileTypeBase + scripted_world::kGhostBody, demo_mobiles::kGhostBodyType);
     StartShard();
     qm::test::Image dark;
     float darkAlpha = 0.0f;
     bool darkRead = false;
     qm::test::Image grey;
     int greyPasses = 0;
+    uint32_t typeWhileDead = 0;
     std::vector<Step> steps = Join(LogInSteps("tester", "secret"), EnterWorldSteps());
     steps.push_back({"the fade half way to black",
                      [&]
@@ -83,7 +94,28 @@ TEST_F(DefaultInterfaceTest, ThePlayersDeathFadesTheViewToBlackThenShowsTheWorld
                          greyPasses = DeathFilterOn() ? greyPasses + 1 : 0;
                          return greyPasses >= kGreyPasses;
                      },
-                     [&] { ReadFrame(grey); }});
+                     [&]
+                     {
+                         ReadFrame(grey);
+                         QMObjectManager* objects = GetObjectManager();
+                         const QMObjectPtr player = objects != nullptr ? objects->GetPlayer() : nullptr;
+                         typeWhileDead = player != nullptr ? player->GetType() : 0;
+                     }});
+    // Resurrected in his own body, the filter goes and the world has its colours again.
+    qm::test::Image live;
+    int livePasses = 0;
+    steps.push_back({"the world in colour",
+                     [&]
+                     {
+                         QMObjectManager* objects = GetObjectManager();
+                         const QMObjectPtr player = objects != nullptr ? objects->GetPlayer() : nullptr;
+                         const bool alive = player != nullptr &&
+                                            player->GetType() == kMobileTypeBase + config.playerBody &&
+                                            !DeathFilterOn();
+                         livePasses = alive ? livePasses + 1 : 0;
+                         return livePasses >= kLivePasses;
+                     },
+                     [&] { ReadFrame(live); }});
     EXPECT_TRUE(RunClient(steps, 60)) << "stopped before " << missing;
 
     // Half way or more, the black lies over the frozen picture: no channel brighter than what
@@ -117,6 +149,16 @@ TEST_F(DefaultInterfaceTest, ThePlayersDeathFadesTheViewToBlackThenShowsTheWorld
     }
     EXPECT_EQ(coloured, 0u);
     EXPECT_GT(shades.size(), 8u);
+    EXPECT_EQ(typeWhileDead, demo_mobiles::kGhostBodyType) << "a ghost while dead";
+
+    // Alive again: most pixels around the player have their colours.
+    const qm::test::Image livePart = CropTo(live, kAroundThePlayerOnceDead);
+    ASSERT_FALSE(livePart.rgba.empty());
+    uint32_t colouredAgain = 0;
+    for (uint32_t i = 0; i < livePart.rgba.size(); i += 4)
+        colouredAgain +=
+            livePart.rgba[i] != livePart.rgba[i + 1] || livePart.rgba[i + 1] != livePart.rgba[i + 2];
+    EXPECT_GT(colouredAgain, livePart.rgba.size() / 4 / 2);
     EXPECT_EQ(UiLogErrors(), std::vector<std::string>{});
 }
 } // namespace

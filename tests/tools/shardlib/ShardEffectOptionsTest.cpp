@@ -1,10 +1,11 @@
 // The test shard's options for the effects a user watches: --slow-bolt adds a bolt of eight cells
 // a second to the effects step, flying east of the player to explode with the blast sound, and
 // --death-after sends the death screen some seconds after the world instead of ending the world
-// with it.
+// with it, and --resurrect-after makes the dead player a ghost until his own body comes back.
 #include "tools/shardlib/ScriptedWorld.h"
 #include "tools/shardlib/ScriptedWorldState.h"
 #include "tools/shardlib/TestShard.h"
+#include "tools/shardlib/WorldMessages.h"
 #include "tools/shardlib/WorldStateMessageBuilders.h"
 
 #include <gtest/gtest.h>
@@ -14,14 +15,6 @@
 
 namespace
 {
-const ScriptedWorldStep* FindEffectOptionsStep(const std::vector<ScriptedWorldStep>& steps,
-                                               const std::string& name)
-{
-    const auto found = std::find_if(steps.begin(), steps.end(),
-                                    [&](const ScriptedWorldStep& step) { return step.name == name; });
-    return found != steps.end() ? &*found : nullptr;
-}
-
 TEST(ShardEffectOptionsTest, TheSlowBoltFliesThePickedCellsEastOfThePlayer)
 {
     const struct
@@ -42,7 +35,7 @@ TEST(ShardEffectOptionsTest, TheSlowBoltFliesThePickedCellsEastOfThePlayer)
         const std::vector<QMEffectRequest> plain = ScriptedEffects(ShardConfig{});
         const std::vector<QMEffectRequest> effects = ScriptedEffects(config);
         const std::vector<ScriptedWorldStep> steps = BuildScriptedWorld(config);
-        const ScriptedWorldStep* step = FindEffectOptionsStep(steps, "effects");
+        const ScriptedWorldStep* step = FindScriptedWorldStep(steps, "effects");
         ASSERT_NE(step, nullptr);
         EXPECT_EQ(step->messages.size(), effects.size()) << c.value;
         if (c.cells == 0)
@@ -91,5 +84,46 @@ TEST(ShardEffectOptionsTest, ADelayedDeathScreenLeavesTheWorldWithoutIt)
         EXPECT_EQ(steps.back().name == "player death", c.deathInWorld) << c.value;
     }
     EXPECT_EQ(ShardConfig().deathSeconds, 0u);
+}
+
+TEST(ShardEffectOptionsTest, AResurrectedPlayerDiesIntoAGhostAndComesBackInHisBody)
+{
+    const struct
+    {
+        const char* value;
+        bool accepted;
+        uint32_t seconds;
+    } cases[] = {{"0", true, 0}, {"12", true, 12}, {"3601", false, 0}, {"soon", false, 0}};
+    for (const auto& c : cases)
+    {
+        ShardConfig config;
+        config.scriptedWorld = true;
+        const char* arguments[] = {"testshard", "--death", "1", "--resurrect-after", c.value};
+        std::string error;
+        EXPECT_EQ(ParseShardArguments(5, arguments, config, error), c.accepted) << c.value;
+        EXPECT_EQ(config.resurrectSeconds, c.seconds) << c.value;
+        // The death screen first; with a resurrection to come, the ghost's body after it.
+        const std::vector<MessageBytes> death = BuildPlayerDeath(config);
+        ASSERT_FALSE(death.empty());
+        EXPECT_EQ(death[0], BuildDeathScreenMessage(scripted_world::kPlayerDeathAction));
+        const MessageBytes ghost = BuildPlayerUpdateMessage(
+            config.playerSerial, scripted_world::kGhostBody, config.playerHue, 0, config.playerX,
+            config.playerY, config.playerDirection, static_cast<int8_t>(config.playerZ));
+        EXPECT_EQ(death.size(), c.seconds != 0 ? 2u : 1u) << c.value;
+        if (death.size() == 2)
+        {
+            EXPECT_EQ(death[1], ghost);
+        }
+        const std::vector<ScriptedWorldStep> steps = BuildScriptedWorld(config);
+        ASSERT_FALSE(steps.empty());
+        EXPECT_EQ(steps.back().messages, death) << c.value;
+    }
+    // The resurrection is the player's own body where he stands.
+    const ShardConfig config;
+    EXPECT_EQ(BuildPlayerResurrection(config),
+              BuildPlayerUpdateMessage(config.playerSerial, config.playerBody, config.playerHue, 0,
+                                       config.playerX, config.playerY, config.playerDirection,
+                                       static_cast<int8_t>(config.playerZ)));
+    EXPECT_EQ(config.resurrectSeconds, 0u);
 }
 } // namespace
