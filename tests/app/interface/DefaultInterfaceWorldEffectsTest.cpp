@@ -171,22 +171,22 @@ constexpr uint32_t kSlowBoltCells = 8;
 // The shard's fire burns beside the player's cell, in the bolt's colours: the bolt is judged from
 // this many cells east of the player on.
 constexpr int32_t kPastTheFire = 3;
-// Pixels of the bolt's colours it adds at least around its place (its balls are a few pixels
-// wide in the run's view).
+// Pixels of the bolt's orange it adds at least around its place (its thinnest frame draws about
+// ten in the run's view, its fullest about forty).
 constexpr uint32_t kBoltPixels = 4;
 // The blast sound lasts a quarter of a second: it has been played and recorded this long after the
 // explosion was seen.
 constexpr auto kBlastHeard = std::chrono::milliseconds(600);
-// How far from the bolt's projected centre its drawing is looked for, in pixels of the window.
-constexpr int32_t kBoltReach = 12;
+// How far from the bolt's projected centre its drawing is looked for, in pixels of the window: its
+// sprite hangs below and left of its anchor by up to a dozen pixels. The fire's flame lies
+// farther out.
+constexpr int32_t kBoltReach = 20;
 
-// Whether a pixel has the demo bolt's orange (a bright red, a middling green, little blue) or its
-// pale core.
+// Whether a pixel has the demo bolt's orange: a bright red, a middling green, little blue (its
+// pale cores are left out: the lightning's flash and the fire are as pale).
 bool BoltColoured(const uint8_t* pixel)
 {
-    const bool orange = pixel[0] > 200 && pixel[1] > 60 && pixel[1] < 200 && pixel[2] < 110;
-    const bool core = pixel[0] > 235 && pixel[1] > 220 && pixel[2] > 180;
-    return orange || core;
+    return pixel[0] > 200 && pixel[1] > 60 && pixel[1] < 200 && pixel[2] < 110;
 }
 
 TEST_F(DefaultInterfaceTest, TheShardsSlowBoltIsSeenOnItsWayThenExplodesOnItsCell)
