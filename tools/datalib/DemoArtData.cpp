@@ -42,6 +42,7 @@ std::vector<DemoSpriteArt> DemoSpriteArtList()
 {
     return {DemoSpriteArt{3274, demo_art::kTreeWidth, demo_art::kTreeHeight, true},
             DemoSpriteArt{1169, demo_art::kFloorSize, demo_art::kFloorSize, false},
+            DemoSpriteArt{demo_art::kTallOakType, demo_art::kTallOakWidth, demo_art::kTallOakHeight, true},
             DemoSpriteArt{demo_art::kBushType, demo_art::kBushWidth, demo_art::kBushHeight, false, true}};
 }
 

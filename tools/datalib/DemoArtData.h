@@ -29,6 +29,13 @@ constexpr uint32_t kBushHeight = 64;
 constexpr int32_t kBushX = 1000;
 constexpr int32_t kBushY = 1000;
 constexpr int8_t kBushZ = 4;
+// A tall oak far from the start cell, out of the views around it; its crown stands before the
+// body of a player on the cell (kTallOakX - 2, kTallOakY - 1), right in front of him.
+constexpr uint32_t kTallOakType = 3290;
+constexpr uint32_t kTallOakWidth = 96;
+constexpr uint32_t kTallOakHeight = 240;
+constexpr int32_t kTallOakX = 1070;
+constexpr int32_t kTallOakY = 1070;
 
 // The archive name of hue number n's bitmap.
 std::string HueBitmapName(uint32_t number);

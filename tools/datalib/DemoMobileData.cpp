@@ -515,6 +515,9 @@ void AddDemoMobileAppearance(WorldDataSet& data)
     ObjectDefinitionRecord femaleBody = body;
     femaleBody.properties.push_back({11, demo_mobiles::kFemalePaperdollArt});
     data.AddObject(demo_mobiles::kFemaleBodyType, femaleBody);
+    ObjectDefinitionRecord ghost = body;
+    ghost.nameId = data.Strings().Id("ghost");
+    data.AddObject(demo_mobiles::kGhostBodyType, ghost);
     const struct
     {
         uint32_t type;

@@ -195,6 +195,11 @@ WorldDataSet MakeDemoWorldData()
     tree.tileFlags = 0x40;
     SetDemoSpriteArt(data.Strings(), tree, 3274);
     data.AddObject(3274, tree);
+    ObjectDefinitionRecord oak;
+    oak.nameId = data.Strings().Id("tall oak");
+    oak.tileFlags = 0x40;
+    SetDemoSpriteArt(data.Strings(), oak, demo_art::kTallOakType);
+    data.AddObject(demo_art::kTallOakType, oak);
     ObjectDefinitionRecord floor;
     floor.nameId = data.Strings().Id("floor");
     floor.tileFlags = 0x200;
@@ -246,6 +251,8 @@ WorldDataSet MakeDemoWorldData()
                         square.statics.push_back(SectorStaticRecord{3274, square.z, 0});
                     if (cellX == demo_art::kLampX && cellY == demo_art::kLampY)
                         square.statics.push_back(SectorStaticRecord{demo_art::kLampType, square.z, 0});
+                    if (cellX == demo_art::kTallOakX && cellY == demo_art::kTallOakY)
+                        square.statics.push_back(SectorStaticRecord{demo_art::kTallOakType, square.z, 0});
                     if (cellX == demo_art::kBushX && cellY == demo_art::kBushY)
                         square.statics.push_back(
                             SectorStaticRecord{demo_art::kBushType, demo_art::kBushZ, 0});

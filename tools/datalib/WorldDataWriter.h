@@ -295,12 +295,14 @@ constexpr uint32_t kContainerCloseSound = 88;
 constexpr uint32_t kWorldArtSound = 581; // the world viewer's art mode
 constexpr uint32_t kShardSound = 302;    // the test shard's, near the player
 constexpr uint32_t kButtonSound = 50;    // the default interface's buttons
+constexpr uint32_t kBlastSound = 519;    // the test shard's slow bolt exploding
 constexpr DemoSound kSounds[] = {
     {kContainerOpenSound, "container_open.wav", 880.0f, SoundCodec::Pcm16Wav},
     {kContainerCloseSound, "container_close.wav", 770.0f, SoundCodec::PcmU8Wav},
     {kWorldArtSound, "world_art.wav", 990.0f, SoundCodec::ImaAdpcmWav},
     {kShardSound, "shard_bell.wav", 1320.0f, SoundCodec::Pcm16Wav},
     {kButtonSound, "button_click.wav", 1980.0f, SoundCodec::Pcm16Wav},
+    {kBlastSound, "bolt_blast.wav", 2090.0f, SoundCodec::Pcm16Wav},
 };
 
 constexpr uint32_t kLoginTrack = 8;
@@ -408,6 +410,8 @@ std::vector<DemoGumpArt> MakeDemoPaperdollGumpArt();
 namespace demo_mobiles
 {
 constexpr uint32_t kBodyType = 10000400;
+// The body a dead player walks in (the test shard's ghost): the walker's figure.
+constexpr uint32_t kGhostBodyType = 10000402;
 constexpr uint32_t kBodySequence = 400;
 constexpr uint32_t kBodyAnimation = 400;
 // The female body character creation shows: it walks as the male one does, and its paperdoll

@@ -271,9 +271,9 @@ std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config)
                          {BuildWaypointAddMessage(following), BuildWaypointAddMessage(place),
                           BuildWaypointAddMessage(moved)}});
     }
-    if (config.deathStep)
+    if (config.deathStep && config.deathSeconds == 0)
     {
-        steps.push_back({"player death", {BuildDeathScreenMessage(kPlayerDeathAction)}});
+        steps.push_back({"player death", BuildPlayerDeath(config)});
     }
     return steps;
 }
@@ -292,4 +292,29 @@ std::vector<ShardSpeech> ChatterLines()
             line(kWalker, "Tobin", u"Two steps east, two steps back. It keeps the legs awake."),
             line(kSitter, "Maren", u"The lamp by the water burns all night, you know."),
             line(kWalker, "Tobin", u"Have you seen the house to the north-east? Someone is building.")};
+}
+
+std::vector<MessageBytes> BuildPlayerDeath(const ShardConfig& config)
+{
+    std::vector<MessageBytes> messages = {BuildDeathScreenMessage(scripted_world::kPlayerDeathAction)};
+    if (config.resurrectSeconds != 0)
+        messages.push_back(BuildPlayerUpdateMessage(
+            config.playerSerial, scripted_world::kGhostBody, config.playerHue, 0, config.playerX,
+            config.playerY, config.playerDirection, static_cast<int8_t>(config.playerZ)));
+    return messages;
+}
+
+MessageBytes BuildPlayerResurrection(const ShardConfig& config)
+{
+    return BuildPlayerUpdateMessage(config.playerSerial, config.playerBody, config.playerHue, 0,
+                                    config.playerX, config.playerY, config.playerDirection,
+                                    static_cast<int8_t>(config.playerZ));
+}
+
+const ScriptedWorldStep* FindScriptedWorldStep(const std::vector<ScriptedWorldStep>& steps,
+                                               const std::string& name)
+{
+    const auto found = std::find_if(steps.begin(), steps.end(),
+                                    [&](const ScriptedWorldStep& step) { return step.name == name; });
+    return found != steps.end() ? &*found : nullptr;
 }

@@ -127,9 +127,19 @@ constexpr uint32_t kFollowingWaypointNameId = 1050000;
 constexpr uint32_t kPlaceWaypointNameId = 1075080;
 // The death step's death screen: any action but 1 starts the player's death presentation.
 constexpr uint8_t kPlayerDeathAction = 0;
+// The body a dead player walks in until he is resurrected (ShardConfig::resurrectSeconds).
+constexpr uint16_t kGhostBody = 402;
 } // namespace scripted_world
 
 std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config);
+// The step of that name; null when there is none.
+const ScriptedWorldStep* FindScriptedWorldStep(const std::vector<ScriptedWorldStep>& steps,
+                                               const std::string& name);
+// The player's death: the death screen (0x2C), and when he is to be resurrected, his ghost's body
+// (0x20).
+std::vector<MessageBytes> BuildPlayerDeath(const ShardConfig& config);
+// His resurrection: his own body again (0x20).
+MessageBytes BuildPlayerResurrection(const ShardConfig& config);
 // The waypoints step's removal of the following waypoint (0xE6), which the shard sends
 // ShardConfig::waypointRemovalSeconds after the world.
 MessageBytes BuildScriptedWaypointRemoval();

@@ -95,7 +95,18 @@ std::vector<QMEffectRequest> ScriptedEffects(const ShardConfig& config)
     earthquake.sourceY = config.playerY;
     earthquake.sourceZ = static_cast<int8_t>(config.playerZ);
     earthquake.effectNumber = kEarthquakeEffect;
-    return {moving, hued, particle, sparkle, lightning, earthquake};
+    std::vector<QMEffectRequest> effects = {moving, hued, particle, sparkle, lightning, earthquake};
+    if (config.slowBoltCells != 0)
+    {
+        QMEffectRequest slow = moving;
+        slow.targetId = 0;
+        slow.targetX = static_cast<uint16_t>(config.playerX + config.slowBoltCells);
+        slow.targetY = config.playerY;
+        slow.speed = 1;
+        slow.explosionSound = kBoltBlastSound;
+        effects.push_back(slow);
+    }
+    return effects;
 }
 
 void AppendWorldStateSteps(const ShardConfig& config, std::vector<ScriptedWorldStep>& steps)
@@ -132,6 +143,8 @@ void AppendWorldStateSteps(const ShardConfig& config, std::vector<ScriptedWorldS
                      {BuildGraphicalEffectMessage(effects[0]), BuildHuedEffectMessage(effects[1]),
                       BuildParticleEffectMessage(effects[2]), BuildParticleEffectMessage(effects[3]),
                       BuildGraphicalEffectMessage(effects[4]), BuildParticleEffectMessage(effects[5])}});
+    if (effects.size() > 6)
+        steps.back().messages.push_back(BuildParticleEffectMessage(effects[6]));
 
     MessageBytes corpse = FrameMessage(0x1A,
                                        BigEndianWriter()

@@ -40,6 +40,8 @@ constexpr uint16_t kParticleEffect = 0x0BB8;
 constexpr uint16_t kSparkleEffect = 3002;
 // The demo data's short earthquake (effect id 2991) plus one, played at the player's cell.
 constexpr uint16_t kEarthquakeEffect = 2992;
+// The slow bolt's blast as it explodes (ShardConfig::slowBoltCells): the demo data's blast sound.
+constexpr uint16_t kBoltBlastSound = 519;
 constexpr uint8_t kLightLevel = 12;
 constexpr uint8_t kNightSightLevel = 1;
 } // namespace scripted_world
@@ -48,7 +50,8 @@ constexpr uint8_t kNightSightLevel = 1;
 void AppendWorldStateSteps(const ShardConfig& config, std::vector<ScriptedWorldStep>& steps);
 // The effect requests of the effects step, as the client reads them: a moving effect (0x70), a
 // hued one on an object (0xC0), a particle effect at a location (0xC7), the sparkle on the
-// animated brazier (0xC7), lightning beside the player (0x70) and a short earthquake (0xC7).
+// animated brazier (0xC7), lightning beside the player (0x70) and a short earthquake (0xC7); then,
+// with ShardConfig::slowBoltCells, the slow bolt (0xC7).
 std::vector<QMEffectRequest> ScriptedEffects(const ShardConfig& config);
 // The contents message (0x3C) of a scripted container; empty for any other serial.
 MessageBytes ScriptedContainerContents(uint32_t serial);

@@ -35,6 +35,8 @@ constexpr size_t kKeyLength = 4;
 constexpr size_t kMaxPending = 1 << 20;
 // The most items the flood step sends.
 constexpr uint64_t kMaxFloodItems = 1000000;
+// The slow bolt's longest flight, eight seconds.
+constexpr uint64_t kMaxSlowBoltCells = 64;
 
 void PutU16(std::vector<uint8_t>& out, uint16_t value)
 {
@@ -196,13 +198,13 @@ struct TestShard::GameSession final : Session, GameLink
     bool inWorld = false;
     size_t chatterLine = 0;
     std::chrono::steady_clock::time_point chatterDue;
-    // The waypoints step's removal: when it is due and whether it went.
-    std::chrono::steady_clock::time_point waypointRemovalDue;
-    bool waypointRemoved = false;
-    std::chrono::steady_clock::time_point weatherEndDue;
-    bool weatherEnded = false;
-    std::chrono::steady_clock::time_point hotbarNoticesDue;
-    bool hotbarNoticesSent = false;
+    // The messages sent once, some time after the world: the waypoints step's removal, the
+    // weather's end, the delayed death screen and the resurrection.
+    OnceDue waypointRemoval;
+    OnceDue weatherEnd;
+    OnceDue deathScreen;
+    OnceDue resurrection;
+    OnceDue hotbarNotices;
 };
 
 TestShard::TestShard(ShardConfig config) : m_config(std::move(config)) {}
@@ -332,9 +334,20 @@ void TestShard::Poll(int timeoutMs)
         }
     }
     SendChatter();
-    SendWaypointRemoval();
-    SendWeatherEnd();
-    SendHotbarNotices();
+    // A stepped world removes the waypoint once it was added, ends the weather once it began and
+    // kills the player once the world is whole.
+    SendOnceDue(m_config.waypointStep, &GameSession::waypointRemoval, {BuildScriptedWaypointRemoval()});
+    SendOnceDue(m_config.weatherEndSeconds != 0, &GameSession::weatherEnd, {BuildWeatherMessage(-1, 0, 0)});
+    SendOnceDue(m_config.deathStep && m_config.deathSeconds != 0, &GameSession::deathScreen,
+                BuildPlayerDeath(m_config));
+    SendOnceDue(m_config.deathStep && m_config.resurrectSeconds != 0, &GameSession::resurrection,
+                {BuildPlayerResurrection(m_config)});
+    SendOnceDue(m_config.hotbarNoticeSeconds != 0, &GameSession::hotbarNotices,
+                {BuildHighlightSpellIconMessage(1, 1),
+                 BuildBandageDelayMessage(1, kShardBandageGraphic, m_config.hotbarBandageDelay)});
+    SendOnceDue(m_config.hotbarNoticeSeconds != 0, &GameSession::hotbarNotices,
+                {BuildHighlightSpellIconMessage(1, 1),
+                 BuildBandageDelayMessage(1, kShardBandageGraphic, m_config.hotbarBandageDelay)});
     std::vector<pollfd> fds;
     for (const int fd : m_loginListeners)
     {
@@ -606,15 +619,12 @@ void TestShard::HandleGame(GameSession& session, const std::vector<uint8_t>& mes
         session.inWorld = true;
         session.chatterLine = 0;
         session.chatterDue = std::chrono::steady_clock::now() + std::chrono::seconds(m_config.chatterSeconds);
-        session.waypointRemoved = false;
-        session.waypointRemovalDue =
-            std::chrono::steady_clock::now() + std::chrono::seconds(m_config.waypointRemovalSeconds);
-        session.weatherEnded = false;
-        session.weatherEndDue =
-            std::chrono::steady_clock::now() + std::chrono::seconds(m_config.weatherEndSeconds);
-        session.hotbarNoticesSent = false;
-        session.hotbarNoticesDue =
-            std::chrono::steady_clock::now() + std::chrono::seconds(m_config.hotbarNoticeSeconds);
+        session.waypointRemoval = OnceDue::After(m_config.waypointRemovalSeconds);
+        session.weatherEnd = OnceDue::After(m_config.weatherEndSeconds);
+        session.deathScreen = OnceDue::After(m_config.deathSeconds);
+        session.resurrection = OnceDue::After(m_config.resurrectSeconds);
+        session.hotbarNotices = OnceDue::After(m_config.hotbarNoticeSeconds);
+        session.hotbarNotices = OnceDue::After(m_config.hotbarNoticeSeconds);
         session.Send(BuildLoginConfirmMessage(m_config));
         session.Send(BuildWorldArtModeMessage(1));
         ResetPlayerState();
@@ -808,55 +818,23 @@ void TestShard::SendChatter()
     }
 }
 
-void TestShard::SendWaypointRemoval()
+void TestShard::SendOnceDue(bool enabled, OnceDue GameSession::*timer,
+                            const std::vector<std::vector<uint8_t>>& messages)
 {
-    if (!m_config.scriptedWorld || !m_config.waypointStep)
+    if (!m_config.scriptedWorld || !enabled)
         return;
     const auto now = std::chrono::steady_clock::now();
     for (const auto& session : m_sessions)
     {
         auto* game = dynamic_cast<GameSession*>(session.get());
-        if (game == nullptr || !game->inWorld || game->waypointRemoved || now < game->waypointRemovalDue)
+        if (game == nullptr || !game->inWorld || (game->*timer).sent || now < (game->*timer).due)
             continue;
-        // A stepped world removes it once it was added.
-        if (m_config.scriptedWorldStepped && m_nextScriptStep < BuildScriptedWorld(m_config).size())
-            continue;
-        game->Send(BuildScriptedWaypointRemoval());
-        game->waypointRemoved = true;
-    }
-}
-
-void TestShard::SendOnceDue(uint32_t seconds, std::chrono::steady_clock::time_point GameSession::*due,
-                            bool GameSession::*sent, const std::vector<std::vector<uint8_t>>& messages)
-{
-    if (!m_config.scriptedWorld || seconds == 0)
-        return;
-    const auto now = std::chrono::steady_clock::now();
-    for (const auto& session : m_sessions)
-    {
-        auto* game = dynamic_cast<GameSession*>(session.get());
-        if (game == nullptr || !game->inWorld || game->*sent || now < game->*due)
-            continue;
-        // A stepped world sends them once it ended.
         if (m_config.scriptedWorldStepped && m_nextScriptStep < BuildScriptedWorld(m_config).size())
             continue;
         for (const std::vector<uint8_t>& message : messages)
             game->Send(message);
-        game->*sent = true;
+        (game->*timer).sent = true;
     }
-}
-
-void TestShard::SendWeatherEnd()
-{
-    SendOnceDue(m_config.weatherEndSeconds, &GameSession::weatherEndDue, &GameSession::weatherEnded,
-                {BuildWeatherMessage(-1, 0, 0)});
-}
-
-void TestShard::SendHotbarNotices()
-{
-    SendOnceDue(m_config.hotbarNoticeSeconds, &GameSession::hotbarNoticesDue, &GameSession::hotbarNoticesSent,
-                {BuildHighlightSpellIconMessage(1, 1),
-                 BuildBandageDelayMessage(1, kShardBandageGraphic, m_config.hotbarBandageDelay)});
 }
 
 ShardPlayerState TestShard::GetPlayerState() const
@@ -1206,6 +1184,18 @@ bool SetShardConfigValue(ShardConfig& config, const std::string& key, const std:
     else if (key == "death" && ParseNumber(value, 1, number))
     {
         config.deathStep = number != 0;
+    }
+    else if (key == "slow-bolt" && ParseNumber(value, kMaxSlowBoltCells, number))
+    {
+        config.slowBoltCells = static_cast<uint32_t>(number);
+    }
+    else if (key == "death-after" && ParseNumber(value, 3600, number))
+    {
+        config.deathSeconds = static_cast<uint32_t>(number);
+    }
+    else if (key == "resurrect-after" && ParseNumber(value, 3600, number))
+    {
+        config.resurrectSeconds = static_cast<uint32_t>(number);
     }
     else if (key == "weather" && (value == "-1" || ParseNumber(value, 3, number)))
     {

@@ -150,9 +150,20 @@ struct ShardConfig
     // Ends the scripted world with a flood of this many ground items (0x1A), each with a fresh
     // serial from scripted_world::kFloodFirst, laid on the cells around the player; 0 for none.
     uint32_t floodItems = 0;
+    // With this many cells (1 to 64), the effects step also sends a slow bolt (0xC7, speed 1: eight
+    // cells a second) from the player to the cell that many cells east of him, where it explodes
+    // with the blast sound (scripted_world::kBoltBlastSound); 0 sends none.
+    uint32_t slowBoltCells = 0;
     // Ends the scripted world, after every other step, with the player's death screen (0x2C,
     // action 0): the view fades to black, then shows the world in grey.
     bool deathStep = false;
+    // With the death step: the death screen goes this many seconds after the world instead, so
+    // that the world is seen before it fades; 0 ends the world with it.
+    uint32_t deathSeconds = 0;
+    // With the death step: the player dies into a ghost's body (scripted_world::kGhostBody) and
+    // this many seconds after the world (after the death screen) is resurrected in his own; 0
+    // leaves him dead in his own body.
+    uint32_t resurrectSeconds = 0;
 };
 
 // The shard as the run command starts it (tools/testshard): the scripted world with the house
@@ -177,8 +188,9 @@ struct ShardPlayerState
 // "login-port", "game-port", "ping-port", "game-address", "flags",
 // "timed-moves", "party", "combat", "gumps", "boat-step", "properties", "chart", "chatter",
 // "flood", "dialogs", "waypoints": the removal's delay in seconds, 0 for no waypoints step,
-// "hotbar-notices": their delay in seconds, 0 for none). The
-// error names the key only, never the value.
+// "hotbar-notices": their delay in seconds, 0 for none, "slow-bolt": the slow bolt's cells,
+// "death-after": the death screen's delay in seconds, "resurrect-after": the resurrection's).
+// The error names the key only, never the value.
 bool SetShardConfigValue(ShardConfig& config, const std::string& key, const std::string& value,
                          std::string& error);
 // Also "world": 0 off, 1 the whole scripted world at once, 2 one step per client ping.
@@ -284,15 +296,20 @@ private:
     void AnswerMoveBatch(GameLink& link, const std::vector<uint8_t>& message);
     // The scripted mobiles' next lines to the sessions in the world whose time has come.
     void SendChatter();
-    // The waypoints step's removal to the sessions in the world whose time has come.
-    void SendWaypointRemoval();
-    // The weather's end and the hotbar notices to the sessions in the world whose time has come.
-    void SendWeatherEnd();
-    void SendHotbarNotices();
-    // The messages, once, to each session in the world whose time (due) has come; a stepped world
-    // sends them once it has ended. Nothing when seconds is 0.
-    void SendOnceDue(uint32_t seconds, std::chrono::steady_clock::time_point GameSession::*due,
-                     bool GameSession::*sent, const std::vector<std::vector<uint8_t>>& messages);
+    // A message sent once to each session in the world, some seconds after its world.
+    struct OnceDue
+    {
+        std::chrono::steady_clock::time_point due;
+        bool sent = false;
+        static OnceDue After(uint32_t seconds)
+        {
+            return OnceDue{std::chrono::steady_clock::now() + std::chrono::seconds(seconds), false};
+        }
+    };
+    // Sends the messages to the sessions in the world whose time has come, when the scripted world
+    // is on and the messages enabled.
+    void SendOnceDue(bool enabled, OnceDue GameSession::*timer,
+                     const std::vector<std::vector<uint8_t>>& messages);
 
     ShardConfig m_config;
     std::vector<int> m_loginListeners;

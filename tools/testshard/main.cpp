@@ -29,9 +29,9 @@ int main(int argc, char** argv)
             "[--shard NAME] [--character NAME] [--login-port N] [--game-port N] "
             "[--ping-port N] [--flags N] [--timed-moves 0|1] [--world 0|1|2] [--party 0|1] "
             "[--combat 0|1] [--gumps 0|1] [--character-step 0|1] [--boat-step 0|1] [--properties 0|1] "
-            "[--chart 0|1] [--actions 0|1] [--sounds 0|1] [--death 0|1] [--weather -1..3] [--weather-end "
-            "SECONDS] [--hotbar-notices SECONDS] [--chatter SECONDS] "
-            "[--flood N]\n");
+            "[--chart 0|1] [--actions 0|1] [--sounds 0|1] [--death 0|1] [--death-after SECONDS] "
+            "[--resurrect-after SECONDS] [--weather -1..3] [--weather-end SECONDS] "
+            "[--hotbar-notices SECONDS] [--chatter SECONDS] [--flood N] [--slow-bolt CELLS]\n");
         return 2;
     }
     TestShard shard(config);

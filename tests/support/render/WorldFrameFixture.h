@@ -86,12 +86,13 @@ inline plat::d3d9::Direct3D* WorldFramePlainOpenGlEntryPoint(uint32_t sdkVersion
     return plat::d3d9::GlDirect3D::Create(plat::d3d9::GlContextOptions{}, error);
 }
 
-// The window the frame is drawn for, with no player's circle of transparency, and a mouse the
-// test places.
+// The window the frame is drawn for, with the player's circle of transparency off unless the test
+// turns it on before SetUp (the viewer reads it when it starts), and a mouse the test places.
 class WorldFrameShell final : public IWorldViewerShell
 {
 public:
-    bool GetCircleOfTransparency() override { return false; }
+    bool GetCircleOfTransparency() override { return circleOfTransparency; }
+    bool circleOfTransparency = false;
     bool GetMousePosition(int32_t& x, int32_t& y) override
     {
         x = mouseX;

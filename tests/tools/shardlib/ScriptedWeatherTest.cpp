@@ -12,13 +12,6 @@
 
 namespace
 {
-const ScriptedWorldStep* FindStep(const std::vector<ScriptedWorldStep>& steps, const std::string& name)
-{
-    const auto found = std::find_if(steps.begin(), steps.end(),
-                                    [&](const ScriptedWorldStep& step) { return step.name == name; });
-    return found != steps.end() ? &*found : nullptr;
-}
-
 TEST(ScriptedWeatherTest, TheWeatherStepLeavesThePickedKindFalling)
 {
     const struct
@@ -39,7 +32,7 @@ TEST(ScriptedWeatherTest, TheWeatherStepLeavesThePickedKindFalling)
             continue;
         EXPECT_EQ(config.weather, c.kind) << c.value;
         const std::vector<ScriptedWorldStep> steps = BuildScriptedWorld(config);
-        const ScriptedWorldStep* weather = FindStep(steps, "weather");
+        const ScriptedWorldStep* weather = FindScriptedWorldStep(steps, "weather");
         ASSERT_NE(weather, nullptr);
         // One 0x65 of the kind, with a count only for weather that falls.
         ASSERT_EQ(weather->messages.size(), 1u) << c.value;
@@ -81,7 +74,7 @@ TEST(ScriptedWeatherTest, TheEffectsStepEndsWithAShortEarthquakeAtThePlayer)
     EXPECT_EQ(earthquake.sourceX, config.playerX);
     EXPECT_EQ(earthquake.sourceY, config.playerY);
     const std::vector<ScriptedWorldStep> steps = BuildScriptedWorld(config);
-    const ScriptedWorldStep* step = FindStep(steps, "effects");
+    const ScriptedWorldStep* step = FindScriptedWorldStep(steps, "effects");
     ASSERT_NE(step, nullptr);
     // One message for each request, the earthquake's among them.
     EXPECT_EQ(step->messages.size(), effects.size());
