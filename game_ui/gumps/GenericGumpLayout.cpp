@@ -49,7 +49,7 @@ bool IsScriptLocked(uint32_t gumpId)
     return gumpId == 999128 || gumpId == 999131;
 }
 
-std::string TrimCommand(const std::string& text)
+std::string_view TrimCommand(std::string_view text)
 {
     size_t begin = 0;
     size_t end = text.size();
@@ -62,19 +62,20 @@ std::string TrimCommand(const std::string& text)
 
 GumpCommand CutCommand(const std::string& buffer)
 {
-    const std::string text = TrimCommand(buffer);
+    const std::string_view text = TrimCommand(buffer);
     size_t start = 0;
     while (start < text.size() && text[start] == ' ')
         ++start;
     const size_t blank = text.find(' ', start);
     GumpCommand command;
-    command.word = text.substr(start, blank == std::string::npos ? std::string::npos : blank - start);
+    command.word =
+        text.substr(start, blank == std::string_view::npos ? std::string_view::npos : blank - start);
     for (char& c : command.word)
     {
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     }
-    if (blank != std::string::npos)
+    if (blank != std::string_view::npos)
         command.arguments = text.substr(blank + 1);
     return command;
 }
@@ -138,6 +139,7 @@ public:
     explicit LayoutParser(GenericGump& gump) : m_gump(gump), m_table(gump.GetGumpId()) {}
 
     void SetWindowName() { m_table.SetWindowName(m_gump.GetWindowName()); }
+    void SetLabelRoom(int32_t room) { m_table.SetLabelRoom(room); }
 
     // False when the command stops the parse.
     bool Run(const GumpCommand& command)
@@ -590,6 +592,37 @@ private:
     GumpScriptTable m_table;
 };
 
+// The commands that may write a label (text, cropped text, the HTML kinds), counted by the start of
+// their word so that the labels table is made large enough at once.
+int32_t CountLabelCommands(const std::vector<uint8_t>& layout)
+{
+    constexpr std::string_view kLabelWords[] = {"text ", "croppedtext", "htmlgump", "xmfhtml"};
+    int32_t count = 0;
+    const auto* const end = layout.data() + layout.size();
+    for (const auto* at = layout.data(); at != end; ++at)
+    {
+        if (*at != '{')
+            continue;
+        const auto* word = at + 1;
+        while (word != end && IsScanBlank(static_cast<char>(*word)))
+            ++word;
+        for (const std::string_view label : kLabelWords)
+        {
+            if (static_cast<size_t>(end - word) < label.size())
+                continue;
+            bool same = true;
+            for (size_t i = 0; i < label.size() && same; ++i)
+                same = std::tolower(word[i]) == label[i];
+            if (same)
+            {
+                ++count;
+                break;
+            }
+        }
+    }
+    return count;
+}
+
 // Runs each command of the layout until one stops the parse.
 template <typename Visit> void ForEachCommand(const std::vector<uint8_t>& layout, Visit&& visit)
 {
@@ -631,7 +664,7 @@ std::vector<int32_t> ScanGumpNumbers(const std::string& text, size_t count)
             ++end;
         if (end == digits)
             break;
-        numbers[i] = ReadLayoutNumber(text.substr(position, end - position));
+        numbers[i] = ReadLayoutNumber(std::string_view(text).substr(position, end - position));
         position = end;
     }
     return numbers;
@@ -666,6 +699,7 @@ void ParseGenericGumpLayout(GenericGump& gump)
     gump.GetParseState() = GumpParseState{};
     LayoutParser parser(gump);
     parser.SetWindowName();
+    parser.SetLabelRoom(CountLabelCommands(gump.GetLayout()));
     ForEachCommand(gump.GetLayout(), [&parser](const GumpCommand& command) { return parser.Run(command); });
 
     window->SetDimensions(gump.GetWidth(), gump.GetHeight());
