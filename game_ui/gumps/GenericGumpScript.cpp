@@ -71,6 +71,8 @@ GumpScriptTable::~GumpScriptTable()
     {
         for (int* ref : {&m_linesRef, &m_tableRef, &m_labelsRef, &m_nameRef})
             Release(state, *ref);
+        for (int& ref : m_keyRefs)
+            Release(state, ref);
     }
 }
 
@@ -165,11 +167,27 @@ bool GumpScriptTable::PushLabel(int32_t key)
     // Three fields: the window name, the label count and the text (or text id and arguments).
     SubTableAt(state, -1, key, 3);
     lua_replace(state, -2);
+    // The label tables are made here and carry no metatable: a raw write is the same as a plain one.
+    PushLabelKey(kWindowNameKey);
     lua_rawgeti(state, LUA_REGISTRYINDEX, m_nameRef);
-    lua_setfield(state, -2, "windowName");
+    lua_rawset(state, -3);
+    PushLabelKey(kIdKey);
     lua_pushinteger(state, m_labelCount);
-    lua_setfield(state, -2, "id");
+    lua_rawset(state, -3);
     return true;
+}
+
+void GumpScriptTable::PushLabelKey(LabelKey key)
+{
+    static constexpr const char* kKeys[] = {"windowName", "id", "text"};
+    lua_State* state = ScriptState();
+    int& ref = m_keyRefs[key];
+    if (ref == LUA_NOREF)
+    {
+        lua_pushstring(state, kKeys[key]);
+        ref = luaL_ref(state, LUA_REGISTRYINDEX);
+    }
+    lua_rawgeti(state, LUA_REGISTRYINDEX, ref);
 }
 
 void GumpScriptTable::AddTextLabel(int32_t key, const std::vector<std::u16string>& lines)
@@ -184,8 +202,9 @@ void GumpScriptTable::AddTextLabel(int32_t key, const std::vector<std::u16string
             table.Push(state);
             m_linesRef = luaL_ref(state, LUA_REGISTRYINDEX);
         }
+        PushLabelKey(kTextKey);
         lua_rawgeti(state, LUA_REGISTRYINDEX, m_linesRef);
-        lua_setfield(state, -2, "text");
+        lua_rawset(state, -3);
         lua_pop(state, 1);
     }
     ++m_labelCount;

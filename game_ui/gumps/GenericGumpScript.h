@@ -36,6 +36,15 @@ private:
     bool PushTable();
     bool PushLabel(int32_t key);
     void AddToList(const char* list, int32_t& count, const std::string& name);
+    enum LabelKey
+    {
+        kWindowNameKey,
+        kIdKey,
+        kTextKey,
+        kLabelKeyCount
+    };
+    // Pushes a label field's name, held for the parse.
+    void PushLabelKey(LabelKey key);
 
     uint32_t m_gumpId = 0;
     std::string m_windowName;
@@ -46,6 +55,7 @@ private:
     int m_tableRef = -2;
     int m_labelsRef = -2;
     int m_nameRef = -2;
+    int m_keyRefs[kLabelKeyCount] = {-2, -2, -2};
     int32_t m_imageCount = 1;
     int32_t m_buttonCount = 1;
     int32_t m_textEntryCount = 1;
