@@ -1,7 +1,6 @@
 // Parsing and building a 500-command gump layout (text labels) beside creating the same windows
 // straight from the templates with the same anchors, texts, sizes, colours and layers, in the same
-// run. Goal: the gump
-// within 1.5x of the direct work.
+// run. Goal: the gump within 1.5x of the direct work.
 #include "game_ui/gumps/GenericGump.h"
 #include "script/LuaScriptHost.h"
 #include "script/ScriptPathPolicy.h"

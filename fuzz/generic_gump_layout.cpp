@@ -26,8 +26,12 @@ constexpr const char* kTemplates = R"(<Interface><Windows>
   <Label name="GenericGumpLabelResizeTemplate" autoresize="true" autoresizewidth="true" maxchars="1024"/>
   <Label name="GenericGumpLabelTemplate" maxchars="1024"/>
   <Label name="GenericGumpLabelFixedTemplate" wordwrap="true" maxchars="5000"/>
-  <ScrollWindow name="GenericGumpScrolledLabelTemplate" childscrollwindow="$parentChild">
-    <Windows><Window name="$parentChild"><Windows><Label name="$parentLabel" wordwrap="true"/></Windows></Window></Windows>
+  <Button name="FuzzArrow"/>
+  <VerticalResizeImage name="FuzzThumb"/>
+  <VerticalScrollbar name="FuzzBar" up="FuzzArrow" down="FuzzArrow" thumb="FuzzThumb" gutter="FuzzThumb"/>
+  <ScrollWindow name="GenericGumpScrolledLabelTemplate" childscrollwindow="$parentChild" scrollbar="$parentScrollbar">
+    <Windows><Window name="$parentChild"><Windows><Label name="$parentLabel" wordwrap="true" autoresize="true"/></Windows></Window>
+      <VerticalScrollbar name="$parentScrollbar" inherits="FuzzBar"/></Windows>
   </ScrollWindow>
   <EditBox name="GenericGumpTextEntryTemplate" maxchars="1024"/>
 </Windows></Interface>)";

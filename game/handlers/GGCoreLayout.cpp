@@ -306,7 +306,7 @@ void SplitTokenArguments(const std::string& command, std::vector<std::u16string>
     }
 }
 
-int32_t ReadLayoutNumber(const std::string& token)
+int32_t ReadLayoutNumber(std::string_view token)
 {
     size_t position = 0;
     while (position < token.size() && IsLayoutSpace(token[position]))

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The eight page index lists, in this order.
@@ -54,4 +55,4 @@ std::string GetLayoutToken(const std::string& command, int n);
 // The "@"-separated arguments of an "xmfhtmltok" command, widened byte by byte.
 void SplitTokenArguments(const std::string& command, std::vector<std::u16string>& out);
 // C's strtol with base 10, held to 32 bits as a 32-bit long would be.
-int32_t ReadLayoutNumber(const std::string& token);
+int32_t ReadLayoutNumber(std::string_view token);

@@ -10,7 +10,7 @@
 #include "ui/core/WindowAnchor.h"
 #include "ui/core/WindowTypes.h"
 
-#include <cstdio>
+#include <string>
 
 namespace qm_gumps
 {
@@ -59,9 +59,7 @@ GGumpItem::GGumpItem(GenericGump& gump, int32_t x, int32_t y)
     : m_gump(gump), m_page(gump.GetParseState().page), m_group(gump.GetParseState().group), m_x(x), m_y(y),
       m_number(g_nextItemNumber++)
 {
-    char name[32];
-    std::snprintf(name, sizeof(name), "GenericGumpItem%d", m_number);
-    m_windowName = name;
+    m_windowName = "GenericGumpItem" + std::to_string(m_number);
     if (CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get())
     {
         ui->DestroyWindow(ui->FindWindow(m_windowName), false);

@@ -184,6 +184,11 @@ GGumpItemHTML::GGumpItemHTML(GenericGump& gump, const GumpHtmlPlacement& look, i
                 label->SetFont(narrowFace, true);
             }
         }
+        // The label takes its text's height before the content is measured, so a long text scrolls.
+        if (label != nullptr)
+        {
+            label->GetTextHeight();
+        }
         static_cast<CorvUi::ScrollWindow*>(window)->UpdateScrollRect();
         GrowGumpToWindow(*window, left, top);
     }

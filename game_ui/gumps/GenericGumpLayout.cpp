@@ -19,9 +19,10 @@
 #include "world/objects/ObjectServices.h"
 #include "world/objects/ObjectTypes.h"
 
-#include <cctype>
+#include <array>
 #include <functional>
 #include <map>
+#include <span>
 #include <string_view>
 
 namespace qm_gumps
@@ -33,9 +34,10 @@ constexpr uint8_t kWornAnimationKind = 11;
 constexpr uint8_t kRedirectAnimationKind = 8;
 constexpr uint64_t kHuedByPartsFlag = 0x40000ull;
 
+// The blanks of C's isspace in the "C" locale, which the client never leaves.
 bool IsScanBlank(char c)
 {
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 bool StartsShown(uint32_t gumpId)
@@ -49,7 +51,37 @@ bool IsScriptLocked(uint32_t gumpId)
     return gumpId == 999128 || gumpId == 999131;
 }
 
-std::string TrimCommand(const std::string& text)
+// Fills numbers[0 .. count) as ScanGumpNumbers reads them.
+void ScanNumbersInto(std::string_view text, int32_t* numbers, size_t count)
+{
+    size_t position = 0;
+    for (size_t i = 0; i < count; ++i)
+        numbers[i] = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        while (position < text.size() && IsScanBlank(text[position]))
+            ++position;
+        size_t end = position;
+        if (end < text.size() && (text[end] == '-' || text[end] == '+'))
+            ++end;
+        const size_t digits = end;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+            ++end;
+        if (end == digits)
+            break;
+        numbers[i] = ReadLayoutNumber(text.substr(position, end - position));
+        position = end;
+    }
+}
+
+template <size_t Count> std::array<int32_t, Count> Numbers(std::string_view text)
+{
+    std::array<int32_t, Count> numbers;
+    ScanNumbersInto(text, numbers.data(), Count);
+    return numbers;
+}
+
+std::string_view TrimCommand(std::string_view text)
 {
     size_t begin = 0;
     size_t end = text.size();
@@ -62,19 +94,20 @@ std::string TrimCommand(const std::string& text)
 
 GumpCommand CutCommand(const std::string& buffer)
 {
-    const std::string text = TrimCommand(buffer);
+    const std::string_view text = TrimCommand(buffer);
     size_t start = 0;
     while (start < text.size() && text[start] == ' ')
         ++start;
     const size_t blank = text.find(' ', start);
     GumpCommand command;
-    command.word = text.substr(start, blank == std::string::npos ? std::string::npos : blank - start);
+    command.word =
+        text.substr(start, blank == std::string_view::npos ? std::string_view::npos : blank - start);
     for (char& c : command.word)
     {
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     }
-    if (blank != std::string::npos)
+    if (blank != std::string_view::npos)
         command.arguments = text.substr(blank + 1);
     return command;
 }
@@ -138,6 +171,7 @@ public:
     explicit LayoutParser(GenericGump& gump) : m_gump(gump), m_table(gump.GetGumpId()) {}
 
     void SetWindowName() { m_table.SetWindowName(m_gump.GetWindowName()); }
+    void SetLabelRoom(int32_t room) { m_table.SetLabelRoom(room); }
 
     // False when the command stops the parse.
     bool Run(const GumpCommand& command)
@@ -292,21 +326,21 @@ private:
     }
     bool GumpPicPHued(const std::string& arguments)
     {
-        const auto n = ScanGumpNumbers(arguments, 4);
+        const auto n = Numbers<4>(arguments);
         Make<GGumpItemGumpPicPHued>(n[0], n[1], static_cast<uint32_t>(n[2]), StoredHue(n[3]));
         AddImageEntry();
         return true;
     }
     bool GumpPicHued(const std::string& arguments)
     {
-        const auto n = ScanGumpNumbers(arguments, 4);
+        const auto n = Numbers<4>(arguments);
         Make<GGumpItemGumpPic>(n[0], n[1], static_cast<uint32_t>(n[2]), StoredHue(n[3]));
         AddImageEntry();
         return true;
     }
     bool TilePic(const std::string& arguments)
     {
-        const auto n = ScanGumpNumbers(arguments, 2);
+        const auto n = Numbers<2>(arguments);
         const std::vector<std::string> tokens = SplitBlanks(arguments);
         std::string token = tokens.size() >= 3 ? tokens[2] : std::string();
         if (token.size() > kMaxTilePicToken)
@@ -320,14 +354,14 @@ private:
     }
     bool TilePicHue(const std::string& arguments)
     {
-        const auto n = ScanGumpNumbers(arguments, 4);
+        const auto n = Numbers<4>(arguments);
         Make<GGumpItemTilePic>(n[0], n[1], static_cast<uint32_t>(n[2]), static_cast<uint32_t>(n[3]));
         AddImageEntry();
         return true;
     }
     bool TilePicAsGumpPic(const std::string& arguments)
     {
-        const auto n = ScanGumpNumbers(arguments, 6);
+        const auto n = Numbers<6>(arguments);
         const auto tile = static_cast<uint32_t>(n[2]);
         const uint32_t body = WearerBody(n[4], n[5]);
         const bool female = n[5] != 0;
@@ -371,20 +405,20 @@ private:
     }
     bool Text(const std::string& arguments)
     {
-        const auto n = ScanGumpNumbers(arguments, 4);
+        const auto n = Numbers<4>(arguments);
         Make<GGumpItemText>(n[0], n[1], static_cast<uint32_t>(n[2]), m_gump.GetTextLine(n[3]));
         AddTextLabelEntry();
         return true;
     }
     bool CroppedText(const std::string& arguments)
     {
-        const auto n = ScanGumpNumbers(arguments, 6);
+        const auto n = Numbers<6>(arguments);
         Make<GGumpItemCroppedText>(n[0], n[1], n[2], n[3], static_cast<uint32_t>(n[4]),
                                    m_gump.GetTextLine(n[5]));
         AddTextLabelEntry();
         return true;
     }
-    void MakeTextEntry(const std::vector<int32_t>& n, int32_t maxLength)
+    void MakeTextEntry(std::span<const int32_t> n, int32_t maxLength)
     {
         Make<GGumpItemTextEntry>(n[0], n[1], n[2], n[3], static_cast<uint32_t>(n[4]), n[5],
                                  m_gump.GetTextLine(n[6]), maxLength);
@@ -392,18 +426,18 @@ private:
     }
     bool TextEntry(const std::string& arguments)
     {
-        MakeTextEntry(ScanGumpNumbers(arguments, 7), GGumpItemTextEntry::kDefaultMaxLength);
+        MakeTextEntry(Numbers<7>(arguments), GGumpItemTextEntry::kDefaultMaxLength);
         return true;
     }
     bool TextEntryLimited(const std::string& arguments)
     {
-        const auto n = ScanGumpNumbers(arguments, 8);
+        const auto n = Numbers<8>(arguments);
         MakeTextEntry(n, n[7]);
         return true;
     }
     bool Radio(const std::string& arguments)
     {
-        const auto n = ScanGumpNumbers(arguments, 6);
+        const auto n = Numbers<6>(arguments);
         Make<GGumpItemRadioButton>(n[0], n[1], static_cast<uint32_t>(n[2]), static_cast<uint32_t>(n[3]), n[4],
                                    n[5]);
         AddButtonEntry();
@@ -411,14 +445,14 @@ private:
     }
     bool CheckBox(const std::string& arguments)
     {
-        const auto n = ScanGumpNumbers(arguments, 6);
+        const auto n = Numbers<6>(arguments);
         Make<GGumpItemCheckBox>(n[0], n[1], static_cast<uint32_t>(n[2]), static_cast<uint32_t>(n[3]), n[4],
                                 n[5]);
         return true;
     }
     bool Button(const std::string& arguments)
     {
-        const auto n = ScanGumpNumbers(arguments, 7);
+        const auto n = Numbers<7>(arguments);
         Make<GGumpItemButton>(n[0], n[1], static_cast<uint32_t>(n[2]), static_cast<uint32_t>(n[3]), n[4],
                               n[5], n[6]);
         AddButtonEntry();
@@ -426,7 +460,7 @@ private:
     }
     bool ButtonTileArt(const std::string& arguments)
     {
-        const auto n = ScanGumpNumbers(arguments, 11);
+        const auto n = Numbers<11>(arguments);
         Make<GGumpItemButtonTileArt>(n[0], n[1], static_cast<uint32_t>(n[2]), static_cast<uint32_t>(n[3]),
                                      n[4], n[5], n[6], static_cast<uint32_t>(n[7]),
                                      static_cast<uint32_t>(n[8]), n[9], n[10]);
@@ -435,7 +469,7 @@ private:
     }
     bool ResizePic(const std::string& arguments)
     {
-        const auto n = ScanGumpNumbers(arguments, 5);
+        const auto n = Numbers<5>(arguments);
         const auto gumpId = static_cast<uint32_t>(n[2]);
         if (GGumpItemResizePic::IsSinglePicture(gumpId))
             Make<GGumpItemResizePic>(n[0], n[1], gumpId, n[3], n[4]);
@@ -445,13 +479,13 @@ private:
     }
     bool PicInPic(const std::string& arguments)
     {
-        const auto n = ScanGumpNumbers(arguments, 7);
+        const auto n = Numbers<7>(arguments);
         Make<GGumpItemGumpPicInPic>(n[0], n[1], static_cast<uint32_t>(n[2]), n[3], n[4], n[5], n[6], 0u);
         return true;
     }
     bool PicInPicHued(const std::string& arguments)
     {
-        const auto n = ScanGumpNumbers(arguments, 8);
+        const auto n = Numbers<8>(arguments);
         Make<GGumpItemGumpPicInPic>(n[0], n[1], static_cast<uint32_t>(n[2]), n[3], n[4], n[5], n[6],
                                     StoredHue(n[7]));
         return true;
@@ -480,12 +514,12 @@ private:
     }
     bool HtmlGump(const std::string& arguments)
     {
-        const auto n = ScanGumpNumbers(arguments, 7);
+        const auto n = Numbers<7>(arguments);
         MakeHtml({n[0], n[1], n[2], n[3], m_gump.GetTextLine(n[4]), n[5] != 0, n[6] != 0, 0});
         m_table.AddTextLabel(m_table.GetLabelCount(), m_gump.GetTextLines());
         return true;
     }
-    void XmfHtml(const std::vector<int32_t>& n, uint32_t color)
+    void XmfHtml(std::span<const int32_t> n, uint32_t color)
     {
         const auto textId = static_cast<uint32_t>(n[4]);
         MakeHtml({n[0], n[1], n[2], n[3], LocalizedHtml(textId, {}), n[5] != 0, n[6] != 0, color});
@@ -493,12 +527,12 @@ private:
     }
     bool XmfHtmlGump(const std::string& arguments)
     {
-        XmfHtml(ScanGumpNumbers(arguments, 7), 0);
+        XmfHtml(Numbers<7>(arguments), 0);
         return true;
     }
     bool XmfHtmlGumpColor(const std::string& arguments)
     {
-        const auto n = ScanGumpNumbers(arguments, 8);
+        const auto n = Numbers<8>(arguments);
         XmfHtml(n, static_cast<uint32_t>(n[7]));
         return true;
     }
@@ -521,13 +555,13 @@ private:
     }
     bool CheckerTrans(const std::string& arguments)
     {
-        const auto n = ScanGumpNumbers(arguments, 4);
+        const auto n = Numbers<4>(arguments);
         Make<GGumpItemCheckerTrans>(n[0], n[1], n[2], n[3]);
         return true;
     }
     bool GumpPicTiled(const std::string& arguments)
     {
-        const auto n = ScanGumpNumbers(arguments, 5);
+        const auto n = Numbers<5>(arguments);
         Make<GGumpItemGumpPicTiled>(n[0], n[1], n[2], n[3], static_cast<uint32_t>(n[4]));
         return true;
     }
@@ -535,7 +569,7 @@ private:
     {
         if (LastItem() == nullptr)
             return true;
-        uint32_t textId = static_cast<uint32_t>(ScanGumpNumbers(arguments, 1)[0]);
+        uint32_t textId = static_cast<uint32_t>(Numbers<1>(arguments)[0]);
         std::vector<std::u16string> parameters;
         SplitTokenArguments(arguments, parameters);
         if (textId == kToolTipArgumentTextId && !parameters.empty())
@@ -550,7 +584,7 @@ private:
     {
         if (LastItem() == nullptr)
             return true;
-        const int32_t serial = ScanGumpNumbers(arguments, 1)[0];
+        const int32_t serial = Numbers<1>(arguments)[0];
         LastItem()->SetItemPropertiesId(serial);
         if (qm_items::QMItemPropertiesManager* properties = qm_items::GetItemPropertiesManager())
         {
@@ -562,7 +596,7 @@ private:
     }
     bool MasterGump(const std::string& arguments)
     {
-        SetMasterGump(m_gump.GetGumpId(), static_cast<uint32_t>(ScanGumpNumbers(arguments, 1)[0]));
+        SetMasterGump(m_gump.GetGumpId(), static_cast<uint32_t>(Numbers<1>(arguments)[0]));
         return true;
     }
     bool ToggleHvHandleInput(const std::string&)
@@ -590,27 +624,70 @@ private:
     GumpScriptTable m_table;
 };
 
+// The commands that may write a label (text, cropped text, the HTML kinds), counted by the start of
+// their word so that the labels table is made large enough at once.
+int32_t CountLabelCommands(const std::vector<uint8_t>& layout)
+{
+    constexpr std::string_view kLabelWords[] = {"text ", "croppedtext", "htmlgump", "xmfhtml"};
+    const auto lower = [](uint8_t c)
+    { return c >= 'A' && c <= 'Z' ? static_cast<uint8_t>(c - 'A' + 'a') : c; };
+    int32_t count = 0;
+    const std::string_view text(reinterpret_cast<const char*>(layout.data()), layout.size());
+    for (size_t at = text.find('{'); at != std::string_view::npos; at = text.find('{', at + 1))
+    {
+        size_t word = at + 1;
+        while (word < text.size() && IsScanBlank(text[word]))
+            ++word;
+        if (word == text.size())
+            break;
+        const uint8_t first = lower(static_cast<uint8_t>(text[word]));
+        for (const std::string_view label : kLabelWords)
+        {
+            if (first != static_cast<uint8_t>(label[0]) || text.size() - word < label.size())
+                continue;
+            size_t same = 1;
+            while (same < label.size() &&
+                   lower(static_cast<uint8_t>(text[word + same])) == static_cast<uint8_t>(label[same]))
+                ++same;
+            if (same == label.size())
+            {
+                ++count;
+                break;
+            }
+        }
+    }
+    return count;
+}
+
 // Runs each command of the layout until one stops the parse.
 template <typename Visit> void ForEachCommand(const std::vector<uint8_t>& layout, Visit&& visit)
 {
     std::string buffer;
     buffer.reserve(kMaxGumpCommand);
-    for (const uint8_t byte : layout)
+    const auto* const bytes = reinterpret_cast<const char*>(layout.data());
+    const size_t size = layout.size();
+    size_t at = 0;
+    while (at < size)
     {
-        if (byte == '{')
+        // The bytes up to the next brace join the command, as far as it has room.
+        size_t end = at;
+        while (end < size && bytes[end] != '{' && bytes[end] != '}')
+            ++end;
+        buffer.append(bytes + at,
+                      std::min(end - at, kMaxGumpCommand - std::min(buffer.size(), kMaxGumpCommand)));
+        if (end == size)
+            return;
+        if (bytes[end] == '{')
         {
             buffer.clear();
         }
-        else if (byte == '}')
+        else
         {
             if (!visit(CutCommand(buffer)))
                 return;
             buffer.assign(1, '}');
         }
-        else if (buffer.size() < kMaxGumpCommand)
-        {
-            buffer.push_back(static_cast<char>(byte));
-        }
+        at = end + 1;
     }
 }
 } // namespace
@@ -618,22 +695,7 @@ template <typename Visit> void ForEachCommand(const std::vector<uint8_t>& layout
 std::vector<int32_t> ScanGumpNumbers(const std::string& text, size_t count)
 {
     std::vector<int32_t> numbers(count, 0);
-    size_t position = 0;
-    for (size_t i = 0; i < count; ++i)
-    {
-        while (position < text.size() && IsScanBlank(text[position]))
-            ++position;
-        size_t end = position;
-        if (end < text.size() && (text[end] == '-' || text[end] == '+'))
-            ++end;
-        const size_t digits = end;
-        while (end < text.size() && text[end] >= '0' && text[end] <= '9')
-            ++end;
-        if (end == digits)
-            break;
-        numbers[i] = ReadLayoutNumber(text.substr(position, end - position));
-        position = end;
-    }
+    ScanNumbersInto(text, numbers.data(), count);
     return numbers;
 }
 
@@ -666,6 +728,7 @@ void ParseGenericGumpLayout(GenericGump& gump)
     gump.GetParseState() = GumpParseState{};
     LayoutParser parser(gump);
     parser.SetWindowName();
+    parser.SetLabelRoom(CountLabelCommands(gump.GetLayout()));
     ForEachCommand(gump.GetLayout(), [&parser](const GumpCommand& command) { return parser.Run(command); });
 
     window->SetDimensions(gump.GetWidth(), gump.GetHeight());

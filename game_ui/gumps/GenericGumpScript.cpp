@@ -1,6 +1,7 @@
 // Writing and removing GumpData.Gumps[<gump id>] in the scripts' tables. The table is written
 // straight into the Lua state: lists grow by one entry per item and every text label shares one
-// table of the gump's lines, so a large layout costs no more than its items.
+// table of the gump's lines, so a large layout costs no more than its items. The gump's table, its
+// labels and its window name are found once and held for the parse.
 #include "game_ui/gumps/GenericGumpScript.h"
 
 #include "script/LuaData.h"
@@ -19,30 +20,46 @@ lua_State* ScriptState()
     return host != nullptr ? host->GetState() : nullptr;
 }
 
-// Leaves t[key] on the stack, made an empty table when it is not a table.
-void SubTable(lua_State* state, int table, const char* key)
+// Leaves t[key] on the stack, made an empty table (room for `fields` named fields) when it is not a
+// table.
+void SubTable(lua_State* state, int table, const char* key, int fields = 0)
 {
     lua_getfield(state, table, key);
     if (!lua_istable(state, -1))
     {
         lua_pop(state, 1);
-        lua_newtable(state);
+        lua_createtable(state, 0, fields);
         lua_pushvalue(state, -1);
         lua_setfield(state, table < 0 ? table - 2 : table, key);
     }
 }
 
-// Leaves t[index] on the stack, made an empty table when it is not a table.
-void SubTableAt(lua_State* state, int table, int32_t index)
+// Leaves t[index] on the stack, made an empty table (room for `fields` named fields) when it is
+// not a table.
+void SubTableAt(lua_State* state, int table, int32_t index, int fields = 0)
 {
     lua_rawgeti(state, table, index);
     if (!lua_istable(state, -1))
     {
         lua_pop(state, 1);
-        lua_newtable(state);
+        lua_createtable(state, 0, fields);
         lua_pushvalue(state, -1);
         lua_rawseti(state, table < 0 ? table - 2 : table, index);
     }
+}
+
+// A registry reference to the value on top of the stack, which stays there.
+int KeepTop(lua_State* state)
+{
+    lua_pushvalue(state, -1);
+    return luaL_ref(state, LUA_REGISTRYINDEX);
+}
+
+void Release(lua_State* state, int& ref)
+{
+    if (ref != LUA_NOREF)
+        luaL_unref(state, LUA_REGISTRYINDEX, ref);
+    ref = LUA_NOREF;
 }
 } // namespace
 
@@ -50,10 +67,12 @@ GumpScriptTable::GumpScriptTable(uint32_t gumpId) : m_gumpId(gumpId) {}
 
 GumpScriptTable::~GumpScriptTable()
 {
-    lua_State* state = ScriptState();
-    if (state != nullptr && m_linesRef != LUA_NOREF)
+    if (lua_State* state = ScriptState())
     {
-        luaL_unref(state, LUA_REGISTRYINDEX, m_linesRef);
+        for (int* ref : {&m_linesRef, &m_tableRef, &m_labelsRef, &m_nameRef})
+            Release(state, *ref);
+        for (int& ref : m_keyRefs)
+            Release(state, ref);
     }
 }
 
@@ -69,6 +88,11 @@ bool GumpScriptTable::PushTable()
     {
         return false;
     }
+    if (m_tableRef != LUA_NOREF)
+    {
+        lua_rawgeti(state, LUA_REGISTRYINDEX, m_tableRef);
+        return true;
+    }
     lua_getglobal(state, "GumpData");
     if (!lua_istable(state, -1))
     {
@@ -81,12 +105,10 @@ bool GumpScriptTable::PushTable()
     SubTableAt(state, -1, static_cast<int32_t>(m_gumpId));
     lua_replace(state, -3);
     lua_pop(state, 1);
-    if (!m_written)
-    {
-        m_written = true;
-        lua_pushstring(state, m_windowName.c_str());
-        lua_setfield(state, -2, "windowName");
-    }
+    m_tableRef = KeepTop(state);
+    lua_pushstring(state, m_windowName.c_str());
+    m_nameRef = KeepTop(state);
+    lua_setfield(state, -2, "windowName");
     return true;
 }
 
@@ -123,20 +145,49 @@ void GumpScriptTable::AddTextEntry(const std::string& itemWindowName)
 
 bool GumpScriptTable::PushLabel(int32_t key)
 {
-    if (!PushTable())
+    lua_State* state = ScriptState();
+    if (state == nullptr)
     {
         return false;
     }
-    lua_State* state = ScriptState();
-    SubTable(state, -1, "Labels");
-    SubTableAt(state, -1, key);
-    lua_replace(state, -3);
-    lua_pop(state, 1);
-    lua_pushstring(state, m_windowName.c_str());
-    lua_setfield(state, -2, "windowName");
+    if (m_labelsRef != LUA_NOREF)
+    {
+        lua_rawgeti(state, LUA_REGISTRYINDEX, m_labelsRef);
+    }
+    else
+    {
+        if (!PushTable())
+        {
+            return false;
+        }
+        SubTable(state, -1, "Labels", m_labelRoom);
+        lua_replace(state, -2);
+        m_labelsRef = KeepTop(state);
+    }
+    // Three fields: the window name, the label count and the text (or text id and arguments).
+    SubTableAt(state, -1, key, 3);
+    lua_replace(state, -2);
+    // The label tables are made here and carry no metatable: a raw write is the same as a plain one.
+    PushLabelKey(kWindowNameKey);
+    lua_rawgeti(state, LUA_REGISTRYINDEX, m_nameRef);
+    lua_rawset(state, -3);
+    PushLabelKey(kIdKey);
     lua_pushinteger(state, m_labelCount);
-    lua_setfield(state, -2, "id");
+    lua_rawset(state, -3);
     return true;
+}
+
+void GumpScriptTable::PushLabelKey(LabelKey key)
+{
+    static constexpr const char* kKeys[] = {"windowName", "id", "text"};
+    lua_State* state = ScriptState();
+    int& ref = m_keyRefs[key];
+    if (ref == LUA_NOREF)
+    {
+        lua_pushstring(state, kKeys[key]);
+        ref = luaL_ref(state, LUA_REGISTRYINDEX);
+    }
+    lua_rawgeti(state, LUA_REGISTRYINDEX, ref);
 }
 
 void GumpScriptTable::AddTextLabel(int32_t key, const std::vector<std::u16string>& lines)
@@ -151,8 +202,9 @@ void GumpScriptTable::AddTextLabel(int32_t key, const std::vector<std::u16string
             table.Push(state);
             m_linesRef = luaL_ref(state, LUA_REGISTRYINDEX);
         }
+        PushLabelKey(kTextKey);
         lua_rawgeti(state, LUA_REGISTRYINDEX, m_linesRef);
-        lua_setfield(state, -2, "text");
+        lua_rawset(state, -3);
         lua_pop(state, 1);
     }
     ++m_labelCount;

@@ -27,19 +27,35 @@ public:
     // Labels[key] with a localized text id and its token arguments.
     void AddTidLabel(int32_t key, uint32_t textId, const std::vector<std::u16string>& arguments);
     int32_t GetLabelCount() const { return m_labelCount; }
+    // How many labels the gump may hold: room made in the labels table at once.
+    void SetLabelRoom(int32_t room) { m_labelRoom = room; }
 
 private:
-    // Leave the gump's table (or a label of it) on the script stack; false without scripts.
+    // Leave the gump's table (or a label of it) on the script stack; false without scripts. The
+    // path to the table is walked once per parse.
     bool PushTable();
     bool PushLabel(int32_t key);
     void AddToList(const char* list, int32_t& count, const std::string& name);
+    enum LabelKey
+    {
+        kWindowNameKey,
+        kIdKey,
+        kTextKey,
+        kLabelKeyCount
+    };
+    // Pushes a label field's name, held for the parse.
+    void PushLabelKey(LabelKey key);
 
     uint32_t m_gumpId = 0;
     std::string m_windowName;
-    bool m_written = false;
-    // The gump's lines, made once and shared by every text label (a registry reference; -2: none
-    // yet).
+    int32_t m_labelRoom = 0;
+    // Registry references (-2: none yet): the gump's lines, made once and shared by every text
+    // label; the gump's table, its labels and its window name, found or made with the first entry.
     int m_linesRef = -2;
+    int m_tableRef = -2;
+    int m_labelsRef = -2;
+    int m_nameRef = -2;
+    int m_keyRefs[kLabelKeyCount] = {-2, -2, -2};
     int32_t m_imageCount = 1;
     int32_t m_buttonCount = 1;
     int32_t m_textEntryCount = 1;

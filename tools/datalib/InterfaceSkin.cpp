@@ -135,6 +135,50 @@ ArtImage SkinBars()
     return image;
 }
 
+// The vertical scroll bar's parts, 64 x 48: a row of up arrows and a row of down arrows of 16 x 16
+// in the four button states (normal, highlighted, pressed, disabled), then the thumb (4 texels of
+// top, 8 of middle, 4 of bottom) and the gutter below them.
+ArtImage SkinScrollbar()
+{
+    constexpr uint32_t kFills[4] = {0xFF3A4658u, 0xFF52627Au, 0xFF1E252Eu, 0xFF2E2E2Eu};
+    constexpr uint32_t kRims[4] = {0xFFA08850u, 0xFFE0C070u, 0xFFC8A050u, 0xFF5A5A5Au};
+    constexpr uint32_t kArrows[4] = {0xFFE8DCC0u, 0xFFFFF4D2u, 0xFFFFDC8Cu, 0xFF828282u};
+    ArtImage image = SkinFilled(64, 48, 0);
+    for (uint32_t state = 0; state < 4; ++state)
+    {
+        for (uint32_t row = 0; row < 2; ++row)
+        {
+            const uint32_t left = state * 16;
+            const uint32_t top = row * 16;
+            for (uint32_t y = 0; y < 16; ++y)
+            {
+                for (uint32_t x = 0; x < 16; ++x)
+                    SkinPut(image, left + x, top + y, kFills[state]);
+            }
+            SkinOutline(image, left, top, left + 15, top + 15, kRims[state]);
+            // A triangle five rows high, its point toward the way the arrow scrolls.
+            for (uint32_t step = 0; step < 5; ++step)
+            {
+                const uint32_t y = row == 0 ? top + 5 + step : top + 10 - step;
+                for (uint32_t x = 7 - step; x <= 8 + step; ++x)
+                    SkinPut(image, left + x, y, kArrows[state]);
+            }
+        }
+    }
+    for (uint32_t y = 32; y < 48; ++y)
+    {
+        for (uint32_t x = 0; x < 16; ++x)
+        {
+            // The thumb: a lit bar, rounded by its rim at the top and bottom pieces.
+            SkinPut(image, x, y, SkinMix(0xFF8A7448u, 0xFF5A4A2Eu, static_cast<float>(x) / 15.0f));
+            // The gutter: a dark groove with a lighter line down its middle.
+            SkinPut(image, 16 + x, y, x == 7 || x == 8 ? 0xFF242A32u : 0xFF12161Au);
+        }
+    }
+    SkinOutline(image, 0, 32, 15, 47, 0xFFC8A050u);
+    return image;
+}
+
 // A portrait of 64 x 64: a head over shoulders in the colour, lit from above, on a dark ground.
 ArtImage SkinPortrait(uint32_t colour)
 {
@@ -220,6 +264,7 @@ std::vector<SkinTexture> MakeInterfaceSkin()
     skin.push_back({"Buttons.tga", SkinButtons()});
     skin.push_back({"Field.tga", SkinField()});
     skin.push_back({"Bars.tga", SkinBars()});
+    skin.push_back({"Scrollbar.tga", SkinScrollbar()});
     return skin;
 }
 

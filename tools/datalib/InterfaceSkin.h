@@ -1,7 +1,7 @@
-// The default interface's skin: panels, a nine-piece frame, button states, edit-box fields and
-// bar fills, drawn from formulas and written as 32-bit Targa files for the interface's templates;
-// and the interface's data beside it: the missing-texture image and the managed textures with
-// their list "ManagedTextures.xml".
+// The default interface's skin: panels, a nine-piece frame, button states, edit-box fields, bar
+// fills and scroll-bar parts, drawn from formulas and written as 32-bit Targa files for the
+// interface's templates; and the interface's data beside it: the missing-texture image and the
+// managed textures with their list "ManagedTextures.xml".
 #pragma once
 
 #include "tools/datalib/ProceduralArt.h"

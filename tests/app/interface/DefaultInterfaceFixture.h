@@ -294,6 +294,17 @@ protected:
         Push(event);
     }
 
+    // The wheel turned at the pointer: positive notches away from the user.
+    static void Wheel(int notches)
+    {
+        SDL_Event event{};
+        event.type = SDL_MOUSEWHEEL;
+        event.wheel.windowID = GetMainWindow();
+        event.wheel.y = notches;
+        event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+        Push(event);
+    }
+
     static void Type(const char* utf8)
     {
         SDL_Event event{};

@@ -1,13 +1,14 @@
 // The default interface's generic gumps: the shard's gump step opens a dialog of every common
 // kind; the player ticks, chooses, types, turns the page and presses the reply button, and the
 // shard gets the one reply with that button, the switches and the text. The server's close sends
-// nothing and the in-place gump keeps one window.
+// nothing and the in-place gump keeps one window. A long HTML text scrolls with its bar.
 #include "DefaultInterfaceFixture.h"
 
 #include "game_ui/gumps/GGumpItem.h"
 #include "game_ui/gumps/GenericGump.h"
 #include "tools/shardlib/GumpMessageBuilders.h"
 #include "ui/widgets/Button.h"
+#include "ui/widgets/ScrollWindow.h"
 
 namespace defaultui
 {
@@ -143,6 +144,58 @@ TEST_F(DefaultInterfaceTest, AGenericGumpFromTheShardIsAnsweredWithItsButtonSwit
     ASSERT_TRUE(read);
     EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/app/interface/golden"), "generic_gump",
                                         CropTo(frame, shown)));
+    EXPECT_EQ(UiLogErrors(), std::vector<std::string>{});
+}
+TEST_F(DefaultInterfaceTest, ALongHtmlTextInAGumpScrollsWithItsBarsArrowAndTheWheel)
+{
+    StartShard();
+    constexpr uint32_t kNoticeGump = 5100;
+    std::u16string notice;
+    for (int line = 1; line <= 40; ++line)
+        notice += u"Notice line " + std::u16string(1, static_cast<char16_t>(u'A' + line % 26)) + u"<br>";
+    std::string text;
+    const auto scroll = [&] { return CorvUi::AsScrollWindow(Find(text)); };
+    float lineOne = 0.0f;
+    std::vector<Step> steps = Join(LogInSteps("tester", "secret"), EnterWorldSteps());
+    steps.push_back({"the world", [] { return true; },
+                     [&]
+                     {
+                         // A gump as the server sends it: a scrolled HTML text of forty lines.
+                         const std::string layout = "{page 0}{resizepic 0 0 9200 260 160}"
+                                                    "{htmlgump 20 20 220 120 0 0 1}";
+                         qm_gumps::GenericGump* gump = qm_gumps::GenericGump::Open(
+                             300, 150, std::vector<uint8_t>(layout.begin(), layout.end()), {notice}, 1,
+                             kGenericSerial, kNoticeGump);
+                         text = gump->GetItems()[1]->GetWindowName();
+                     }});
+    steps.push_back({"the text with its bar",
+                     [&]
+                     {
+                         return Showing(text) && Showing(text + "Scrollbar") &&
+                                Showing(text + "ScrollbarDownButton") && scroll()->GetMaxOffset() > 0.0f;
+                     },
+                     [&]
+                     {
+                         lineOne = Find(text + "Child")->GetScreenY();
+                         Click(text + "ScrollbarDownButton");
+                     }});
+    steps.push_back({"one line down", [&] { return scroll()->GetOffset() == 14.0f; },
+                     [&]
+                     {
+                         const CorvUi::UiRect area = Find(text)->GetScreenRect();
+                         MoveMouse(static_cast<int>(area.left) + 30, static_cast<int>(area.top) + 30);
+                         Wheel(-1);
+                     }});
+    float lineThree = 0.0f;
+    steps.push_back({"a second line down by the wheel",
+                     [&]
+                     {
+                         lineThree = Find(text + "Child")->GetScreenY();
+                         return scroll()->GetOffset() == 28.0f;
+                     },
+                     nullptr});
+    EXPECT_TRUE(RunClient(steps)) << "stopped before " << missing;
+    EXPECT_LT(lineThree, lineOne) << "the text moved up";
     EXPECT_EQ(UiLogErrors(), std::vector<std::string>{});
 }
 } // namespace

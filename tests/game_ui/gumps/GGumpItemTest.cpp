@@ -15,6 +15,8 @@
 #include "ui/text/Label.h"
 #include "ui/widgets/Button.h"
 #include "ui/widgets/DynamicImage.h"
+#include "ui/widgets/ScrollWindow.h"
+#include "ui/widgets/Scrollbar.h"
 #include "ui/widgets/TextEditBox.h"
 #include "world/definitions/QMAnimationAppearanceFilter.h"
 #include "world/objects/ObjectTypes.h"
@@ -335,6 +337,66 @@ TEST_F(GumpItems, AnHtmlBackgroundInsetsTheTextArea)
     ASSERT_NE(inner, nullptr);
     EXPECT_EQ(inner->GetText(), u"Beta");
     EXPECT_EQ(String("GumpData.Gumps[77].Labels[2].text[3]"), "Gamma") << "HTML labels by the label count";
+}
+
+TEST_F(GumpItems, AScrolledHtmlTextShowsItsBarWhileLongAndMovesWithItsArrowAndTheWheel)
+{
+    std::u16string story;
+    for (int line = 1; line <= 30; ++line)
+        story += u"Line " + std::u16string(1, static_cast<char16_t>(u'A' + line % 26)) + u"<br>";
+    GenericGump* gump =
+        Open("{htmlgump 10 10 200 100 0 0 1}{htmlgump 10 120 200 100 1 0 1}", 77, 0x1234, {story, u"Short"});
+    ASSERT_EQ(gump->GetItems().size(), 2u);
+    // The data-ready handler shows the gump; the game's interface lets the mouse reach the windows
+    // inside top-level ones.
+    ASSERT_TRUE(Run("GenericGump.OnDataReady()"));
+    ui->SetTopLevelPassThrough(true);
+    ASSERT_TRUE(gump->GetWindow()->IsVisible());
+    ui->Update(0.016f);
+    ui->GetRootWindow()->ProcessLayout();
+    const std::string longName = gump->GetItems()[0]->GetWindowName();
+    auto* scroll = CorvUi::AsScrollWindow(Window(longName));
+    ASSERT_NE(scroll, nullptr);
+    CorvUi::Scrollbar* bar = scroll->GetScrollbar();
+    ASSERT_NE(bar, nullptr) << "the template names its bar";
+    EXPECT_EQ(bar->GetName(), longName + "Scrollbar");
+    ASSERT_NE(bar->GetUpButton(), nullptr);
+    ASSERT_NE(bar->GetDownButton(), nullptr);
+    EXPECT_NE(bar->GetThumb(), nullptr);
+    EXPECT_NE(bar->GetGutter(), nullptr);
+    EXPECT_TRUE(bar->IsVisible()) << "thirty lines overflow 100 pixels";
+    EXPECT_GT(scroll->GetMaxOffset(), 0.0f);
+    // The bar lies in the room the text leaves on the right, over the whole height.
+    EXPECT_FLOAT_EQ(bar->GetScreenX() + bar->GetScaledWidth(),
+                    scroll->GetScreenX() + scroll->GetScaledWidth());
+    EXPECT_LE(bar->GetWidth(), static_cast<float>(qm_gumps::GGumpItemHTML::kScrollbarRoom));
+    EXPECT_FLOAT_EQ(bar->GetHeight(), 100.0f);
+    const auto* shortScroll = CorvUi::AsScrollWindow(Window(gump->GetItems()[1]->GetWindowName()));
+    ASSERT_NE(shortScroll, nullptr);
+    ASSERT_NE(shortScroll->GetScrollbar(), nullptr);
+    EXPECT_FALSE(shortScroll->GetScrollbar()->IsShowing()) << "a text that fits has no bar";
+
+    // A press and release on the down arrow moves the text one line; the wheel toward the user one
+    // notch more, and away from the user back to the start.
+    const auto child = [&] { return Window(longName + "Child")->GetScreenY(); };
+    const float top = child();
+    const CorvUi::UiRect down = bar->GetDownButton()->GetScreenRect();
+    const float x = (down.left + down.right) / 2.0f;
+    const float y = (down.top + down.bottom) / 2.0f;
+    ui->MouseMove(x, y);
+    ui->LButtonDown(0, x, y);
+    ui->LButtonUp(0, x, y);
+    ui->GetRootWindow()->ProcessLayout();
+    EXPECT_FLOAT_EQ(scroll->GetOffset(), 14.0f);
+    EXPECT_FLOAT_EQ(child(), top - 14.0f);
+    const CorvUi::UiRect text = scroll->GetScreenRect();
+    ui->MouseWheel(0, -1, text.left + 20.0f, text.top + 20.0f);
+    ui->GetRootWindow()->ProcessLayout();
+    EXPECT_FLOAT_EQ(scroll->GetOffset(), 28.0f);
+    EXPECT_FLOAT_EQ(child(), top - 28.0f);
+    EXPECT_GT(bar->GetThumbStart(), 0.0f) << "the thumb follows the text";
+    ui->MouseWheel(0, 5, text.left + 20.0f, text.top + 20.0f);
+    EXPECT_FLOAT_EQ(scroll->GetOffset(), 0.0f);
 }
 
 TEST_F(GumpItems, CroppedTextKeepsWhatFitsWithAnEllipsis)

@@ -265,7 +265,7 @@ TEST_F(GenericGumps, TextLinesPastTheDeclaredCountAreEmpty)
 TEST_F(GenericGumps, TokenHtmlNeedsEightNumbersElseTheParseStops)
 {
     const int32_t first = qm_gumps::PeekNextGumpItemNumber();
-    GenericGump* gump = Open("{toggleupperwordcase}{xmfhtmltok 0 0 100 20 0 0 32767 1060001 @a@@b@}");
+    GenericGump* gump = Open("{toggleupperwordcase}{xmfhtmltok 0 0 300 20 0 0 32767 1060001 @a@@b@}");
     ASSERT_EQ(gump->GetItems().size(), 1u);
     EXPECT_EQ(Table(77, ".Labels[1].tid"), "1060001");
     EXPECT_EQ(String("Joined(GumpData.Gumps[77].Labels[1].tidParms)"), "a,b");

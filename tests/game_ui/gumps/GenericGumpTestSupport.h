@@ -1,5 +1,5 @@
-// What the generic gump tests share: a running UI with the default interface's gump templates
-// (read from the source tree), gump art of known sizes in a mounted archive, the script-variable
+// What the generic gump tests share: a running UI with the default interface's skin and gump
+// templates (read from the source tree), gump art of known sizes in a mounted archive, the script-variable
 // host, the application's event bus for GG_DATA_READY and a game connection whose sent bytes the
 // tests read.
 #pragma once
@@ -24,6 +24,7 @@
 #include "ui/definitions/DefinitionRegistry.h"
 #include "ui/definitions/InterfaceResources.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -119,10 +120,21 @@ protected:
         ui->SetGenericGumpScale(1.0f);
         qm_gumps::RegisterGenericGumpOnRClicked(*ui->GetLuaHost());
         qm_gumps::RegisterGenericGumpItemFunctions(*ui->GetLuaHost());
+        // The skin first: the gump templates build on its scroll bar.
+        for (const char* file : {"Skin.xml", "Skin.lua", "GenericGump.lua"})
+        {
+            ASSERT_TRUE(working.Folder().WriteFile(
+                std::string("ui/") + file, ReadSourceFile(std::string("data/interface/Default/") + file)));
+        }
+        for (const char* font : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"})
+        {
+            const std::filesystem::path fonts = working.Folder() / "ui/Fonts";
+            std::filesystem::create_directories(fonts);
+            std::filesystem::copy_file(std::filesystem::path(QM_TEST_FONT_DIR) / font, fonts / font);
+        }
+        ASSERT_TRUE(Run(R"(LoadResources("ui", "ui", "Skin.xml"))"));
         ASSERT_TRUE(working.Folder().WriteFile("ui/GenericGump.xml",
                                                ReadSourceFile("data/interface/Default/GenericGump.xml")));
-        ASSERT_TRUE(working.Folder().WriteFile("ui/GenericGump.lua",
-                                               ReadSourceFile("data/interface/Default/GenericGump.lua")));
         ASSERT_TRUE(Run(R"(LoadResources("ui", "ui", "GenericGump.xml"))"));
         ownsDefinitions = !MessageDefinitionTableExists();
         ASSERT_TRUE(CreateMessageDefinitionTable());
