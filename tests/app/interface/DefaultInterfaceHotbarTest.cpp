@@ -162,7 +162,8 @@ protected:
             {"the pointer on " + from, [] { return true; }, [from] { PointAt(from); }},
             {from + " pressed", [] { return true; }, [] { MouseButton(true, SDL_BUTTON_LEFT); }},
             {"the pointer on " + to, [] { return true; }, [to] { PointAt(to); }},
-            {"a drag from " + from, [] { return DraggingAction(); }, [] { MouseButton(false, SDL_BUTTON_LEFT); }},
+            {"a drag from " + from, [] { return DraggingAction(); },
+             [] { MouseButton(false, SDL_BUTTON_LEFT); }},
         };
     }
 
