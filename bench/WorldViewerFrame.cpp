@@ -325,53 +325,50 @@ void BM_DirectSubmissionFinished(benchmark::State& state)
 {
     Frames<false, true>(state);
 }
+// Times the draw with no program built yet, after the world load's warm-up draw (untimed) when
+// asked, and counts the programs the draw built; null (the bench skipped) without a scene.
+template <typename Draw>
+ViewerFrameScene* TimeWithNoProgramBuilt(benchmark::State& state, bool warmUpFirst, Draw draw)
+{
+    ViewerFrameScene* const scene = GetScene();
+    if (scene == nullptr)
+    {
+        state.SkipWithError("the world frame could not be built");
+        return nullptr;
+    }
+    uint32_t linked = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        scene->ForgetPrograms();
+        if (warmUpFirst)
+            scene->WarmUpPrograms();
+        const uint32_t before = scene->GetProgramsLinked();
+        state.ResumeTiming();
+        draw(*scene);
+        linked = scene->GetProgramsLinked() - before;
+    }
+    state.counters["programs built"] = static_cast<double>(linked);
+    return scene;
+}
+
 // The full frame drawn with no program built yet, as the first frame that shows the world finds
 // the device: every program the world's draws select is generated, compiled and linked in it.
 // Argument 1 runs the world load's warm-up draw first (untimed), as the client does.
 void BM_FirstViewerFrameFinished(benchmark::State& state)
 {
-    ViewerFrameScene* const scene = GetScene();
-    if (scene == nullptr)
+    const auto frame = [](ViewerFrameScene& scene)
     {
-        state.SkipWithError("the world frame could not be built");
-        return;
-    }
-    uint32_t linked = 0;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        scene->ForgetPrograms();
-        if (state.range(0) != 0)
-            scene->WarmUpPrograms();
-        const uint32_t before = scene->GetProgramsLinked();
-        state.ResumeTiming();
-        scene->ViewerFrame();
+        scene.ViewerFrame();
         glFinish();
-        linked = scene->GetProgramsLinked() - before;
-    }
-    Report(state, *scene);
-    state.counters["programs built"] = static_cast<double>(linked);
+    };
+    if (const ViewerFrameScene* const scene = TimeWithNoProgramBuilt(state, state.range(0) != 0, frame))
+        Report(state, *scene);
 }
 // The world load's warm-up draw with no program built yet: what the programs now cost at the load.
 void BM_ProgramWarmUpFinished(benchmark::State& state)
 {
-    ViewerFrameScene* const scene = GetScene();
-    if (scene == nullptr)
-    {
-        state.SkipWithError("the world frame could not be built");
-        return;
-    }
-    uint32_t linked = 0;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        scene->ForgetPrograms();
-        const uint32_t before = scene->GetProgramsLinked();
-        state.ResumeTiming();
-        scene->WarmUpPrograms();
-        linked = scene->GetProgramsLinked() - before;
-    }
-    state.counters["programs built"] = static_cast<double>(linked);
+    TimeWithNoProgramBuilt(state, false, [](ViewerFrameScene& scene) { scene.WarmUpPrograms(); });
 }
 BENCHMARK(BM_FirstViewerFrameFinished)
     ->Arg(0)
