@@ -15,6 +15,11 @@
 // each, the demonstration shard, 800 x 600): the first play frames built 9 programs (4 in the
 // second frame, 5 in the third; 14 in the session) with frames of 103 to 133 ms, and now build
 // 5 (9 in the session) with frames of 91 to 120 ms, the steady frame being 55 to 88 ms.
+// Argument 1 of BM_FirstViewerFrameFinished runs the world load's warm-up draw first, untimed, as
+// entering play does; BM_ProgramWarmUpFinished times that draw alone. On a shared, loaded machine
+// (medians of 5 repetitions, two runs): the first frame 57 to 59 ms with 5 programs built, 53 ms
+// with none after the warm-up, against 51 to 52 ms for the warm frame; the warm-up builds 14
+// programs in 12 ms at the load.
 // Time is wall time and CPU the whole process's, the software rasteriser's threads included
 // (they do the pixel work outside the timed thread); rates follow wall time.
 #include "engine/core/NiCamera.h"
@@ -27,6 +32,7 @@
 #include "platform/d3d9/GlDevice.h"
 #include "platform/d3d9/GlHeaders.h"
 #include "render/components/MobAnimTexture.h"
+#include "render/world/QMProgramWarmUp.h"
 #include "render/world/QMSceneGraph.h"
 #include "render/world/QMWorldScreenshot.h"
 #include "tests/support/render/MobileFrameFixture.h"
@@ -128,6 +134,12 @@ public:
     {
         if (plat::d3d9::GlDevice* const device = GetGlDevice())
             device->ClearProgramCache();
+    }
+
+    void WarmUpPrograms()
+    {
+        WarmUpWorldPrograms(m_spRenderer);
+        glFinish();
     }
 
     uint32_t GetProgramsLinked() const
@@ -313,31 +325,58 @@ void BM_DirectSubmissionFinished(benchmark::State& state)
 {
     Frames<false, true>(state);
 }
-// The full frame drawn with no program built yet, as the first frame that shows the world finds
-// the device: every program the world's draws select is generated, compiled and linked in it.
-void BM_FirstViewerFrameFinished(benchmark::State& state)
+// Times the draw with no program built yet, after the world load's warm-up draw (untimed) when
+// asked, and counts the programs the draw built; null (the bench skipped) without a scene.
+template <typename Draw>
+ViewerFrameScene* TimeWithNoProgramBuilt(benchmark::State& state, bool warmUpFirst, Draw draw)
 {
     ViewerFrameScene* const scene = GetScene();
     if (scene == nullptr)
     {
         state.SkipWithError("the world frame could not be built");
-        return;
+        return nullptr;
     }
     uint32_t linked = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
         scene->ForgetPrograms();
+        if (warmUpFirst)
+            scene->WarmUpPrograms();
         const uint32_t before = scene->GetProgramsLinked();
         state.ResumeTiming();
-        scene->ViewerFrame();
-        glFinish();
+        draw(*scene);
         linked = scene->GetProgramsLinked() - before;
     }
-    Report(state, *scene);
     state.counters["programs built"] = static_cast<double>(linked);
+    return scene;
+}
+
+// The full frame drawn with no program built yet, as the first frame that shows the world finds
+// the device: every program the world's draws select is generated, compiled and linked in it.
+// Argument 1 runs the world load's warm-up draw first (untimed), as the client does.
+void BM_FirstViewerFrameFinished(benchmark::State& state)
+{
+    const auto frame = [](ViewerFrameScene& scene)
+    {
+        scene.ViewerFrame();
+        glFinish();
+    };
+    if (const ViewerFrameScene* const scene = TimeWithNoProgramBuilt(state, state.range(0) != 0, frame))
+        Report(state, *scene);
+}
+// The world load's warm-up draw with no program built yet: what the programs now cost at the load.
+void BM_ProgramWarmUpFinished(benchmark::State& state)
+{
+    TimeWithNoProgramBuilt(state, false, [](ViewerFrameScene& scene) { scene.WarmUpPrograms(); });
 }
 BENCHMARK(BM_FirstViewerFrameFinished)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Apply(glbench::WallAndProcessTime);
+BENCHMARK(BM_ProgramWarmUpFinished)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
     ->Apply(glbench::WallAndProcessTime);

@@ -8,6 +8,7 @@
 #include "app/shell/AppHousing.h"
 #include "app/shell/AppKeyActions.h"
 #include "app/threads/QMThreadManager.h"
+#include "engine/core/NiRenderer.h"
 #include "game/handlers/HandlerInstance.h"
 #include "game/handlers/QMChatSpamHandler.h"
 #include "game/handlers/SkillsMessageHandler.h"
@@ -21,6 +22,7 @@
 #include "game_ui/waypoints/QMWaypointManager.h"
 #include "game_ui/waypoints/WaypointSystem.h"
 #include "render/components/MobAnimTexture.h"
+#include "render/world/QMProgramWarmUp.h"
 #include "render/world/QMWorldViewer.h"
 #include "script/LuaScriptHost.h"
 #include "script/LuaVariablePath.h"
@@ -57,6 +59,9 @@ void PlayState::Enter(AppState* /*previous*/)
     {
         viewer->ApplyZoomSetting(); // CameraZoom clamped to 9..26, applied to the frustum
     }
+    // The world's shapes arrive from the jobs over the next frames: their device programs are
+    // built now, while the world loads, rather than by the first frames that show it.
+    WarmUpWorldPrograms(NiRenderer::GetRenderer());
 }
 
 void PlayState::Update(uint32_t elapsedMs)

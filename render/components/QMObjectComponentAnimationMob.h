@@ -42,6 +42,7 @@ class QMAnimationFrameSet;
 class QMObjectCollisionNode;
 class FrameSetLookup;
 class NiAVObject;
+class NiGeometry;
 
 // What a seat's definition says: the sitting data of something that is not a mobile, its first
 // value set (it can be sat on), the second the allowed-direction mask, the third and fourth the
@@ -57,6 +58,10 @@ bool ReadSeatPlace(const IQMObject& object, QMSeatPlace& place);
 // Mobile shadows are built while the world's shadow switch is on.
 void SetMobileShadowsOn(bool on);
 bool AreMobileShadowsOn();
+// The mobile texture cache's shared properties and the shader of a mobile's sprite shape (opaque
+// or translucent) and of its shadow shape; nothing without the cache.
+void DressMobSpriteShape(NiGeometry& sprite, bool translucent);
+void DressMobShadowShape(NiGeometry& shadow);
 
 class QMObjectComponentAnimationMob : public QMObjectComponentAnimation,
                                       public IQMCullObject,

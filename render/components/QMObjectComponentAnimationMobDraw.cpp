@@ -116,6 +116,30 @@ bool AreMobileShadowsOn()
     return s_mobShadowsOn.load();
 }
 
+void DressMobSpriteShape(NiGeometry& sprite, bool translucent)
+{
+    MobAnimTextureCache* const cache = MobAnimTextureCache::GetInstance();
+    if (cache == nullptr)
+        return;
+    sprite.AttachProperty(cache->GetAlphaProperty(translucent));
+    sprite.AttachProperty(cache->GetTexturingProperty());
+    sprite.AttachProperty(cache->GetVertexColourProperty());
+    sprite.AttachProperty(cache->GetStencilProperty());
+    ApplyMobShader(sprite, kMobShaderName);
+}
+
+void DressMobShadowShape(NiGeometry& shadow)
+{
+    MobAnimTextureCache* const cache = MobAnimTextureCache::GetInstance();
+    if (cache == nullptr)
+        return;
+    shadow.AttachProperty(cache->GetAlphaProperty(true));
+    shadow.AttachProperty(cache->GetTexturingProperty());
+    shadow.AttachProperty(cache->GetVertexColourProperty());
+    shadow.AttachProperty(cache->GetZBufferProperty());
+    ApplyMobShader(shadow, kMobShadowShaderName);
+}
+
 std::shared_ptr<QMAnimationDefinition> QMObjectComponentAnimationMob::GetFrameSource() const
 {
     if (m_layers.empty())
@@ -685,11 +709,7 @@ void QMObjectComponentAnimationMob::BuildNode()
 
     MobAnimTriShape* const sprite = MobAnimTriShape::CreateSprite(this);
     NiPointer<NiNode> spriteNode = new NiNode;
-    sprite->AttachProperty(cache->GetAlphaProperty(m_translucent));
-    sprite->AttachProperty(cache->GetTexturingProperty());
-    sprite->AttachProperty(cache->GetVertexColourProperty());
-    sprite->AttachProperty(cache->GetStencilProperty());
-    ApplyMobShader(*sprite, kMobShaderName);
+    DressMobSpriteShape(*sprite, m_translucent);
     spriteNode->AttachChild(sprite, true);
     if (!m_layers.empty())
         spriteNode->SetTranslate(owner->GetWorldPosition());
@@ -700,11 +720,7 @@ void QMObjectComponentAnimationMob::BuildNode()
     {
         shadow = MobAnimTriShape::CreateShadow(this);
         shadowNode = new NiNode;
-        shadow->AttachProperty(cache->GetAlphaProperty(true));
-        shadow->AttachProperty(cache->GetTexturingProperty());
-        shadow->AttachProperty(cache->GetVertexColourProperty());
-        shadow->AttachProperty(cache->GetZBufferProperty());
-        ApplyMobShader(*shadow, kMobShadowShaderName);
+        DressMobShadowShape(*shadow);
         shadowNode->AttachChild(shadow, true);
         if (!m_layers.empty())
             shadowNode->SetTranslate(owner->GetWorldPosition());

@@ -90,7 +90,12 @@ void QMBaseTerrainLayer::DisablePassStages(NiD3DPass* pass)
 {
     for (uint32_t index = 0; index < kTerrainPassStages; ++index)
     {
-        qmstage::Clear(TerrainStageOf(pass, index), false);
+        NiD3DTextureStage* const stage = TerrainStageOf(pass, index);
+        qmstage::Clear(stage, false);
+        // The passes are shared by every terrain mesh: a layer that wrote into the temporary
+        // register must not leave the next layer drawn in this pass writing there too.
+        if (stage != nullptr)
+            stage->SetStageState(d3d::TSS_RESULTARG, d3d::TA_CURRENT, false);
     }
 }
 

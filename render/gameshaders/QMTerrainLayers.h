@@ -80,7 +80,8 @@ public:
     float GetFloat(uint32_t index) const override;
     uint32_t GetFloatCount() const override { return static_cast<uint32_t>(m_kFloats.size()); }
 
-    // Clears every stage 0-7 the pass holds: no texture, colour and alpha disabled.
+    // Clears every stage 0-7 the pass holds: no texture, colour and alpha disabled, results into
+    // the current register.
     static void DisablePassStages(NiD3DPass* pass);
     // Binds the map to the stage with its own coordinate set; false (the stage left disabled)
     // when the stage, the map or its texture is missing.

@@ -446,31 +446,36 @@ void TerrainChunkBuilder::BuildRenderMesh(NiNode* terrainParent)
     NiPointer<TerrainTriShape> shape = new TerrainTriShape(data);
     shape->SetUserWord(1);
 
-    {
-        std::lock_guard<std::mutex> guard(g_terrainMaterialLock);
-        NiShaderFactory* const factory = NiShaderFactory::GetInstance();
-        NiShader* const shader =
-            factory != nullptr ? factory->RetrieveShader("QMTerrainShader", 0, true) : nullptr;
-        if (shader != nullptr)
-            shape->ApplyAndSetActiveMaterial(NiSingleShaderMaterial::Create(shader, true));
-    }
-
     auto* texturing = new QMTerrainTexturingProperty;
-    texturing->SetApplyMode(NiTexturingProperty::APPLY_REPLACE);
-    shape->AttachProperty(texturing);
     for (const auto& [key, definition] : definitions)
     {
         if (const auto& description = definition->GetShader())
             texturing->AddLayer(CreateTerrainLayer(description.get(), *m_chunk, *definition));
     }
     texturing->SortLayers();
+    DressTerrainShape(*shape, texturing);
+
+    terrainParent->AttachChild(shape, true);
+}
+
+void DressTerrainShape(TerrainTriShape& shape, QMTerrainTexturingProperty* texturing)
+{
+    {
+        std::lock_guard<std::mutex> guard(g_terrainMaterialLock);
+        NiShaderFactory* const factory = NiShaderFactory::GetInstance();
+        NiShader* const shader =
+            factory != nullptr ? factory->RetrieveShader("QMTerrainShader", 0, true) : nullptr;
+        if (shader != nullptr)
+            shape.ApplyAndSetActiveMaterial(NiSingleShaderMaterial::Create(shader, true));
+    }
+
+    texturing->SetApplyMode(NiTexturingProperty::APPLY_REPLACE);
+    shape.AttachProperty(texturing);
 
     auto* alpha = new NiAlphaProperty;
     alpha->SetFlags(kTerrainAlphaFlags);
     alpha->SetTestRef(0);
-    shape->AttachProperty(alpha);
-
-    terrainParent->AttachChild(shape, true);
+    shape.AttachProperty(alpha);
 }
 
 void BuildTerrainPickMesh(TerrainChunkBuilder& builder, NiNode* pickParent)

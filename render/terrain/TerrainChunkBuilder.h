@@ -14,6 +14,8 @@
 #include <memory>
 
 class NiNode;
+class QMTerrainTexturingProperty;
+class TerrainTriShape;
 class QMTerrainDefinitionBase;
 struct WorldChunk;
 
@@ -96,6 +98,9 @@ private:
     GeomDataWriterNonNi<uint16_t> m_indices{kIndexCapacity};
 };
 
+// Gives a drawn terrain shape "QMTerrainShader" as its material, the texturing property that
+// holds its layers and the terrain's alpha.
+void DressTerrainShape(TerrainTriShape& shape, QMTerrainTexturingProperty* texturing);
 void BuildTerrainPickMesh(TerrainChunkBuilder& builder, NiNode* pickParent);
 void BuildTerrainRenderMesh(TerrainChunkBuilder& builder, NiNode* terrainParent);
 

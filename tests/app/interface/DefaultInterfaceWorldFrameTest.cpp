@@ -1,9 +1,11 @@
 // The run command's world as a new user first sees it: the client with the default interface
 // against the shard as tools/testshard starts it, the frame around the player once the scripted
 // world has settled (the walker back at its start and standing, the mobile dead, the effects and
-// the rain over), compared with its reference.
+// the rain over), compared with its reference; the world's programs were built while it loaded, so
+// its first frames build none.
 #include "DefaultInterfaceFixture.h"
 
+#include "platform/d3d9/GlDevice.h"
 #include "render/components/QMObjectComponentAnimationMob.h"
 #include "tools/shardlib/ScriptedWorld.h"
 #include "tools/shardlib/ScriptedWorldState.h"
@@ -24,8 +26,18 @@ constexpr int32_t kStandAction = 0;
 // Passes drawn with the world settled before the frame is read: the last effects are gone well
 // within them.
 constexpr int kSettledPasses = 60;
+// Play frames in which the world's shapes arrive from the jobs and are first drawn.
+constexpr int kFirstPlayFrames = 30;
 // The frame around the player, who stands in the middle of the world's view.
 const CorvUi::UiRect kAroundThePlayer{172.0f, 159.0f, 492.0f, 399.0f};
+
+uint32_t ProgramsLinked()
+{
+    NiDX9Renderer* const renderer = GetGlueRenderer();
+    const auto* const device =
+        renderer != nullptr ? dynamic_cast<plat::d3d9::GlDevice*>(renderer->GetD3DDevice()) : nullptr;
+    return device != nullptr ? device->GetStats().programsLinked : 0;
+}
 
 bool WorldSettled()
 {
@@ -54,6 +66,12 @@ TEST_F(DefaultInterfaceTest, TheRunCommandsWorldAroundThePlayerOnceItHasSettled)
     int settled = 0;
     qm::test::Image frame;
     std::vector<Step> steps = Join(LogInSteps("tester", "secret"), EnterWorldSteps());
+    uint32_t linkedAtEntry = 0;
+    uint32_t linkedAfterFirstFrames = 0;
+    int playFrames = 0;
+    steps.push_back({"the first play frame", [] { return true; }, [&] { linkedAtEntry = ProgramsLinked(); }});
+    steps.push_back({"the first play frames", [&] { return ++playFrames >= kFirstPlayFrames; },
+                     [&] { linkedAfterFirstFrames = ProgramsLinked(); }});
     steps.push_back({"the world settled",
                      [&]
                      {
@@ -62,6 +80,8 @@ TEST_F(DefaultInterfaceTest, TheRunCommandsWorldAroundThePlayerOnceItHasSettled)
                      },
                      [&] { ReadFrame(frame); }});
     EXPECT_TRUE(RunClient(steps, 60)) << "stopped before " << missing;
+    EXPECT_GT(linkedAtEntry, 0u);
+    EXPECT_EQ(linkedAfterFirstFrames, linkedAtEntry);
     ASSERT_EQ(frame.width, 800u);
     ASSERT_EQ(frame.height, 600u);
     EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/app/interface/golden"), "run_world",

@@ -336,6 +336,26 @@ TEST_F(TerrainShaderTest, WaterLayerBumpPathScrollsTheBumpMapByTheRunningTime)
     EXPECT_EQ(StageState(Stage(2), d3d::TSS_COLOROP), d3d::TOP_DISABLE);
 }
 
+// The passes are shared by every terrain mesh: a layer set up in a pass where a land layer wrote
+// stage 0's result into the temporary register writes into the current one again.
+TEST_F(TerrainShaderTest, ALayerAfterALandLayerInTheSamePassWritesIntoTheCurrentRegister)
+{
+    auto land = Layer<QMDefaultTerrainLayer>(4);
+    auto water = Layer<QMWaterTerrainLayer>(4);
+    auto twoMaps = Layer<QMDefaultTerrainLayer>(2);
+    for (IQMTerrainLayer* const next :
+         {static_cast<IQMTerrainLayer*>(water.get()), static_cast<IQMTerrainLayer*>(twoMaps.get())})
+    {
+        SetupLayer(*land, 1);
+        ASSERT_EQ(StageState(Stage(0), d3d::TSS_RESULTARG), qmstage::TA_TEMP);
+        SetupLayer(*next, 1);
+        for (uint32_t s = 0; s < QMTerrainShader::kStagesPerPass; ++s)
+        {
+            EXPECT_EQ(StageState(Stage(s), d3d::TSS_RESULTARG), d3d::TA_CURRENT) << s;
+        }
+    }
+}
+
 TEST_F(TerrainShaderTest, WaterLayerCoordinateModes)
 {
     const struct

@@ -1,0 +1,88 @@
+// The world load's warm-up draw: after it the first frame of the demonstration world with its
+// scripted mobile builds no device program, and the warm-up leaves the back buffer as it was.
+#include "engine/dx9/NiDX9Renderer.h"
+#include "platform/d3d9/GlDevice.h"
+#include "render/components/QMObjectComponentAnimationMob.h"
+#include "render/world/QMProgramWarmUp.h"
+#include "tests/support/render/MobileFrameFixture.h"
+#include "tools/shardlib/ScriptedWorld.h"
+#include "world/objects/IQMObject.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace programwarmup
+{
+class ProgramWarmUpGlTest : public qm::test::MobileFrameFixture
+{
+protected:
+    ProgramWarmUpGlTest() : MobileFrameFixture(true) {}
+
+    void SetUp() override
+    {
+        MobileFrameFixture::SetUp();
+        NiDX9Renderer* const renderer = m_spRenderer;
+        m_device =
+            renderer != nullptr ? dynamic_cast<plat::d3d9::GlDevice*>(renderer->GetD3DDevice()) : nullptr;
+        ASSERT_NE(m_device, nullptr);
+        StreamAroundPlayer();
+        FeedScriptedWorldItems();
+        const QMObjectPtr mobile = m_world.manager->FindObject(scripted_world::kMobile);
+        ASSERT_NE(mobile, nullptr);
+        m_mobile = std::dynamic_pointer_cast<QMObjectComponentAnimationMob>(
+            mobile->GetComponent(kComponentGraphics));
+        ASSERT_NE(m_mobile, nullptr);
+    }
+
+    // The scripted mobile at a fixed time of its action, as its reference frame shows it.
+    qm::test::Image DrawWorld()
+    {
+        m_mobile->SetCurrentTime(0.0f);
+        m_mobile->ComposeFrame();
+        return DrawFrame();
+    }
+
+    qm::test::Image ReadBackBuffer()
+    {
+        qm::test::Image image;
+        plat::d3d9::Surface* back = nullptr;
+        if (m_device->GetBackBuffer(0, 0, &back) == plat::d3d9::kOk)
+        {
+            EXPECT_TRUE(qm::test::ReadSurface(back, image));
+            back->Release();
+        }
+        return image;
+    }
+
+    uint32_t ProgramsLinked() const { return m_device->GetStats().programsLinked; }
+
+    plat::d3d9::GlDevice* m_device = nullptr;
+    std::shared_ptr<QMObjectComponentAnimationMob> m_mobile;
+};
+
+TEST_F(ProgramWarmUpGlTest, TheFirstWorldFrameAfterTheWarmUpBuildsNoProgram)
+{
+    m_device->ClearProgramCache();
+    const qm::test::Image before = ReadBackBuffer();
+    uint32_t linked = ProgramsLinked();
+    ASSERT_TRUE(WarmUpWorldPrograms(m_spRenderer));
+    EXPECT_GT(ProgramsLinked(), linked);
+    const qm::test::Image after = ReadBackBuffer();
+    EXPECT_EQ(before.width, after.width);
+    EXPECT_EQ(before.height, after.height);
+    EXPECT_TRUE(before.rgba == after.rgba) << "the warm-up drew into the back buffer";
+
+    linked = ProgramsLinked();
+    const qm::test::Image frame = DrawWorld();
+    EXPECT_EQ(ProgramsLinked(), linked);
+    EXPECT_TRUE(
+        qm::test::MatchesGolden(qm::test::GoldenFolder("tests/render/world/golden"), "mobiles", frame));
+
+    // The same frame without the warm-up builds its programs as it draws.
+    m_device->ClearProgramCache();
+    linked = ProgramsLinked();
+    DrawWorld();
+    EXPECT_GT(ProgramsLinked(), linked);
+}
+} // namespace programwarmup
