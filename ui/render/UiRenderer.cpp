@@ -184,10 +184,15 @@ void Renderer::PruneCanvasTextures()
 
 void Renderer::SetPixelCamera(NiDX9Renderer& renderer) const
 {
+    // The device's pixel centres lie on integer coordinates: the frustum moves everything half a
+    // pixel up and left, so that an image drawn at whole pixels shows each texel on one pixel
+    // instead of blending every pixel from four texels (blurred, and a glyph's edge taken from
+    // whatever lies next to it in its glyph page).
+    const auto width = static_cast<float>(m_targetWidth);
+    const auto height = static_cast<float>(m_targetHeight);
     renderer.SetCameraData(NiPoint3(0.0f, 0.0f, -1.0f), NiPoint3(0.0f, 0.0f, 1.0f),
                            NiPoint3(0.0f, -1.0f, 0.0f), NiPoint3(1.0f, 0.0f, 0.0f),
-                           NiFrustum(0.0f, static_cast<float>(m_targetWidth), 0.0f,
-                                     -static_cast<float>(m_targetHeight), 0.5f, 2.0f, true),
+                           NiFrustum(0.5f, width + 0.5f, -0.5f, -height - 0.5f, 0.5f, 2.0f, true),
                            NiRect<float>(0.0f, 1.0f, 1.0f, 0.0f));
 }
 

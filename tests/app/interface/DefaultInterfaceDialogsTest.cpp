@@ -302,11 +302,8 @@ TEST_F(DefaultInterfaceTest, TheShardsDialogsOpenTheirWindowsAndTheAnswersReachT
     EXPECT_TRUE(RunClient(steps, 60)) << missing;
     ASSERT_TRUE(read);
     // The panel lets a trace of the world behind it through (a few levels), and the world moves.
-    // Apart from that, one glyph stroke of a row label (5 to 9 pixels) is sometimes drawn one
-    // pixel off between runs; its cause is not found yet, so a few such pixels are let through.
     qm::test::GoldenOptions nearly;
     nearly.tolerance = 4;
-    nearly.maxDifferingShare = 16.0 / (300.0 * 300.0);
     EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/app/interface/golden"), "shop_stock",
                                         CropTo(frame, shown), nearly));
     for (const std::string& error : UiLogErrors())

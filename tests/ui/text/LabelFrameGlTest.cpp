@@ -5,12 +5,17 @@
 // the link and of the outline.
 #include "TextTestSupport.h"
 
+#include "engine/core/NiShaderFactory.h"
+#include "engine/materials/NiMaterialsLibrary.h"
 #include "tests/ui/core/InterfaceTestSupport.h"
 #include "tests/ui/render/UiRenderTestSupport.h"
 #include "ui/definitions/TextDefs.h"
+#include "ui/render/UiRenderer.h"
 #include "ui/text/Label.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace
 {
@@ -126,6 +131,11 @@ protected:
 
     static std::string Golden() { return qm::test::GoldenFolder("tests/ui/text/golden"); }
 
+    // The same text in two fonts of the same face, one fresh (its glyphs packed at its page's
+    // corner) and one whose page already holds other text (its glyphs on a later shelf), gives
+    // the same pixels: a glyph looks the same wherever its page holds it.
+    void ExpectTheSameTextAlikeWhereverItsGlyphsArePacked();
+
     TextTest::FontTable m_fonts;
     NiDX9RendererPtr m_renderer;
     std::vector<std::shared_ptr<CorvUi::LabelDef>> m_defs;
@@ -193,4 +203,79 @@ TEST_F(LabelFrameGlTest, AlignmentsWrappingCroppingStylesAndALink)
               5);
     EXPECT_TRUE(qm::test::MatchesGolden(Golden(), "labels", frame));
 }
+
+void LabelFrameGlTest::ExpectTheSameTextAlikeWhereverItsGlyphsArePacked()
+{
+    AddFont("Fresh", "DejaVuSans.ttf", TextTest::kAntialias, 0, 0);
+    AddFont("Used", "DejaVuSans.ttf", TextTest::kAntialias, 0, 0);
+    Add("Filler", "Used", 4, 80, 250, 40, u"ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz",
+        [](CorvUi::LabelDef& def) { def.wordwrap.Set(true); });
+    Frame();
+    Label& fresh = Add("FreshText", "Fresh", 4, 4, 120, 18, u"(0/5) 15 gp");
+    Label& used = Add("UsedText", "Used", 4, 40, 120, 18, u"(0/5) 15 gp");
+    const qm::test::Image frame = Frame();
+    ASSERT_EQ(frame.width, kLabelFrameWidth);
+
+    const CorvUi::FreeTypeScreenFont::Glyph* freshFive = m_fonts.fonts["Fresh"]->GetGlyph(U'5');
+    ASSERT_NE(freshFive, nullptr);
+    const uint32_t freshRow = freshFive->pageY;
+    const CorvUi::FreeTypeScreenFont::Glyph* usedFive = m_fonts.fonts["Used"]->GetGlyph(U'5');
+    ASSERT_NE(usedFive, nullptr);
+    ASSERT_NE(usedFive->pageY, freshRow) << "the glyphs must lie on different shelves";
+    // The fresh font's first glyph sits in its page's corner.
+    EXPECT_EQ(m_fonts.fonts["Fresh"]->GetGlyph(U'(')->pageX, 0u);
+    EXPECT_EQ(m_fonts.fonts["Fresh"]->GetGlyph(U'(')->pageY, 0u);
+
+    ASSERT_EQ(fresh.GetScreenX(), used.GetScreenX());
+    int lit = 0;
+    int differing = 0;
+    std::string first;
+    for (uint32_t y = 0; y < 18; ++y)
+    {
+        for (uint32_t x = 4; x < 124; ++x)
+        {
+            const uint32_t a = Rgb(frame, x, 4 + y);
+            const uint32_t b = Rgb(frame, x, 40 + y);
+            lit += (a & 0xFF) > 0x80 ? 1 : 0;
+            if (a != b && differing++ == 0)
+                first = std::to_string(x) + ", " + std::to_string(y);
+        }
+    }
+    EXPECT_GT(lit, 40);
+    EXPECT_EQ(differing, 0) << "first at " << first;
+}
+
+TEST_F(LabelFrameGlTest, TheSameTextIsDrawnAlikeWhereverItsGlyphsArePacked)
+{
+    ExpectTheSameTextAlikeWhereverItsGlyphsArePacked();
+}
+
+// Without the interface's shader the renderer's default material (the standard material, as in the
+// client) draws the interface, and puts texels on pixel centres as well.
+class LabelFrameWithoutShaderGlTest : public LabelFrameGlTest
+{
+protected:
+    void SetUp() override
+    {
+        NiMaterialsLibrary::Startup();
+        LabelFrameGlTest::SetUp();
+        NiShaderFactory* factory = NiShaderFactory::GetInstance();
+        ASSERT_NE(factory, nullptr);
+        factory->RemoveAllLibraries();
+        factory->RemoveShader(CorvUi::Renderer::kShaderName, 0);
+    }
+    void TearDown() override
+    {
+        LabelFrameGlTest::TearDown();
+        NiMaterialsLibrary::Shutdown();
+    }
+};
+
+TEST_F(LabelFrameWithoutShaderGlTest, TheSameTextIsDrawnAlikeWhereverItsGlyphsArePacked)
+{
+    ASSERT_EQ(NiShaderFactory::GetInstance()->RetrieveShader(CorvUi::Renderer::kShaderName, 0, false),
+              nullptr);
+    ExpectTheSameTextAlikeWhereverItsGlyphsArePacked();
+}
+
 } // namespace
