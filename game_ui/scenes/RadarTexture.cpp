@@ -318,7 +318,9 @@ void RadarTexture::ResetHouseOverlay()
 {
     m_quarterCells.Clear();
     m_houses.clear();
-    m_cells.Clear();
+    // The cells of a kept pass stay until the next pass tells whether they still hold.
+    if (!m_passKept)
+        m_cells.Clear();
     m_freshOverlay = true;
     ResetOverlayBounds();
     WidenAroundPlayer();
@@ -340,8 +342,10 @@ void RadarTexture::UpdateHouseOverlay()
         }
         if (fresh)
         {
+            m_cells.Clear();
             m_passKept = false;
             m_passHouses.clear();
+            m_passBlocks.clear();
             m_passColours.clear();
             m_passWidened = false;
             m_passMinX = std::numeric_limits<int32_t>::max();
@@ -361,6 +365,8 @@ void RadarTexture::UpdateHouseOverlay()
             const uint32_t changes = multi->CollectTileCells(m_tiles);
             if (fresh)
                 m_passHouses.push_back(HouseReading{serial, multi, changes});
+            else
+                m_passKept = false;
             // Neighbouring parts mostly share a type and a block: those look-ups are not repeated.
             uint32_t lastType = 0;
             const uint8_t* lastColour = nullptr;
@@ -401,6 +407,8 @@ void RadarTexture::UpdateHouseOverlay()
                 if (!blockMarked || block != lastBlock)
                 {
                     m_quarterCells[block] = qm_maps::OverlayBlockState{};
+                    if (fresh)
+                        m_passBlocks.push_back(block);
                     lastBlock = block;
                     blockMarked = true;
                 }
@@ -422,12 +430,14 @@ void RadarTexture::UpdateHouseOverlay()
         }
         if (fresh)
         {
-            // Kept before drawing, which marks the blocks painted.
-            m_passBlocks = m_quarterCells;
-            m_passCells = m_cells;
             m_passLevel = m_overlayLevel;
             m_passKept = true;
         }
+    }
+    else if (m_freshOverlay)
+    {
+        m_cells.Clear();
+        m_passKept = false;
     }
     DrawHouseOverlay();
 }
@@ -478,8 +488,8 @@ bool RadarTexture::TakeKeptPass(QMMultiManager& multis, QMObjectManager& objects
         if (multis.FindMultiForObject(MakeObjectId(serial, 0)) != nullptr)
             processed = true;
     }
-    m_quarterCells = m_passBlocks;
-    m_cells = m_passCells;
+    for (const uint32_t block : m_passBlocks)
+        m_quarterCells[block] = qm_maps::OverlayBlockState{};
     if (m_passWidened)
     {
         Widen(m_passMinX, m_passMinY);

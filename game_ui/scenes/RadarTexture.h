@@ -159,8 +159,9 @@ private:
     std::vector<MultiTileCell> m_tiles;
     std::vector<TypeColourEntry> m_typeColours;
     // The houses the first overlay pass after the last new image read, with their change counts,
-    // and the maps and bounds that pass left: a new image over the same unchanged houses at the
-    // same level takes them back instead of reading every house again.
+    // colours, marked blocks and bounds: a new image over the same unchanged houses at the same
+    // level takes them back instead of reading every house again. While the pass is kept the cell
+    // map holds what it left (a house read later drops it).
     struct HouseReading
     {
         uint32_t serial = 0;
@@ -177,8 +178,7 @@ private:
     int32_t m_passMaxY = 0;
     std::vector<HouseReading> m_passHouses;
     std::vector<TypeColourEntry> m_passColours;
-    qm_maps::OverlayBlockMap m_passBlocks;
-    qm_maps::OverlayColourMap m_passCells;
+    std::vector<uint32_t> m_passBlocks;
     bool m_subscribed = false;
     uint32_t m_rebuilds = 0;
 };

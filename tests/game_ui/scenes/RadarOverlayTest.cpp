@@ -191,6 +191,24 @@ TEST_F(RadarOverlay, ANewImageShowsAHouseAsItIsNow)
     EXPECT_EQ(CellColour(radar, kHouseX + 9, kHouseY + 1), kRed);
     EXPECT_EQ(CellColour(radar, kHouseX + 10, kHouseY + 1), kBlue);
     EXPECT_EQ(BlockOf(radar, kHouseX, kHouseY), facetimage::TracedBlock(0, kHouseY / 4, kHouseX / 4));
+
+    // A house drawn between two images and gone before the next is not on it; one that stays is.
+    for (const bool stays : {false, true})
+    {
+        const QMObjectPtr other = multis.AddHouse(kTestHouse + 1, kTestCollection, kHouseX - 16, kHouseY);
+        ASSERT_NE(other, nullptr);
+        radar.Update();
+        EXPECT_EQ(CellColour(radar, kHouseX - 16, kHouseY), kBlue);
+        if (!stays)
+            multis.world.manager->DeleteObject(other->GetId());
+        NewImage();
+        if (stays)
+            EXPECT_EQ(CellColour(radar, kHouseX - 16, kHouseY), kBlue);
+        else
+            EXPECT_EQ(BlockOf(radar, kHouseX - 16, kHouseY),
+                      facetimage::TracedBlock(0, kHouseY / 4, (kHouseX - 16) / 4));
+        EXPECT_EQ(CellColour(radar, kHouseX + 9, kHouseY + 1), kRed);
+    }
 }
 
 TEST_F(RadarOverlay, ADisabledRadarDrawsNoHouse)
