@@ -468,25 +468,33 @@ bool RadarTexture::TakeKeptPass(QMMultiManager& multis, QMObjectManager& objects
     }
     // The same houses in the same order, each unchanged: a house that appeared, went or changed
     // its tiles is read again with all the others, as the overlay's ties depend on their order.
+    // The houses of a fresh overlay are all unprocessed: they stay so unless the pass is taken.
     size_t reading = 0;
-    for (const auto& [serial, processed] : m_houses)
+    bool same = true;
+    for (auto& [serial, processed] : m_houses)
     {
         const std::shared_ptr<QMMultiStatics> multi = multis.FindMultiForObject(MakeObjectId(serial, 0));
         if (multi == nullptr)
             continue;
         if (reading == m_passHouses.size())
-            return false;
+        {
+            same = false;
+            break;
+        }
         const HouseReading& kept = m_passHouses[reading++];
         if (kept.serial != serial || kept.multi.owner_before(multi) || multi.owner_before(kept.multi) ||
             kept.changes != multi->GetChangeCount())
-            return false;
+        {
+            same = false;
+            break;
+        }
+        processed = true;
     }
-    if (reading != m_passHouses.size())
-        return false;
-    for (auto& [serial, processed] : m_houses)
+    if (!same || reading != m_passHouses.size())
     {
-        if (multis.FindMultiForObject(MakeObjectId(serial, 0)) != nullptr)
-            processed = true;
+        for (auto& [serial, processed] : m_houses)
+            processed = false;
+        return false;
     }
     for (const uint32_t block : m_passBlocks)
         m_quarterCells[block] = qm_maps::OverlayBlockState{};
