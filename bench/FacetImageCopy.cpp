@@ -3,14 +3,15 @@
 // (its 256 x 256 texture cut and a house of 128 parts read and drawn over it) against the copy of
 // the same rectangle alone (goal: within 1.5 times).
 //
-// Measured (Dec 2026, eight builds sharing the machine, medians of five, side by side): the copy
-// of the radar's rectangle about 1.05 us, the due redraw about 4.0 us, some 3.8 times: the goal is
-// not met (it was 8.0 us against 1.2 us, 6.8 times, before the overlay's maps kept their room
-// between images and the block encoder worked on distinct colours). What is left is the house:
-// its 128 tiles read again under its lock on every new image (about a sixth), each put into the
-// cell map with a probe whose outcome the branch predictor cannot guess (about a third), and
-// nine blocks decoded, painted and encoded again (about a tenth). Keeping a house's cells from
-// one image to the next would need the house to say when its parts change.
+// Measured (Dec 2026, eight builds sharing the machine, pinned to one core, medians of five, side
+// by side): the copy of the radar's rectangle about 0.95 us, the due redraw about 1.6 us, some 1.7
+// times: the goal is not met (it was 3.9 us, some 4.1 times, while every new image read each house
+// again under its lock and put its parts into the cell map, and encoded its painted blocks anew).
+// A new image over the same unchanged houses now takes back the cells of the last first pass and
+// finds the painted blocks' encodings by their pixels. What is left beside the copy: each painted
+// block's sixteen cell look-ups and its decoding (about a sixth), the check of the kept pass
+// (houses looked up, colours compared, blocks marked again: about a sixth, a third of it the
+// house list's nodes and the player's cell).
 #include "engine/core/NiInit.h"
 #include "engine/core/NiPixelData.h"
 #include "files/fs/FileLog.h"

@@ -94,6 +94,49 @@ bool DestinationGrid(const NiPixelData* pixels, uint32_t& blocksPerRow, uint32_t
     rows = (pixels->GetHeight(0) + 3) / 4;
     return true;
 }
+
+// Every new image of an unchanged place paints the same blocks again: their encodings are found by
+// the painted pixels instead of being worked out anew.
+class PaintedBlockEncodings
+{
+public:
+    void Encode(const uint8_t pixels[64], uint8_t block[8])
+    {
+        uint64_t hash = 0;
+        for (size_t i = 0; i < 64; i += 8)
+        {
+            uint64_t word = 0;
+            std::memcpy(&word, pixels + i, 8);
+            hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
+        }
+        Entry& entry = m_entries[hash >> (64 - kSlotBits)];
+        if (entry.used && std::memcmp(entry.pixels, pixels, sizeof(entry.pixels)) == 0)
+        {
+            std::memcpy(block, entry.block, sizeof(entry.block));
+            return;
+        }
+        EncodeDxt1Block(pixels, block);
+        std::memcpy(entry.pixels, pixels, sizeof(entry.pixels));
+        std::memcpy(entry.block, block, sizeof(entry.block));
+        entry.used = true;
+    }
+
+private:
+    static constexpr uint32_t kSlotBits = 6;
+    struct Entry
+    {
+        uint8_t pixels[64] = {};
+        uint8_t block[8] = {};
+        bool used = false;
+    };
+    Entry m_entries[size_t{1} << kSlotBits];
+};
+
+void EncodePaintedBlock(const uint8_t pixels[64], uint8_t block[8])
+{
+    thread_local PaintedBlockEncodings encodings;
+    encodings.Encode(pixels, block);
+}
 } // namespace
 
 void SetFacetDefinitionSource(FacetDefinitionSource source)
@@ -479,7 +522,7 @@ void OverlayBlock(NiPixelData* pixels, int32_t x, int32_t y, uint32_t blockKey, 
             }
         }
     }
-    EncodeDxt1Block(cells, block);
+    EncodePaintedBlock(cells, block);
     pixels->MarkAsChanged();
     state.painted = true;
     if (scan)

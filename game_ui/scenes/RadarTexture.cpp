@@ -318,7 +318,10 @@ void RadarTexture::ResetHouseOverlay()
 {
     m_quarterCells.Clear();
     m_houses.clear();
-    m_cells.Clear();
+    // The cells of a kept pass stay until the next pass tells whether they still hold.
+    if (!m_passKept)
+        m_cells.Clear();
+    m_freshOverlay = true;
     ResetOverlayBounds();
     WidenAroundPlayer();
 }
@@ -330,6 +333,26 @@ void RadarTexture::UpdateHouseOverlay()
     if (multis != nullptr && objects != nullptr)
     {
         multis->CollectVisibleMultiIds(m_houses);
+        const bool fresh = m_freshOverlay;
+        m_freshOverlay = false;
+        if (fresh && TakeKeptPass(*multis, *objects))
+        {
+            DrawHouseOverlay();
+            return;
+        }
+        if (fresh)
+        {
+            m_cells.Clear();
+            m_passKept = false;
+            m_passHouses.clear();
+            m_passBlocks.clear();
+            m_passColours.clear();
+            m_passWidened = false;
+            m_passMinX = std::numeric_limits<int32_t>::max();
+            m_passMaxX = std::numeric_limits<int32_t>::min();
+            m_passMinY = std::numeric_limits<int32_t>::max();
+            m_passMaxY = std::numeric_limits<int32_t>::min();
+        }
         for (auto& [serial, processed] : m_houses)
         {
             if (processed)
@@ -339,7 +362,11 @@ void RadarTexture::UpdateHouseOverlay()
                 continue;
             m_tiles.clear();
             m_typeColours.clear();
-            multi->CollectTileCells(m_tiles);
+            const uint32_t changes = multi->CollectTileCells(m_tiles);
+            if (fresh)
+                m_passHouses.push_back(HouseReading{serial, multi, changes});
+            else
+                m_passKept = false;
             // Neighbouring parts mostly share a type and a block: those look-ups are not repeated.
             uint32_t lastType = 0;
             const uint8_t* lastColour = nullptr;
@@ -380,6 +407,8 @@ void RadarTexture::UpdateHouseOverlay()
                 if (!blockMarked || block != lastBlock)
                 {
                     m_quarterCells[block] = qm_maps::OverlayBlockState{};
+                    if (fresh)
+                        m_passBlocks.push_back(block);
                     lastBlock = block;
                     blockMarked = true;
                 }
@@ -388,11 +417,98 @@ void RadarTexture::UpdateHouseOverlay()
             {
                 Widen(minX, minY);
                 Widen(maxX, maxY);
+                m_passWidened = true;
+                m_passMinX = std::min(m_passMinX, minX);
+                m_passMaxX = std::max(m_passMaxX, maxX);
+                m_passMinY = std::min(m_passMinY, minY);
+                m_passMaxY = std::max(m_passMaxY, maxY);
             }
             processed = true;
             WidenAroundPlayer();
+            if (fresh)
+                KeepPassColours();
+        }
+        if (fresh)
+        {
+            m_passLevel = m_overlayLevel;
+            m_passKept = true;
         }
     }
+    else if (m_freshOverlay)
+    {
+        m_cells.Clear();
+        m_passKept = false;
+    }
+    DrawHouseOverlay();
+}
+
+void RadarTexture::KeepPassColours()
+{
+    for (const TypeColourEntry& entry : m_typeColours)
+    {
+        const bool kept =
+            std::any_of(m_passColours.begin(), m_passColours.end(),
+                        [&entry](const TypeColourEntry& other) { return other.type == entry.type; });
+        if (!kept)
+            m_passColours.push_back(entry);
+    }
+}
+
+bool RadarTexture::TakeKeptPass(QMMultiManager& multis, QMObjectManager& objects)
+{
+    if (!m_passKept || m_passLevel != m_overlayLevel)
+        return false;
+    // The colours the pass looked up still hold (a definition could have been loaded since).
+    for (const TypeColourEntry& entry : m_passColours)
+    {
+        uint8_t colour[4] = {0, 0, 0, 0};
+        const bool known = RadarColour(objects, entry.type, colour);
+        if (known != entry.known || (known && std::memcmp(colour, entry.colour, sizeof(colour)) != 0))
+            return false;
+    }
+    // The same houses in the same order, each unchanged: a house that appeared, went or changed
+    // its tiles is read again with all the others, as the overlay's ties depend on their order.
+    // The houses of a fresh overlay are all unprocessed: they stay so unless the pass is taken.
+    size_t reading = 0;
+    bool same = true;
+    for (auto& [serial, processed] : m_houses)
+    {
+        const std::shared_ptr<QMMultiStatics> multi = multis.FindMultiForObject(MakeObjectId(serial, 0));
+        if (multi == nullptr)
+            continue;
+        if (reading == m_passHouses.size())
+        {
+            same = false;
+            break;
+        }
+        const HouseReading& kept = m_passHouses[reading++];
+        if (kept.serial != serial || kept.multi.owner_before(multi) || multi.owner_before(kept.multi) ||
+            kept.changes != multi->GetChangeCount())
+        {
+            same = false;
+            break;
+        }
+        processed = true;
+    }
+    if (!same || reading != m_passHouses.size())
+    {
+        for (auto& [serial, processed] : m_houses)
+            processed = false;
+        return false;
+    }
+    for (const uint32_t block : m_passBlocks)
+        m_quarterCells[block] = qm_maps::OverlayBlockState{};
+    if (m_passWidened)
+    {
+        Widen(m_passMinX, m_passMinY);
+        Widen(m_passMaxX, m_passMaxY);
+    }
+    WidenAroundPlayer();
+    return true;
+}
+
+void RadarTexture::DrawHouseOverlay()
+{
     // Objects are looked up by world cell: only the full-detail image shows them.
     const bool fullDetail = m_overlayLevel == 0;
     qm_maps::UpdateOverlayBlocks(m_pixels, fullDetail ? m_centreX : m_levelCentreX,

@@ -13,8 +13,11 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
+class QMMultiManager;
+class QMMultiStatics;
 class QMObjectManager;
 struct MultiTileCell;
 
@@ -94,6 +97,11 @@ private:
     bool IsRebuildDue(uint32_t level) const;
     void Rebuild();
     void UpdateHouseOverlay();
+    // Takes back the kept first pass when every house it read is there unchanged, in order.
+    bool TakeKeptPass(QMMultiManager& multis, QMObjectManager& objects);
+    // Adds the colours looked up for the house just read to those of the pass.
+    void KeepPassColours();
+    void DrawHouseOverlay();
     // The radar colour of an object type (RGBA), null without a definition.
     const uint8_t* TypeColour(QMObjectManager& objects, uint32_t type);
     void ResetOverlayBounds();
@@ -150,6 +158,27 @@ private:
     };
     std::vector<MultiTileCell> m_tiles;
     std::vector<TypeColourEntry> m_typeColours;
+    // The houses the first overlay pass after the last new image read, with their change counts,
+    // colours, marked blocks and bounds: a new image over the same unchanged houses at the same
+    // level takes them back instead of reading every house again. While the pass is kept the cell
+    // map holds what it left (a house read later drops it).
+    struct HouseReading
+    {
+        uint32_t serial = 0;
+        std::weak_ptr<QMMultiStatics> multi;
+        uint32_t changes = 0;
+    };
+    bool m_freshOverlay = false;
+    bool m_passKept = false;
+    uint32_t m_passLevel = 0;
+    bool m_passWidened = false;
+    int32_t m_passMinX = 0;
+    int32_t m_passMaxX = 0;
+    int32_t m_passMinY = 0;
+    int32_t m_passMaxY = 0;
+    std::vector<HouseReading> m_passHouses;
+    std::vector<TypeColourEntry> m_passColours;
+    std::vector<uint32_t> m_passBlocks;
     bool m_subscribed = false;
     uint32_t m_rebuilds = 0;
 };

@@ -292,6 +292,7 @@ void QMMultiStatics::BuildFixedObjects(const std::shared_ptr<QMObjectComponentMu
         std::unique_lock<std::shared_mutex> lock(m_lock);
         m_fixedObjects.swap(built);
         m_owner = owner;
+        ++m_changeCount;
     }
     ShowTiles(tiles, &order);
     tiles.clear();
@@ -351,6 +352,7 @@ void QMMultiStatics::BuildComponentObjects(const std::shared_ptr<QMObjectCompone
         {
             std::unique_lock<std::shared_mutex> lock(m_lock);
             m_templateObjects.swap(built);
+            ++m_changeCount;
         }
         ShowTiles(tiles, &order);
         RetireCells(built);
@@ -586,6 +588,7 @@ void QMMultiStatics::MoveTo(int32_t x, int32_t y, int32_t z)
         }
         cells->swap(moved);
     }
+    ++m_changeCount;
 }
 
 void QMMultiStatics::MoveWorldBy(float dx, float dy, float dz)
@@ -667,7 +670,7 @@ void QMMultiStatics::CopyCellMaps(MultiCellMap& templateObjects, MultiCellMap& f
     fixedObjects = m_fixedObjects;
 }
 
-void QMMultiStatics::CollectTileCells(std::vector<MultiTileCell>& tiles) const
+uint32_t QMMultiStatics::CollectTileCells(std::vector<MultiTileCell>& tiles) const
 {
     std::shared_lock<std::shared_mutex> lock(m_lock);
     for (const MultiCellMap* cells : {&m_templateObjects, &m_fixedObjects})
@@ -683,4 +686,5 @@ void QMMultiStatics::CollectTileCells(std::vector<MultiTileCell>& tiles) const
             }
         }
     }
+    return m_changeCount.load();
 }

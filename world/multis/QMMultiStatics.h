@@ -125,8 +125,12 @@ public:
     // Copies of both maps, taken under the reader side.
     void CopyCellMaps(MultiCellMap& templateObjects, MultiCellMap& fixedObjects) const;
     // Appends the cell and object type of every tile of both maps, read under the reader side
-    // (the radar's view); nothing is allocated once the list has room.
-    void CollectTileCells(std::vector<MultiTileCell>& tiles) const;
+    // (the radar's view); nothing is allocated once the list has room. Gives the change count of
+    // what was read.
+    uint32_t CollectTileCells(std::vector<MultiTileCell>& tiles) const;
+    // Counts every change of the tiles' cells (a build's new map, a move), so a reader can tell
+    // whether what it read before still holds.
+    uint32_t GetChangeCount() const { return m_changeCount.load(); }
 
     uint32_t GetVersion() const { return m_version.load(); }
     uint32_t GetLastTemplateRequestMs() const { return m_lastTemplateRequestMs.load(); }
@@ -181,4 +185,5 @@ private:
     mutable std::shared_mutex m_lock;
     std::atomic<uint32_t> m_hue{0};
     std::atomic<int32_t> m_reach{0};
+    std::atomic<uint32_t> m_changeCount{0};
 };

@@ -1,6 +1,6 @@
 // The radar's house overlay over a real multi manager: each cell of a house shows the radar colour
 // of its highest part, the blocks beside it keep the map, a rebuilt image shows the house again,
-// and the objects near the player show their radar colours.
+// a house that changed is read again, and the objects near the player show their radar colours.
 #include "RadarTestSupport.h"
 
 #include "tests/support/world/MultiTestWorld.h"
@@ -153,6 +153,62 @@ TEST_F(RadarOverlay, ObjectsNearThePlayerShowTheirRadarColour)
     qm_scenes::MarkRadarDirty();
     qm_scenes::UpdateRadarIfDirty();
     EXPECT_NE(CellColour(radar, kFloorX, kFloorX), (std::array<uint8_t, 4>{0, 255, 0, 255}));
+}
+
+// A new image over unchanged houses is the same image; a house whose tiles change (a part added
+// by its design, the house moved) is read again for the next one.
+TEST_F(RadarOverlay, ANewImageShowsAHouseAsItIsNow)
+{
+    const QMObjectPtr house = multis.AddHouse(kTestHouse, kTestCollection, kHouseX, kHouseY);
+    const std::shared_ptr<QMMultiStatics> multi = multis.manager->FindVisibleMulti(kTestHouse);
+    ASSERT_NE(multi, nullptr);
+    qm_scenes::RadarTexture& radar = CentredRadar(kHouseX, kHouseY);
+    ASSERT_TRUE(radar.IsValid());
+    const auto Image = [&radar]
+    {
+        const NiPixelData& pixels = *radar.GetPixels();
+        return std::vector<uint8_t>(pixels.GetPixels(0), pixels.GetPixels(0) + pixels.GetSizeInBytes(0));
+    };
+    const auto NewImage = [&radar]
+    {
+        const uint32_t rebuilds = radar.GetRebuildCount();
+        qm_scenes::MarkRadarDirty();
+        qm_scenes::UpdateRadarIfDirty();
+        EXPECT_EQ(radar.GetRebuildCount(), rebuilds + 1);
+    };
+    const std::vector<uint8_t> first = Image();
+    NewImage();
+    EXPECT_EQ(Image(), first);
+
+    multi->AddComponent(MultiComponent{kRedWall, 1, 1, 20});
+    multi->BuildComponentObjects(ScopedMultiWorld::MultiOf(house));
+    NewImage();
+    EXPECT_EQ(CellColour(radar, kHouseX + 1, kHouseY + 1), kRed);
+    EXPECT_EQ(CellColour(radar, kHouseX + 2, kHouseY + 1), kBlue);
+
+    multi->MoveTo(kHouseX + 8, kHouseY, 0);
+    NewImage();
+    EXPECT_EQ(CellColour(radar, kHouseX + 9, kHouseY + 1), kRed);
+    EXPECT_EQ(CellColour(radar, kHouseX + 10, kHouseY + 1), kBlue);
+    EXPECT_EQ(BlockOf(radar, kHouseX, kHouseY), facetimage::TracedBlock(0, kHouseY / 4, kHouseX / 4));
+
+    // A house drawn between two images and gone before the next is not on it; one that stays is.
+    for (const bool stays : {false, true})
+    {
+        const QMObjectPtr other = multis.AddHouse(kTestHouse + 1, kTestCollection, kHouseX - 16, kHouseY);
+        ASSERT_NE(other, nullptr);
+        radar.Update();
+        EXPECT_EQ(CellColour(radar, kHouseX - 16, kHouseY), kBlue);
+        if (!stays)
+            multis.world.manager->DeleteObject(other->GetId());
+        NewImage();
+        if (stays)
+            EXPECT_EQ(CellColour(radar, kHouseX - 16, kHouseY), kBlue);
+        else
+            EXPECT_EQ(BlockOf(radar, kHouseX - 16, kHouseY),
+                      facetimage::TracedBlock(0, kHouseY / 4, (kHouseX - 16) / 4));
+        EXPECT_EQ(CellColour(radar, kHouseX + 9, kHouseY + 1), kRed);
+    }
 }
 
 TEST_F(RadarOverlay, ADisabledRadarDrawsNoHouse)
