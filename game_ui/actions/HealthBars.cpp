@@ -49,12 +49,15 @@ ObjectWindowName::ObjectWindowName(std::string_view prefix, uint64_t id, std::st
     // are short and fixed, so only a longer one given by mistake is cut.
     constexpr size_t kNumberRoom = 11;
     const size_t prefixLength = std::min(prefix.size(), sizeof(m_text) - kNumberRoom);
-    std::memcpy(m_text, prefix.data(), prefixLength);
+    // An empty view may hold no pointer, which memcpy must not be given even for no bytes.
+    if (prefixLength > 0)
+        std::memcpy(m_text, prefix.data(), prefixLength);
     char* const end = m_text + sizeof(m_text);
     const std::to_chars_result number =
         std::to_chars(m_text + prefixLength, end, static_cast<int32_t>(static_cast<uint32_t>(id)));
     const size_t suffixLength = std::min(suffix.size(), static_cast<size_t>(end - number.ptr));
-    std::memcpy(number.ptr, suffix.data(), suffixLength);
+    if (suffixLength > 0)
+        std::memcpy(number.ptr, suffix.data(), suffixLength);
     m_length = static_cast<size_t>(number.ptr - m_text) + suffixLength;
 }
 

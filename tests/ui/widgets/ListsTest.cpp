@@ -572,13 +572,17 @@ public:
     {
         if (texture->GetSourcePixelData() == nullptr)
             return false;
-        texture->SetRendererData(reinterpret_cast<NiTextureRendererData*>(new int(0)));
+        texture->SetRendererData(reinterpret_cast<NiTextureRendererData*>(&m_token));
         return true;
     }
     void NotifyPalette(NiPalette*) override {}
     uint32_t GetRendererDataWidth(const NiTextureRendererData*) const override { return 8; }
     uint32_t GetRendererDataHeight(const NiTextureRendererData*) const override { return 8; }
-    void DeleteRendererData(NiTextureRendererData* data) override { delete reinterpret_cast<int*>(data); }
+    // The token is the renderer's own: textures that outlive the test's renderer leave nothing behind.
+    void DeleteRendererData(NiTextureRendererData*) override {}
+
+private:
+    int m_token = 0;
 };
 
 class ActionButtonsTest : public ListsTest
