@@ -140,6 +140,9 @@ protected:
         const std::filesystem::path staged = std::filesystem::path(QM_STAGED_INTERFACE_ROOT) / "Data";
         ASSERT_TRUE(std::filesystem::is_directory(staged / "Interface" / "InterfaceCore")) << staged;
         std::filesystem::copy(staged, m_root / "Data", std::filesystem::copy_options::recursive);
+        // The shader sources loose in Data/Shaders, as the run command installs them.
+        std::filesystem::copy(qm::test::GoldenFolder("data/shaders"), m_root / "Data" / "Shaders",
+                              std::filesystem::copy_options::recursive);
         GetUserSettings() = UserSettings{};
         GetUserSettings().graphics.useFullScreen = false;
         GetUserSettings().graphics.windowed.width = 800;

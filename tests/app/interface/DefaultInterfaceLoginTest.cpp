@@ -3,6 +3,10 @@
 // where the status bar shows the shard's hit points.
 #include "DefaultInterfaceFixture.h"
 
+#include "engine/core/NiShaderFactory.h"
+#include "render/shaderlib/UiShader.h"
+#include "ui/render/UiRenderer.h"
+
 namespace defaultui
 {
 namespace
@@ -31,6 +35,33 @@ TEST_F(DefaultInterfaceTest, TheUserLogsInPicksShardAndCharacterAndTheStatusBarS
         qm::test::MatchesGolden(qm::test::GoldenFolder("tests/app/interface/golden"), "login_screen", first));
     EXPECT_TRUE(UiLogExists());
     EXPECT_EQ(UiLogErrors(), std::vector<std::string>{});
+}
+
+// The interface draws with its own shader, made from the sources in the client's data folder: the
+// shader the factory holds has been given the 800 x 600 target's pixel-to-clip scale by a draw.
+TEST_F(DefaultInterfaceTest, TheLoginScreenIsDrawnWithTheInterfacesOwnShader)
+{
+    StartShard();
+    bool made = false;
+    float params[4] = {};
+    std::vector<Step> steps = {
+        {"the first login frame", [] { return Showing("LoginWindowAccount"); },
+         [&]
+         {
+             auto* shader = dynamic_cast<UiShader*>(
+                 NiShaderFactory::GetInstance()->RetrieveShader(CorvUi::Renderer::kShaderName, 0, false));
+             made = shader != nullptr;
+             const float* drawn = made ? shader->GetScreenParams() : nullptr;
+             if (drawn != nullptr)
+                 std::copy(drawn, drawn + 4, params);
+         }},
+    };
+    EXPECT_TRUE(RunClient(steps)) << "stopped before " << missing;
+    ASSERT_TRUE(made) << "no \"UiShader\" could be made from the client's data folder";
+    EXPECT_FLOAT_EQ(params[0], 2.0f / 800.0f);
+    EXPECT_FLOAT_EQ(params[1], 2.0f / 600.0f);
+    EXPECT_FLOAT_EQ(params[2], 1.0f / 800.0f);
+    EXPECT_FLOAT_EQ(params[3], 1.0f / 600.0f);
 }
 
 TEST_F(DefaultInterfaceTest, TheKeyboardAloneLogsInTabMovesToThePasswordAndEnterLogsIn)
