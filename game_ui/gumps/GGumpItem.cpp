@@ -8,6 +8,7 @@
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/Window.h"
 #include "ui/core/WindowAnchor.h"
+#include "ui/core/WindowRegistry.h"
 #include "ui/core/WindowTypes.h"
 
 #include <string>
@@ -62,7 +63,9 @@ GGumpItem::GGumpItem(GenericGump& gump, int32_t x, int32_t y)
     m_windowName = "GenericGumpItem" + std::to_string(m_number);
     if (CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get())
     {
-        ui->DestroyWindow(ui->FindWindow(m_windowName), false);
+        CorvUi::Window* old = ui->FindWindow(m_windowName);
+        m_nameWasFree = old == nullptr;
+        ui->DestroyWindow(old, false);
     }
 }
 
@@ -80,6 +83,10 @@ GGumpItem::~GGumpItem()
 
 CorvUi::Window* GGumpItem::GetWindow() const
 {
+    if (m_madeWindow != nullptr && m_madeAtRemovals == CorvUi::WindowRegistry::GetRemovalCount())
+    {
+        return m_madeWindow;
+    }
     const CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get();
     return ui != nullptr ? ui->FindWindow(m_windowName) : nullptr;
 }
@@ -95,7 +102,10 @@ void GGumpItem::ShowWindowForPage(const std::string& name, int32_t page) const
 
 void GGumpItem::ShowForPage(int32_t page)
 {
-    ShowWindowForPage(m_windowName, page);
+    if (CorvUi::Window* window = GetWindow())
+    {
+        window->SetShowingState(page == m_page || m_page == 0);
+    }
     for (const std::unique_ptr<GGumpItem>& child : m_children)
     {
         child->ShowForPage(page);
@@ -188,6 +198,11 @@ CorvUi::Window* GGumpItem::CreateItemWindow(const std::string& name, const char*
     if (setId)
     {
         window->SetId(m_gump.GetInstance());
+    }
+    if (m_nameWasFree && m_madeWindow == nullptr && name == m_windowName)
+    {
+        m_madeWindow = window;
+        m_madeAtRemovals = CorvUi::WindowRegistry::GetRemovalCount();
     }
     return window;
 }

@@ -1,7 +1,8 @@
 // One drawing or input command of a generic gump: where it sits (page, group, offsets), the
 // windows it made under the gump window, the art it holds, and what it adds to the reply.
 // Group items hold the items of their group. Windows are found by name when needed, so an item
-// never keeps a window that the UI already let go.
+// never keeps a window that the UI already let go; the window an item made is used straight only
+// while no window at all has been let go since (what its name would find).
 #pragma once
 
 #include <cstdint>
@@ -128,6 +129,11 @@ private:
     int32_t m_id = 0;
     std::u16string m_toolTip;
     std::string m_windowName;
+    // The window made under m_windowName while nothing else bore that name, and the UI's removal
+    // count then: good for as long as that count stands.
+    CorvUi::Window* m_madeWindow = nullptr;
+    uint64_t m_madeAtRemovals = 0;
+    bool m_nameWasFree = false;
     std::vector<uint32_t> m_gumpArtIds;
     std::vector<uint32_t> m_tileArtIds;
     int32_t m_itemPropertiesId = 0;

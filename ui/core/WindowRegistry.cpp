@@ -5,9 +5,16 @@
 #include "ui/core/Window.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace CorvUi
 {
+namespace
+{
+// Windows may be made on more than one thread in tests; the count only has to be exact.
+std::atomic<uint64_t> g_windowRemovals{0};
+} // namespace
+
 uint32_t HashWindowName(std::string_view name)
 {
     uint32_t primary = 0;
@@ -44,7 +51,13 @@ bool WindowRegistry::Unregister(Window& window)
     if (chain.empty())
         m_chains.erase(found);
     --m_count;
+    g_windowRemovals.fetch_add(1, std::memory_order_relaxed);
     return true;
+}
+
+uint64_t WindowRegistry::GetRemovalCount()
+{
+    return g_windowRemovals.load(std::memory_order_relaxed);
 }
 
 Window* WindowRegistry::FindWindow(std::string_view name) const

@@ -32,6 +32,10 @@ public:
     bool Unregister(Window& window);
     Window* FindWindow(std::string_view name) const;
     size_t GetCount() const { return m_count; }
+    // How many windows every registry of the process has let go: a window pointer taken while
+    // this stood at some value is still alive, and still what its name finds first (when nothing
+    // of its name was registered before it), while the value is unchanged.
+    static uint64_t GetRemovalCount();
 
 private:
     HashFunction m_hash;

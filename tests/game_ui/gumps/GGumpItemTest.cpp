@@ -298,6 +298,25 @@ TEST_F(GumpItems, ButtonsAreSizedByTheirPressedArtAndPageButtonsTurnPages)
     EXPECT_TRUE(TakeSent().empty());
 }
 
+TEST_F(GumpItems, AnItemFollowsItsWindowNameOnceItsWindowIsDestroyed)
+{
+    GenericGump* gump = Open("{gumppic 0 0 5100}{page 2}{gumppic 10 10 5100}");
+    ASSERT_EQ(gump->GetItems().size(), 2u);
+    const qm_gumps::GGumpItem& item = *gump->GetItems()[1];
+    ASSERT_NE(item.GetWindow(), nullptr);
+    ui->DestroyWindow(item.GetWindow(), false);
+    EXPECT_EQ(item.GetWindow(), nullptr);
+    gump->SetPage(2);
+
+    CorvUi::Window* stranger = ui->CreateWindowFromTemplate(
+        item.GetWindowName(), GenericGump::kItemImageTemplate, gump->GetWindowName(), true);
+    ASSERT_NE(stranger, nullptr);
+    EXPECT_EQ(item.GetWindow(), stranger);
+    gump->SetPage(1);
+    EXPECT_FALSE(stranger->IsShowing()) << "the page pass reaches the window that now bears the name";
+    EXPECT_TRUE(gump->GetItems()[0]->GetWindow()->IsShowing());
+}
+
 TEST_F(GumpItems, CheckerTransparencyDimsOnlyEarlierWindowsWhollyInsideOnItsPageAndGroup)
 {
     GenericGump* gump = Open("{gumppic 10 10 5100}{gumppic 90 10 5100}{page 2}{gumppic 10 10 5100}{page 0}"

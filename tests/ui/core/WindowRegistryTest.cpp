@@ -56,4 +56,16 @@ TEST_F(WindowRegistryTest, SecondWindowOfATakenNameIsFoundOnceTheFirstIsGone)
     EXPECT_EQ(m_host.registry.FindWindow("Twin"), nullptr);
     EXPECT_EQ(m_host.registry.GetCount(), 1u);
 }
+
+TEST_F(WindowRegistryTest, RemovalCountGrowsOnlyWhenAWindowIsLetGo)
+{
+    const uint64_t before = CorvUi::WindowRegistry::GetRemovalCount();
+    CorvUi::Window& first = Build(*MakeDef("Kept"));
+    CorvUi::Window& second = Build(*MakeDef("Dropped"));
+    EXPECT_FALSE(m_host.registry.Register(first));
+    EXPECT_EQ(CorvUi::WindowRegistry::GetRemovalCount(), before);
+    m_root->DestroyChild(second);
+    EXPECT_EQ(CorvUi::WindowRegistry::GetRemovalCount(), before + 1);
+    EXPECT_EQ(m_host.registry.FindWindow("Kept"), &first);
+}
 } // namespace
