@@ -87,9 +87,17 @@ public:
         ++m_counters.unbuilds;
         built = false;
         attachedTo = nullptr;
-        if (pickNode != nullptr && pickNode->GetParent() != nullptr)
+        if (pickNode != nullptr)
         {
-            pickNode->GetParent()->DetachChild(pickNode);
+            // Under the pick layer's lock, as the scene's own detach: builder threads hang their
+            // nodes on the same parent.
+            IQMRenderingServices* const rendering = ServiceSlot<IQMRenderingServices>::GetInstalled();
+            if (rendering != nullptr)
+                rendering->LockLayerExclusive(kSceneLayerPick);
+            if (NiNode* const parent = pickNode->GetParent())
+                parent->DetachChild(pickNode);
+            if (rendering != nullptr)
+                rendering->UnlockLayer(kSceneLayerPick);
         }
         pickNode = nullptr;
     }
