@@ -268,6 +268,7 @@ void RadarTexture::Update()
     level = levels == 0 ? 0 : std::min(level, levels - 1);
     m_levelCentreX = LevelCoordinate(m_centreX, level);
     m_levelCentreY = LevelCoordinate(m_centreY, level);
+    m_playerKnown = PlayerCell(m_playerCell);
 
     if (IsRebuildDue(level) && m_pixels != nullptr)
     {
@@ -311,10 +312,16 @@ void RadarTexture::Rebuild()
     m_valid = true;
     ClearRadarDirty();
     m_overlayLevel = m_level;
-    ResetHouseOverlay();
+    ClearHouseOverlay();
 }
 
 void RadarTexture::ResetHouseOverlay()
+{
+    m_playerKnown = PlayerCell(m_playerCell);
+    ClearHouseOverlay();
+}
+
+void RadarTexture::ClearHouseOverlay()
 {
     m_quarterCells.Clear();
     m_houses.clear();
@@ -543,9 +550,9 @@ void RadarTexture::ResetOverlayBounds()
 
 void RadarTexture::WidenAroundPlayer()
 {
-    QMCellPosition cell;
-    if (!PlayerCell(cell))
+    if (!m_playerKnown)
         return;
+    const QMCellPosition& cell = m_playerCell;
     Widen((cell.x - kPlayerReach) >> m_overlayLevel, (cell.y - kPlayerReach) >> m_overlayLevel);
     Widen((cell.x + kPlayerReach) >> m_overlayLevel, (cell.y + kPlayerReach) >> m_overlayLevel);
 }

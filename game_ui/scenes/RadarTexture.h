@@ -10,10 +10,11 @@
 #include "engine/core/NiSourceTexture.h"
 #include "game_ui/maps/FacetMapImages.h"
 #include "game_ui/minimodels/ChatRadarModels.h"
+#include "world/objects/ObjectTypes.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QMMultiManager;
@@ -96,6 +97,8 @@ private:
     // facet or level.
     bool IsRebuildDue(uint32_t level) const;
     void Rebuild();
+    // ResetHouseOverlay with the player's cell read last.
+    void ClearHouseOverlay();
     void UpdateHouseOverlay();
     // Takes back the kept first pass when every house it read is there unchanged, in order.
     bool TakeKeptPass(QMMultiManager& multis, QMObjectManager& objects);
@@ -105,6 +108,7 @@ private:
     // The radar colour of an object type (RGBA), null without a definition.
     const uint8_t* TypeColour(QMObjectManager& objects, uint32_t type);
     void ResetOverlayBounds();
+    // Around the player's cell as last read (once per update).
     void WidenAroundPlayer();
     void Widen(int32_t x, int32_t y);
     // fx and fy of the conversions: the centre over the level centre, 1 where that is 0.
@@ -138,6 +142,8 @@ private:
     bool m_centreOnPlayer = false;
     int32_t m_windowOffsetX = 0;
     int32_t m_windowOffsetY = 0;
+    QMCellPosition m_playerCell{};
+    bool m_playerKnown = false;
     int32_t m_overlayMinY = 0;
     int32_t m_overlayMaxY = 0;
     int32_t m_overlayMinX = 0;
@@ -146,8 +152,8 @@ private:
     // level's pixels (the world's cells at level 0).
     uint32_t m_overlayLevel = 0;
     qm_maps::OverlayBlockMap m_quarterCells;
-    // Multi serial -> processed.
-    std::map<uint32_t, bool> m_houses;
+    // (multi serial, processed), ascending by serial; emptied, not freed, for each new image.
+    std::vector<std::pair<uint32_t, bool>> m_houses;
     qm_maps::OverlayColourMap m_cells;
     // The tiles and colours of the house being read, kept for the next one.
     struct TypeColourEntry

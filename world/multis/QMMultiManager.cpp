@@ -17,6 +17,7 @@
 #include "world/objects/ObjectTypes.h"
 #include "world/objects/QMObjectComponentMulti.h"
 
+#include <algorithm>
 #include <mutex>
 #include <optional>
 
@@ -307,12 +308,21 @@ uint32_t QMMultiManager::CollectMultiObjectsAt(int32_t x, int32_t y, std::vector
     return last;
 }
 
-void QMMultiManager::CollectVisibleMultiIds(std::map<uint32_t, bool>& ids)
+void QMMultiManager::CollectVisibleMultiIds(std::vector<std::pair<uint32_t, bool>>& ids)
 {
     std::shared_lock<std::shared_mutex> lock(m_lock);
+    // Both run ascending, so each search starts where the last one ended.
+    auto at = ids.begin();
     for (const auto& entry : m_visibleMultis)
     {
-        ids.emplace(entry.first, false);
+        at = std::lower_bound(at, ids.end(), entry.first,
+                              [](const std::pair<uint32_t, bool>& id, uint32_t serial)
+                              { return id.first < serial; });
+        if (at == ids.end() || at->first != entry.first)
+        {
+            at = ids.insert(at, {entry.first, false});
+        }
+        ++at;
     }
 }
 

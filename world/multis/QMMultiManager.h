@@ -14,6 +14,7 @@
 #include <memory>
 #include <shared_mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CircularPoolMemoryMappedFile;
@@ -49,8 +50,9 @@ public:
     uint32_t FindMultiAtObject(const IQMObject* object);
     // Appends the tiles of every multi near the cell; the last such serial, 0 when none.
     uint32_t CollectMultiObjectsAt(int32_t x, int32_t y, std::vector<QMObjectPtr>& list);
-    // Adds the visible serials the map lacks, with false; present entries keep their value.
-    void CollectVisibleMultiIds(std::map<uint32_t, bool>& ids);
+    // Adds the visible serials the list lacks, with false, keeping it ascending by serial; present
+    // entries keep their value.
+    void CollectVisibleMultiIds(std::vector<std::pair<uint32_t, bool>>& ids);
     void UpdateVisibleMultis(int32_t x, int32_t y);
 
     // Building and the disk cache.

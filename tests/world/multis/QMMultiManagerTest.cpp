@@ -120,9 +120,14 @@ TEST_F(QMMultiManagerTest, CollectVisibleMultiIdsKeepsTheCallersValues)
 {
     AddHouse(kTestHouse);
     AddHouse(kTestHouse + 1, 20, 20);
-    std::map<uint32_t, bool> ids{{kTestHouse, true}};
+    // Serials around the visible ones stay in order; the new one goes between them.
+    std::vector<std::pair<uint32_t, bool>> ids{
+        {kTestHouse - 1, true}, {kTestHouse, true}, {kTestHouse + 2, true}};
     multis.manager->CollectVisibleMultiIds(ids);
-    EXPECT_EQ(ids, (std::map<uint32_t, bool>{{kTestHouse, true}, {kTestHouse + 1, false}}));
+    EXPECT_EQ(
+        ids,
+        (std::vector<std::pair<uint32_t, bool>>{
+            {kTestHouse - 1, true}, {kTestHouse, true}, {kTestHouse + 1, false}, {kTestHouse + 2, true}}));
 }
 
 TEST_F(QMMultiManagerTest, AFarMultiHeldElsewhereSurvivesAPassAndGoesOnceReleased)
