@@ -21,9 +21,9 @@
 
 #include <array>
 #include <functional>
-#include <map>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 
 namespace qm_gumps
 {
@@ -177,7 +177,9 @@ public:
     bool Run(const GumpCommand& command)
     {
         using Rule = bool (LayoutParser::*)(const std::string&);
-        static const std::map<std::string, Rule, std::less<>> kRules = {
+        // Hashed: every command looks its word up, and a tree of forty-odd words costs several
+        // string comparisons each time.
+        static const std::unordered_map<std::string_view, Rule> kRules = {
             {"page", &LayoutParser::Page},
             {"nodispose", &LayoutParser::NoDispose},
             {"nomove", &LayoutParser::NoMove},
@@ -216,7 +218,7 @@ public:
             {"togglecroppedtext", &LayoutParser::ToggleCroppedText},
             {"togglelimitgumpscale", &LayoutParser::ToggleLimitGumpScale},
         };
-        const auto found = kRules.find(command.word);
+        const auto found = kRules.find(std::string_view(command.word));
         return found == kRules.end() || (this->*found->second)(command.arguments);
     }
 
