@@ -32,6 +32,10 @@
 #include "world/movement/QMMovementManager.h"
 #include "world/objects/QMObjectManager.h"
 
+PlayState::PlayState() : AppState(kPlayStateId), m_warmedShaders(std::make_unique<WarmedWorldShaders>()) {}
+
+PlayState::~PlayState() = default;
+
 void PlayState::Enter(AppState* /*previous*/)
 {
     CorvUi::CorvelInterface* const ui = CorvUi::CorvelInterface::Get();
@@ -61,7 +65,7 @@ void PlayState::Enter(AppState* /*previous*/)
     }
     // The world's shapes arrive from the jobs over the next frames: their device programs are
     // built now, while the world loads, rather than by the first frames that show it.
-    WarmUpWorldPrograms(NiRenderer::GetRenderer());
+    WarmUpWorldPrograms(NiRenderer::GetRenderer(), m_warmedShaders.get());
 }
 
 void PlayState::Update(uint32_t elapsedMs)
@@ -129,6 +133,7 @@ void PlayState::Exit(AppState* /*next*/)
     qm_actions::GetObjectTypeIndex().Clear();
     qm_items::DestroyItemPropertiesManager();
     DestroyWorldViewer(); // Shutdown, then deleted
+    m_warmedShaders->Clear();
     // Its pictures are keyed by the palettes of this world's mobiles, which no later session
     // asks for again; the next login state makes it anew.
     MobAnimTextureCache::Destroy();

@@ -3,11 +3,20 @@
 
 #include "app/shell/AppState.h"
 
+#include <memory>
+
+class WarmedWorldShaders;
+
 class PlayState : public AppState
 {
 public:
-    PlayState() : AppState(kPlayStateId) {}
+    PlayState();
+    ~PlayState() override;
     void Enter(AppState* previous) override;
     void Update(uint32_t elapsedMs) override;
     void Exit(AppState* next) override;
+
+private:
+    // The world's shaders, warmed when play begins, held until it ends.
+    std::unique_ptr<WarmedWorldShaders> m_warmedShaders;
 };

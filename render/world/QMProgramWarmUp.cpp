@@ -9,6 +9,7 @@
 #include "engine/core/NiRenderTargetGroup.h"
 #include "engine/core/NiRenderedTexture.h"
 #include "engine/core/NiRenderer.h"
+#include "engine/core/NiShader.h"
 #include "engine/core/NiSourceTexture.h"
 #include "engine/core/NiTexturingProperty.h"
 #include "engine/core/NiTriShape.h"
@@ -24,6 +25,7 @@
 #include "render/world/QMDrawLists.h"
 #include "render/world/SpriteArtInfo.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -180,6 +182,12 @@ public:
         }
     }
 
+    void KeepShaders(WarmedWorldShaders& kept) const
+    {
+        for (const NiPointer<NiGeometry>& shape : m_shapes)
+            kept.Keep(shape->GetShaderFromMaterial());
+    }
+
 private:
     void Add(NiTriShape* shape)
     {
@@ -196,7 +204,22 @@ private:
 };
 } // namespace
 
-bool WarmUpWorldPrograms(NiRenderer* renderer)
+WarmedWorldShaders::WarmedWorldShaders() = default;
+
+WarmedWorldShaders::~WarmedWorldShaders() = default;
+
+void WarmedWorldShaders::Keep(NiShader* shader)
+{
+    if (shader != nullptr && std::find(m_shaders.begin(), m_shaders.end(), shader) == m_shaders.end())
+        m_shaders.emplace_back(shader);
+}
+
+void WarmedWorldShaders::Clear()
+{
+    m_shaders.clear();
+}
+
+bool WarmUpWorldPrograms(NiRenderer* renderer, WarmedWorldShaders* kept)
 {
     if (renderer == nullptr)
         return false;
@@ -221,6 +244,8 @@ bool WarmUpWorldPrograms(NiRenderer* renderer)
         renderer->SetCameraData(camera);
         scene.Draw(renderer);
         renderer->EndUsingRenderTargetGroup();
+        if (kept != nullptr)
+            scene.KeepShaders(*kept);
     }
     if (ownFrame)
         renderer->EndOffScreenFrame();

@@ -26,6 +26,10 @@ protected:
         m_device =
             renderer != nullptr ? dynamic_cast<plat::d3d9::GlDevice*>(renderer->GetD3DDevice()) : nullptr;
         ASSERT_NE(m_device, nullptr);
+    }
+
+    void LoadWorld()
+    {
         StreamAroundPlayer();
         FeedScriptedWorldItems();
         const QMObjectPtr mobile = m_world.manager->FindObject(scripted_world::kMobile);
@@ -63,6 +67,7 @@ protected:
 
 TEST_F(ProgramWarmUpGlTest, TheFirstWorldFrameAfterTheWarmUpBuildsNoProgram)
 {
+    ASSERT_NO_FATAL_FAILURE(LoadWorld());
     m_device->ClearProgramCache();
     const qm::test::Image before = ReadBackBuffer();
     uint32_t linked = ProgramsLinked();
@@ -82,6 +87,29 @@ TEST_F(ProgramWarmUpGlTest, TheFirstWorldFrameAfterTheWarmUpBuildsNoProgram)
     // The same frame without the warm-up builds its programs as it draws.
     m_device->ClearProgramCache();
     linked = ProgramsLinked();
+    DrawWorld();
+    EXPECT_GT(ProgramsLinked(), linked);
+}
+
+// Play warms up before the world's shapes arrive, when nothing else holds the shaders drawn: the
+// kept ones are those the world then draws with, so its first frame builds no program; without
+// them the sprites' shader goes with the warm-up's shapes and is made anew.
+TEST_F(ProgramWarmUpGlTest, ShadersKeptFromAWarmUpBeforeTheWorldServeItsFirstFrame)
+{
+    WarmedWorldShaders kept;
+    ASSERT_TRUE(WarmUpWorldPrograms(m_spRenderer, &kept));
+    EXPECT_NE(kept.GetCount(), 0u);
+    const uint32_t linked = ProgramsLinked();
+    ASSERT_NO_FATAL_FAILURE(LoadWorld());
+    DrawWorld();
+    EXPECT_EQ(ProgramsLinked(), linked);
+}
+
+TEST_F(ProgramWarmUpGlTest, WithoutKeepingTheShadersTheFirstWorldFrameBuildsPrograms)
+{
+    ASSERT_TRUE(WarmUpWorldPrograms(m_spRenderer));
+    const uint32_t linked = ProgramsLinked();
+    ASSERT_NO_FATAL_FAILURE(LoadWorld());
     DrawWorld();
     EXPECT_GT(ProgramsLinked(), linked);
 }
