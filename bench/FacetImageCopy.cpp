@@ -3,15 +3,19 @@
 // (its 256 x 256 texture cut and a house of 128 parts read and drawn over it) against the copy of
 // the same rectangle alone (goal: within 1.5 times).
 //
-// Measured (Dec 2026, eight builds sharing the machine, pinned to one core, medians of five, side
-// by side): the copy of the radar's rectangle about 0.95 us, the due redraw about 1.6 us, some 1.7
-// times: the goal is not met (it was 3.9 us, some 4.1 times, while every new image read each house
-// again under its lock and put its parts into the cell map, and encoded its painted blocks anew).
-// A new image over the same unchanged houses now takes back the cells of the last first pass and
-// finds the painted blocks' encodings by their pixels. What is left beside the copy: each painted
-// block's sixteen cell look-ups and its decoding (about a sixth), the check of the kept pass
-// (houses looked up, colours compared, blocks marked again: about a sixth, a third of it the
-// house list's nodes and the player's cell).
+// Measured (Dec 2026, helpers building beside it, pinned to one core, medians of five, side by
+// side, seven runs): the copy of the radar's rectangle 0.96 to 1.08 us, the due redraw 1.34 to
+// 1.48 us, 1.24 to 1.44 times (1.39 the middle run): the goal is met. In the same runs before:
+// the redraw 1.50 to 1.78 us, 1.53 to 1.69 times (1.62; measured earlier about 1.6 us, some 1.7
+// times), while each painted block looked up its sixteen cells one by one and was decoded,
+// painted and its encoding found again on every new image, and the kept pass marked a block once
+// per row of the house; and first 3.9 us, some 4.1 times, while every new image read each house
+// again under its lock and put its parts into the cell map, and encoded its painted blocks anew.
+// A new image over the same unchanged houses takes back the cells of the last first pass, and a
+// block copied as before is given the painting kept from those cells. What is left beside the
+// copy (about three quarters of the redraw): the check of the kept pass (each house found again
+// through the multi manager, its types' colours looked up, its blocks marked: about an eighth)
+// and the walk and painting of the blocks (about a fifteenth).
 #include "engine/core/NiInit.h"
 #include "engine/core/NiPixelData.h"
 #include "files/fs/FileLog.h"

@@ -442,7 +442,7 @@ void SetOverlayObjectSource(OverlayObjectSource source)
 
 void UpdateOverlayBlocks(NiPixelData* pixels, int32_t centreX, int32_t centreY, OverlayBlockMap& blocks,
                          const OverlayColourMap& colours, int32_t xa, int32_t xb, int32_t ya, int32_t yb,
-                         const MapWindow& window, bool scanObjects)
+                         const MapWindow& window, bool scanObjects, RepaintedBlockMap* repaints)
 {
     for (int64_t x = xa; x <= xb; ++x)
     {
@@ -466,13 +466,14 @@ void UpdateOverlayBlocks(NiPixelData* pixels, int32_t centreX, int32_t centreY, 
             const OverlayBlockState* found = blocks.Find(key);
             if (found != nullptr && found->painted && (found->scanned || !scan))
                 continue;
-            OverlayBlock(pixels, cellX, cellY, key, blocks, colours, scan, window);
+            OverlayBlock(pixels, cellX, cellY, key, blocks, colours, scan, window, repaints);
         }
     }
 }
 
 void OverlayBlock(NiPixelData* pixels, int32_t x, int32_t y, uint32_t blockKey, OverlayBlockMap& blocks,
-                  const OverlayColourMap& colours, bool scan, const MapWindow& window)
+                  const OverlayColourMap& colours, bool scan, const MapWindow& window,
+                  RepaintedBlockMap* repaints)
 {
     uint32_t destBlocksPerRow = 0;
     uint32_t destRows = 0;
@@ -491,19 +492,34 @@ void OverlayBlock(NiPixelData* pixels, int32_t x, int32_t y, uint32_t blockKey, 
         return;
     uint8_t* block =
         pixels->GetPixels(0) + (static_cast<size_t>(row) * destBlocksPerRow + column) * kBlockBytes;
-    uint8_t cells[64];
-    DecodeDxt1Block(block, cells);
-
     OverlayBlockState& state = blocks[blockKey];
     const bool paint = !state.painted;
     const bool scanNow = scan && !state.scanned;
     const OverlayObjectSource& objects = Images().objects;
+    RepaintedBlock* repainted = nullptr;
+    if (repaints != nullptr && paint && !(scanNow && objects))
+    {
+        repainted = &(*repaints)[blockKey];
+        if (repainted->kept && std::memcmp(repainted->copied, block, kBlockBytes) == 0)
+        {
+            std::memcpy(block, repainted->painted, kBlockBytes);
+            pixels->MarkAsChanged();
+            state.painted = true;
+            if (scan)
+                state.scanned = true;
+            return;
+        }
+        std::memcpy(repainted->copied, block, kBlockBytes);
+    }
+    uint8_t cells[64];
+    DecodeDxt1Block(block, cells);
+    const OverlayCellGroup* group = colours.FindGroup(CellKey(x, y));
     for (int32_t j = 0; j < 4; ++j)
     {
         for (int32_t i = 0; i < 4; ++i)
         {
             uint8_t* pixel = cells + (j * 4 + i) * 4;
-            const OverlayCell* cell = colours.Find(CellKey(x + i, y + j));
+            const OverlayCell* cell = group != nullptr ? group->Find(i, j) : nullptr;
             if (paint && cell != nullptr)
                 std::memcpy(pixel, cell->colour, 4);
             if (!scanNow || !objects)
@@ -523,6 +539,11 @@ void OverlayBlock(NiPixelData* pixels, int32_t x, int32_t y, uint32_t blockKey, 
         }
     }
     EncodePaintedBlock(cells, block);
+    if (repainted != nullptr)
+    {
+        std::memcpy(repainted->painted, block, kBlockBytes);
+        repainted->kept = true;
+    }
     pixels->MarkAsChanged();
     state.painted = true;
     if (scan)

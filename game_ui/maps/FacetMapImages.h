@@ -4,6 +4,7 @@
 // cell and object colours. Main thread only.
 #pragma once
 
+#include "game_ui/maps/OverlayColourMap.h"
 #include "game_ui/maps/OverlayKeyMap.h"
 
 #include <cstdint>
@@ -83,20 +84,22 @@ bool GetAreaRect(int32_t area, uint32_t index, uint32_t facet, AreaRect& rect);
 bool GetAreaColour(int32_t area, uint32_t facet, uint8_t rgb[3]);
 bool IsPointInArea(uint32_t facet, int32_t area, int32_t x, int32_t y);
 
-// The radar's colour of a cell: its height and an RGBA colour; keyed by CellKey.
-struct OverlayCell
-{
-    int8_t height = 0;
-    uint8_t colour[4] = {0, 0, 0, 0};
-};
 // What the radar has done to a block; keyed by BlockKey.
 struct OverlayBlockState
 {
     bool scanned = false;
     bool painted = false;
 };
-using OverlayColourMap = OverlayKeyMap<OverlayCell>;
 using OverlayBlockMap = OverlayKeyMap<OverlayBlockState>;
+// A block as the copy left it and as painting the colour map's cells over it (without objects)
+// made it: the same copied block under the same cells is painted the same again. Keyed by BlockKey.
+struct RepaintedBlock
+{
+    bool kept = false;
+    uint8_t copied[8] = {};
+    uint8_t painted[8] = {};
+};
+using RepaintedBlockMap = OverlayKeyMap<RepaintedBlock>;
 inline uint32_t CellKey(int32_t x, int32_t y)
 {
     return (static_cast<uint32_t>(x) & 0xFFFFu) << 16 | (static_cast<uint32_t>(y) & 0xFFFFu);
@@ -120,12 +123,17 @@ void SetOverlayObjectSource(OverlayObjectSource source);
 // Walks the cells of [xa, xb] x [ya, yb] inside the window and repaints, through OverlayBlock,
 // each block not yet both scanned and painted, once, from its corner farthest from the centre;
 // with scanObjects, blocks within 24 cells of the centre are scanned for objects as well.
+// With repaints, see OverlayBlock.
 void UpdateOverlayBlocks(NiPixelData* pixels, int32_t centreX, int32_t centreY, OverlayBlockMap& blocks,
                          const OverlayColourMap& colours, int32_t xa, int32_t xb, int32_t ya, int32_t yb,
-                         const MapWindow& window, bool scanObjects = true);
+                         const MapWindow& window, bool scanObjects = true,
+                         RepaintedBlockMap* repaints = nullptr);
 // Decodes the block of (x, y) (the texture wraps around the window), paints the cells' colours
 // (once) and, when asked, the highest objects' radar colours (once), encodes it back and marks it.
-// Nothing for an empty window or a block outside the destination.
+// Nothing for an empty window or a block outside the destination. With repaints, a painting that
+// looks at no object is kept there, and a block copied as one kept is given its painting without
+// decoding: the caller empties repaints whenever the colour map changes.
 void OverlayBlock(NiPixelData* pixels, int32_t x, int32_t y, uint32_t blockKey, OverlayBlockMap& blocks,
-                  const OverlayColourMap& colours, bool scan, const MapWindow& window);
+                  const OverlayColourMap& colours, bool scan, const MapWindow& window,
+                  RepaintedBlockMap* repaints = nullptr);
 } // namespace qm_maps

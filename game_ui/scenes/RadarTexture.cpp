@@ -34,6 +34,8 @@ constexpr float kLevelStep = 4.99f;
 constexpr double kMaxZoomReach = 700.0;
 // A texture side beyond this is refused: window sizes come from scripts.
 constexpr uint32_t kMaxTextureSide = 4096;
+// Kept block paintings: those of a 512 x 512 texture's houses and walks around them.
+constexpr size_t kMaxRepaints = 16384;
 
 std::unique_ptr<RadarTexture> g_radar;
 std::atomic<bool> g_radarDirty{false};
@@ -327,7 +329,7 @@ void RadarTexture::ClearHouseOverlay()
     m_houses.clear();
     // The cells of a kept pass stay until the next pass tells whether they still hold.
     if (!m_passKept)
-        m_cells.Clear();
+        ClearCells();
     m_freshOverlay = true;
     ResetOverlayBounds();
     WidenAroundPlayer();
@@ -349,7 +351,7 @@ void RadarTexture::UpdateHouseOverlay()
         }
         if (fresh)
         {
-            m_cells.Clear();
+            ClearCells();
             m_passKept = false;
             m_passHouses.clear();
             m_passBlocks.clear();
@@ -367,6 +369,8 @@ void RadarTexture::UpdateHouseOverlay()
             const std::shared_ptr<QMMultiStatics> multi = multis->FindMultiForObject(MakeObjectId(serial, 0));
             if (multi == nullptr)
                 continue;
+            // The house's parts may change cells that kept paintings were made from.
+            m_repaints.Clear();
             m_tiles.clear();
             m_typeColours.clear();
             const uint32_t changes = multi->CollectTileCells(m_tiles);
@@ -437,13 +441,16 @@ void RadarTexture::UpdateHouseOverlay()
         }
         if (fresh)
         {
+            // Neighbouring parts mark a block once, but a house's rows come back to each block.
+            std::sort(m_passBlocks.begin(), m_passBlocks.end());
+            m_passBlocks.erase(std::unique(m_passBlocks.begin(), m_passBlocks.end()), m_passBlocks.end());
             m_passLevel = m_overlayLevel;
             m_passKept = true;
         }
     }
     else if (m_freshOverlay)
     {
-        m_cells.Clear();
+        ClearCells();
         m_passKept = false;
     }
     DrawHouseOverlay();
@@ -514,14 +521,23 @@ bool RadarTexture::TakeKeptPass(QMMultiManager& multis, QMObjectManager& objects
     return true;
 }
 
+void RadarTexture::ClearCells()
+{
+    m_cells.Clear();
+    m_repaints.Clear();
+}
+
 void RadarTexture::DrawHouseOverlay()
 {
+    // A player walking past unchanged houses leaves paintings of blocks far behind.
+    if (m_repaints.Size() > kMaxRepaints)
+        m_repaints.Clear();
     // Objects are looked up by world cell: only the full-detail image shows them.
     const bool fullDetail = m_overlayLevel == 0;
     qm_maps::UpdateOverlayBlocks(m_pixels, fullDetail ? m_centreX : m_levelCentreX,
                                  fullDetail ? m_centreY : m_levelCentreY, m_quarterCells, m_cells,
                                  m_overlayMinX, m_overlayMaxX, m_overlayMinY, m_overlayMaxY, m_covered,
-                                 fullDetail);
+                                 fullDetail, &m_repaints);
     ResetOverlayBounds();
     WidenAroundPlayer();
 }

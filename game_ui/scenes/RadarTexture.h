@@ -104,6 +104,8 @@ private:
     bool TakeKeptPass(QMMultiManager& multis, QMObjectManager& objects);
     // Adds the colours looked up for the house just read to those of the pass.
     void KeepPassColours();
+    // Empties the cell map and the paintings kept from its cells.
+    void ClearCells();
     void DrawHouseOverlay();
     // The radar colour of an object type (RGBA), null without a definition.
     const uint8_t* TypeColour(QMObjectManager& objects, uint32_t type);
@@ -155,6 +157,8 @@ private:
     // (multi serial, processed), ascending by serial; emptied, not freed, for each new image.
     std::vector<std::pair<uint32_t, bool>> m_houses;
     qm_maps::OverlayColourMap m_cells;
+    // Blocks painted from the cell map as it is, with the blocks they were painted over.
+    qm_maps::RepaintedBlockMap m_repaints;
     // The tiles and colours of the house being read, kept for the next one.
     struct TypeColourEntry
     {

@@ -423,5 +423,50 @@ TEST_F(Overlay, TheTextureWrapsAroundItsWindowAndAnEmptyWindowPaintsNothing)
     EXPECT_EQ(texture->GetRevisionID(), revision);
     EXPECT_TRUE(blocks.Empty());
 }
+// A painting that looked at no object is kept with the block it was painted over: the same copied
+// block is given it again (even were the cells changed, which is why the caller empties the kept
+// paintings then); another copied block is painted anew, and a scan of objects keeps nothing.
+TEST_F(Overlay, AKeptPaintingIsReusedOnlyForTheSameCopiedBlock)
+{
+    constexpr std::array<uint8_t, 4> kRed = {255, 0, 0, 255};
+    constexpr std::array<uint8_t, 8> kCopied = {0x00, 0xF8, 0x1F, 0x00, 0x55, 0xAA, 0x55, 0xAA};
+    constexpr std::array<uint8_t, 8> kOtherCopied = {0xE0, 0x07, 0x1F, 0x00, 0xFF, 0x00, 0xFF, 0x00};
+    const auto CopyBlock = [this](const std::array<uint8_t, 8>& bytes)
+    { std::memcpy(texture->GetPixels(0), bytes.data(), bytes.size()); };
+    RepaintedBlockMap repaints;
+
+    // Without and with kept paintings the block comes out the same.
+    CopyBlock(kCopied);
+    OverlayBlock(texture, 1, 1, BlockKey(1, 1), blocks, colours, false, window);
+    const std::array<uint8_t, 8> painted = BlockAt(*texture, 0, 0);
+    blocks.Clear();
+    CopyBlock(kCopied);
+    OverlayBlock(texture, 1, 1, BlockKey(1, 1), blocks, colours, false, window, &repaints);
+    EXPECT_EQ(BlockAt(*texture, 0, 0), painted);
+    ASSERT_NE(repaints.Find(BlockKey(1, 1)), nullptr);
+    EXPECT_TRUE(repaints.Find(BlockKey(1, 1))->kept);
+
+    colours[CellKey(1, 1)] = OverlayCell{0, {255, 0, 0, 255}};
+    const struct
+    {
+        std::array<uint8_t, 8> copied;
+        bool repainted;
+    } cases[] = {{kCopied, false}, {kOtherCopied, true}};
+    for (const auto& c : cases)
+    {
+        blocks.Clear();
+        CopyBlock(c.copied);
+        const uint32_t revision = texture->GetRevisionID();
+        OverlayBlock(texture, 1, 1, BlockKey(1, 1), blocks, colours, false, window, &repaints);
+        EXPECT_EQ(PixelAt(*texture, 1, 1) == kRed, c.repainted) << c.repainted;
+        EXPECT_NE(texture->GetRevisionID(), revision);
+        EXPECT_TRUE(blocks[BlockKey(1, 1)].painted);
+    }
+
+    objects[CellKey(5, 1)] = {OverlayObject{0x10, 10, {0, 255, 0, 255}}};
+    OverlayBlock(texture, 5, 1, BlockKey(5, 1), blocks, colours, true, window, &repaints);
+    EXPECT_EQ(PixelAt(*texture, 5, 1), (std::array<uint8_t, 4>{0, 255, 0, 255}));
+    EXPECT_EQ(repaints.Find(BlockKey(5, 1)), nullptr);
+}
 } // namespace
 } // namespace FacetMapImagesTest
