@@ -1,6 +1,10 @@
 // Parsing and building a 500-command gump layout (text labels) beside creating the same windows
 // straight from the templates with the same anchors, texts, sizes, colours and layers, in the same
 // run. Goal: the gump within 1.5x of the direct work.
+// Measured on 18 December 2026 (shared 8-core machine, pinned to one core, medians of 5 repetitions,
+// six runs): 1.47 ms against 0.93 ms, 1.53x to 1.61x (median 1.56x); before the last changes 1.54x
+// to 1.66x (median 1.59x). Under the shared machine's load single runs of either build ranged from
+// 1.47x to 1.68x. The goal is not met yet.
 #include "game_ui/gumps/GenericGump.h"
 #include "script/LuaScriptHost.h"
 #include "script/ScriptPathPolicy.h"

@@ -11,7 +11,10 @@
 #include "ui/core/WindowRegistry.h"
 #include "ui/core/WindowTypes.h"
 
+#include <charconv>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 namespace qm_gumps
 {
@@ -60,7 +63,12 @@ GGumpItem::GGumpItem(GenericGump& gump, int32_t x, int32_t y)
     : m_gump(gump), m_page(gump.GetParseState().page), m_group(gump.GetParseState().group), m_x(x), m_y(y),
       m_number(g_nextItemNumber++)
 {
-    m_windowName = "GenericGumpItem" + std::to_string(m_number);
+    // One allocation: every gump item makes its name.
+    constexpr std::string_view kPrefix = "GenericGumpItem";
+    char digits[12];
+    const char* const end = std::to_chars(std::begin(digits), std::end(digits), m_number).ptr;
+    m_windowName.reserve(kPrefix.size() + static_cast<size_t>(end - digits));
+    m_windowName.append(kPrefix).append(digits, static_cast<size_t>(end - digits));
     if (CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get())
     {
         CorvUi::Window* old = ui->FindWindow(m_windowName);

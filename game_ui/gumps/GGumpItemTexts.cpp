@@ -23,9 +23,10 @@ void SetLabelColor(CorvUi::Label& label, const GumpHtmlColor& color)
     label.SetTextColor(color.red, color.green, color.blue, color.alpha);
 }
 
+// Every label, fixed-font ones too, is made from a label definition.
 bool LabelResizes(const CorvUi::Label& label)
 {
-    const auto* def = dynamic_cast<const CorvUi::LabelDef*>(label.GetDefinition());
+    const auto* def = static_cast<const CorvUi::LabelDef*>(label.GetDefinition());
     return def != nullptr && (def->autoresize.value || def->autoresizewidth.value);
 }
 

@@ -743,9 +743,11 @@ void ParseGenericGumpLayout(GenericGump& gump)
     window->AddAnchor(CorvUi::WindowAnchor("topleft", "", "topleft", gump.GetX(), gump.GetY()));
     window->ProcessAnchors();
     gump.GetParseState() = GumpParseState{};
-    window->ProcessLayout();
+    // The children's anchors are forced first, so the layout pass finds them resolved: the same
+    // places with one resolve per item instead of two.
     for (const auto& child : window->GetChildren())
         child->ForceProcessAnchors();
+    window->ProcessLayout();
     gump.SetPage(gump.GetCurrentPage());
     if (IsScriptLocked(gump.GetGumpId()))
     {

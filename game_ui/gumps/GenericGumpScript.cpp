@@ -6,6 +6,7 @@
 
 #include "script/LuaData.h"
 #include "script/LuaScriptHost.h"
+#include "script/LuaWideString.h"
 #include "script/ScriptVarSetters.h"
 
 #include <lua.hpp>
@@ -197,9 +198,13 @@ void GumpScriptTable::AddTextLabel(int32_t key, const std::vector<std::u16string
         lua_State* state = ScriptState();
         if (m_linesRef == LUA_NOREF)
         {
-            LuaData table;
-            table.SetWStringTable(lines);
-            table.Push(state);
+            // Pushed from the gump's own lines, without a copy of them.
+            lua_createtable(state, static_cast<int>(lines.size()), 0);
+            for (size_t i = 0; i < lines.size(); ++i)
+            {
+                LuaWideString::Push(state, lines[i]);
+                lua_rawseti(state, -2, static_cast<int>(i + 1));
+            }
             m_linesRef = luaL_ref(state, LUA_REGISTRYINDEX);
         }
         PushLabelKey(kTextKey);

@@ -8,7 +8,10 @@
 #include "game_ui/gumps/GGumpItemTexts.h"
 #include "game_ui/gumps/GenericGumpLayout.h"
 #include "game_ui/gumps/GenericGumpScript.h"
+#include "ui/core/WindowTypes.h"
 #include "ui/text/Label.h"
+
+#include <lua.hpp>
 
 namespace GenericGumpTest
 {
@@ -159,6 +162,47 @@ TEST_F(GenericGumps, ItemsShowOnTheirPageAndPageZeroOnEveryPage)
     EXPECT_TRUE(Window(ItemName(first + 1))->IsShowing());
     EXPECT_EQ(Table(77, ".Labels[" + std::to_string(first) + "].text[2]"), "Beta");
     EXPECT_EQ(Table(77, ".Labels[" + std::to_string(first + 1) + "].id"), "2");
+}
+
+TEST_F(GenericGumps, AScriptFailingWhileTheItemsAreMadeLeavesTheLabelsWholeAndTheScriptStackAsItWas)
+{
+    // A window holding the name of the gump's second item: the item destroys it at once, and the
+    // window's shutdown script fails in the middle of the gump.
+    ASSERT_TRUE(working.Folder().WriteFile(
+        "ui/Failing.xml", std::string(R"(<Interface><Windows><Window name="FailingShutdownTemplate">
+      <Size><AbsPoint x="0" y="0"/></Size>
+      <EventHandlers><EventHandler event="OnShutdown" function="FailingShutdown"/></EventHandlers>
+    </Window></Windows></Interface>)")));
+    ASSERT_TRUE(Run(R"(LoadResources("ui", "ui", "Failing.xml"))"));
+    ASSERT_TRUE(Run("function FailingShutdown() ShutdownRan = true error('the shutdown fails') end"));
+    const int32_t first = qm_gumps::PeekNextGumpItemNumber();
+    ASSERT_NE(ui->CreateWindowFromTemplate(ItemName(first + 1), "FailingShutdownTemplate", "Root", false),
+              nullptr);
+    lua_State* state = ui->GetLuaHost()->GetState();
+    const int top = lua_gettop(state);
+
+    GenericGump* gump = Open("{text 0 0 0 0}{text 10 0 0 1}{text 20 0 0 2}");
+
+    EXPECT_EQ(lua_gettop(state), top);
+    EXPECT_EQ(String("ShutdownRan"), "true");
+    ASSERT_EQ(gump->GetItems().size(), 3u);
+    EXPECT_EQ(Window(ItemName(first + 1))->GetTypeId(), CorvUi::WindowType::kLabel);
+    const std::string name = gump->GetWindowName();
+    const struct
+    {
+        int32_t key;
+        const char* id;
+    } labels[] = {{first, "1"}, {first + 1, "2"}, {first + 2, "3"}};
+    for (const auto& label : labels)
+    {
+        const std::string at = ".Labels[" + std::to_string(label.key) + "]";
+        EXPECT_EQ(Table(77, at + ".id"), label.id) << at;
+        EXPECT_EQ(Table(77, at + ".windowName"), name) << at;
+        EXPECT_EQ(Table(77, at + ".text[3]"), "Gamma") << at;
+    }
+    gump->Close();
+    EXPECT_EQ(lua_gettop(state), top);
+    EXPECT_FALSE(HasTable(77));
 }
 
 TEST_F(GenericGumps, CommandsFillTheScriptTableWithTheItemsTheyMade)
