@@ -13,13 +13,17 @@
 #include "tests/support/ScriptApiHostCheck.h"
 #include "tests/support/game_ui/FakeTargetingWorld.h"
 #include "tests/support/world/FakeObjectManagerWorld.h"
+#include "world/objects/QMObjectComponentMobileStatus.h"
 #include "world/objects/QMObjectCreateInfo.h"
 #include "world/objects/StatusAccessors.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -195,6 +199,120 @@ TEST(GameTargetingWorld, SnapshotsCarryTheNotorietyAndThePlayerCell)
     objects.manager->DeleteObject(0x100);
     EXPECT_FALSE(game.FindPlayerCell(playerId, x, y));
     EXPECT_EQ(playerId, 0x100u);
+}
+
+// A held look-up answers what a search would, whatever changed between two of them: the object
+// or the player moved, changed or went, the object was replaced under its id, lost a component,
+// or the whole object manager was replaced.
+TEST(GameTargetingWorld, HeldLookUpsAnswerWhatASearchWould)
+{
+    constexpr uint32_t kBody = kMobileTypeBase + 400;
+    constexpr uint64_t kPlayer = 0x100;
+    constexpr uint64_t kMobile = 0x201;
+    auto world = std::make_unique<ScopedObjectManagerWorld>();
+    const auto start = [&world]
+    {
+        world->services.AddDefinition(kBody);
+        QMObjectCreateInfo self(kPlayer, 0, kBody, true, 0, 1000, 2000, 0, 2, false, false);
+        ASSERT_NE(world->manager->CreatePlayer(self), nullptr);
+        QMObjectCreateInfo info(kMobile, 0, kBody, true, 0, 1003, 2004, 0, 0, false, false);
+        ASSERT_NE(world->manager->CreateOrReplace(info), nullptr);
+    };
+    start();
+    const auto place = [&world](uint64_t id, int32_t x, int32_t y)
+    {
+        const QMObjectPtr object = world->manager->FindObject(id);
+        ASSERT_NE(object, nullptr);
+        QMCellPosition cell = object->GetPosition();
+        cell.x = x;
+        cell.y = y;
+        object->SetPosition(cell);
+    };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        bool objectFound;
+        bool playerFound;
+    };
+    const Step steps[] = {
+        {"nothing", [] {}, true, true},
+        {"the mobile moves", [&] { place(kMobile, 1010, 2011); }, true, true},
+        {"the player moves", [&] { place(kPlayer, 990, 1995); }, true, true},
+        {"the notoriety changes", [] { SetObjectNotoriety(kMobile, 5); }, true, true},
+        {"the mobile dies", [&] { GetMobileStatus(world->manager->FindObject(kMobile))->Dead = 1; }, true,
+         true},
+        {"the status goes", [&] { world->manager->FindObject(kMobile)->RemoveComponent(kComponentStatus); },
+         true, true},
+        {"the mobile is replaced",
+         [&]
+         {
+             QMObjectCreateInfo info(kMobile, 0, kBody, true, 0, 1020, 2021, 0, 0, false, false);
+             ASSERT_NE(world->manager->CreateOrReplace(info), nullptr);
+         },
+         true, true},
+        {"the mobile is deleted", [&] { world->manager->DeleteObject(kMobile); }, false, true},
+        {"it comes back",
+         [&]
+         {
+             QMObjectCreateInfo info(kMobile, 0, kBody, true, 0, 1001, 2001, 0, 0, false, false);
+             ASSERT_NE(world->manager->CreateOrReplace(info), nullptr);
+         },
+         true, true},
+        {"the player is deleted", [&] { world->manager->DeleteObject(kPlayer); }, true, false},
+        {"the player comes back",
+         [&]
+         {
+             QMObjectCreateInfo self(kPlayer, 0, kBody, true, 0, 1500, 2500, 0, 2, false, false);
+             ASSERT_NE(world->manager->CreatePlayer(self), nullptr);
+         },
+         true, true},
+        {"another object manager",
+         [&]
+         {
+             world.reset();
+             world = std::make_unique<ScopedObjectManagerWorld>();
+             start();
+             place(kMobile, 1007, 2008);
+         },
+         true, true},
+    };
+    qm_actions::GameTargetingWorld game;
+    qm_actions::TargetingObjectHold hold;
+    for (const Step& step : steps)
+    {
+        for (int round = 0; round < 2; ++round)
+        {
+            if (round == 0)
+                step.change();
+            qm_actions::TargetingObject held;
+            qm_actions::TargetingPlayerCell player;
+            const bool found = game.FindHeldObject(kMobile, hold, held, player);
+            qm_actions::GameTargetingWorld fresh;
+            qm_actions::TargetingObject searched;
+            uint64_t playerId = 0;
+            int32_t x = 0;
+            int32_t y = 0;
+            EXPECT_EQ(found, step.objectFound) << step.what;
+            EXPECT_EQ(fresh.FindObject(kMobile, searched), found) << step.what;
+            EXPECT_EQ(fresh.FindPlayerCell(playerId, x, y), step.playerFound) << step.what;
+            EXPECT_EQ(player.found, step.playerFound) << step.what;
+            EXPECT_EQ(player.id, playerId) << step.what;
+            if (player.found)
+            {
+                EXPECT_EQ(std::make_pair(player.x, player.y), std::make_pair(x, y)) << step.what;
+            }
+            if (!found)
+                continue;
+            EXPECT_EQ(std::make_pair(held.x, held.y), std::make_pair(searched.x, searched.y)) << step.what;
+            EXPECT_EQ(held.notoriety, searched.notoriety) << step.what;
+            EXPECT_EQ(held.dead, searched.dead) << step.what;
+            EXPECT_EQ(held.hasStatus, searched.hasStatus) << step.what;
+            EXPECT_EQ(held.hasMobileStatus, searched.hasMobileStatus) << step.what;
+            EXPECT_EQ(held.statusKind, searched.statusKind) << step.what;
+            EXPECT_EQ(held.hasGraphics, searched.hasGraphics) << step.what;
+        }
+    }
 }
 
 TEST(TargetingFunctionNames, TheRegisteredNamesAreTheReferenceList)
