@@ -315,6 +315,66 @@ TEST(GameTargetingWorld, HeldLookUpsAnswerWhatASearchWould)
     }
 }
 
+// The target list over the game's world follows each change to a listed mobile and to the
+// player from one update to the next, although an update reuses what the last one found.
+TEST(GameTargetingWorld, TheTargetListFollowsEachChangeBetweenUpdates)
+{
+    constexpr uint32_t kBody = kMobileTypeBase + 400;
+    constexpr uint64_t kPlayer = 0x100;
+    constexpr uint64_t kMobile = 0x201;
+    ScopedObjectManagerWorld world;
+    world.services.AddDefinition(kBody);
+    QMObjectCreateInfo self(kPlayer, 0, kBody, true, 0, 1000, 2000, 0, 2, false, false);
+    ASSERT_NE(world.manager->CreatePlayer(self), nullptr);
+    QMObjectCreateInfo info(kMobile, 0, kBody, true, 0, 1003, 2004, 0, 0, false, false);
+    ASSERT_NE(world.manager->CreateOrReplace(info), nullptr);
+    const auto place = [&world](uint64_t id, int32_t x, int32_t y)
+    {
+        const QMObjectPtr object = world.manager->FindObject(id);
+        ASSERT_NE(object, nullptr);
+        QMCellPosition cell = object->GetPosition();
+        cell.x = x;
+        cell.y = y;
+        object->SetPosition(cell);
+    };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        int32_t kind; // 0: not listed
+    };
+    const Step steps[] = {
+        {"nothing", [] {}, qm_actions::kListFriendly},
+        {"it turns hostile", [] { SetObjectNotoriety(kMobile, 5); }, qm_actions::kListEnemy},
+        {"it walks off", [&] { place(kMobile, 1030, 2004); }, 0},
+        {"it walks back", [&] { place(kMobile, 1010, 2004); }, qm_actions::kListEnemy},
+        {"the player walks off", [&] { place(kPlayer, 970, 2000); }, 0},
+        {"the player walks back", [&] { place(kPlayer, 1000, 2000); }, qm_actions::kListEnemy},
+        {"it turns innocent", [] { SetObjectNotoriety(kMobile, 1); }, qm_actions::kListFriendly},
+        {"its status goes", [&] { world.manager->FindObject(kMobile)->RemoveComponent(kComponentStatus); },
+         qm_actions::kListFriendly},
+        // A mobile the world no longer holds is left as it was until the object model removes it.
+        {"it is deleted", [&] { world.manager->DeleteObject(kMobile); }, qm_actions::kListFriendly},
+    };
+    qm_actions::Targeting targeting;
+    for (const Step& step : steps)
+    {
+        step.change();
+        for (int round = 0; round < 2; ++round)
+        {
+            targeting.UpdateTargetListEntry(kMobile);
+            const std::vector<std::pair<uint64_t, int32_t>> list = targeting.GetTargetList();
+            if (step.kind == 0)
+            {
+                EXPECT_TRUE(list.empty()) << step.what;
+                continue;
+            }
+            ASSERT_EQ(list.size(), 1u) << step.what;
+            EXPECT_EQ(list[0].second, step.kind) << step.what;
+        }
+    }
+}
+
 TEST(TargetingFunctionNames, TheRegisteredNamesAreTheReferenceList)
 {
     LuaScriptHost host;
