@@ -201,33 +201,42 @@ TEST(GameTargetingWorld, SnapshotsCarryTheNotorietyAndThePlayerCell)
     EXPECT_EQ(playerId, 0x100u);
 }
 
+constexpr uint32_t kHeldBody = kMobileTypeBase + 400;
+constexpr uint64_t kHeldPlayer = 0x100;
+constexpr uint64_t kHeldMobile = 0x201;
+
+// Creates the mobile, or the player for its id, in that cell.
+void CreateHeldMobile(QMObjectManager& manager, uint64_t id, int32_t x, int32_t y)
+{
+    QMObjectCreateInfo info(id, 0, kHeldBody, true, 0, x, y, 0, id == kHeldPlayer ? 2 : 0, false, false);
+    ASSERT_NE(id == kHeldPlayer ? manager.CreatePlayer(info) : manager.CreateOrReplace(info), nullptr) << id;
+}
+
+void StartHeldWorld(ScopedObjectManagerWorld& world)
+{
+    world.services.AddDefinition(kHeldBody);
+    CreateHeldMobile(*world.manager, kHeldPlayer, 1000, 2000);
+    CreateHeldMobile(*world.manager, kHeldMobile, 1003, 2004);
+}
+
+void PlaceHeldMobile(QMObjectManager& manager, uint64_t id, int32_t x, int32_t y)
+{
+    const QMObjectPtr object = manager.FindObject(id);
+    ASSERT_NE(object, nullptr) << id;
+    QMCellPosition cell = object->GetPosition();
+    cell.x = x;
+    cell.y = y;
+    object->SetPosition(cell);
+}
+
 // A held look-up answers what a search would, whatever changed between two of them: the object
 // or the player moved, changed or went, the object was replaced under its id, lost a component,
 // or the whole object manager was replaced.
 TEST(GameTargetingWorld, HeldLookUpsAnswerWhatASearchWould)
 {
-    constexpr uint32_t kBody = kMobileTypeBase + 400;
-    constexpr uint64_t kPlayer = 0x100;
-    constexpr uint64_t kMobile = 0x201;
     auto world = std::make_unique<ScopedObjectManagerWorld>();
-    const auto start = [&world]
-    {
-        world->services.AddDefinition(kBody);
-        QMObjectCreateInfo self(kPlayer, 0, kBody, true, 0, 1000, 2000, 0, 2, false, false);
-        ASSERT_NE(world->manager->CreatePlayer(self), nullptr);
-        QMObjectCreateInfo info(kMobile, 0, kBody, true, 0, 1003, 2004, 0, 0, false, false);
-        ASSERT_NE(world->manager->CreateOrReplace(info), nullptr);
-    };
-    start();
-    const auto place = [&world](uint64_t id, int32_t x, int32_t y)
-    {
-        const QMObjectPtr object = world->manager->FindObject(id);
-        ASSERT_NE(object, nullptr);
-        QMCellPosition cell = object->GetPosition();
-        cell.x = x;
-        cell.y = y;
-        object->SetPosition(cell);
-    };
+    StartHeldWorld(*world);
+    const auto manager = [&world]() -> QMObjectManager& { return *world->manager; };
     struct Step
     {
         const char* what;
@@ -237,43 +246,25 @@ TEST(GameTargetingWorld, HeldLookUpsAnswerWhatASearchWould)
     };
     const Step steps[] = {
         {"nothing", [] {}, true, true},
-        {"the mobile moves", [&] { place(kMobile, 1010, 2011); }, true, true},
-        {"the player moves", [&] { place(kPlayer, 990, 1995); }, true, true},
-        {"the notoriety changes", [] { SetObjectNotoriety(kMobile, 5); }, true, true},
-        {"the mobile dies", [&] { GetMobileStatus(world->manager->FindObject(kMobile))->Dead = 1; }, true,
+        {"the mobile moves", [&] { PlaceHeldMobile(manager(), kHeldMobile, 1010, 2011); }, true, true},
+        {"the player moves", [&] { PlaceHeldMobile(manager(), kHeldPlayer, 990, 1995); }, true, true},
+        {"the notoriety changes", [] { SetObjectNotoriety(kHeldMobile, 5); }, true, true},
+        {"the mobile dies", [&] { GetMobileStatus(manager().FindObject(kHeldMobile))->Dead = 1; }, true,
          true},
-        {"the status goes", [&] { world->manager->FindObject(kMobile)->RemoveComponent(kComponentStatus); },
+        {"the status goes", [&] { manager().FindObject(kHeldMobile)->RemoveComponent(kComponentStatus); },
          true, true},
-        {"the mobile is replaced",
-         [&]
-         {
-             QMObjectCreateInfo info(kMobile, 0, kBody, true, 0, 1020, 2021, 0, 0, false, false);
-             ASSERT_NE(world->manager->CreateOrReplace(info), nullptr);
-         },
-         true, true},
-        {"the mobile is deleted", [&] { world->manager->DeleteObject(kMobile); }, false, true},
-        {"it comes back",
-         [&]
-         {
-             QMObjectCreateInfo info(kMobile, 0, kBody, true, 0, 1001, 2001, 0, 0, false, false);
-             ASSERT_NE(world->manager->CreateOrReplace(info), nullptr);
-         },
-         true, true},
-        {"the player is deleted", [&] { world->manager->DeleteObject(kPlayer); }, true, false},
-        {"the player comes back",
-         [&]
-         {
-             QMObjectCreateInfo self(kPlayer, 0, kBody, true, 0, 1500, 2500, 0, 2, false, false);
-             ASSERT_NE(world->manager->CreatePlayer(self), nullptr);
-         },
-         true, true},
+        {"the mobile is replaced", [&] { CreateHeldMobile(manager(), kHeldMobile, 1020, 2021); }, true, true},
+        {"the mobile is deleted", [&] { manager().DeleteObject(kHeldMobile); }, false, true},
+        {"it comes back", [&] { CreateHeldMobile(manager(), kHeldMobile, 1001, 2001); }, true, true},
+        {"the player is deleted", [&] { manager().DeleteObject(kHeldPlayer); }, true, false},
+        {"the player comes back", [&] { CreateHeldMobile(manager(), kHeldPlayer, 1500, 2500); }, true, true},
         {"another object manager",
          [&]
          {
              world.reset();
              world = std::make_unique<ScopedObjectManagerWorld>();
-             start();
-             place(kMobile, 1007, 2008);
+             StartHeldWorld(*world);
+             PlaceHeldMobile(manager(), kHeldMobile, 1007, 2008);
          },
          true, true},
     };
@@ -287,14 +278,14 @@ TEST(GameTargetingWorld, HeldLookUpsAnswerWhatASearchWould)
                 step.change();
             qm_actions::TargetingObject held;
             qm_actions::TargetingPlayerCell player;
-            const bool found = game.FindHeldObject(kMobile, hold, held, player);
+            const bool found = game.FindHeldObject(kHeldMobile, hold, held, player);
             qm_actions::GameTargetingWorld fresh;
             qm_actions::TargetingObject searched;
             uint64_t playerId = 0;
             int32_t x = 0;
             int32_t y = 0;
             EXPECT_EQ(found, step.objectFound) << step.what;
-            EXPECT_EQ(fresh.FindObject(kMobile, searched), found) << step.what;
+            EXPECT_EQ(fresh.FindObject(kHeldMobile, searched), found) << step.what;
             EXPECT_EQ(fresh.FindPlayerCell(playerId, x, y), step.playerFound) << step.what;
             EXPECT_EQ(player.found, step.playerFound) << step.what;
             EXPECT_EQ(player.id, playerId) << step.what;
@@ -319,24 +310,9 @@ TEST(GameTargetingWorld, HeldLookUpsAnswerWhatASearchWould)
 // player from one update to the next, although an update reuses what the last one found.
 TEST(GameTargetingWorld, TheTargetListFollowsEachChangeBetweenUpdates)
 {
-    constexpr uint32_t kBody = kMobileTypeBase + 400;
-    constexpr uint64_t kPlayer = 0x100;
-    constexpr uint64_t kMobile = 0x201;
     ScopedObjectManagerWorld world;
-    world.services.AddDefinition(kBody);
-    QMObjectCreateInfo self(kPlayer, 0, kBody, true, 0, 1000, 2000, 0, 2, false, false);
-    ASSERT_NE(world.manager->CreatePlayer(self), nullptr);
-    QMObjectCreateInfo info(kMobile, 0, kBody, true, 0, 1003, 2004, 0, 0, false, false);
-    ASSERT_NE(world.manager->CreateOrReplace(info), nullptr);
-    const auto place = [&world](uint64_t id, int32_t x, int32_t y)
-    {
-        const QMObjectPtr object = world.manager->FindObject(id);
-        ASSERT_NE(object, nullptr);
-        QMCellPosition cell = object->GetPosition();
-        cell.x = x;
-        cell.y = y;
-        object->SetPosition(cell);
-    };
+    StartHeldWorld(world);
+    QMObjectManager& manager = *world.manager;
     struct Step
     {
         const char* what;
@@ -345,16 +321,17 @@ TEST(GameTargetingWorld, TheTargetListFollowsEachChangeBetweenUpdates)
     };
     const Step steps[] = {
         {"nothing", [] {}, qm_actions::kListFriendly},
-        {"it turns hostile", [] { SetObjectNotoriety(kMobile, 5); }, qm_actions::kListEnemy},
-        {"it walks off", [&] { place(kMobile, 1030, 2004); }, 0},
-        {"it walks back", [&] { place(kMobile, 1010, 2004); }, qm_actions::kListEnemy},
-        {"the player walks off", [&] { place(kPlayer, 970, 2000); }, 0},
-        {"the player walks back", [&] { place(kPlayer, 1000, 2000); }, qm_actions::kListEnemy},
-        {"it turns innocent", [] { SetObjectNotoriety(kMobile, 1); }, qm_actions::kListFriendly},
-        {"its status goes", [&] { world.manager->FindObject(kMobile)->RemoveComponent(kComponentStatus); },
+        {"it turns hostile", [] { SetObjectNotoriety(kHeldMobile, 5); }, qm_actions::kListEnemy},
+        {"it walks off", [&] { PlaceHeldMobile(manager, kHeldMobile, 1030, 2004); }, 0},
+        {"it walks back", [&] { PlaceHeldMobile(manager, kHeldMobile, 1010, 2004); }, qm_actions::kListEnemy},
+        {"the player walks off", [&] { PlaceHeldMobile(manager, kHeldPlayer, 970, 2000); }, 0},
+        {"the player walks back", [&] { PlaceHeldMobile(manager, kHeldPlayer, 1000, 2000); },
+         qm_actions::kListEnemy},
+        {"it turns innocent", [] { SetObjectNotoriety(kHeldMobile, 1); }, qm_actions::kListFriendly},
+        {"its status goes", [&] { manager.FindObject(kHeldMobile)->RemoveComponent(kComponentStatus); },
          qm_actions::kListFriendly},
         // A mobile the world no longer holds is left as it was until the object model removes it.
-        {"it is deleted", [&] { world.manager->DeleteObject(kMobile); }, qm_actions::kListFriendly},
+        {"it is deleted", [&] { manager.DeleteObject(kHeldMobile); }, qm_actions::kListFriendly},
     };
     qm_actions::Targeting targeting;
     for (const Step& step : steps)
@@ -362,7 +339,7 @@ TEST(GameTargetingWorld, TheTargetListFollowsEachChangeBetweenUpdates)
         step.change();
         for (int round = 0; round < 2; ++round)
         {
-            targeting.UpdateTargetListEntry(kMobile);
+            targeting.UpdateTargetListEntry(kHeldMobile);
             const std::vector<std::pair<uint64_t, int32_t>> list = targeting.GetTargetList();
             if (step.kind == 0)
             {
