@@ -217,6 +217,9 @@ bool GameTargetingWorld::FindHeldObject(uint64_t id, TargetingObjectHold& hold, 
         const QMObjectComponentPtr status = object->GetComponent(kComponentStatus);
         hold.graphics = graphics != nullptr ? graphics->AsGraphics() : nullptr;
         hold.status = status != nullptr ? status->AsObjectStatus() : nullptr;
+        hold.statusKind = hold.status != nullptr ? hold.status->GetStatusKind() : 0;
+        const QMObjectComponentMobileStatus* const mobileStatus = FindMobileStatus(hold.status);
+        hold.mobileStatus = mobileStatus != nullptr ? &mobileStatus->GetStatusBlock() : nullptr;
         hold.componentsVersion = components;
     }
     out = TargetingObject{};
@@ -231,11 +234,9 @@ bool GameTargetingWorld::FindHeldObject(uint64_t id, TargetingObjectHold& hold, 
     if (hold.status != nullptr)
     {
         out.hasStatus = true;
-        out.statusKind = hold.status->GetStatusKind();
+        out.statusKind = hold.statusKind;
     }
-    const QMObjectComponentMobileStatus* const mobileStatus = FindMobileStatus(hold.status);
-    const QMMobileStatusBlock* const block =
-        mobileStatus != nullptr ? &mobileStatus->GetStatusBlock() : nullptr;
+    const QMMobileStatusBlock* const block = hold.mobileStatus;
     if (block != nullptr)
     {
         out.hasMobileStatus = true;

@@ -19,6 +19,7 @@
 class IQMObject;
 class IQMObjectGraphics;
 class QMObjectComponentObjectStatus;
+struct QMMobileStatusBlock;
 
 namespace qm_actions
 {
@@ -72,6 +73,8 @@ struct TargetingObjectHold
     uint64_t componentsVersion = 0;
     IQMObjectGraphics* graphics = nullptr;
     QMObjectComponentObjectStatus* status = nullptr;
+    int32_t statusKind = 0; // fixed by the status component's class
+    const QMMobileStatusBlock* mobileStatus = nullptr;
 };
 
 // What lies under the mouse: objects nearest first, and the terrain cells.
