@@ -200,11 +200,18 @@ bool GameTargetingWorld::FindHeldObject(uint64_t id, TargetingObjectHold& hold, 
     if (object == nullptr)
     {
         object = id != 0 ? manager->FindObject(id) : nullptr;
-        hold = TargetingObjectHold{};
+        // The same object found again keeps its components while their set stays; the weak
+        // reference keeps the object's control block, which no other object can share.
+        const bool same =
+            object != nullptr && !hold.object.owner_before(object) && !object.owner_before(hold.object);
+        if (!same)
+        {
+            hold = TargetingObjectHold{};
+            hold.object = object;
+            fresh = true;
+        }
         hold.epoch = epoch;
         hold.found = object != nullptr;
-        hold.object = object;
-        fresh = true;
         if (object == nullptr)
             return false;
     }

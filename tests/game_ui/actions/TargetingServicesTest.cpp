@@ -204,6 +204,7 @@ TEST(GameTargetingWorld, SnapshotsCarryTheNotorietyAndThePlayerCell)
 constexpr uint32_t kHeldBody = kMobileTypeBase + 400;
 constexpr uint64_t kHeldPlayer = 0x100;
 constexpr uint64_t kHeldMobile = 0x201;
+constexpr uint64_t kHeldOther = 0x202;
 
 // Creates the mobile, or the player for its id, in that cell.
 void CreateHeldMobile(QMObjectManager& manager, uint64_t id, int32_t x, int32_t y)
@@ -230,8 +231,8 @@ void PlaceHeldMobile(QMObjectManager& manager, uint64_t id, int32_t x, int32_t y
 }
 
 // A held look-up answers what a search would, whatever changed between two of them: the object
-// or the player moved, changed or went, the object was replaced under its id, lost a component,
-// or the whole object manager was replaced.
+// or the player moved, changed or went, the object was replaced under its id, lost a component
+// (alone, or while another object came or went), or the whole object manager was replaced.
 TEST(GameTargetingWorld, HeldLookUpsAnswerWhatASearchWould)
 {
     auto world = std::make_unique<ScopedObjectManagerWorld>();
@@ -251,9 +252,17 @@ TEST(GameTargetingWorld, HeldLookUpsAnswerWhatASearchWould)
         {"the notoriety changes", [] { SetObjectNotoriety(kHeldMobile, 5); }, true, true},
         {"the mobile dies", [&] { GetMobileStatus(manager().FindObject(kHeldMobile))->Dead = 1; }, true,
          true},
+        {"another object comes", [&] { CreateHeldMobile(manager(), kHeldOther, 1005, 2005); }, true, true},
         {"the status goes", [&] { manager().FindObject(kHeldMobile)->RemoveComponent(kComponentStatus); },
          true, true},
         {"the mobile is replaced", [&] { CreateHeldMobile(manager(), kHeldMobile, 1020, 2021); }, true, true},
+        {"another object goes and the status goes",
+         [&]
+         {
+             manager().DeleteObject(kHeldOther);
+             manager().FindObject(kHeldMobile)->RemoveComponent(kComponentStatus);
+         },
+         true, true},
         {"the mobile is deleted", [&] { manager().DeleteObject(kHeldMobile); }, false, true},
         {"it comes back", [&] { CreateHeldMobile(manager(), kHeldMobile, 1001, 2001); }, true, true},
         {"the player is deleted", [&] { manager().DeleteObject(kHeldPlayer); }, true, false},
