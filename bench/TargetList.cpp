@@ -1,23 +1,22 @@
 // 500 mobiles around the player, each updated once per frame in the target list, beside the same
 // 500 object look-ups in the object manager, in the same run. Goal: the updates within 2x of the
 // look-ups (finding an entry must not walk the list).
-// Medians of 5 on one pinned core of a shared, loaded machine, both builds interleaved: first,
-// 273 to 279 us against 11.6 to 14.4 us of look-ups (about 24x); then 85 to 92 us against 11.6 to
-// 12.8 us (about 7x); now 32.5 to 33.6 us against 11.6 to 13.6 us (2.4 to 2.9x), and 49 to 58 us
-// when the object map changed before the frame (the second row). What went first: the player
-// looked up twice and the notoriety a third time per update, run-time type searches for the
-// components, copies of the party and pet lists, and heap-built window names. What went next: the
-// manager's locked searches for the object and the player on every update (an entry keeps what
-// the world's last look-up found, good while the manager's object map stays; the player is kept
-// once for all entries), the component look-ups (kept while the object's set of them stays), and
-// the window names (made once per entry). What stays, of about 65 ns an update (perf): the check
-// that the map stayed, through the locked accessor of the process-wide manager (7%), the player's
-// cell (4%), the
+// Medians of 5 on one pinned core of a shared, loaded machine, both builds interleaved: first, 273
+// to 279 us against 11.6 to 14.4 us of look-ups (about 24x); then 85 to 92 us against 11.6 to 12.8
+// us (about 7x); now 32.5 to 33.6 us against 11.6 to 13.6 us (2.4 to 2.9x), and 49 to 58 us when
+// the object map changed before the frame (the second row). What went first: the player looked up
+// twice and the notoriety a third time per update, run-time type searches for the components,
+// copies of the party and pet lists, and heap-built window names. What went next: the manager's
+// locked searches for the object and the player on every update (an entry keeps what the world's
+// last look-up found, good while the manager's object map stays; the player is kept once for all
+// entries), the component look-ups (kept while the object's set of them stays), and the window
+// names (made once per entry). What stays, of about 65 ns an update (perf): the check that the map
+// stayed, through the locked accessor of the process-wide manager (7%), the player's cell (4%), the
 // object's values read afresh through its weak reference, graphics and status (31%), the entry's
-// index (12%), the pet and party classes (4%), the window work (14%: whether a health bar exists
-// is asked each time, as the scripts create and destroy them unseen), and the update's own steps
-// (26%: the distance, the range checks, the copies). The goal of 2x leaves 23 ns beyond the
-// look-up, less than the object's own values and the window work alone take.
+// index (12%), the pet and party classes (4%), the window work (14%: whether a health bar exists is
+// asked each time, as the scripts create and destroy them unseen), and the update's own steps (26%:
+// the distance, the range checks, the copies). The goal of 2x leaves 23 ns beyond the look-up, less
+// than the object's own values and the window work alone take.
 #include "game_ui/actions/Targeting.h"
 #include "tests/support/world/FakeObjectManagerWorld.h"
 #include "world/objects/QMObjectCreateInfo.h"
