@@ -114,7 +114,7 @@ public:
     // holds the player object.
     virtual bool FindPlayerCell(uint64_t& id, int32_t& x, int32_t& y) = 0;
     // FindPlayerCell and FindObject together, for an object updated again and again (every listed
-    // object, every frame): the hold carries what this look-up found to the next one.
+    // object, every frame): the hold, one per id, carries what this look-up found to the next one.
     virtual bool FindHeldObject(uint64_t id, TargetingObjectHold& hold, TargetingObject& object,
                                 TargetingPlayerCell& player) = 0;
     // False without a player object or one without a war-mode state.
