@@ -1,16 +1,22 @@
 // 500 mobiles around the player, each updated once per frame in the target list, beside the same
 // 500 object look-ups in the object manager, in the same run. Goal: the updates within 2x of the
 // look-ups (finding an entry must not walk the list).
-// Medians of 5 on one pinned core of a shared, loaded machine, both builds interleaved: before,
-// 273 to 279 us against 11.6 to 14.4 us of look-ups (about 24x); now 85 to 92 us against 11.6 to
-// 12.8 us (about 7x). What went: the player looked up twice and the notoriety a third time per
-// update (now one look-up of the player's id and cell, and the notoriety read from the object's
-// own snapshot), run-time type searches for the graphics and status components, copies of the
-// party and pet lists, and heap-built window names. What stays: an update is the look-up itself
-// (about a quarter of its time), the player's cell under the manager's lock, the graphics and
-// status components from the object's map, the entry's index, and two window names formatted and
-// asked of the interface (the health bar's and the overhead name's): the goal of 2x leaves room
-// for the look-up and one more of its size, less than these steps of the update take.
+// Medians of 5 on one pinned core of a shared, loaded machine, both builds interleaved: first, 273
+// to 279 us against 11.6 to 14.4 us of look-ups (about 24x); then 85 to 92 us against 11.6 to 12.8
+// us (about 7x); now 32.5 to 33.6 us against 11.6 to 13.6 us (2.4 to 2.9x), and 49 to 58 us when
+// the object map changed before the frame (the second row). What went first: the player looked up
+// twice and the notoriety a third time per update, run-time type searches for the components,
+// copies of the party and pet lists, and heap-built window names. What went next: the manager's
+// locked searches for the object and the player on every update (an entry keeps what the world's
+// last look-up found, good while the manager's object map stays; the player is kept once for all
+// entries), the component look-ups (kept while the object's set of them stays), and the window
+// names (made once per entry). What stays, of about 65 ns an update (perf): the check that the map
+// stayed, through the locked accessor of the process-wide manager (7%), the player's cell (4%), the
+// object's values read afresh through its weak reference, graphics and status (31%), the entry's
+// index (12%), the pet and party classes (4%), the window work (14%: whether a health bar exists is
+// asked each time, as the scripts create and destroy them unseen), and the update's own steps (26%:
+// the distance, the range checks, the copies). The goal of 2x leaves 23 ns beyond the look-up, less
+// than the object's own values and the window work alone take.
 #include "game_ui/actions/Targeting.h"
 #include "tests/support/world/FakeObjectManagerWorld.h"
 #include "world/objects/QMObjectCreateInfo.h"
@@ -63,6 +69,20 @@ void BM_TargetListUpdates500(benchmark::State& state)
     state.counters["listed"] = static_cast<double>(bench.targeting.GetTargetList().size());
 }
 BENCHMARK(BM_TargetListUpdates500)->Unit(benchmark::kMicrosecond);
+
+// Beside the goal: the same updates when the object map counts a change before every frame (as
+// when an object comes or goes), so that each entry searches for its object again every frame.
+void BM_TargetListUpdates500AfterAChange(benchmark::State& state)
+{
+    TargetListWorld bench;
+    for (auto _ : state)
+    {
+        bench.world.manager->RemoveObjects({});
+        for (const uint64_t id : bench.ids)
+            bench.targeting.UpdateTargetListEntry(id);
+    }
+}
+BENCHMARK(BM_TargetListUpdates500AfterAChange)->Unit(benchmark::kMicrosecond);
 
 void BM_ObjectLookUps500(benchmark::State& state)
 {

@@ -131,34 +131,119 @@ GameTargetingWorld::~GameTargetingWorld() = default;
 
 bool GameTargetingWorld::FindObject(uint64_t id, TargetingObject& out)
 {
-    const QMObjectPtr object = FindTargetingObject(id);
-    if (object == nullptr)
+    TargetingObjectHold hold;
+    TargetingPlayerCell player;
+    return FindHeldObject(id, hold, out, player);
+}
+
+uint64_t GameTargetingWorld::ObjectsEpoch(QMObjectManager*& manager)
+{
+    manager = GetObjectManager();
+    if (manager == nullptr)
+    {
+        m_seenManager = nullptr;
+        return 0;
+    }
+    const uint64_t version = manager->GetDirectoryVersion();
+    if (manager != m_seenManager || version != m_seenVersion || m_seenManagerLife.expired())
+    {
+        ++m_epoch;
+        m_seenManager = manager;
+        m_seenVersion = version;
+        m_seenManagerLife = manager->weak_from_this();
+    }
+    return m_epoch;
+}
+
+void GameTargetingWorld::FindPlayer(QMObjectManager& manager, uint64_t epoch, TargetingPlayerCell& player)
+{
+    if (m_playerEpoch != epoch)
+    {
+        const QMObjectPtr object = manager.GetPlayer();
+        QMCellPosition cell;
+        const bool found = manager.FindPlayerCell(m_playerId, cell);
+        m_player = found ? object.get() : nullptr;
+        m_playerEpoch = epoch;
+    }
+    player.id = m_playerId;
+    player.found = m_player != nullptr;
+    if (player.found)
+    {
+        const QMCellPosition cell = m_player->GetPosition();
+        player.x = cell.x;
+        player.y = cell.y;
+    }
+}
+
+bool GameTargetingWorld::FindHeldObject(uint64_t id, TargetingObjectHold& hold, TargetingObject& out,
+                                        TargetingPlayerCell& player)
+{
+    player = TargetingPlayerCell{};
+    QMObjectManager* manager = nullptr;
+    const uint64_t epoch = ObjectsEpoch(manager);
+    if (manager == nullptr)
+    {
+        hold = TargetingObjectHold{};
         return false;
+    }
+    FindPlayer(*manager, epoch, player);
+    // Searched again when objects came or went since the hold was made; a held object that died
+    // all the same (a removal on another thread) is searched for too.
+    QMObjectPtr object;
+    bool fresh = false;
+    if (hold.epoch == epoch)
+    {
+        if (!hold.found)
+            return false;
+        object = hold.object.lock();
+    }
+    if (object == nullptr)
+    {
+        object = id != 0 ? manager->FindObject(id) : nullptr;
+        // The same object found again keeps its components while their set stays; the weak
+        // reference keeps the object's control block, which no other object can share.
+        const bool same =
+            object != nullptr && !hold.object.owner_before(object) && !object.owner_before(hold.object);
+        if (!same)
+        {
+            hold = TargetingObjectHold{};
+            hold.object = object;
+            fresh = true;
+        }
+        hold.epoch = epoch;
+        hold.found = object != nullptr;
+        if (object == nullptr)
+            return false;
+    }
+    // Components are fetched again only when the object's set of them changed; while it stays,
+    // the object's map keeps the held ones alive.
+    const uint64_t components = object->GetComponentsVersion();
+    if (fresh || components != hold.componentsVersion)
+    {
+        const QMObjectComponentPtr graphics = object->GetComponent(kComponentGraphics);
+        const QMObjectComponentPtr status = object->GetComponent(kComponentStatus);
+        hold.graphics = graphics != nullptr ? graphics->AsGraphics() : nullptr;
+        hold.status = status != nullptr ? status->AsObjectStatus() : nullptr;
+        hold.statusKind = hold.status != nullptr ? hold.status->GetStatusKind() : 0;
+        const QMObjectComponentMobileStatus* const mobileStatus = FindMobileStatus(hold.status);
+        hold.mobileStatus = mobileStatus != nullptr ? &mobileStatus->GetStatusBlock() : nullptr;
+        hold.componentsVersion = components;
+    }
     out = TargetingObject{};
     SnapshotObject(*object, out);
     out.untargetable = !object->IsValid();
-    // Components are found through their own interfaces: this runs for every listed mobile on
-    // every update, where a run-time type search would cost more than the rest together.
-    if (const QMObjectComponentPtr component = object->GetComponent(kComponentGraphics))
+    if (IQMObjectGraphics* const graphics = hold.graphics)
     {
-        if (IQMObjectGraphics* const graphics = component->AsGraphics())
-        {
-            out.hasGraphics = true;
-            out.graphicsVisible = graphics->IsVisible();
-            out.mobileAnimation = graphics->GetKind() == kMobileGraphicsKind;
-        }
+        out.hasGraphics = true;
+        out.graphicsVisible = graphics->IsVisible();
+        out.mobileAnimation = graphics->GetKind() == kMobileGraphicsKind;
     }
-    const QMObjectComponentPtr component = object->GetComponent(kComponentStatus);
-    QMObjectComponentObjectStatus* const status =
-        component != nullptr ? component->AsObjectStatus() : nullptr;
-    if (status != nullptr)
+    if (hold.status != nullptr)
     {
         out.hasStatus = true;
-        out.statusKind = status->GetStatusKind();
+        out.statusKind = hold.statusKind;
     }
-    const QMObjectComponentMobileStatus* const mobileStatus = FindMobileStatus(status);
-    const QMMobileStatusBlock* const block =
-        mobileStatus != nullptr ? &mobileStatus->GetStatusBlock() : nullptr;
+    const QMMobileStatusBlock* const block = hold.mobileStatus;
     if (block != nullptr)
     {
         out.hasMobileStatus = true;
@@ -191,14 +276,18 @@ uint64_t GameTargetingWorld::GetPlayerId()
 
 bool GameTargetingWorld::FindPlayerCell(uint64_t& id, int32_t& x, int32_t& y)
 {
-    QMObjectManager* manager = GetObjectManager();
-    QMCellPosition cell;
-    id = 0;
-    if (manager == nullptr || !manager->FindPlayerCell(id, cell))
-        return false;
-    x = cell.x;
-    y = cell.y;
-    return true;
+    QMObjectManager* manager = nullptr;
+    const uint64_t epoch = ObjectsEpoch(manager);
+    TargetingPlayerCell player;
+    if (manager != nullptr)
+        FindPlayer(*manager, epoch, player);
+    id = player.id;
+    if (player.found)
+    {
+        x = player.x;
+        y = player.y;
+    }
+    return player.found;
 }
 
 bool GameTargetingWorld::GetPlayerWarMode(int32_t& state)

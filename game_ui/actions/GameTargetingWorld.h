@@ -13,6 +13,7 @@ class IQMEffect;
 class IQMObject;
 class IQMObjectComponent;
 class QMHealthBarOverlayDisplay;
+class QMObjectManager;
 
 namespace qm_actions
 {
@@ -36,6 +37,8 @@ public:
     bool FindObjectCell(uint64_t id, int32_t& x, int32_t& y) override;
     uint64_t GetPlayerId() override;
     bool FindPlayerCell(uint64_t& id, int32_t& x, int32_t& y) override;
+    bool FindHeldObject(uint64_t id, TargetingObjectHold& hold, TargetingObject& object,
+                        TargetingPlayerCell& player) override;
     bool GetPlayerWarMode(int32_t& state) override;
     void SetPlayerWarMode(int32_t state) override;
     uint8_t GetNotoriety(uint64_t id) override;
@@ -96,6 +99,23 @@ public:
     void RestoreMusic() override;
 
 private:
+    // The process-wide object manager (null without one) and a count that changes whenever it
+    // becomes another manager or an object enters or leaves its map: what was found under one
+    // count is still what a search would find while the count stays.
+    uint64_t ObjectsEpoch(QMObjectManager*& manager);
+    void FindPlayer(QMObjectManager& manager, uint64_t epoch, TargetingPlayerCell& player);
+
+    QMObjectManager* m_seenManager = nullptr;
+    // Keeps the seen manager's memory, so that another manager cannot take its address unseen.
+    std::weak_ptr<QMObjectManager> m_seenManagerLife;
+    uint64_t m_seenVersion = 0;
+    uint64_t m_epoch = 1;
+    // The player as found under m_playerEpoch. The manager holds the object until its player
+    // changes, and it changes the player only on this thread, just after adding it to its map.
+    uint64_t m_playerEpoch = 0;
+    uint64_t m_playerId = 0;
+    IQMObject* m_player = nullptr;
+
     struct Overlay
     {
         NiPointer<QMHealthBarOverlayDisplay> node;

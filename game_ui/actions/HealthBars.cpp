@@ -29,10 +29,10 @@ const std::string& OverheadTemplateName()
     return name;
 }
 
-bool HealthBarQualifies(uint64_t id)
+bool HealthBarQualifies(uint64_t id, std::string_view window)
 {
     ITargetingWorld& world = GetTargetingWorld();
-    return world.WindowExists(HealthBarWindowName(id).View()) || world.IsPartyMember(id);
+    return world.WindowExists(window) || world.IsPartyMember(id);
 }
 
 void RaiseHealthBarEvent(uint64_t id, uint32_t eventId)
@@ -71,15 +71,31 @@ ObjectWindowName OverheadNameWindowName(uint64_t id)
     return ObjectWindowName(kOverheadPrefix, id);
 }
 
+ObjectWindowNames::ObjectWindowNames(uint64_t id)
+{
+    const ObjectWindowName healthBar = HealthBarWindowName(id);
+    const ObjectWindowName overhead = OverheadNameWindowName(id);
+    static_assert(sizeof(m_text) >= 16 + 11 + 19 + 11, "room for both names with the longest number");
+    std::memcpy(m_text, healthBar.View().data(), healthBar.View().size());
+    std::memcpy(m_text + healthBar.View().size(), overhead.View().data(), overhead.View().size());
+    m_healthBarLength = static_cast<uint8_t>(healthBar.View().size());
+    m_overheadLength = static_cast<uint8_t>(overhead.View().size());
+}
+
 void EnableHealthBar(uint64_t id)
 {
-    if (HealthBarQualifies(id))
+    EnableHealthBar(id, HealthBarWindowName(id).View());
+}
+
+void EnableHealthBar(uint64_t id, std::string_view healthBarWindow)
+{
+    if (HealthBarQualifies(id, healthBarWindow))
         RaiseHealthBarEvent(id, kEventEnableHealthBar);
 }
 
 void DisableHealthBar(uint64_t id)
 {
-    if (id != GetTargetingWorld().GetPlayerId() && HealthBarQualifies(id))
+    if (id != GetTargetingWorld().GetPlayerId() && HealthBarQualifies(id, HealthBarWindowName(id).View()))
         RaiseHealthBarEvent(id, kEventDisableHealthBar);
 }
 
@@ -103,18 +119,22 @@ void UpdateOverheadName(uint64_t id)
 
 void UpdateOverheadName(const TargetingObject& object)
 {
+    UpdateOverheadName(object, OverheadNameWindowName(object.id).View());
+}
+
+void UpdateOverheadName(const TargetingObject& object, std::string_view overheadWindow)
+{
     ITargetingWorld& world = GetTargetingWorld();
     if (!object.hasStatus || object.nameExcluded)
         return;
     bool show = (object.statusKind == kStatusMobile || object.statusKind == kStatusPlayer) && !object.dead;
     if (object.corpse)
         show = world.GetCombatOptions().showCorpseNames || show;
-    const ObjectWindowName window = OverheadNameWindowName(object.id);
-    const bool exists = world.WindowExists(window.View());
+    const bool exists = world.WindowExists(overheadWindow);
     if (show && !exists)
         world.CreateAttachedNumberedWindow(object.id, OverheadTemplateName());
     else if (!show && exists)
-        world.DestroyWindow(window.View());
+        world.DestroyWindow(overheadWindow);
 }
 
 void DestroyOverheadName(uint64_t id)

@@ -33,12 +33,31 @@ private:
 ObjectWindowName HealthBarWindowName(uint64_t id);
 ObjectWindowName OverheadNameWindowName(uint64_t id);
 
+// Both names of one object, made once by a caller that keeps them while it updates the object
+// again and again.
+class ObjectWindowNames
+{
+public:
+    explicit ObjectWindowNames(uint64_t id);
+    std::string_view HealthBar() const { return {m_text, m_healthBarLength}; }
+    std::string_view OverheadName() const { return {m_text + m_healthBarLength, m_overheadLength}; }
+
+private:
+    // The two names one after the other: at most 27 and 30 characters.
+    char m_text[58];
+    uint8_t m_healthBarLength = 0;
+    uint8_t m_overheadLength = 0;
+};
+
 void EnableHealthBar(uint64_t id);
+// The same with the health bar's window name already made.
+void EnableHealthBar(uint64_t id, std::string_view healthBarWindow);
 void DisableHealthBar(uint64_t id);
 void CloseHealthBar(uint64_t id);
 void UpdateOverheadName(uint64_t id);
-// The same for an object already looked up.
+// The same for an object already looked up, with or without its window name made.
 void UpdateOverheadName(const TargetingObject& object);
+void UpdateOverheadName(const TargetingObject& object, std::string_view overheadWindow);
 void DestroyOverheadName(uint64_t id);
 void RequestAllNames();
 } // namespace qm_actions

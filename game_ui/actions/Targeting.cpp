@@ -125,17 +125,18 @@ bool Targeting::FindPlayerCell(int32_t& x, int32_t& y)
 void Targeting::UpdateTargetListEntry(uint64_t id)
 {
     ITargetingWorld& world = GetTargetingWorld();
-    // The player is looked up once: this runs for every listed object on every update.
-    uint64_t playerId = 0;
-    int32_t playerX = 0;
-    int32_t playerY = 0;
-    const bool player = world.FindPlayerCell(playerId, playerX, playerY);
+    // This runs for every listed object on every update: the player and the object are found in
+    // one call, from what the entry kept of the last one.
+    const auto found = m_index.find(id);
+    TargetingObjectHold spare;
+    TargetingObjectHold& hold = found != m_index.end() ? found->second->hold : spare;
+    TargetingPlayerCell player;
     TargetingObject object;
-    if (!world.FindObject(id, object) || object.untargetable || id == playerId)
+    if (!world.FindHeldObject(id, hold, object, player) || object.untargetable || id == player.id)
         return;
-    const int32_t dx = object.x - playerX;
-    const int32_t dy = object.y - playerY;
-    if ((object.hasGraphics && !object.graphicsVisible) || !player || std::abs(dx) > kTargetListRange ||
+    const int32_t dx = object.x - player.x;
+    const int32_t dy = object.y - player.y;
+    if ((object.hasGraphics && !object.graphicsVisible) || !player.found || std::abs(dx) > kTargetListRange ||
         std::abs(dy) > kTargetListRange)
     {
         RemoveFromTargetList(id);
@@ -145,10 +146,12 @@ void Targeting::UpdateTargetListEntry(uint64_t id)
     const float fy = static_cast<float>(dy);
     const int32_t distance = static_cast<int32_t>(std::sqrt(fx * fx + fy * fy));
     const int32_t kind = Classify(object);
-    if (auto found = m_index.find(id); found != m_index.end())
+    EntryIt entry;
+    if (found != m_index.end())
     {
-        found->second->kind = kind;
-        found->second->distance = distance;
+        entry = found->second;
+        entry->kind = kind;
+        entry->distance = distance;
     }
     else
     {
@@ -156,10 +159,13 @@ void Targeting::UpdateTargetListEntry(uint64_t id)
         EntryIt at = m_list.begin();
         while (at != m_list.end() && at->distance < distance)
             ++at;
-        m_index[id] = m_list.insert(at, Entry{id, kind, distance});
+        entry = m_list.insert(at, Entry{id, kind, distance, std::move(spare), ObjectWindowNames(id)});
+        m_index.emplace(id, entry);
     }
-    UpdateOverheadName(object);
-    EnableHealthBar(id);
+    // A copy: the window work may reach the scripts, which may remove the entry.
+    const ObjectWindowNames windows = entry->windows;
+    UpdateOverheadName(object, windows.OverheadName());
+    EnableHealthBar(id, windows.HealthBar());
 }
 
 void Targeting::RemoveFromTargetList(uint64_t id)

@@ -5,6 +5,9 @@
 // everything it reads or does around it goes through ITargetingWorld. Main thread only.
 #pragma once
 
+#include "game_ui/actions/HealthBars.h"
+#include "game_ui/actions/TargetingWorld.h"
+
 #include <cstdint>
 #include <list>
 #include <unordered_map>
@@ -13,9 +16,6 @@
 
 namespace qm_actions
 {
-struct TargetingObject;
-class ITargetingWorld;
-
 // What a target-list entry is, and the filters of the cycling.
 enum TargetListKind : int32_t
 {
@@ -159,6 +159,9 @@ private:
         // The distance to the player when the object last came through UpdateTargetListEntry:
         // new entries are placed by it without looking every listed object up again.
         int32_t distance = 0;
+        // What the world's last look-up of the object found, for the next update's.
+        TargetingObjectHold hold;
+        ObjectWindowNames windows;
     };
     using EntryList = std::list<Entry>;
     using EntryIt = EntryList::iterator;

@@ -11,9 +11,15 @@
 #include "game_ui/interface/InterfaceShell.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class IQMObject;
+class IQMObjectGraphics;
+class QMObjectComponentObjectStatus;
+struct QMMobileStatusBlock;
 
 namespace qm_actions
 {
@@ -43,6 +49,32 @@ struct TargetingObject
     uint32_t hits = 0;
     uint32_t maxHits = 0;
     int32_t healthVisualState = 0;
+};
+
+// The player's id (0 without one) and cell; found is false when the world no longer holds the
+// player object.
+struct TargetingPlayerCell
+{
+    uint64_t id = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    bool found = false;
+};
+
+// What the world kept of one object's last look-up, so that the next look-up of the same id can
+// skip the search while no object came or went. Kept by the caller, filled and read by the world
+// only; it does not keep the object alive.
+struct TargetingObjectHold
+{
+    uint64_t epoch = 0; // 0: nothing kept
+    bool found = false;
+    std::weak_ptr<IQMObject> object;
+    // The object's components as they stood at componentsVersion.
+    uint64_t componentsVersion = 0;
+    IQMObjectGraphics* graphics = nullptr;
+    QMObjectComponentObjectStatus* status = nullptr;
+    int32_t statusKind = 0; // fixed by the status component's class
+    const QMMobileStatusBlock* mobileStatus = nullptr;
 };
 
 // What lies under the mouse: objects nearest first, and the terrain cells.
@@ -81,6 +113,10 @@ public:
     // The player's id (0 without one) and cell in one look-up; false when the world no longer
     // holds the player object.
     virtual bool FindPlayerCell(uint64_t& id, int32_t& x, int32_t& y) = 0;
+    // FindPlayerCell and FindObject together, for an object updated again and again (every listed
+    // object, every frame): the hold, one per id, carries what this look-up found to the next one.
+    virtual bool FindHeldObject(uint64_t id, TargetingObjectHold& hold, TargetingObject& object,
+                                TargetingPlayerCell& player) = 0;
     // False without a player object or one without a war-mode state.
     virtual bool GetPlayerWarMode(int32_t& state) = 0;
     virtual void SetPlayerWarMode(int32_t state) = 0;

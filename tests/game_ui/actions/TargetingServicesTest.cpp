@@ -13,13 +13,17 @@
 #include "tests/support/ScriptApiHostCheck.h"
 #include "tests/support/game_ui/FakeTargetingWorld.h"
 #include "tests/support/world/FakeObjectManagerWorld.h"
+#include "world/objects/QMObjectComponentMobileStatus.h"
 #include "world/objects/QMObjectCreateInfo.h"
 #include "world/objects/StatusAccessors.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -195,6 +199,166 @@ TEST(GameTargetingWorld, SnapshotsCarryTheNotorietyAndThePlayerCell)
     objects.manager->DeleteObject(0x100);
     EXPECT_FALSE(game.FindPlayerCell(playerId, x, y));
     EXPECT_EQ(playerId, 0x100u);
+}
+
+constexpr uint32_t kHeldBody = kMobileTypeBase + 400;
+constexpr uint64_t kHeldPlayer = 0x100;
+constexpr uint64_t kHeldMobile = 0x201;
+constexpr uint64_t kHeldOther = 0x202;
+
+// Creates the mobile, or the player for its id, in that cell.
+void CreateHeldMobile(QMObjectManager& manager, uint64_t id, int32_t x, int32_t y)
+{
+    QMObjectCreateInfo info(id, 0, kHeldBody, true, 0, x, y, 0, id == kHeldPlayer ? 2 : 0, false, false);
+    ASSERT_NE(id == kHeldPlayer ? manager.CreatePlayer(info) : manager.CreateOrReplace(info), nullptr) << id;
+}
+
+void StartHeldWorld(ScopedObjectManagerWorld& world)
+{
+    world.services.AddDefinition(kHeldBody);
+    CreateHeldMobile(*world.manager, kHeldPlayer, 1000, 2000);
+    CreateHeldMobile(*world.manager, kHeldMobile, 1003, 2004);
+}
+
+void PlaceHeldMobile(QMObjectManager& manager, uint64_t id, int32_t x, int32_t y)
+{
+    const QMObjectPtr object = manager.FindObject(id);
+    ASSERT_NE(object, nullptr) << id;
+    QMCellPosition cell = object->GetPosition();
+    cell.x = x;
+    cell.y = y;
+    object->SetPosition(cell);
+}
+
+// A held look-up answers what a search would, whatever changed between two of them: the object
+// or the player moved, changed or went, the object was replaced under its id, lost a component
+// (alone, or while another object came or went), or the whole object manager was replaced.
+TEST(GameTargetingWorld, HeldLookUpsAnswerWhatASearchWould)
+{
+    auto world = std::make_unique<ScopedObjectManagerWorld>();
+    StartHeldWorld(*world);
+    const auto manager = [&world]() -> QMObjectManager& { return *world->manager; };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        bool objectFound;
+        bool playerFound;
+    };
+    const Step steps[] = {
+        {"nothing", [] {}, true, true},
+        {"the mobile moves", [&] { PlaceHeldMobile(manager(), kHeldMobile, 1010, 2011); }, true, true},
+        {"the player moves", [&] { PlaceHeldMobile(manager(), kHeldPlayer, 990, 1995); }, true, true},
+        {"the notoriety changes", [] { SetObjectNotoriety(kHeldMobile, 5); }, true, true},
+        {"the mobile dies", [&] { GetMobileStatus(manager().FindObject(kHeldMobile))->Dead = 1; }, true,
+         true},
+        {"another object comes", [&] { CreateHeldMobile(manager(), kHeldOther, 1005, 2005); }, true, true},
+        {"the status goes", [&] { manager().FindObject(kHeldMobile)->RemoveComponent(kComponentStatus); },
+         true, true},
+        {"the mobile is replaced", [&] { CreateHeldMobile(manager(), kHeldMobile, 1020, 2021); }, true, true},
+        {"another object goes and the status goes",
+         [&]
+         {
+             manager().DeleteObject(kHeldOther);
+             manager().FindObject(kHeldMobile)->RemoveComponent(kComponentStatus);
+         },
+         true, true},
+        {"the mobile is deleted", [&] { manager().DeleteObject(kHeldMobile); }, false, true},
+        {"it comes back", [&] { CreateHeldMobile(manager(), kHeldMobile, 1001, 2001); }, true, true},
+        {"the player is deleted", [&] { manager().DeleteObject(kHeldPlayer); }, true, false},
+        {"the player comes back", [&] { CreateHeldMobile(manager(), kHeldPlayer, 1500, 2500); }, true, true},
+        {"another object manager",
+         [&]
+         {
+             world.reset();
+             world = std::make_unique<ScopedObjectManagerWorld>();
+             StartHeldWorld(*world);
+             PlaceHeldMobile(manager(), kHeldMobile, 1007, 2008);
+         },
+         true, true},
+    };
+    qm_actions::GameTargetingWorld game;
+    qm_actions::TargetingObjectHold hold;
+    for (const Step& step : steps)
+    {
+        for (int round = 0; round < 2; ++round)
+        {
+            if (round == 0)
+                step.change();
+            qm_actions::TargetingObject held;
+            qm_actions::TargetingPlayerCell player;
+            const bool found = game.FindHeldObject(kHeldMobile, hold, held, player);
+            qm_actions::GameTargetingWorld fresh;
+            qm_actions::TargetingObject searched;
+            uint64_t playerId = 0;
+            int32_t x = 0;
+            int32_t y = 0;
+            EXPECT_EQ(found, step.objectFound) << step.what;
+            EXPECT_EQ(fresh.FindObject(kHeldMobile, searched), found) << step.what;
+            EXPECT_EQ(fresh.FindPlayerCell(playerId, x, y), step.playerFound) << step.what;
+            EXPECT_EQ(player.found, step.playerFound) << step.what;
+            EXPECT_EQ(player.id, playerId) << step.what;
+            if (player.found)
+            {
+                EXPECT_EQ(std::make_pair(player.x, player.y), std::make_pair(x, y)) << step.what;
+            }
+            if (!found)
+                continue;
+            EXPECT_EQ(std::make_pair(held.x, held.y), std::make_pair(searched.x, searched.y)) << step.what;
+            EXPECT_EQ(held.notoriety, searched.notoriety) << step.what;
+            EXPECT_EQ(held.dead, searched.dead) << step.what;
+            EXPECT_EQ(held.hasStatus, searched.hasStatus) << step.what;
+            EXPECT_EQ(held.hasMobileStatus, searched.hasMobileStatus) << step.what;
+            EXPECT_EQ(held.statusKind, searched.statusKind) << step.what;
+            EXPECT_EQ(held.hasGraphics, searched.hasGraphics) << step.what;
+        }
+    }
+}
+
+// The target list over the game's world follows each change to a listed mobile and to the
+// player from one update to the next, although an update reuses what the last one found.
+TEST(GameTargetingWorld, TheTargetListFollowsEachChangeBetweenUpdates)
+{
+    ScopedObjectManagerWorld world;
+    StartHeldWorld(world);
+    QMObjectManager& manager = *world.manager;
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        int32_t kind; // 0: not listed
+    };
+    const Step steps[] = {
+        {"nothing", [] {}, qm_actions::kListFriendly},
+        {"it turns hostile", [] { SetObjectNotoriety(kHeldMobile, 5); }, qm_actions::kListEnemy},
+        {"it walks off", [&] { PlaceHeldMobile(manager, kHeldMobile, 1030, 2004); }, 0},
+        {"it walks back", [&] { PlaceHeldMobile(manager, kHeldMobile, 1010, 2004); }, qm_actions::kListEnemy},
+        {"the player walks off", [&] { PlaceHeldMobile(manager, kHeldPlayer, 970, 2000); }, 0},
+        {"the player walks back", [&] { PlaceHeldMobile(manager, kHeldPlayer, 1000, 2000); },
+         qm_actions::kListEnemy},
+        {"it turns innocent", [] { SetObjectNotoriety(kHeldMobile, 1); }, qm_actions::kListFriendly},
+        {"its status goes", [&] { manager.FindObject(kHeldMobile)->RemoveComponent(kComponentStatus); },
+         qm_actions::kListFriendly},
+        // A mobile the world no longer holds is left as it was until the object model removes it.
+        {"it is deleted", [&] { manager.DeleteObject(kHeldMobile); }, qm_actions::kListFriendly},
+    };
+    qm_actions::Targeting targeting;
+    for (const Step& step : steps)
+    {
+        step.change();
+        for (int round = 0; round < 2; ++round)
+        {
+            targeting.UpdateTargetListEntry(kHeldMobile);
+            const std::vector<std::pair<uint64_t, int32_t>> list = targeting.GetTargetList();
+            if (step.kind == 0)
+            {
+                EXPECT_TRUE(list.empty()) << step.what;
+                continue;
+            }
+            ASSERT_EQ(list.size(), 1u) << step.what;
+            EXPECT_EQ(list[0].second, step.kind) << step.what;
+        }
+    }
 }
 
 TEST(TargetingFunctionNames, TheRegisteredNamesAreTheReferenceList)

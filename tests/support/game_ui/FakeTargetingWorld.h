@@ -115,6 +115,12 @@ public:
         id = GetPlayerId();
         return id != 0 && FindObjectCell(id, x, y);
     }
+    bool FindHeldObject(uint64_t id, qm_actions::TargetingObjectHold&, TargetingObject& object,
+                        qm_actions::TargetingPlayerCell& player) override
+    {
+        player.found = FindPlayerCell(player.id, player.x, player.y);
+        return FindObject(id, object);
+    }
     bool GetPlayerWarMode(int32_t& state) override
     {
         state = warMode;
