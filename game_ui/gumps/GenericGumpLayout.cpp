@@ -19,6 +19,7 @@
 #include "world/objects/ObjectServices.h"
 #include "world/objects/ObjectTypes.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <span>
@@ -33,6 +34,8 @@ constexpr uint32_t kToolTipArgumentTextId = 1076226;
 constexpr uint8_t kWornAnimationKind = 11;
 constexpr uint8_t kRedirectAnimationKind = 8;
 constexpr uint64_t kHuedByPartsFlag = 0x40000ull;
+// Room made ahead in a gump's item list; a layout of braces alone must not reserve a large block.
+constexpr int32_t kMaxReservedItems = 2048;
 
 // The blanks of C's isspace in the "C" locale, which the client never leaves.
 bool IsScanBlank(char c)
@@ -637,17 +640,24 @@ private:
     GumpScriptTable m_table;
 };
 
-// The commands that may write a label (text, cropped text, the HTML kinds), counted by the start of
-// their word so that the labels table is made large enough at once.
-int32_t CountLabelCommands(const std::vector<uint8_t>& layout)
+struct CommandCounts
+{
+    int32_t commands = 0;
+    int32_t labels = 0;
+};
+
+// The commands, and those that may write a label (text, cropped text, the HTML kinds) counted by the
+// start of their word, so that the item list and the labels table are made large enough at once.
+CommandCounts CountCommands(const std::vector<uint8_t>& layout)
 {
     constexpr std::string_view kLabelWords[] = {"text ", "croppedtext", "htmlgump", "xmfhtml"};
     const auto lower = [](uint8_t c)
     { return c >= 'A' && c <= 'Z' ? static_cast<uint8_t>(c - 'A' + 'a') : c; };
-    int32_t count = 0;
+    CommandCounts counts;
     const std::string_view text(reinterpret_cast<const char*>(layout.data()), layout.size());
     for (size_t at = text.find('{'); at != std::string_view::npos; at = text.find('{', at + 1))
     {
+        ++counts.commands;
         size_t word = at + 1;
         while (word < text.size() && IsScanBlank(text[word]))
             ++word;
@@ -664,12 +674,12 @@ int32_t CountLabelCommands(const std::vector<uint8_t>& layout)
                 ++same;
             if (same == label.size())
             {
-                ++count;
+                ++counts.labels;
                 break;
             }
         }
     }
-    return count;
+    return counts;
 }
 
 // Runs each command of the layout until one stops the parse.
@@ -741,7 +751,9 @@ void ParseGenericGumpLayout(GenericGump& gump)
     gump.GetParseState() = GumpParseState{};
     LayoutParser parser(gump);
     parser.SetWindowName();
-    parser.SetLabelRoom(CountLabelCommands(gump.GetLayout()));
+    const CommandCounts counts = CountCommands(gump.GetLayout());
+    parser.SetLabelRoom(counts.labels);
+    gump.ReserveItems(static_cast<size_t>(std::min(counts.commands, kMaxReservedItems)));
     ForEachCommand(gump.GetLayout(), [&parser](const CommandView& command) { return parser.Run(command); });
 
     window->SetDimensions(gump.GetWidth(), gump.GetHeight());
