@@ -5,6 +5,10 @@
 // six runs): 1.47 ms against 0.93 ms, 1.53x to 1.61x (median 1.56x); before the last changes 1.54x
 // to 1.66x (median 1.59x). Under the shared machine's load single runs of either build ranged from
 // 1.47x to 1.68x. The goal is not met yet.
+// Measured again on 18 December 2026 (same machine under heavier load, pinned, medians of 5
+// repetitions with the two rows interleaved, six runs of each build alternated): 1.39x to 1.61x
+// (median 1.55x; gump about 1.6 ms against 1.0 ms); the build before the last changes 1.31x to
+// 1.76x (median 1.63x) in the same runs. The goal is not met yet.
 #include "game_ui/gumps/GenericGump.h"
 #include "script/LuaScriptHost.h"
 #include "script/ScriptPathPolicy.h"

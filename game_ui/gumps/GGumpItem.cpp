@@ -73,7 +73,8 @@ GGumpItem::GGumpItem(GenericGump& gump, int32_t x, int32_t y)
     {
         CorvUi::Window* old = ui->FindWindow(m_windowName);
         m_nameWasFree = old == nullptr;
-        ui->DestroyWindow(old, false);
+        if (old != nullptr)
+            ui->DestroyWindow(old, false);
     }
 }
 

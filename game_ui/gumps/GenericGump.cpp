@@ -262,6 +262,11 @@ bool GenericGump::AddItem(std::unique_ptr<GGumpItem> item)
     return true;
 }
 
+void GenericGump::ReserveItems(size_t count)
+{
+    m_items.reserve(count);
+}
+
 void GenericGump::GrowExtent(float right, float bottom)
 {
     m_width = std::max(m_width, right);

@@ -82,6 +82,7 @@ public:
     // Appends an item to the current group item's children (or the top level for group 0) and
     // makes it the parse's last item; false, and the item is dropped, when the group has no item.
     bool AddItem(std::unique_ptr<GGumpItem> item);
+    void ReserveItems(size_t count);
     // Grows the content extent to hold a right and bottom edge.
     void GrowExtent(float right, float bottom);
     // The text line of an index, or empty past the declared count or the received lines.

@@ -19,6 +19,7 @@
 #include "world/objects/ObjectServices.h"
 #include "world/objects/ObjectTypes.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <span>
@@ -33,6 +34,8 @@ constexpr uint32_t kToolTipArgumentTextId = 1076226;
 constexpr uint8_t kWornAnimationKind = 11;
 constexpr uint8_t kRedirectAnimationKind = 8;
 constexpr uint64_t kHuedByPartsFlag = 0x40000ull;
+// Room made ahead in a gump's item list; a layout of braces alone must not reserve a large block.
+constexpr int32_t kMaxReservedItems = 2048;
 
 // The blanks of C's isspace in the "C" locale, which the client never leaves.
 bool IsScanBlank(char c)
@@ -92,21 +95,32 @@ std::string_view TrimCommand(std::string_view text)
     return text.substr(begin, end - begin);
 }
 
-GumpCommand CutCommand(const std::string& buffer)
+// A command's word and arguments, viewing the parse buffer: they last until the next command.
+struct CommandView
 {
-    const std::string_view text = TrimCommand(buffer);
+    std::string_view word;
+    std::string_view arguments;
+};
+
+// Lowers the word's letters in the buffer itself, so no command copies its word or arguments.
+CommandView CutCommand(std::string& buffer)
+{
+    const std::string_view trimmed = TrimCommand(buffer);
+    const size_t offset = static_cast<size_t>(trimmed.data() - buffer.data());
     size_t start = 0;
-    while (start < text.size() && text[start] == ' ')
+    while (start < trimmed.size() && trimmed[start] == ' ')
         ++start;
-    const size_t blank = text.find(' ', start);
-    GumpCommand command;
-    command.word =
-        text.substr(start, blank == std::string_view::npos ? std::string_view::npos : blank - start);
-    for (char& c : command.word)
+    const size_t blank = trimmed.find(' ', start);
+    const size_t wordEnd = blank == std::string_view::npos ? trimmed.size() : blank;
+    for (size_t i = offset + start; i < offset + wordEnd; ++i)
     {
+        char& c = buffer[i];
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     }
+    const std::string_view text(buffer.data() + offset, trimmed.size());
+    CommandView command;
+    command.word = text.substr(start, wordEnd - start);
     if (blank != std::string_view::npos)
         command.arguments = text.substr(blank + 1);
     return command;
@@ -174,9 +188,9 @@ public:
     void SetLabelRoom(int32_t room) { m_table.SetLabelRoom(room); }
 
     // False when the command stops the parse.
-    bool Run(const GumpCommand& command)
+    bool Run(const CommandView& command)
     {
-        using Rule = bool (LayoutParser::*)(const std::string&);
+        using Rule = bool (LayoutParser::*)(std::string_view);
         // Hashed: every command looks its word up, and a tree of forty-odd words costs several
         // string comparisons each time.
         static const std::unordered_map<std::string_view, Rule> kRules = {
@@ -218,7 +232,7 @@ public:
             {"togglecroppedtext", &LayoutParser::ToggleCroppedText},
             {"togglelimitgumpscale", &LayoutParser::ToggleLimitGumpScale},
         };
-        const auto found = kRules.find(std::string_view(command.word));
+        const auto found = kRules.find(command.word);
         return found == kRules.end() || (this->*found->second)(command.arguments);
     }
 
@@ -259,42 +273,42 @@ private:
 
     static uint32_t StoredHue(int32_t hue) { return hue != 0 ? static_cast<uint32_t>(hue) + 1 : 0; }
 
-    bool Page(const std::string& arguments)
+    bool Page(std::string_view arguments)
     {
         State().page = ReadLayoutNumber(arguments);
         State().group = 0;
         return true;
     }
-    bool NoDispose(const std::string&)
+    bool NoDispose(std::string_view)
     {
         m_gump.SetDisposable(false);
         return true;
     }
-    bool NoMove(const std::string&)
+    bool NoMove(std::string_view)
     {
         m_gump.SetMovable(false);
         if (CorvUi::Window* window = m_gump.GetWindow())
             window->SetMovable(false);
         return true;
     }
-    bool NoClose(const std::string&)
+    bool NoClose(std::string_view)
     {
         m_gump.SetClosable(false);
         return true;
     }
-    bool Group(const std::string& arguments)
+    bool Group(std::string_view arguments)
     {
         const int32_t number = ReadLayoutNumber(arguments);
         Make<GGumpItemNoDraw>(number);
         State().group = number;
         return true;
     }
-    bool EndGroup(const std::string&)
+    bool EndGroup(std::string_view)
     {
         State().group = 0;
         return true;
     }
-    bool GumpPic(const std::string& arguments)
+    bool GumpPic(std::string_view arguments)
     {
         const std::vector<std::string> tokens = SplitBlanks(arguments);
         if (tokens.size() < 3)
@@ -326,21 +340,21 @@ private:
         AddImageEntry();
         return true;
     }
-    bool GumpPicPHued(const std::string& arguments)
+    bool GumpPicPHued(std::string_view arguments)
     {
         const auto n = Numbers<4>(arguments);
         Make<GGumpItemGumpPicPHued>(n[0], n[1], static_cast<uint32_t>(n[2]), StoredHue(n[3]));
         AddImageEntry();
         return true;
     }
-    bool GumpPicHued(const std::string& arguments)
+    bool GumpPicHued(std::string_view arguments)
     {
         const auto n = Numbers<4>(arguments);
         Make<GGumpItemGumpPic>(n[0], n[1], static_cast<uint32_t>(n[2]), StoredHue(n[3]));
         AddImageEntry();
         return true;
     }
-    bool TilePic(const std::string& arguments)
+    bool TilePic(std::string_view arguments)
     {
         const auto n = Numbers<2>(arguments);
         const std::vector<std::string> tokens = SplitBlanks(arguments);
@@ -354,14 +368,14 @@ private:
         AddImageEntry();
         return true;
     }
-    bool TilePicHue(const std::string& arguments)
+    bool TilePicHue(std::string_view arguments)
     {
         const auto n = Numbers<4>(arguments);
         Make<GGumpItemTilePic>(n[0], n[1], static_cast<uint32_t>(n[2]), static_cast<uint32_t>(n[3]));
         AddImageEntry();
         return true;
     }
-    bool TilePicAsGumpPic(const std::string& arguments)
+    bool TilePicAsGumpPic(std::string_view arguments)
     {
         const auto n = Numbers<6>(arguments);
         const auto tile = static_cast<uint32_t>(n[2]);
@@ -405,14 +419,14 @@ private:
         AddImageEntry();
         return true;
     }
-    bool Text(const std::string& arguments)
+    bool Text(std::string_view arguments)
     {
         const auto n = Numbers<4>(arguments);
         Make<GGumpItemText>(n[0], n[1], static_cast<uint32_t>(n[2]), m_gump.GetTextLine(n[3]));
         AddTextLabelEntry();
         return true;
     }
-    bool CroppedText(const std::string& arguments)
+    bool CroppedText(std::string_view arguments)
     {
         const auto n = Numbers<6>(arguments);
         Make<GGumpItemCroppedText>(n[0], n[1], n[2], n[3], static_cast<uint32_t>(n[4]),
@@ -426,18 +440,18 @@ private:
                                  m_gump.GetTextLine(n[6]), maxLength);
         AddTextEntryEntry();
     }
-    bool TextEntry(const std::string& arguments)
+    bool TextEntry(std::string_view arguments)
     {
         MakeTextEntry(Numbers<7>(arguments), GGumpItemTextEntry::kDefaultMaxLength);
         return true;
     }
-    bool TextEntryLimited(const std::string& arguments)
+    bool TextEntryLimited(std::string_view arguments)
     {
         const auto n = Numbers<8>(arguments);
         MakeTextEntry(n, n[7]);
         return true;
     }
-    bool Radio(const std::string& arguments)
+    bool Radio(std::string_view arguments)
     {
         const auto n = Numbers<6>(arguments);
         Make<GGumpItemRadioButton>(n[0], n[1], static_cast<uint32_t>(n[2]), static_cast<uint32_t>(n[3]), n[4],
@@ -445,14 +459,14 @@ private:
         AddButtonEntry();
         return true;
     }
-    bool CheckBox(const std::string& arguments)
+    bool CheckBox(std::string_view arguments)
     {
         const auto n = Numbers<6>(arguments);
         Make<GGumpItemCheckBox>(n[0], n[1], static_cast<uint32_t>(n[2]), static_cast<uint32_t>(n[3]), n[4],
                                 n[5]);
         return true;
     }
-    bool Button(const std::string& arguments)
+    bool Button(std::string_view arguments)
     {
         const auto n = Numbers<7>(arguments);
         Make<GGumpItemButton>(n[0], n[1], static_cast<uint32_t>(n[2]), static_cast<uint32_t>(n[3]), n[4],
@@ -460,7 +474,7 @@ private:
         AddButtonEntry();
         return true;
     }
-    bool ButtonTileArt(const std::string& arguments)
+    bool ButtonTileArt(std::string_view arguments)
     {
         const auto n = Numbers<11>(arguments);
         Make<GGumpItemButtonTileArt>(n[0], n[1], static_cast<uint32_t>(n[2]), static_cast<uint32_t>(n[3]),
@@ -469,7 +483,7 @@ private:
         AddButtonEntry();
         return true;
     }
-    bool ResizePic(const std::string& arguments)
+    bool ResizePic(std::string_view arguments)
     {
         const auto n = Numbers<5>(arguments);
         const auto gumpId = static_cast<uint32_t>(n[2]);
@@ -479,13 +493,13 @@ private:
             Make<GGumpItemGumpPicResize>(n[0], n[1], gumpId, n[3], n[4]);
         return true;
     }
-    bool PicInPic(const std::string& arguments)
+    bool PicInPic(std::string_view arguments)
     {
         const auto n = Numbers<7>(arguments);
         Make<GGumpItemGumpPicInPic>(n[0], n[1], static_cast<uint32_t>(n[2]), n[3], n[4], n[5], n[6], 0u);
         return true;
     }
-    bool PicInPicHued(const std::string& arguments)
+    bool PicInPicHued(std::string_view arguments)
     {
         const auto n = Numbers<8>(arguments);
         Make<GGumpItemGumpPicInPic>(n[0], n[1], static_cast<uint32_t>(n[2]), n[3], n[4], n[5], n[6],
@@ -514,7 +528,7 @@ private:
             CapitalizeWords(text);
         return text;
     }
-    bool HtmlGump(const std::string& arguments)
+    bool HtmlGump(std::string_view arguments)
     {
         const auto n = Numbers<7>(arguments);
         MakeHtml({n[0], n[1], n[2], n[3], m_gump.GetTextLine(n[4]), n[5] != 0, n[6] != 0, 0});
@@ -527,18 +541,18 @@ private:
         MakeHtml({n[0], n[1], n[2], n[3], LocalizedHtml(textId, {}), n[5] != 0, n[6] != 0, color});
         m_table.AddTidLabel(m_table.GetLabelCount(), textId, {});
     }
-    bool XmfHtmlGump(const std::string& arguments)
+    bool XmfHtmlGump(std::string_view arguments)
     {
         XmfHtml(Numbers<7>(arguments), 0);
         return true;
     }
-    bool XmfHtmlGumpColor(const std::string& arguments)
+    bool XmfHtmlGumpColor(std::string_view arguments)
     {
         const auto n = Numbers<8>(arguments);
         XmfHtml(n, static_cast<uint32_t>(n[7]));
         return true;
     }
-    bool XmfHtmlTok(const std::string& arguments)
+    bool XmfHtmlTok(std::string_view arguments)
     {
         const std::vector<std::string> tokens =
             SplitBlanks(std::string_view(arguments).substr(0, arguments.find('@')));
@@ -548,32 +562,32 @@ private:
         for (size_t i = 0; i < 8; ++i)
             n[i] = ReadLayoutNumber(tokens[i]);
         std::vector<std::u16string> parameters;
-        SplitTokenArguments(arguments, parameters);
+        SplitTokenArguments(std::string(arguments), parameters);
         const auto textId = static_cast<uint32_t>(n[7]);
         MakeHtml({n[0], n[1], n[2], n[3], LocalizedHtml(textId, parameters), n[4] != 0, n[5] != 0,
                   static_cast<uint32_t>(n[6])});
         m_table.AddTidLabel(m_table.GetLabelCount(), textId, parameters);
         return true;
     }
-    bool CheckerTrans(const std::string& arguments)
+    bool CheckerTrans(std::string_view arguments)
     {
         const auto n = Numbers<4>(arguments);
         Make<GGumpItemCheckerTrans>(n[0], n[1], n[2], n[3]);
         return true;
     }
-    bool GumpPicTiled(const std::string& arguments)
+    bool GumpPicTiled(std::string_view arguments)
     {
         const auto n = Numbers<5>(arguments);
         Make<GGumpItemGumpPicTiled>(n[0], n[1], n[2], n[3], static_cast<uint32_t>(n[4]));
         return true;
     }
-    bool ToolTip(const std::string& arguments)
+    bool ToolTip(std::string_view arguments)
     {
         if (LastItem() == nullptr)
             return true;
         uint32_t textId = static_cast<uint32_t>(Numbers<1>(arguments)[0]);
         std::vector<std::u16string> parameters;
-        SplitTokenArguments(arguments, parameters);
+        SplitTokenArguments(std::string(arguments), parameters);
         if (textId == kToolTipArgumentTextId && !parameters.empty())
         {
             const std::string first(parameters.front().begin(), parameters.front().end());
@@ -582,7 +596,7 @@ private:
         LastItem()->AddToolTip(Localize(textId, parameters));
         return true;
     }
-    bool ItemProperty(const std::string& arguments)
+    bool ItemProperty(std::string_view arguments)
     {
         if (LastItem() == nullptr)
             return true;
@@ -596,27 +610,27 @@ private:
         }
         return true;
     }
-    bool MasterGump(const std::string& arguments)
+    bool MasterGump(std::string_view arguments)
     {
         SetMasterGump(m_gump.GetGumpId(), static_cast<uint32_t>(Numbers<1>(arguments)[0]));
         return true;
     }
-    bool ToggleHvHandleInput(const std::string&)
+    bool ToggleHvHandleInput(std::string_view)
     {
         State().hvHandleInput = !State().hvHandleInput;
         return true;
     }
-    bool ToggleUpperWordCase(const std::string&)
+    bool ToggleUpperWordCase(std::string_view)
     {
         State().upperWordCase = !State().upperWordCase;
         return true;
     }
-    bool ToggleCroppedText(const std::string&)
+    bool ToggleCroppedText(std::string_view)
     {
         State().croppedText = !State().croppedText;
         return true;
     }
-    bool ToggleLimitGumpScale(const std::string&)
+    bool ToggleLimitGumpScale(std::string_view)
     {
         State().limitGumpScale = !State().limitGumpScale;
         return true;
@@ -626,17 +640,24 @@ private:
     GumpScriptTable m_table;
 };
 
-// The commands that may write a label (text, cropped text, the HTML kinds), counted by the start of
-// their word so that the labels table is made large enough at once.
-int32_t CountLabelCommands(const std::vector<uint8_t>& layout)
+struct CommandCounts
+{
+    int32_t commands = 0;
+    int32_t labels = 0;
+};
+
+// The commands, and those that may write a label (text, cropped text, the HTML kinds) counted by the
+// start of their word, so that the item list and the labels table are made large enough at once.
+CommandCounts CountCommands(const std::vector<uint8_t>& layout)
 {
     constexpr std::string_view kLabelWords[] = {"text ", "croppedtext", "htmlgump", "xmfhtml"};
     const auto lower = [](uint8_t c)
     { return c >= 'A' && c <= 'Z' ? static_cast<uint8_t>(c - 'A' + 'a') : c; };
-    int32_t count = 0;
+    CommandCounts counts;
     const std::string_view text(reinterpret_cast<const char*>(layout.data()), layout.size());
     for (size_t at = text.find('{'); at != std::string_view::npos; at = text.find('{', at + 1))
     {
+        ++counts.commands;
         size_t word = at + 1;
         while (word < text.size() && IsScanBlank(text[word]))
             ++word;
@@ -653,12 +674,12 @@ int32_t CountLabelCommands(const std::vector<uint8_t>& layout)
                 ++same;
             if (same == label.size())
             {
-                ++count;
+                ++counts.labels;
                 break;
             }
         }
     }
-    return count;
+    return counts;
 }
 
 // Runs each command of the layout until one stops the parse.
@@ -705,9 +726,9 @@ std::vector<GumpCommand> SplitGumpCommands(const std::vector<uint8_t>& layout)
 {
     std::vector<GumpCommand> commands;
     ForEachCommand(layout,
-                   [&commands](GumpCommand command)
+                   [&commands](const CommandView& command)
                    {
-                       commands.push_back(std::move(command));
+                       commands.push_back({std::string(command.word), std::string(command.arguments)});
                        return true;
                    });
     return commands;
@@ -730,8 +751,10 @@ void ParseGenericGumpLayout(GenericGump& gump)
     gump.GetParseState() = GumpParseState{};
     LayoutParser parser(gump);
     parser.SetWindowName();
-    parser.SetLabelRoom(CountLabelCommands(gump.GetLayout()));
-    ForEachCommand(gump.GetLayout(), [&parser](const GumpCommand& command) { return parser.Run(command); });
+    const CommandCounts counts = CountCommands(gump.GetLayout());
+    parser.SetLabelRoom(counts.labels);
+    gump.ReserveItems(static_cast<size_t>(std::min(counts.commands, kMaxReservedItems)));
+    ForEachCommand(gump.GetLayout(), [&parser](const CommandView& command) { return parser.Run(command); });
 
     window->SetDimensions(gump.GetWidth(), gump.GetHeight());
     window->SetScale(

@@ -124,8 +124,12 @@ void Label::SetDimensions(float width, float height)
 
 void Label::SetScale(float scale, bool propagate)
 {
+    // Gumps and windows set their scale after building their labels; the same scale keeps the text
+    // already laid out.
+    const float before = GetScale();
     Window::SetScale(scale, propagate);
-    MarkTextDirty();
+    if (GetScale() != before)
+        MarkTextDirty();
 }
 
 TextLayoutOptions Label::OptionsFor(float fitScale) const

@@ -383,6 +383,27 @@ TEST_F(LabelTest, AutoResizeFollowsTheText)
     EXPECT_FLOAT_EQ(quads[0].right - quads[0].left, 2.0f * mono->GetGlyph(U'a')->width);
 }
 
+TEST_F(LabelTest, OnlyAChangedScaleLaysTheTextOutAgain)
+{
+    auto label = Make(Def(), 300, 50);
+    label->SetText(u"go ((LINK data=\"page2\" text=\"here\")) now");
+    // A new layout parses the text into fresh links, so their storage shows whether it ran.
+    const CorvUi::MarkupLink* laidOut = label->GetLinks().data();
+    ASSERT_NE(laidOut, nullptr);
+    const float width = label->GetTextWidth();
+
+    label->SetScale(1.0f, true);
+    EXPECT_EQ(label->GetLinks().data(), laidOut);
+    EXPECT_FLOAT_EQ(label->GetTextWidth(), width);
+
+    label->SetScale(2.0f, true);
+    EXPECT_NE(label->GetLinks().data(), laidOut);
+    EXPECT_FLOAT_EQ(label->GetScale(), 2.0f);
+    const std::vector<GlyphQuad> quads = Quads(*label);
+    ASSERT_FALSE(quads.empty());
+    EXPECT_FLOAT_EQ(quads[0].right - quads[0].left, 2.0f * mono->GetGlyph(U'g')->width);
+}
+
 TEST_F(LabelTest, ColourMultipliesTintAlphaAndFontAlpha)
 {
     auto label = Make(Def(), 300, 50);
