@@ -42,11 +42,7 @@ function Backpack.Shutdown()
 end
 
 function Backpack.Toggle()
-    if Backpack.IsOpen then
-        WindowSetShowing("BackpackWindow", not WindowGetShowing("BackpackWindow"))
-        return
-    end
-    InterfaceCore.Open("BackpackWindow")
+    InterfaceCore.Toggle("BackpackWindow", Backpack.IsOpen)
 end
 
 function Backpack.OnPaperdoll()

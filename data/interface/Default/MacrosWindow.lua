@@ -25,15 +25,7 @@ function MacrosWindow.List()
 end
 
 function MacrosWindow.Toggle()
-    if MacrosWindow.IsOpen then
-        local showing = not WindowGetShowing("MacrosWindow")
-        WindowSetShowing("MacrosWindow", showing)
-        if showing then
-            MacrosWindow.Refresh()
-        end
-        return
-    end
-    InterfaceCore.Open("MacrosWindow")
+    InterfaceCore.Toggle("MacrosWindow", MacrosWindow.IsOpen, MacrosWindow.Refresh)
 end
 
 function MacrosWindow.Initialize()

@@ -14,11 +14,7 @@ RadarWindow.Markers = {}
 RadarWindow.MarkerCount = 0
 
 function RadarWindow.Toggle()
-    if RadarWindow.IsOpen then
-        WindowSetShowing("RadarWindow", not WindowGetShowing("RadarWindow"))
-        return
-    end
-    InterfaceCore.Open("RadarWindow")
+    InterfaceCore.Toggle("RadarWindow", RadarWindow.IsOpen)
 end
 
 function RadarWindow.Initialize()

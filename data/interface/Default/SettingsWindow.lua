@@ -71,13 +71,5 @@ function SettingsWindow.OnApply()
 end
 
 function SettingsWindow.Toggle()
-    if SettingsWindow.IsOpen then
-        local showing = not WindowGetShowing("SettingsWindow")
-        WindowSetShowing("SettingsWindow", showing)
-        if showing then
-            SettingsWindow.Load()
-        end
-        return
-    end
-    InterfaceCore.Open("SettingsWindow")
+    InterfaceCore.Toggle("SettingsWindow", SettingsWindow.IsOpen, SettingsWindow.Load)
 end

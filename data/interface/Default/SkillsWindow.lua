@@ -9,11 +9,7 @@ SkillsWindow.ActionType = 4
 SkillsWindow.Rows = {}
 
 function SkillsWindow.Toggle()
-    if SkillsWindow.IsOpen then
-        WindowSetShowing("SkillsWindow", not WindowGetShowing("SkillsWindow"))
-        return
-    end
-    InterfaceCore.Open("SkillsWindow")
+    InterfaceCore.Toggle("SkillsWindow", SkillsWindow.IsOpen)
 end
 
 function SkillsWindow.Initialize()

@@ -8,11 +8,7 @@ SpellsWindow.ActionType = 1
 SpellsWindow.Rows = {}
 
 function SpellsWindow.Toggle()
-    if SpellsWindow.IsOpen then
-        WindowSetShowing("SpellsWindow", not WindowGetShowing("SpellsWindow"))
-        return
-    end
-    InterfaceCore.Open("SpellsWindow")
+    InterfaceCore.Toggle("SpellsWindow", SpellsWindow.IsOpen)
 end
 
 function SpellsWindow.Initialize()

@@ -87,6 +87,20 @@ function InterfaceCore.Open(name)
     return false
 end
 
+-- The menu bar's switch for a top-level window: made and shown the first time, then shown and
+-- hidden; `onShown` (may be nil) runs each time an open window is shown again.
+function InterfaceCore.Toggle(name, isOpen, onShown)
+    if not isOpen then
+        InterfaceCore.Open(name)
+        return
+    end
+    local showing = not WindowGetShowing(name)
+    WindowSetShowing(name, showing)
+    if showing and onShown ~= nil then
+        onShown()
+    end
+end
+
 function InterfaceCore.DestroySetWindows()
     for name, _ in pairs(InterfaceCore.Shown) do
         DestroyWindow(name)
