@@ -35,9 +35,7 @@ public:
     // By the cell key (x & 0xFFFF) << 16 | (y & 0xFFFF).
     OverlayCell* Find(uint32_t cellKey)
     {
-        OverlayCellGroup* group = m_groups.Find(GroupKey(cellKey));
-        const uint32_t slot = Slot(cellKey);
-        return group != nullptr && (group->present >> slot & 1u) != 0 ? &group->cells[slot] : nullptr;
+        return const_cast<OverlayCell*>(static_cast<const OverlayColourMap&>(*this).Find(cellKey));
     }
     const OverlayCell* Find(uint32_t cellKey) const
     {
