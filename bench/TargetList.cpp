@@ -18,12 +18,21 @@
 // the distance, the range checks, the copies). The goal of 2x leaves 23 ns beyond the look-up, less
 // than the object's own values and the window work alone take.
 #include "game_ui/actions/Targeting.h"
+#include "game_ui/interface/InterfaceSingletons.h"
+#include "script/LuaScriptHost.h"
+#include "script/ScriptPathPolicy.h"
+#include "tests/support/AssetTestData.h"
 #include "tests/support/world/FakeObjectManagerWorld.h"
+#include "ui/core/CorvelInterface.h"
+#include "ui/definitions/DefinitionRegistry.h"
+#include "ui/definitions/InterfaceResources.h"
 #include "world/objects/QMObjectCreateInfo.h"
 #include "world/objects/QMObjectManager.h"
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -33,6 +42,49 @@ constexpr uint32_t kBody = 10000400;
 constexpr uint32_t kPlayerSerial = 0x100;
 constexpr int32_t kPlayerX = 1000;
 constexpr int32_t kPlayerY = 2000;
+
+constexpr const char* kTemplates = R"(<Interface><Windows>
+  <Window name="OverheadTextWindow" handleinput="false"><Size><AbsPoint x="120" y="20"/></Size></Window>
+</Windows></Interface>)";
+
+class NullBus final : public CorvUi::IUiEventBus
+{
+public:
+    bool AddHandler(const void*, uint32_t, BaseProcessorObj*) override { return true; }
+    bool RemoveHandler(uint32_t, const void*) override { return true; }
+    using CorvUi::IUiEventBus::Dispatch;
+    void Dispatch(Event&) override {}
+};
+
+// The game's interface with the overhead-name template, so that the first update gives every
+// listed mobile its name window, as in play; no health bar is open.
+struct NameWindowInterface
+{
+    NameWindowInterface()
+    {
+        CorvUi::GetDefinitionRegistry().Clear();
+        qm_interface::CreateInterfaceHost(working.Folder() / "logs");
+        CorvUi::CorvelInterface* ui = qm_interface::GetInterfaceHost();
+        CorvUi::InterfaceServices services;
+        services.events = &bus;
+        resources.Install(services);
+        ui->Initialize(services);
+        ui->SetScreenSize(800.0f, 600.0f);
+        ui->GetLuaHost()->GetPathPolicy().SetUserInterfaceFolder(".");
+        working.Folder().WriteFile("ui/Targets.xml", std::string(kTemplates));
+        const std::string load = R"(LoadResources("ui", "ui", "Targets.xml"))";
+        ui->GetLuaHost()->RunString(load.c_str(), load.size(), "bench");
+    }
+    ~NameWindowInterface()
+    {
+        qm_interface::DestroyInterfaceHost();
+        CorvUi::GetDefinitionRegistry().Clear();
+    }
+
+    ScopedWorkingFolder working;
+    NullBus bus;
+    CorvUi::InterfaceResources resources;
+};
 
 struct TargetListWorld
 {
@@ -53,6 +105,7 @@ struct TargetListWorld
             targeting.UpdateTargetListEntry(id);
     }
 
+    NameWindowInterface ui;
     ScopedObjectManagerWorld world;
     qm_actions::Targeting targeting;
     std::vector<uint64_t> ids;
@@ -61,6 +114,12 @@ struct TargetListWorld
 void BM_TargetListUpdates500(benchmark::State& state)
 {
     TargetListWorld bench;
+    const CorvUi::CorvelInterface* ui = qm_interface::GetInterfaceHost();
+    if (ui == nullptr || ui->FindWindow("OverheadTextWindow_" + std::to_string(bench.ids.back())) == nullptr)
+    {
+        state.SkipWithError("the mobiles got no name windows");
+        return;
+    }
     for (auto _ : state)
     {
         for (const uint64_t id : bench.ids)

@@ -30,6 +30,7 @@
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/InterfaceServices.h"
 #include "ui/core/Window.h"
+#include "ui/core/WindowRegistry.h"
 #include "world/data/QMWorldManager.h"
 #include "world/definitions/IQMEffect.h"
 #include "world/objects/IQMObjectFilter.h"
@@ -99,19 +100,25 @@ std::vector<uint64_t> IdListCopy(const ObjectIdList* list)
     return list != nullptr ? std::vector<uint64_t>(list->begin(), list->end()) : std::vector<uint64_t>{};
 }
 
-void SnapshotObject(const IQMObject& object, TargetingObject& out)
+// What the target list's update reads of the object itself.
+void SnapshotListedValues(const IQMObject& object, TargetingObject& out)
 {
     out.id = object.GetId();
     const QMCellPosition cell = object.GetPosition();
     out.x = cell.x;
     out.y = cell.y;
     out.z = cell.z;
+    out.corpse = object.IsCorpse();
+    out.mobile = object.IsMobile() && !out.corpse;
+}
+
+void SnapshotObject(const IQMObject& object, TargetingObject& out)
+{
+    SnapshotListedValues(object, out);
     // Mobiles carry their body as the object definition 10,000,000 + body; the server knows the body.
     const uint32_t type = object.GetType();
     out.graphic = static_cast<uint16_t>(type >= kMobileTypeBase ? type - kMobileTypeBase : type);
     out.dynamic = object.IsServerObject();
-    out.corpse = object.IsCorpse();
-    out.mobile = object.IsMobile() && !out.corpse;
     out.surface = object.HasFlagBit9();
     out.height = object.GetHeight();
 }
@@ -133,12 +140,36 @@ bool GameTargetingWorld::FindObject(uint64_t id, TargetingObject& out)
 {
     TargetingObjectHold hold;
     TargetingPlayerCell player;
-    return FindHeldObject(id, hold, out, player);
+    const QMObjectPtr object = FindHeld(id, hold, player);
+    if (object == nullptr)
+        return false;
+    out = TargetingObject{};
+    SnapshotObject(*object, out);
+    SnapshotComponents(*object, hold, out);
+    if (IQMObjectGraphics* const graphics = hold.graphics)
+        out.mobileAnimation = graphics->GetKind() == kMobileGraphicsKind;
+    if (const QMMobileStatusBlock* const block = hold.mobileStatus)
+    {
+        out.hits = block->CurrentHealth;
+        out.maxHits = block->MaxHealth;
+        out.healthVisualState = GetHealthBarVisualState(*block);
+    }
+    return true;
 }
 
+// Asked on every update of every listed object: the common case, nothing changed, stays small
+// enough to be inlined, and the rest is apart.
 uint64_t GameTargetingWorld::ObjectsEpoch(QMObjectManager*& manager)
 {
     manager = GetObjectManager();
+    if (manager != nullptr && manager == m_seenManager && manager->GetDirectoryVersion() == m_seenVersion &&
+        !m_seenManagerLife.expired())
+        return m_epoch;
+    return NewObjectsEpoch(manager);
+}
+
+uint64_t GameTargetingWorld::NewObjectsEpoch(QMObjectManager* manager)
+{
     if (manager == nullptr)
     {
         m_seenManager = nullptr;
@@ -158,13 +189,7 @@ uint64_t GameTargetingWorld::ObjectsEpoch(QMObjectManager*& manager)
 void GameTargetingWorld::FindPlayer(QMObjectManager& manager, uint64_t epoch, TargetingPlayerCell& player)
 {
     if (m_playerEpoch != epoch)
-    {
-        const QMObjectPtr object = manager.GetPlayer();
-        QMCellPosition cell;
-        const bool found = manager.FindPlayerCell(m_playerId, cell);
-        m_player = found ? object.get() : nullptr;
-        m_playerEpoch = epoch;
-    }
+        FindNewPlayer(manager, epoch);
     player.id = m_playerId;
     player.found = m_player != nullptr;
     if (player.found)
@@ -175,8 +200,28 @@ void GameTargetingWorld::FindPlayer(QMObjectManager& manager, uint64_t epoch, Ta
     }
 }
 
+void GameTargetingWorld::FindNewPlayer(QMObjectManager& manager, uint64_t epoch)
+{
+    const QMObjectPtr object = manager.GetPlayer();
+    QMCellPosition cell;
+    const bool found = manager.FindPlayerCell(m_playerId, cell);
+    m_player = found ? object.get() : nullptr;
+    m_playerEpoch = epoch;
+}
+
 bool GameTargetingWorld::FindHeldObject(uint64_t id, TargetingObjectHold& hold, TargetingObject& out,
                                         TargetingPlayerCell& player)
+{
+    const QMObjectPtr object = FindHeld(id, hold, player);
+    if (object == nullptr)
+        return false;
+    out = TargetingObject{};
+    SnapshotListedValues(*object, out);
+    SnapshotComponents(*object, hold, out);
+    return true;
+}
+
+QMObjectPtr GameTargetingWorld::FindHeld(uint64_t id, TargetingObjectHold& hold, TargetingPlayerCell& player)
 {
     player = TargetingPlayerCell{};
     QMObjectManager* manager = nullptr;
@@ -184,7 +229,7 @@ bool GameTargetingWorld::FindHeldObject(uint64_t id, TargetingObjectHold& hold, 
     if (manager == nullptr)
     {
         hold = TargetingObjectHold{};
-        return false;
+        return nullptr;
     }
     FindPlayer(*manager, epoch, player);
     // Searched again when objects came or went since the hold was made; a held object that died
@@ -194,7 +239,7 @@ bool GameTargetingWorld::FindHeldObject(uint64_t id, TargetingObjectHold& hold, 
     if (hold.epoch == epoch)
     {
         if (!hold.found)
-            return false;
+            return nullptr;
         object = hold.object.lock();
     }
     if (object == nullptr)
@@ -213,7 +258,7 @@ bool GameTargetingWorld::FindHeldObject(uint64_t id, TargetingObjectHold& hold, 
         hold.epoch = epoch;
         hold.found = object != nullptr;
         if (object == nullptr)
-            return false;
+            return nullptr;
     }
     // Components are fetched again only when the object's set of them changed; while it stays,
     // the object's map keeps the held ones alive.
@@ -229,14 +274,17 @@ bool GameTargetingWorld::FindHeldObject(uint64_t id, TargetingObjectHold& hold, 
         hold.mobileStatus = mobileStatus != nullptr ? &mobileStatus->GetStatusBlock() : nullptr;
         hold.componentsVersion = components;
     }
-    out = TargetingObject{};
-    SnapshotObject(*object, out);
-    out.untargetable = !object->IsValid();
+    return object;
+}
+
+void GameTargetingWorld::SnapshotComponents(const IQMObject& object, const TargetingObjectHold& hold,
+                                            TargetingObject& out)
+{
+    out.untargetable = !object.IsValid();
     if (IQMObjectGraphics* const graphics = hold.graphics)
     {
         out.hasGraphics = true;
         out.graphicsVisible = graphics->IsVisible();
-        out.mobileAnimation = graphics->GetKind() == kMobileGraphicsKind;
     }
     if (hold.status != nullptr)
     {
@@ -248,12 +296,8 @@ bool GameTargetingWorld::FindHeldObject(uint64_t id, TargetingObjectHold& hold, 
     {
         out.hasMobileStatus = true;
         out.dead = block->Dead != 0;
-        out.hits = block->CurrentHealth;
-        out.maxHits = block->MaxHealth;
-        out.healthVisualState = GetHealthBarVisualState(*block);
     }
-    out.notoriety = GetObjectNotoriety(*object, block);
-    return true;
+    out.notoriety = GetObjectNotoriety(object, block);
 }
 
 bool GameTargetingWorld::FindObjectCell(uint64_t id, int32_t& x, int32_t& y)
@@ -558,6 +602,11 @@ bool GameTargetingWorld::WindowExists(std::string_view name)
 {
     const CorvUi::CorvelInterface* ui = qm_interface::GetInterfaceHost();
     return ui != nullptr && ui->FindWindow(name) != nullptr;
+}
+
+uint64_t GameTargetingWorld::GetWindowsVersion()
+{
+    return CorvUi::WindowRegistry::GetChangeCount();
 }
 
 bool GameTargetingWorld::IsWindowShowing(std::string_view name)

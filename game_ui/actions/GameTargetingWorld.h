@@ -81,6 +81,7 @@ public:
     void AddToIgnoreList(uint64_t id, const std::u16string& name, bool conference) override;
     void PublishChatLists() override;
     bool WindowExists(std::string_view name) override;
+    uint64_t GetWindowsVersion() override;
     bool IsWindowShowing(std::string_view name) override;
     void DestroyWindow(std::string_view name) override;
     bool CreateAttachedNumberedWindow(uint64_t id, const std::string& templateName) override;
@@ -103,7 +104,14 @@ private:
     // becomes another manager or an object enters or leaves its map: what was found under one
     // count is still what a search would find while the count stays.
     uint64_t ObjectsEpoch(QMObjectManager*& manager);
+    uint64_t NewObjectsEpoch(QMObjectManager* manager);
     void FindPlayer(QMObjectManager& manager, uint64_t epoch, TargetingPlayerCell& player);
+    void FindNewPlayer(QMObjectManager& manager, uint64_t epoch);
+    // The object through the hold (null when there is none), the hold brought up to date.
+    std::shared_ptr<IQMObject> FindHeld(uint64_t id, TargetingObjectHold& hold, TargetingPlayerCell& player);
+    // The values of a snapshot read through the held components that the target list reads.
+    static void SnapshotComponents(const IQMObject& object, const TargetingObjectHold& hold,
+                                   TargetingObject& out);
 
     QMObjectManager* m_seenManager = nullptr;
     // Keeps the seen manager's memory, so that another manager cannot take its address unseen.

@@ -29,17 +29,26 @@ const std::string& OverheadTemplateName()
     return name;
 }
 
-bool HealthBarQualifies(uint64_t id, std::string_view window)
+void RaiseHealthBarEvent(ITargetingWorld& world, uint64_t id, uint32_t eventId)
 {
-    ITargetingWorld& world = GetTargetingWorld();
-    return world.WindowExists(window) || world.IsPartyMember(id);
-}
-
-void RaiseHealthBarEvent(uint64_t id, uint32_t eventId)
-{
-    ITargetingWorld& world = GetTargetingWorld();
     world.SetScriptNumber(kVarActiveMobile, static_cast<uint32_t>(id));
     world.QueueEvent(eventId);
+}
+
+// The window is asked about only for objects that may carry a name.
+template <typename WindowExists>
+void UpdateOverheadNameOf(ITargetingWorld& world, const TargetingObject& object, WindowExists windowExists)
+{
+    if (!object.hasStatus || object.nameExcluded)
+        return;
+    bool show = (object.statusKind == kStatusMobile || object.statusKind == kStatusPlayer) && !object.dead;
+    if (object.corpse)
+        show = world.GetCombatOptions().showCorpseNames || show;
+    const bool exists = windowExists();
+    if (show && !exists)
+        world.CreateAttachedNumberedWindow(object.id, OverheadTemplateName());
+    else if (!show && exists)
+        world.DestroyWindow(OverheadNameWindowName(object.id).View());
 }
 } // namespace
 
@@ -71,32 +80,36 @@ ObjectWindowName OverheadNameWindowName(uint64_t id)
     return ObjectWindowName(kOverheadPrefix, id);
 }
 
-ObjectWindowNames::ObjectWindowNames(uint64_t id)
+bool ObjectWindows::Refresh(ITargetingWorld& world, uint64_t id)
 {
-    const ObjectWindowName healthBar = HealthBarWindowName(id);
-    const ObjectWindowName overhead = OverheadNameWindowName(id);
-    static_assert(sizeof(m_text) >= 16 + 11 + 19 + 11, "room for both names with the longest number");
-    std::memcpy(m_text, healthBar.View().data(), healthBar.View().size());
-    std::memcpy(m_text + healthBar.View().size(), overhead.View().data(), overhead.View().size());
-    m_healthBarLength = static_cast<uint8_t>(healthBar.View().size());
-    m_overheadLength = static_cast<uint8_t>(overhead.View().size());
+    const uint64_t version = world.GetWindowsVersion();
+    if (m_known && version == m_windowsVersion)
+        return false;
+    m_healthBarExists = world.WindowExists(HealthBarWindowName(id).View());
+    m_overheadExists = world.WindowExists(OverheadNameWindowName(id).View());
+    m_windowsVersion = version;
+    m_known = true;
+    return true;
 }
 
 void EnableHealthBar(uint64_t id)
 {
-    EnableHealthBar(id, HealthBarWindowName(id).View());
+    ITargetingWorld& world = GetTargetingWorld();
+    if (world.WindowExists(HealthBarWindowName(id).View()) || world.IsPartyMember(id))
+        RaiseHealthBarEvent(world, id, kEventEnableHealthBar);
 }
 
-void EnableHealthBar(uint64_t id, std::string_view healthBarWindow)
+void EnableHealthBar(ITargetingWorld& world, uint64_t id, bool windowExists)
 {
-    if (HealthBarQualifies(id, healthBarWindow))
-        RaiseHealthBarEvent(id, kEventEnableHealthBar);
+    if (windowExists || world.IsPartyMember(id))
+        RaiseHealthBarEvent(world, id, kEventEnableHealthBar);
 }
 
 void DisableHealthBar(uint64_t id)
 {
-    if (id != GetTargetingWorld().GetPlayerId() && HealthBarQualifies(id, HealthBarWindowName(id).View()))
-        RaiseHealthBarEvent(id, kEventDisableHealthBar);
+    ITargetingWorld& world = GetTargetingWorld();
+    if (id != world.GetPlayerId() && (world.WindowExists(HealthBarWindowName(id).View()) || world.IsPartyMember(id)))
+        RaiseHealthBarEvent(world, id, kEventDisableHealthBar);
 }
 
 void CloseHealthBar(uint64_t id)
@@ -119,22 +132,14 @@ void UpdateOverheadName(uint64_t id)
 
 void UpdateOverheadName(const TargetingObject& object)
 {
-    UpdateOverheadName(object, OverheadNameWindowName(object.id).View());
+    ITargetingWorld& world = GetTargetingWorld();
+    UpdateOverheadNameOf(world, object,
+                         [&] { return world.WindowExists(OverheadNameWindowName(object.id).View()); });
 }
 
-void UpdateOverheadName(const TargetingObject& object, std::string_view overheadWindow)
+void UpdateOverheadName(ITargetingWorld& world, const TargetingObject& object, bool windowExists)
 {
-    ITargetingWorld& world = GetTargetingWorld();
-    if (!object.hasStatus || object.nameExcluded)
-        return;
-    bool show = (object.statusKind == kStatusMobile || object.statusKind == kStatusPlayer) && !object.dead;
-    if (object.corpse)
-        show = world.GetCombatOptions().showCorpseNames || show;
-    const bool exists = world.WindowExists(overheadWindow);
-    if (show && !exists)
-        world.CreateAttachedNumberedWindow(object.id, OverheadTemplateName());
-    else if (!show && exists)
-        world.DestroyWindow(overheadWindow);
+    UpdateOverheadNameOf(world, object, [windowExists] { return windowExists; });
 }
 
 void DestroyOverheadName(uint64_t id)

@@ -1,7 +1,7 @@
 // The mobile health-bar windows and the overhead names: when the scripts are told to open or
 // close a mobile's health bar, when a health bar is destroyed, and when a mobile's or corpse's
 // name window is created or removed. They keep no state: whether a window exists is asked each
-// time. Main thread only.
+// time, unless the caller keeps the object's windows (ObjectWindows). Main thread only.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +10,7 @@
 
 namespace qm_actions
 {
+class ITargetingWorld;
 struct TargetingObject;
 
 constexpr uint32_t kEventEnableHealthBar = 0x3000F;
@@ -33,31 +34,34 @@ private:
 ObjectWindowName HealthBarWindowName(uint64_t id);
 ObjectWindowName OverheadNameWindowName(uint64_t id);
 
-// Both names of one object, made once by a caller that keeps them while it updates the object
-// again and again.
-class ObjectWindowNames
+// Whether one object's health bar and name windows exist, kept by a caller that updates the
+// object again and again: the interface is asked again only once some window was made or let go.
+class ObjectWindows
 {
 public:
-    explicit ObjectWindowNames(uint64_t id);
-    std::string_view HealthBar() const { return {m_text, m_healthBarLength}; }
-    std::string_view OverheadName() const { return {m_text + m_healthBarLength, m_overheadLength}; }
+    // Asks the world about both windows when some window came or went since they were last asked;
+    // true when it asked.
+    bool Refresh(ITargetingWorld& world, uint64_t id);
+    // As the last Refresh found them.
+    bool HealthBarExists() const { return m_healthBarExists; }
+    bool OverheadNameExists() const { return m_overheadExists; }
 
 private:
-    // The two names one after the other: at most 27 and 30 characters.
-    char m_text[58];
-    uint8_t m_healthBarLength = 0;
-    uint8_t m_overheadLength = 0;
+    uint64_t m_windowsVersion = 0;
+    bool m_known = false;
+    bool m_healthBarExists = false;
+    bool m_overheadExists = false;
 };
 
 void EnableHealthBar(uint64_t id);
-// The same with the health bar's window name already made.
-void EnableHealthBar(uint64_t id, std::string_view healthBarWindow);
+// The same for a caller that knows whether the health bar's window exists.
+void EnableHealthBar(ITargetingWorld& world, uint64_t id, bool windowExists);
 void DisableHealthBar(uint64_t id);
 void CloseHealthBar(uint64_t id);
 void UpdateOverheadName(uint64_t id);
-// The same for an object already looked up, with or without its window name made.
+// The same for an object already looked up, and also knowing whether its name window exists.
 void UpdateOverheadName(const TargetingObject& object);
-void UpdateOverheadName(const TargetingObject& object, std::string_view overheadWindow);
+void UpdateOverheadName(ITargetingWorld& world, const TargetingObject& object, bool windowExists);
 void DestroyOverheadName(uint64_t id);
 void RequestAllNames();
 } // namespace qm_actions

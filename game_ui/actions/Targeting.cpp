@@ -104,11 +104,10 @@ bool Targeting::Matches(int32_t filter, int32_t kind)
            (filter == kListFriendly && (kind == kListGroupMember || kind == kListFollower));
 }
 
-int32_t Targeting::Classify(const TargetingObject& object)
+int32_t Targeting::Classify(ITargetingWorld& world, const TargetingObject& object)
 {
     if (!object.mobile)
         return kListObject;
-    ITargetingWorld& world = GetTargetingWorld();
     if (world.IsPet(object.id))
         return kListFollower;
     if (world.IsPartyMember(object.id))
@@ -127,9 +126,9 @@ void Targeting::UpdateTargetListEntry(uint64_t id)
     ITargetingWorld& world = GetTargetingWorld();
     // This runs for every listed object on every update: the player and the object are found in
     // one call, from what the entry kept of the last one.
-    const auto found = m_index.find(id);
+    EntryIt* const found = m_index.Find(id);
     TargetingObjectHold spare;
-    TargetingObjectHold& hold = found != m_index.end() ? found->second->hold : spare;
+    TargetingObjectHold& hold = found != nullptr ? (*found)->hold : spare;
     TargetingPlayerCell player;
     TargetingObject object;
     if (!world.FindHeldObject(id, hold, object, player) || object.untargetable || id == player.id)
@@ -145,11 +144,11 @@ void Targeting::UpdateTargetListEntry(uint64_t id)
     const float fx = static_cast<float>(dx);
     const float fy = static_cast<float>(dy);
     const int32_t distance = static_cast<int32_t>(std::sqrt(fx * fx + fy * fy));
-    const int32_t kind = Classify(object);
+    const int32_t kind = Classify(world, object);
     EntryIt entry;
-    if (found != m_index.end())
+    if (found != nullptr)
     {
-        entry = found->second;
+        entry = *found;
         entry->kind = kind;
         entry->distance = distance;
     }
@@ -159,13 +158,21 @@ void Targeting::UpdateTargetListEntry(uint64_t id)
         EntryIt at = m_list.begin();
         while (at != m_list.end() && at->distance < distance)
             ++at;
-        entry = m_list.insert(at, Entry{id, kind, distance, std::move(spare), ObjectWindowNames(id)});
-        m_index.emplace(id, entry);
+        entry = m_list.insert(at, Entry{id, kind, distance, std::move(spare), ObjectWindows{}});
+        m_index.Insert(id, entry);
     }
     // A copy: the window work may reach the scripts, which may remove the entry.
-    const ObjectWindowNames windows = entry->windows;
-    UpdateOverheadName(object, windows.OverheadName());
-    EnableHealthBar(id, windows.HealthBar());
+    entry->windows.Refresh(world, id);
+    ObjectWindows windows = entry->windows;
+    UpdateOverheadName(world, object, windows.OverheadNameExists());
+    // The name's window work may have made or let go windows; the new answers are kept for the
+    // next update while the object is still listed.
+    if (windows.Refresh(world, id))
+    {
+        if (EntryIt* const still = m_index.Find(id))
+            (*still)->windows = windows;
+    }
+    EnableHealthBar(world, id, windows.HealthBarExists());
 }
 
 void Targeting::RemoveFromTargetList(uint64_t id)
@@ -176,8 +183,11 @@ void Targeting::RemoveFromTargetList(uint64_t id)
         DisableHealthBar(id);
         world.ClosePaperdollWindow(id);
     }
-    if (auto found = m_index.find(id); found != m_index.end())
+    if (EntryIt* const found = m_index.Find(id))
     {
+        // Out of the list before anyone is told: what is told may reach the scripts.
+        m_list.erase(*found);
+        m_index.Erase(id);
         if (id == m_lastCycledId)
         {
             m_lastCycledId = 0;
@@ -190,8 +200,6 @@ void Targeting::RemoveFromTargetList(uint64_t id)
             m_currentKind = kCurrentTargetNone;
             RefreshModelUnlessLegacy();
         }
-        m_list.erase(found->second);
-        m_index.erase(found);
     }
     DestroyOverheadName(id);
     ClearAttackHighlight(id);
@@ -261,8 +269,8 @@ void Targeting::CycleTargetNext(int32_t filter)
         SelectFirstTargetOfKind(filter);
         return;
     }
-    const auto last = m_index.find(m_lastCycledId);
-    const EntryIt start = last != m_index.end() ? std::next(last->second) : m_list.end();
+    const EntryIt* const last = m_index.Find(m_lastCycledId);
+    const EntryIt start = last != nullptr ? std::next(*last) : m_list.end();
     for (EntryIt at = start; at != m_list.end(); ++at)
     {
         if (Matches(filter, at->kind))
@@ -293,8 +301,8 @@ void Targeting::CycleTargetPrevious(int32_t filter)
         SelectFirstTargetOfKind(filter);
         return;
     }
-    const auto last = m_index.find(m_lastCycledId);
-    const EntryIt held = last != m_index.end() ? last->second : m_list.end();
+    const EntryIt* const last = m_index.Find(m_lastCycledId);
+    const EntryIt held = last != nullptr ? *last : m_list.end();
     const auto qualifies = [this, filter](const Entry& entry)
     { return Matches(filter, entry.kind) && IsWithinRange(entry.id, kTargetRange); };
     // Backward from the entry before the held one down to the first.
@@ -329,8 +337,8 @@ uint64_t Targeting::FindNextTargetAfter(uint64_t id)
         return FindFirstTargetOfKind(kListAny);
     const auto qualifies = [this](const Entry& entry)
     { return entry.kind != kListObject && IsWithinRange(entry.id, kTargetRange); };
-    const auto found = m_index.find(id);
-    if (found == m_index.end())
+    const EntryIt* const found = m_index.Find(id);
+    if (found == nullptr)
     {
         for (const Entry& entry : m_list)
         {
@@ -339,12 +347,12 @@ uint64_t Targeting::FindNextTargetAfter(uint64_t id)
         }
         return 0;
     }
-    for (EntryIt at = std::next(found->second); at != m_list.end(); ++at)
+    for (EntryIt at = std::next(*found); at != m_list.end(); ++at)
     {
         if (qualifies(*at))
             return at->id;
     }
-    for (EntryIt at = m_list.begin(); at != std::next(found->second); ++at)
+    for (EntryIt at = m_list.begin(); at != std::next(*found); ++at)
     {
         if (qualifies(*at))
             return at->id;
@@ -877,7 +885,7 @@ void Targeting::Initialize()
 void Targeting::Reset()
 {
     m_list.clear();
-    m_index.clear();
+    m_index.Clear();
     m_lastCycledId = 0;
     m_lastCycledFilter = 0;
     m_currentTarget = 0;

@@ -6,11 +6,11 @@
 #pragma once
 
 #include "game_ui/actions/HealthBars.h"
+#include "game_ui/actions/TargetListIndex.h"
 #include "game_ui/actions/TargetingWorld.h"
 
 #include <cstdint>
 #include <list>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -74,7 +74,7 @@ public:
     void UpdateTargetListEntry(uint64_t id);
     void RemoveFromTargetList(uint64_t id);
     void RefreshPartyTargets();
-    bool IsInTargetList(uint64_t id) const { return m_index.count(id) != 0; }
+    bool IsInTargetList(uint64_t id) const { return m_index.Contains(id); }
     // The entries in list order: (id, kind).
     std::vector<std::pair<uint64_t, int32_t>> GetTargetList() const;
 
@@ -161,12 +161,12 @@ private:
         int32_t distance = 0;
         // What the world's last look-up of the object found, for the next update's.
         TargetingObjectHold hold;
-        ObjectWindowNames windows;
+        ObjectWindows windows;
     };
     using EntryList = std::list<Entry>;
     using EntryIt = EntryList::iterator;
 
-    int32_t Classify(const TargetingObject& object);
+    static int32_t Classify(ITargetingWorld& world, const TargetingObject& object);
     // The player's position; false without a player object.
     bool FindPlayerCell(int32_t& x, int32_t& y);
     static bool Matches(int32_t filter, int32_t kind);
@@ -178,7 +178,7 @@ private:
     void RefreshModelUnlessLegacy();
 
     EntryList m_list;
-    std::unordered_map<uint64_t, EntryIt> m_index;
+    TargetListIndex<EntryIt> m_index;
     uint64_t m_lastCycledId = 0;
     int32_t m_lastCycledFilter = 0;
     uint64_t m_currentTarget = 0;

@@ -115,6 +115,9 @@ public:
     virtual bool FindPlayerCell(uint64_t& id, int32_t& x, int32_t& y) = 0;
     // FindPlayerCell and FindObject together, for an object updated again and again (every listed
     // object, every frame): the hold, one per id, carries what this look-up found to the next one.
+    // Only what the target list reads is filled: the id, the cell, mobile, corpse, untargetable,
+    // the graphics' visibility, the status kind, death and the notoriety; the rest stays as a new
+    // TargetingObject has it.
     virtual bool FindHeldObject(uint64_t id, TargetingObjectHold& hold, TargetingObject& object,
                                 TargetingPlayerCell& player) = 0;
     // False without a player object or one without a war-mode state.
@@ -174,6 +177,8 @@ public:
     virtual void AddToIgnoreList(uint64_t id, const std::u16string& name, bool conference) = 0;
     virtual void PublishChatLists() = 0;
     virtual bool WindowExists(std::string_view name) = 0;
+    // Changes whenever any window is made or let go: an answer of WindowExists holds while it stands.
+    virtual uint64_t GetWindowsVersion() = 0;
     virtual bool IsWindowShowing(std::string_view name) = 0;
     virtual void DestroyWindow(std::string_view name) = 0;
     // The numbered window of that template for the id ("<template>_<id>"), created under the root

@@ -35,6 +35,7 @@ bool WindowRegistry::Register(Window& window)
         return false;
     chain.push_back(&window);
     ++m_count;
+    s_changes.fetch_add(1, std::memory_order_relaxed);
     return true;
 }
 
@@ -52,6 +53,7 @@ bool WindowRegistry::Unregister(Window& window)
         m_chains.erase(found);
     --m_count;
     g_windowRemovals.fetch_add(1, std::memory_order_relaxed);
+    s_changes.fetch_add(1, std::memory_order_relaxed);
     return true;
 }
 

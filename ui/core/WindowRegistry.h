@@ -2,6 +2,7 @@
 // share a hash are chained and told apart by comparing the names.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -36,10 +37,14 @@ public:
     // this stood at some value is still alive, and still what its name finds first (when nothing
     // of its name was registered before it), while the value is unchanged.
     static uint64_t GetRemovalCount();
+    // How many windows every registry of the process has taken in or let go: what FindWindow
+    // answers for any name stays the same while the value is unchanged.
+    static uint64_t GetChangeCount() { return s_changes.load(std::memory_order_relaxed); }
 
 private:
     HashFunction m_hash;
     std::unordered_map<uint32_t, std::vector<Window*>> m_chains;
     size_t m_count = 0;
+    static inline std::atomic<uint64_t> s_changes{0};
 };
 } // namespace CorvUi

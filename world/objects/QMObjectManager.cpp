@@ -25,6 +25,9 @@ namespace
 {
 std::shared_ptr<QMObjectManager> g_objectManager;
 std::mutex g_managerLock;
+// The manager's address for GetObjectManager, which hands out a plain pointer and is asked for
+// it many times a frame: written under the lock, read without it.
+std::atomic<QMObjectManager*> g_objectManagerAddress{nullptr};
 uint64_t g_clientIdCounter = 0;
 
 // Attaches a component and adds it under its type only when Attach succeeds.
@@ -711,6 +714,7 @@ QMObjectManager* CreateObjectManager()
     if (g_objectManager == nullptr)
     {
         g_objectManager = std::make_shared<QMObjectManager>();
+        g_objectManagerAddress.store(g_objectManager.get(), std::memory_order_release);
         ServiceSlot<IObjectDirectory>::Install(g_objectManager.get());
     }
     return g_objectManager.get();
@@ -718,8 +722,7 @@ QMObjectManager* CreateObjectManager()
 
 QMObjectManager* GetObjectManager()
 {
-    std::lock_guard<std::mutex> lock(g_managerLock);
-    return g_objectManager.get();
+    return g_objectManagerAddress.load(std::memory_order_acquire);
 }
 
 std::shared_ptr<QMObjectManager> GetObjectManagerShared()
@@ -734,6 +737,7 @@ void DestroyObjectManager()
     {
         std::lock_guard<std::mutex> lock(g_managerLock);
         manager.swap(g_objectManager);
+        g_objectManagerAddress.store(nullptr, std::memory_order_release);
         if (manager != nullptr && ServiceSlot<IObjectDirectory>::GetInstalled() == manager.get())
         {
             ServiceSlot<IObjectDirectory>::Install(nullptr);

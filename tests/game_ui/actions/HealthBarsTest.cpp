@@ -203,4 +203,32 @@ TEST(OverheadNames, TheTargetListDrivesNamesAndBars)
     EXPECT_FALSE(world.WindowExists("OverheadTextWindow_161"));
     EXPECT_EQ(world.queued.back(), qm_actions::kEventDisableHealthBar) << "beyond 18 cells on leaving";
 }
+
+TEST(OverheadNames, TheTargetListAsksAboutWindowsAgainOnlyOnceSomeWindowCameOrWent)
+{
+    FakeTargetingWorld world;
+    world.holdWindowsVersion = true;
+    qm_actions::Targeting targeting;
+    world.AddMobile(0xA2, 2, 2, 1);
+    targeting.UpdateTargetListEntry(0xA2);
+    ASSERT_TRUE(world.WindowExists("OverheadTextWindow_162"));
+    EXPECT_TRUE(world.queued.empty());
+    world.windowAsks = 0;
+    targeting.UpdateTargetListEntry(0xA2);
+    EXPECT_EQ(world.windowAsks, 0) << "no window came or went";
+    EXPECT_TRUE(world.queued.empty());
+    // The scripts open its health bar: the interface counts a window made.
+    world.windows["MobileHealthBar_162"] = true;
+    ++world.windowsVersion;
+    targeting.UpdateTargetListEntry(0xA2);
+    EXPECT_EQ(world.windowAsks, 2);
+    EXPECT_EQ(world.queued, (std::vector<uint32_t>{qm_actions::kEventEnableHealthBar}));
+    // Its name window goes; the next update makes it again, and sees the health bar still there.
+    world.DestroyWindow("OverheadTextWindow_162");
+    world.windowAsks = 0;
+    targeting.UpdateTargetListEntry(0xA2);
+    EXPECT_TRUE(world.windows.count("OverheadTextWindow_162"));
+    EXPECT_EQ(world.windowAsks, 4) << "both windows, before and after the name window was made";
+    EXPECT_EQ(world.queued.size(), 2u);
+}
 } // namespace

@@ -248,7 +248,14 @@ public:
         (conference ? conferenceIgnore : ignore)[id] = name;
     }
     void PublishChatLists() override { ++chatPublishes; }
-    bool WindowExists(std::string_view name) override { return windows.find(name) != windows.end(); }
+    bool WindowExists(std::string_view name) override
+    {
+        ++windowAsks;
+        return windows.find(name) != windows.end();
+    }
+    // Tests change `windows` directly, so each ask is a new version unless they hold it still; the
+    // fake's own window changes count too.
+    uint64_t GetWindowsVersion() override { return holdWindowsVersion ? windowsVersion : ++windowsVersion; }
     bool IsWindowShowing(std::string_view name) override
     {
         const auto found = windows.find(name);
@@ -258,6 +265,7 @@ public:
     {
         if (const auto found = windows.find(name); found != windows.end())
             windows.erase(found);
+        ++windowsVersion;
         destroyed.emplace_back(name);
     }
     bool CreateAttachedNumberedWindow(uint64_t id, const std::string& templateName) override
@@ -266,6 +274,7 @@ public:
             return false;
         const std::string name = templateName + "_" + std::to_string(static_cast<int32_t>(id));
         windows[name] = false;
+        ++windowsVersion;
         attached.push_back(name);
         return true;
     }
@@ -351,6 +360,9 @@ public:
     std::map<uint64_t, std::u16string> conferenceIgnore;
     int32_t chatPublishes = 0;
     std::map<std::string, bool, std::less<>> windows; // name -> showing
+    bool holdWindowsVersion = false;
+    uint64_t windowsVersion = 0;
+    int windowAsks = 0;
     std::vector<std::string> destroyed;
     std::vector<std::string> attached;
     int32_t overlayCreations = 0;

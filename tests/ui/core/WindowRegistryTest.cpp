@@ -68,4 +68,17 @@ TEST_F(WindowRegistryTest, RemovalCountGrowsOnlyWhenAWindowIsLetGo)
     EXPECT_EQ(CorvUi::WindowRegistry::GetRemovalCount(), before + 1);
     EXPECT_EQ(m_host.registry.FindWindow("Kept"), &first);
 }
+
+TEST_F(WindowRegistryTest, ChangeCountMovesWithEveryWindowTakenInOrLetGo)
+{
+    const uint64_t before = CorvUi::WindowRegistry::GetChangeCount();
+    CorvUi::Window& made = Build(*MakeDef("Made"));
+    EXPECT_EQ(CorvUi::WindowRegistry::GetChangeCount(), before + 1);
+    EXPECT_FALSE(m_host.registry.Register(made));
+    EXPECT_NE(m_host.registry.FindWindow("Made"), nullptr);
+    EXPECT_EQ(CorvUi::WindowRegistry::GetChangeCount(), before + 1);
+    m_root->DestroyChild(made);
+    EXPECT_EQ(CorvUi::WindowRegistry::GetChangeCount(), before + 2);
+    EXPECT_EQ(m_host.registry.FindWindow("Made"), nullptr);
+}
 } // namespace
