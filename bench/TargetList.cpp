@@ -1,22 +1,22 @@
 // 500 mobiles around the player, each updated once per frame in the target list, beside the same
 // 500 object look-ups in the object manager, in the same run. Goal: the updates within 2x of the
 // look-ups (finding an entry must not walk the list).
-// Medians of 5 on one pinned core of a shared, loaded machine, both builds interleaved: first, 273
-// to 279 us against 11.6 to 14.4 us of look-ups (about 24x); then 85 to 92 us against 11.6 to 12.8
-// us (about 7x); now 32.5 to 33.6 us against 11.6 to 13.6 us (2.4 to 2.9x), and 49 to 58 us when
-// the object map changed before the frame (the second row). What went first: the player looked up
-// twice and the notoriety a third time per update, run-time type searches for the components,
-// copies of the party and pet lists, and heap-built window names. What went next: the manager's
-// locked searches for the object and the player on every update (an entry keeps what the world's
-// last look-up found, good while the manager's object map stays; the player is kept once for all
-// entries), the component look-ups (kept while the object's set of them stays), and the window
-// names (made once per entry). What stays, of about 65 ns an update (perf): the check that the map
-// stayed, through the locked accessor of the process-wide manager (7%), the player's cell (4%), the
-// object's values read afresh through its weak reference, graphics and status (31%), the entry's
-// index (12%), the pet and party classes (4%), the window work (14%: whether a health bar exists is
-// asked each time, as the scripts create and destroy them unseen), and the update's own steps (26%:
-// the distance, the range checks, the copies). The goal of 2x leaves 23 ns beyond the look-up, less
-// than the object's own values and the window work alone take.
+// The mobiles have their name windows in the game's interface, as in play (no health bar is open).
+// History, medians on one pinned core of a shared machine: first 273 to 279 us against 11.6 to
+// 14.4 us of look-ups (about 24x); then about 7x; then 2.4 to 2.9x. Those runs had no interface, so
+// every update tried to make the name window and failed. Measured on 18 December 2026 with the
+// interface, 10 repetitions with the rows interleaved, six runs on six cores: 24.3 to 25.1 us
+// against 12.9 to 13.3 us, 1.85x to 1.95x (median 1.88x); 37 to 39 us when the object map changed
+// before the frame (the second row). The goal is met.
+// What went, step by step: the player looked up twice and the notoriety a third time per update,
+// run-time type searches for the components, copies of the party and pet lists, heap-built window
+// names; the manager's locked searches (an entry keeps what the world's last look-up found, good
+// while the manager's object map stays; the player is kept once for all entries) and the component
+// look-ups (kept while the object's set of them stays); the lock around the manager's address; the
+// standard hash map's division (the index is open addressing); the window look-ups by name (asked
+// again only once some window was made or let go); the object's values the list does not use; the
+// square root (a table over the list's range); a second party look-up. What stays is mostly
+// memory: the entry, the object through its weak reference, its graphics and its status.
 #include "game_ui/actions/Targeting.h"
 #include "game_ui/interface/InterfaceSingletons.h"
 #include "script/LuaScriptHost.h"

@@ -159,7 +159,7 @@ bool GameTargetingWorld::FindObject(uint64_t id, TargetingObject& out)
 
 // Asked on every update of every listed object: the common case, nothing changed, stays small
 // enough to be inlined, and the rest is apart.
-uint64_t GameTargetingWorld::ObjectsEpoch(QMObjectManager*& manager)
+inline uint64_t GameTargetingWorld::ObjectsEpoch(QMObjectManager*& manager)
 {
     manager = GetObjectManager();
     if (manager != nullptr && manager == m_seenManager && manager->GetDirectoryVersion() == m_seenVersion &&

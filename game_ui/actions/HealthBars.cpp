@@ -80,14 +80,11 @@ ObjectWindowName OverheadNameWindowName(uint64_t id)
     return ObjectWindowName(kOverheadPrefix, id);
 }
 
-bool ObjectWindows::Refresh(ITargetingWorld& world, uint64_t id)
+bool ObjectWindows::Ask(ITargetingWorld& world, uint64_t id, uint64_t windowsVersion)
 {
-    const uint64_t version = world.GetWindowsVersion();
-    if (m_known && version == m_windowsVersion)
-        return false;
     m_healthBarExists = world.WindowExists(HealthBarWindowName(id).View());
     m_overheadExists = world.WindowExists(OverheadNameWindowName(id).View());
-    m_windowsVersion = version;
+    m_windowsVersion = windowsVersion;
     m_known = true;
     return true;
 }
@@ -99,16 +96,17 @@ void EnableHealthBar(uint64_t id)
         RaiseHealthBarEvent(world, id, kEventEnableHealthBar);
 }
 
-void EnableHealthBar(ITargetingWorld& world, uint64_t id, bool windowExists)
+void EnableHealthBar(ITargetingWorld& world, uint64_t id, bool windowExists, bool partyMember)
 {
-    if (windowExists || world.IsPartyMember(id))
+    if (windowExists || partyMember)
         RaiseHealthBarEvent(world, id, kEventEnableHealthBar);
 }
 
 void DisableHealthBar(uint64_t id)
 {
     ITargetingWorld& world = GetTargetingWorld();
-    if (id != world.GetPlayerId() && (world.WindowExists(HealthBarWindowName(id).View()) || world.IsPartyMember(id)))
+    if (id != world.GetPlayerId() &&
+        (world.WindowExists(HealthBarWindowName(id).View()) || world.IsPartyMember(id)))
         RaiseHealthBarEvent(world, id, kEventDisableHealthBar);
 }
 

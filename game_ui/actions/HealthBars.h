@@ -39,14 +39,19 @@ ObjectWindowName OverheadNameWindowName(uint64_t id);
 class ObjectWindows
 {
 public:
-    // Asks the world about both windows when some window came or went since they were last asked;
-    // true when it asked.
-    bool Refresh(ITargetingWorld& world, uint64_t id);
+    // Asks the world about both windows when its windows' version is no longer the one they were
+    // last asked under; true when it asked.
+    bool Refresh(ITargetingWorld& world, uint64_t id, uint64_t windowsVersion)
+    {
+        return m_known && windowsVersion == m_windowsVersion ? false : Ask(world, id, windowsVersion);
+    }
     // As the last Refresh found them.
     bool HealthBarExists() const { return m_healthBarExists; }
     bool OverheadNameExists() const { return m_overheadExists; }
 
 private:
+    bool Ask(ITargetingWorld& world, uint64_t id, uint64_t windowsVersion);
+
     uint64_t m_windowsVersion = 0;
     bool m_known = false;
     bool m_healthBarExists = false;
@@ -54,8 +59,9 @@ private:
 };
 
 void EnableHealthBar(uint64_t id);
-// The same for a caller that knows whether the health bar's window exists.
-void EnableHealthBar(ITargetingWorld& world, uint64_t id, bool windowExists);
+// The same for a caller that knows whether the health bar's window exists and whether the mobile
+// is in the party.
+void EnableHealthBar(ITargetingWorld& world, uint64_t id, bool windowExists, bool partyMember);
 void DisableHealthBar(uint64_t id);
 void CloseHealthBar(uint64_t id);
 void UpdateOverheadName(uint64_t id);

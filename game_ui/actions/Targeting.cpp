@@ -56,6 +56,29 @@ HighlightOverlay OverlayOfSlot(int32_t slot)
 {
     return slot == 0 ? HighlightOverlay::kAttack : HighlightOverlay::kTarget;
 }
+
+int32_t CellDistance(int32_t dx, int32_t dy)
+{
+    const float fx = static_cast<float>(dx);
+    const float fy = static_cast<float>(dy);
+    return static_cast<int32_t>(std::sqrt(fx * fx + fy * fy));
+}
+
+// CellDistance within the list's range, worked out once: every listed object is measured on every
+// update, and the square root's wait showed in the update's time.
+struct ListDistances
+{
+    ListDistances()
+    {
+        for (int32_t x = 0; x <= kTargetListRange; ++x)
+        {
+            for (int32_t y = 0; y <= kTargetListRange; ++y)
+                table[x][y] = static_cast<uint8_t>(CellDistance(x, y));
+        }
+    }
+    uint8_t table[kTargetListRange + 1][kTargetListRange + 1];
+};
+const ListDistances kListDistances;
 } // namespace
 
 Targeting& GetTargeting()
@@ -74,9 +97,7 @@ int32_t Targeting::GetDistanceToPlayer(uint64_t id)
     int32_t y = 0;
     if (!FindPlayerCell(playerX, playerY) || !GetTargetingWorld().FindObjectCell(id, x, y))
         return -1;
-    const float dx = static_cast<float>(x - playerX);
-    const float dy = static_cast<float>(y - playerY);
-    return static_cast<int32_t>(std::sqrt(dx * dx + dy * dy));
+    return CellDistance(x - playerX, y - playerY);
 }
 
 bool Targeting::IsWithinRange(uint64_t id, int32_t range)
@@ -141,9 +162,7 @@ void Targeting::UpdateTargetListEntry(uint64_t id)
         RemoveFromTargetList(id);
         return;
     }
-    const float fx = static_cast<float>(dx);
-    const float fy = static_cast<float>(dy);
-    const int32_t distance = static_cast<int32_t>(std::sqrt(fx * fx + fy * fy));
+    const int32_t distance = kListDistances.table[std::abs(dx)][std::abs(dy)];
     const int32_t kind = Classify(world, object);
     EntryIt entry;
     if (found != nullptr)
@@ -162,17 +181,20 @@ void Targeting::UpdateTargetListEntry(uint64_t id)
         m_index.Insert(id, entry);
     }
     // A copy: the window work may reach the scripts, which may remove the entry.
-    entry->windows.Refresh(world, id);
+    entry->windows.Refresh(world, id, world.GetWindowsVersion());
     ObjectWindows windows = entry->windows;
     UpdateOverheadName(world, object, windows.OverheadNameExists());
     // The name's window work may have made or let go windows; the new answers are kept for the
     // next update while the object is still listed.
-    if (windows.Refresh(world, id))
+    if (windows.Refresh(world, id, world.GetWindowsVersion()))
     {
         if (EntryIt* const still = m_index.Find(id))
             (*still)->windows = windows;
     }
-    EnableHealthBar(world, id, windows.HealthBarExists());
+    // The kind tells party members, and that enemies and friends are not in the party.
+    const bool partyMember = kind == kListGroupMember ||
+                             ((kind == kListFollower || kind == kListObject) && world.IsPartyMember(id));
+    EnableHealthBar(world, id, windows.HealthBarExists(), partyMember);
 }
 
 void Targeting::RemoveFromTargetList(uint64_t id)

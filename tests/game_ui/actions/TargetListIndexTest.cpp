@@ -12,8 +12,8 @@
 namespace
 {
 // Every id the map holds is found with its value, and no other id of the pool is.
-void ExpectSameAs(const qm_actions::TargetListIndex<int>& index, const std::unordered_map<uint64_t, int>& model,
-                  const std::vector<uint64_t>& pool)
+void ExpectSameAs(const qm_actions::TargetListIndex<int>& index,
+                  const std::unordered_map<uint64_t, int>& model, const std::vector<uint64_t>& pool)
 {
     ASSERT_EQ(index.Size(), model.size());
     for (const uint64_t id : pool)
@@ -53,7 +53,8 @@ TEST(TargetListIndex, FollowsTheStandardMapThroughInsertionsAndRemovals)
     std::vector<uint64_t> crowded;
     for (uint64_t i = 0; i < 40; ++i)
         crowded.push_back((0xABCDEull << 40 | i) * inverse);
-    const Pool pools[] = {{"random ids", spread}, {"consecutive serials", serials}, {"one home slot", crowded}};
+    const Pool pools[] = {
+        {"random ids", spread}, {"consecutive serials", serials}, {"one home slot", crowded}};
     for (const Pool& pool : pools)
     {
         SCOPED_TRACE(pool.what);
