@@ -29,6 +29,11 @@ const std::string& OverheadTemplateName()
     return name;
 }
 
+bool HealthBarQualifies(ITargetingWorld& world, uint64_t id)
+{
+    return world.WindowExists(HealthBarWindowName(id).View()) || world.IsPartyMember(id);
+}
+
 void RaiseHealthBarEvent(ITargetingWorld& world, uint64_t id, uint32_t eventId)
 {
     world.SetScriptNumber(kVarActiveMobile, static_cast<uint32_t>(id));
@@ -92,7 +97,7 @@ bool ObjectWindows::Ask(ITargetingWorld& world, uint64_t id, uint64_t windowsVer
 void EnableHealthBar(uint64_t id)
 {
     ITargetingWorld& world = GetTargetingWorld();
-    if (world.WindowExists(HealthBarWindowName(id).View()) || world.IsPartyMember(id))
+    if (HealthBarQualifies(world, id))
         RaiseHealthBarEvent(world, id, kEventEnableHealthBar);
 }
 
@@ -105,8 +110,7 @@ void EnableHealthBar(ITargetingWorld& world, uint64_t id, bool windowExists, boo
 void DisableHealthBar(uint64_t id)
 {
     ITargetingWorld& world = GetTargetingWorld();
-    if (id != world.GetPlayerId() &&
-        (world.WindowExists(HealthBarWindowName(id).View()) || world.IsPartyMember(id)))
+    if (id != world.GetPlayerId() && HealthBarQualifies(world, id))
         RaiseHealthBarEvent(world, id, kEventDisableHealthBar);
 }
 
