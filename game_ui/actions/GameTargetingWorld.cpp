@@ -112,15 +112,20 @@ void SnapshotListedValues(const IQMObject& object, TargetingObject& out)
     out.mobile = object.IsMobile() && !out.corpse;
 }
 
-void SnapshotObject(const IQMObject& object, TargetingObject& out)
+void SnapshotOtherValues(const IQMObject& object, TargetingObject& out)
 {
-    SnapshotListedValues(object, out);
     // Mobiles carry their body as the object definition 10,000,000 + body; the server knows the body.
     const uint32_t type = object.GetType();
     out.graphic = static_cast<uint16_t>(type >= kMobileTypeBase ? type - kMobileTypeBase : type);
     out.dynamic = object.IsServerObject();
     out.surface = object.HasFlagBit9();
     out.height = object.GetHeight();
+}
+
+void SnapshotObject(const IQMObject& object, TargetingObject& out)
+{
+    SnapshotListedValues(object, out);
+    SnapshotOtherValues(object, out);
 }
 } // namespace
 
@@ -140,12 +145,10 @@ bool GameTargetingWorld::FindObject(uint64_t id, TargetingObject& out)
 {
     TargetingObjectHold hold;
     TargetingPlayerCell player;
-    const QMObjectPtr object = FindHeld(id, hold, player);
+    const QMObjectPtr object = FindListed(id, hold, out, player);
     if (object == nullptr)
         return false;
-    out = TargetingObject{};
-    SnapshotObject(*object, out);
-    SnapshotComponents(*object, hold, out);
+    SnapshotOtherValues(*object, out);
     if (IQMObjectGraphics* const graphics = hold.graphics)
         out.mobileAnimation = graphics->GetKind() == kMobileGraphicsKind;
     if (const QMMobileStatusBlock* const block = hold.mobileStatus)
@@ -212,13 +215,19 @@ void GameTargetingWorld::FindNewPlayer(QMObjectManager& manager, uint64_t epoch)
 bool GameTargetingWorld::FindHeldObject(uint64_t id, TargetingObjectHold& hold, TargetingObject& out,
                                         TargetingPlayerCell& player)
 {
-    const QMObjectPtr object = FindHeld(id, hold, player);
+    return FindListed(id, hold, out, player) != nullptr;
+}
+
+QMObjectPtr GameTargetingWorld::FindListed(uint64_t id, TargetingObjectHold& hold, TargetingObject& out,
+                                           TargetingPlayerCell& player)
+{
+    QMObjectPtr object = FindHeld(id, hold, player);
     if (object == nullptr)
-        return false;
+        return nullptr;
     out = TargetingObject{};
     SnapshotListedValues(*object, out);
     SnapshotComponents(*object, hold, out);
-    return true;
+    return object;
 }
 
 QMObjectPtr GameTargetingWorld::FindHeld(uint64_t id, TargetingObjectHold& hold, TargetingPlayerCell& player)

@@ -109,6 +109,9 @@ private:
     void FindNewPlayer(QMObjectManager& manager, uint64_t epoch);
     // The object through the hold (null when there is none), the hold brought up to date.
     std::shared_ptr<IQMObject> FindHeld(uint64_t id, TargetingObjectHold& hold, TargetingPlayerCell& player);
+    // FindHeld and the values the target list reads; the object is handed back for the rest.
+    std::shared_ptr<IQMObject> FindListed(uint64_t id, TargetingObjectHold& hold, TargetingObject& out,
+                                          TargetingPlayerCell& player);
     // The values of a snapshot read through the held components that the target list reads.
     static void SnapshotComponents(const IQMObject& object, const TargetingObjectHold& hold,
                                    TargetingObject& out);
