@@ -19,9 +19,8 @@
 // memory: the entry, the object through its weak reference, its graphics and its status.
 #include "game_ui/actions/Targeting.h"
 #include "game_ui/interface/InterfaceSingletons.h"
-#include "script/LuaScriptHost.h"
-#include "script/ScriptPathPolicy.h"
 #include "tests/support/AssetTestData.h"
+#include "tests/support/ui/TemplateInterface.h"
 #include "tests/support/world/FakeObjectManagerWorld.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/definitions/DefinitionRegistry.h"
@@ -47,15 +46,6 @@ constexpr const char* kTemplates = R"(<Interface><Windows>
   <Window name="OverheadTextWindow" handleinput="false"><Size><AbsPoint x="120" y="20"/></Size></Window>
 </Windows></Interface>)";
 
-class NullBus final : public CorvUi::IUiEventBus
-{
-public:
-    bool AddHandler(const void*, uint32_t, BaseProcessorObj*) override { return true; }
-    bool RemoveHandler(uint32_t, const void*) override { return true; }
-    using CorvUi::IUiEventBus::Dispatch;
-    void Dispatch(Event&) override {}
-};
-
 // The game's interface with the overhead-name template, so that the first update gives every
 // listed mobile its name window, as in play; no health bar is open.
 struct NameWindowInterface
@@ -64,16 +54,8 @@ struct NameWindowInterface
     {
         CorvUi::GetDefinitionRegistry().Clear();
         qm_interface::CreateInterfaceHost(working.Folder() / "logs");
-        CorvUi::CorvelInterface* ui = qm_interface::GetInterfaceHost();
-        CorvUi::InterfaceServices services;
-        services.events = &bus;
-        resources.Install(services);
-        ui->Initialize(services);
-        ui->SetScreenSize(800.0f, 600.0f);
-        ui->GetLuaHost()->GetPathPolicy().SetUserInterfaceFolder(".");
-        working.Folder().WriteFile("ui/Targets.xml", std::string(kTemplates));
-        const std::string load = R"(LoadResources("ui", "ui", "Targets.xml"))";
-        ui->GetLuaHost()->RunString(load.c_str(), load.size(), "bench");
+        StartTemplateInterface(*qm_interface::GetInterfaceHost(), bus, resources, working.Folder(),
+                               kTemplates);
     }
     ~NameWindowInterface()
     {
@@ -82,7 +64,7 @@ struct NameWindowInterface
     }
 
     ScopedWorkingFolder working;
-    NullBus bus;
+    NullUiEventBus bus;
     CorvUi::InterfaceResources resources;
 };
 

@@ -2,11 +2,10 @@
 // layout, parsed into a running UI that holds the eight gump templates (art-less: every picture
 // and button is an item without window). The gump must open with its window and close again.
 #include "game_ui/gumps/GenericGump.h"
-#include "script/LuaScriptHost.h"
-#include "script/ScriptPathPolicy.h"
 #include "script/ScriptVarSetters.h"
 #include "tests/support/AssetTestData.h"
 #include "tests/support/ScopedTempFolder.h"
+#include "tests/support/ui/TemplateInterface.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/definitions/DefinitionRegistry.h"
 #include "ui/definitions/InterfaceResources.h"
@@ -36,15 +35,6 @@ constexpr const char* kTemplates = R"(<Interface><Windows>
   <EditBox name="GenericGumpTextEntryTemplate" maxchars="1024"/>
 </Windows></Interface>)";
 
-class NullBus final : public CorvUi::IUiEventBus
-{
-public:
-    bool AddHandler(const void*, uint32_t, BaseProcessorObj*) override { return true; }
-    bool RemoveHandler(uint32_t, const void*) override { return true; }
-    using CorvUi::IUiEventBus::Dispatch;
-    void Dispatch(Event&) override {}
-};
-
 struct GumpUi
 {
     GumpUi()
@@ -56,20 +46,12 @@ struct GumpUi
         resources = std::make_unique<CorvUi::InterfaceResources>();
         ui = std::make_unique<CorvUi::CorvelInterface>(logs.Path() + "/logs",
                                                        [] { return CorvUi::UiWallTime{}; });
-        CorvUi::InterfaceServices services;
-        services.events = &bus;
-        resources->Install(services);
-        ui->Initialize(services);
-        ui->SetScreenSize(800.0f, 600.0f);
-        ui->GetLuaHost()->GetPathPolicy().SetUserInterfaceFolder(".");
+        StartTemplateInterface(*ui, bus, *resources, working.Folder(), kTemplates);
         SetScriptVarHost(ui->GetLuaHost());
-        working.Folder().WriteFile("ui/Gumps.xml", std::string(kTemplates));
-        const std::string load = R"(LoadResources("ui", "ui", "Gumps.xml"))";
-        ui->GetLuaHost()->RunString(load.c_str(), load.size(), "fuzz");
     }
 
     ScopedTempFolder logs;
-    NullBus bus;
+    NullUiEventBus bus;
     std::unique_ptr<CorvUi::InterfaceResources> resources;
     std::unique_ptr<CorvUi::CorvelInterface> ui;
 };
