@@ -15,6 +15,7 @@
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/Window.h"
 #include "ui/core/WindowAnchor.h"
+#include "ui/core/WindowRegistry.h"
 #include "world/definitions/IQMObjectDefinition.h"
 #include "world/objects/ObjectServices.h"
 #include "world/objects/ObjectTypes.h"
@@ -749,6 +750,11 @@ void ParseGenericGumpLayout(GenericGump& gump)
     window->SetId(gump.GetInstance());
 
     gump.GetParseState() = GumpParseState{};
+    if (ui->FindWindow(gump.GetWindowName()) == window)
+    {
+        gump.GetParseState().window = window;
+        gump.GetParseState().windowAtRemovals = CorvUi::WindowRegistry::GetRemovalCount();
+    }
     LayoutParser parser(gump);
     parser.SetWindowName();
     const CommandCounts counts = CountCommands(gump.GetLayout());

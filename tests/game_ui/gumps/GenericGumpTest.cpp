@@ -205,6 +205,36 @@ TEST_F(GenericGumps, AScriptFailingWhileTheItemsAreMadeLeavesTheLabelsWholeAndTh
     EXPECT_FALSE(HasTable(77));
 }
 
+TEST_F(GenericGumps, ItemsMadeAfterAWindowWasLetGoStillGoUnderTheGumpWindow)
+{
+    // The item taking the second name destroys the window holding it, whose shutdown script lets a
+    // bystander go: the gump window has to be found by its name again for the later items.
+    ASSERT_TRUE(working.Folder().WriteFile(
+        "ui/Bystander.xml", std::string(R"(<Interface><Windows><Window name="BystanderTemplate">
+      <Size><AbsPoint x="0" y="0"/></Size>
+      <EventHandlers><EventHandler event="OnShutdown" function="LetTheBystanderGo"/></EventHandlers>
+    </Window></Windows></Interface>)")));
+    ASSERT_TRUE(Run(R"(LoadResources("ui", "ui", "Bystander.xml"))"));
+    ASSERT_TRUE(Run("function LetTheBystanderGo() DestroyWindow('Bystander') end"));
+    ASSERT_NE(ui->CreateWindowFromTemplate("Bystander", "GenericGumpTemplate", "Root", false), nullptr);
+    const int32_t first = qm_gumps::PeekNextGumpItemNumber();
+    ASSERT_NE(ui->CreateWindowFromTemplate(ItemName(first + 1), "BystanderTemplate", "Root", false), nullptr);
+
+    GenericGump* gump = Open("{text 0 0 0 0}{text 10 0 0 1}{text 20 5 0 2}");
+
+    EXPECT_EQ(ui->FindWindow("Bystander"), nullptr);
+    ASSERT_EQ(gump->GetItems().size(), 3u);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        const CorvUi::Window* label = Window(ItemName(first + i));
+        ASSERT_NE(label, nullptr) << i;
+        EXPECT_EQ(label->GetParent(), gump->GetWindow()) << i;
+        EXPECT_EQ(label->GetTypeId(), CorvUi::WindowType::kLabel) << i;
+    }
+    EXPECT_EQ(Window(ItemName(first + 2))->GetScreenRect().left - gump->GetWindow()->GetScreenRect().left,
+              20.0f);
+}
+
 TEST_F(GenericGumps, CommandsFillTheScriptTableWithTheItemsTheyMade)
 {
     const struct
