@@ -2,10 +2,10 @@
 // straight from the templates with the same anchors, texts, sizes, colours and layers, in the same
 // run. Goal: the gump within 1.5x of the direct work.
 // Measured on 18 December 2026 (shared 8-core machine under load, pinned to one core, medians of 10
-// repetitions with the two rows interleaved, CPU time, six runs of each build alternated): gump
-// 1.32-1.43 ms against 0.89-0.95 ms, 1.41x to 1.56x (median 1.47x); the build before the last
-// changes 1.51x to 1.71x (median 1.58x) in the same runs. The goal is met at the median, but with
-// little room: single runs still pass 1.5x now and then. What is left of the gump's extra cost is
+// repetitions with the two rows interleaved, CPU time, twelve runs of each build alternated): gump
+// 1.34 ms (1.32-1.43) against 0.91 ms (0.89-0.95), 1.41x to 1.56x (median 1.47x); the build before
+// the last changes 1.50x to 1.71x (median 1.56x) in the same runs. The goal is met at the median,
+// with little room: one run in twelve still passed 1.5x. What is left of the gump's extra cost is
 // mostly the labels' script tables (about a sixth of the gump's time: Lua's allocation and
 // collection of one table per label), then the look-up of each item's name for an old window.
 #include "game_ui/gumps/GenericGump.h"
