@@ -1,14 +1,13 @@
 // Parsing and building a 500-command gump layout (text labels) beside creating the same windows
 // straight from the templates with the same anchors, texts, sizes, colours and layers, in the same
 // run. Goal: the gump within 1.5x of the direct work.
-// Measured on 18 December 2026 (shared 8-core machine, pinned to one core, medians of 5 repetitions,
-// six runs): 1.47 ms against 0.93 ms, 1.53x to 1.61x (median 1.56x); before the last changes 1.54x
-// to 1.66x (median 1.59x). Under the shared machine's load single runs of either build ranged from
-// 1.47x to 1.68x. The goal is not met yet.
-// Measured again on 18 December 2026 (same machine under heavier load, pinned, medians of 5
-// repetitions with the two rows interleaved, six runs of each build alternated): 1.39x to 1.61x
-// (median 1.55x; gump about 1.6 ms against 1.0 ms); the build before the last changes 1.31x to
-// 1.76x (median 1.63x) in the same runs. The goal is not met yet.
+// Measured on 18 December 2026 (shared 8-core machine under load, pinned to one core, medians of 10
+// repetitions with the two rows interleaved, CPU time, twelve runs of each build alternated): gump
+// 1.34 ms (1.32-1.43) against 0.91 ms (0.89-0.95), 1.41x to 1.56x (median 1.47x); the build before
+// the last changes 1.50x to 1.71x (median 1.56x) in the same runs. The goal is met at the median,
+// with little room: one run in twelve still passed 1.5x. What is left of the gump's extra cost is
+// mostly the labels' script tables (about a sixth of the gump's time: Lua's allocation and
+// collection of one table per label), then the look-up of each item's name for an old window.
 #include "game_ui/gumps/GenericGump.h"
 #include "script/LuaScriptHost.h"
 #include "script/ScriptPathPolicy.h"

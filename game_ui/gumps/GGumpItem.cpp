@@ -188,8 +188,12 @@ CorvUi::Window* GGumpItem::CreateItemWindow(const std::string& name, const char*
     {
         return nullptr;
     }
-    CorvUi::Window* window = ui->CreateWindowFromTemplate(
-        name, templateName, parentName.empty() ? m_gump.GetWindowName() : parentName, true);
+    CorvUi::Window* gumpWindow = parentName.empty() ? m_gump.GetParseWindow() : nullptr;
+    CorvUi::Window* window =
+        gumpWindow != nullptr
+            ? ui->CreateWindowFromTemplate(name, templateName, *gumpWindow, true)
+            : ui->CreateWindowFromTemplate(name, templateName,
+                                           parentName.empty() ? m_gump.GetWindowName() : parentName, true);
     if (window == nullptr)
     {
         return nullptr;

@@ -12,6 +12,7 @@
 #include "script/LuaScriptEvent.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/Window.h"
+#include "ui/core/WindowRegistry.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -141,6 +142,13 @@ CorvUi::Window* GenericGump::GetWindow() const
     }
     CorvUi::Window* window = ui->FindWindow(m_windowName);
     return window != nullptr && !ui->IsDestroyPending(*window) ? window : nullptr;
+}
+
+CorvUi::Window* GenericGump::GetParseWindow() const
+{
+    return m_parse.window != nullptr && m_parse.windowAtRemovals == CorvUi::WindowRegistry::GetRemovalCount()
+               ? m_parse.window
+               : nullptr;
 }
 
 void GenericGump::DeleteItems()

@@ -34,6 +34,10 @@ struct GumpParseState
     bool upperWordCase = false;
     bool croppedText = false;
     bool limitGumpScale = false;
+    // The gump window the parse made, while its name finds it, and the UI's removal count then:
+    // the items go under it without looking its name up as long as that count stands.
+    CorvUi::Window* window = nullptr;
+    uint64_t windowAtRemovals = 0;
 };
 
 class GenericGump final : public IGenericGumpWindow
@@ -76,6 +80,9 @@ public:
     GGumpItem* FindGroupItem(int32_t group) const;
     // The window, or null when it was not made (or is gone).
     CorvUi::Window* GetWindow() const;
+    // During a parse, the window its name finds; null when a window was let go since the parse made
+    // it (the name has to be looked up again) or outside a parse.
+    CorvUi::Window* GetParseWindow() const;
 
     // Whether the parse's current group has its group item (group 0 always has the top level).
     bool CanAddItem() const;

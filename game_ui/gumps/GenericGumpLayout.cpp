@@ -15,6 +15,7 @@
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/Window.h"
 #include "ui/core/WindowAnchor.h"
+#include "ui/core/WindowRegistry.h"
 #include "world/definitions/IQMObjectDefinition.h"
 #include "world/objects/ObjectServices.h"
 #include "world/objects/ObjectTypes.h"
@@ -24,7 +25,6 @@
 #include <functional>
 #include <span>
 #include <string_view>
-#include <unordered_map>
 
 namespace qm_gumps
 {
@@ -191,40 +191,45 @@ public:
     bool Run(const CommandView& command)
     {
         using Rule = bool (LayoutParser::*)(std::string_view);
-        // Hashed: every command looks its word up, and a tree of forty-odd words costs several
-        // string comparisons each time.
-        static const std::unordered_map<std::string_view, Rule> kRules = {
+        struct RuleEntry
+        {
+            std::string_view word;
+            Rule rule;
+        };
+        // Words are told apart by their length first, so a look-up compares few bytes and hashes
+        // nothing; the usual drawing commands come first.
+        static constexpr RuleEntry kRules[] = {
+            {"text", &LayoutParser::Text},
+            {"gumppic", &LayoutParser::GumpPic},
+            {"button", &LayoutParser::Button},
+            {"resizepic", &LayoutParser::ResizePic},
+            {"htmlgump", &LayoutParser::HtmlGump},
+            {"xmfhtmlgump", &LayoutParser::XmfHtmlGump},
+            {"croppedtext", &LayoutParser::CroppedText},
             {"page", &LayoutParser::Page},
+            {"tooltip", &LayoutParser::ToolTip},
+            {"checkbox", &LayoutParser::CheckBox},
+            {"radio", &LayoutParser::Radio},
+            {"textentry", &LayoutParser::TextEntry},
+            {"tilepic", &LayoutParser::TilePic},
+            {"xmfhtmlgumpcolor", &LayoutParser::XmfHtmlGumpColor},
+            {"xmfhtmltok", &LayoutParser::XmfHtmlTok},
+            {"group", &LayoutParser::Group},
+            {"endgroup", &LayoutParser::EndGroup},
             {"nodispose", &LayoutParser::NoDispose},
             {"nomove", &LayoutParser::NoMove},
             {"noclose", &LayoutParser::NoClose},
-            {"group", &LayoutParser::Group},
-            {"endgroup", &LayoutParser::EndGroup},
-            {"gumppic", &LayoutParser::GumpPic},
             {"gumppicphued", &LayoutParser::GumpPicPHued},
             {"gumppichued", &LayoutParser::GumpPicHued},
-            {"tilepic", &LayoutParser::TilePic},
             {"tilepichue", &LayoutParser::TilePicHue},
             {"tilepicasgumppic", &LayoutParser::TilePicAsGumpPic},
-            {"text", &LayoutParser::Text},
-            {"croppedtext", &LayoutParser::CroppedText},
-            {"textentry", &LayoutParser::TextEntry},
             {"textentrylimited", &LayoutParser::TextEntryLimited},
-            {"radio", &LayoutParser::Radio},
-            {"button", &LayoutParser::Button},
             {"buttontileart", &LayoutParser::ButtonTileArt},
-            {"checkbox", &LayoutParser::CheckBox},
-            {"resizepic", &LayoutParser::ResizePic},
             {"picinpic", &LayoutParser::PicInPic},
             {"picinpicphued", &LayoutParser::PicInPicHued},
             {"picinpichued", &LayoutParser::PicInPicHued},
-            {"htmlgump", &LayoutParser::HtmlGump},
-            {"xmfhtmlgump", &LayoutParser::XmfHtmlGump},
-            {"xmfhtmlgumpcolor", &LayoutParser::XmfHtmlGumpColor},
-            {"xmfhtmltok", &LayoutParser::XmfHtmlTok},
             {"checkertrans", &LayoutParser::CheckerTrans},
             {"gumppictiled", &LayoutParser::GumpPicTiled},
-            {"tooltip", &LayoutParser::ToolTip},
             {"itemproperty", &LayoutParser::ItemProperty},
             {"mastergump", &LayoutParser::MasterGump},
             {"hvhandleinput", &LayoutParser::ToggleHvHandleInput},
@@ -232,8 +237,13 @@ public:
             {"togglecroppedtext", &LayoutParser::ToggleCroppedText},
             {"togglelimitgumpscale", &LayoutParser::ToggleLimitGumpScale},
         };
-        const auto found = kRules.find(command.word);
-        return found == kRules.end() || (this->*found->second)(command.arguments);
+        const std::string_view word = command.word;
+        for (const RuleEntry& entry : kRules)
+        {
+            if (entry.word.size() == word.size() && entry.word == word)
+                return (this->*entry.rule)(command.arguments);
+        }
+        return true;
     }
 
 private:
@@ -749,6 +759,11 @@ void ParseGenericGumpLayout(GenericGump& gump)
     window->SetId(gump.GetInstance());
 
     gump.GetParseState() = GumpParseState{};
+    if (ui->FindWindow(gump.GetWindowName()) == window)
+    {
+        gump.GetParseState().window = window;
+        gump.GetParseState().windowAtRemovals = CorvUi::WindowRegistry::GetRemovalCount();
+    }
     LayoutParser parser(gump);
     parser.SetWindowName();
     const CommandCounts counts = CountCommands(gump.GetLayout());

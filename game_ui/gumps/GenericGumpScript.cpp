@@ -144,12 +144,12 @@ void GumpScriptTable::AddTextEntry(const std::string& itemWindowName)
     AddToList("TextEntry", m_textEntryCount, itemWindowName);
 }
 
-bool GumpScriptTable::PushLabel(int32_t key)
+lua_State* GumpScriptTable::PushLabel(int32_t key)
 {
     lua_State* state = ScriptState();
     if (state == nullptr)
     {
-        return false;
+        return nullptr;
     }
     if (m_labelsRef != LUA_NOREF)
     {
@@ -159,7 +159,7 @@ bool GumpScriptTable::PushLabel(int32_t key)
     {
         if (!PushTable())
         {
-            return false;
+            return nullptr;
         }
         SubTable(state, -1, "Labels", m_labelRoom);
         lua_replace(state, -2);
@@ -167,21 +167,19 @@ bool GumpScriptTable::PushLabel(int32_t key)
     }
     // Three fields: the window name, the label count and the text (or text id and arguments).
     SubTableAt(state, -1, key, 3);
-    lua_replace(state, -2);
     // The label tables are made here and carry no metatable: a raw write is the same as a plain one.
-    PushLabelKey(kWindowNameKey);
+    PushLabelKey(state, kWindowNameKey);
     lua_rawgeti(state, LUA_REGISTRYINDEX, m_nameRef);
     lua_rawset(state, -3);
-    PushLabelKey(kIdKey);
+    PushLabelKey(state, kIdKey);
     lua_pushinteger(state, m_labelCount);
     lua_rawset(state, -3);
-    return true;
+    return state;
 }
 
-void GumpScriptTable::PushLabelKey(LabelKey key)
+void GumpScriptTable::PushLabelKey(lua_State* state, LabelKey key)
 {
     static constexpr const char* kKeys[] = {"windowName", "id", "text"};
-    lua_State* state = ScriptState();
     int& ref = m_keyRefs[key];
     if (ref == LUA_NOREF)
     {
@@ -193,9 +191,8 @@ void GumpScriptTable::PushLabelKey(LabelKey key)
 
 void GumpScriptTable::AddTextLabel(int32_t key, const std::vector<std::u16string>& lines)
 {
-    if (PushLabel(key))
+    if (lua_State* state = PushLabel(key))
     {
-        lua_State* state = ScriptState();
         if (m_linesRef == LUA_NOREF)
         {
             // Pushed from the gump's own lines, without a copy of them.
@@ -207,26 +204,25 @@ void GumpScriptTable::AddTextLabel(int32_t key, const std::vector<std::u16string
             }
             m_linesRef = luaL_ref(state, LUA_REGISTRYINDEX);
         }
-        PushLabelKey(kTextKey);
+        PushLabelKey(state, kTextKey);
         lua_rawgeti(state, LUA_REGISTRYINDEX, m_linesRef);
         lua_rawset(state, -3);
-        lua_pop(state, 1);
+        lua_pop(state, 2);
     }
     ++m_labelCount;
 }
 
 void GumpScriptTable::AddTidLabel(int32_t key, uint32_t textId, const std::vector<std::u16string>& arguments)
 {
-    if (PushLabel(key))
+    if (lua_State* state = PushLabel(key))
     {
-        lua_State* state = ScriptState();
         lua_pushnumber(state, static_cast<lua_Number>(textId));
         lua_setfield(state, -2, "tid");
         LuaData parameters;
         parameters.SetWStringTable(arguments);
         parameters.Push(state);
         lua_setfield(state, -2, "tidParms");
-        lua_pop(state, 1);
+        lua_pop(state, 2);
     }
     ++m_labelCount;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+struct lua_State;
+
 namespace qm_gumps
 {
 class GumpScriptTable
@@ -31,10 +33,11 @@ public:
     void SetLabelRoom(int32_t room) { m_labelRoom = room; }
 
 private:
-    // Leave the gump's table (or a label of it) on the script stack; false without scripts. The
+    // Leave the gump's table on the script stack; false without scripts. The
     // path to the table is walked once per parse.
     bool PushTable();
-    bool PushLabel(int32_t key);
+    // Leaves the labels table and the label on the stack; null without scripts.
+    lua_State* PushLabel(int32_t key);
     void AddToList(const char* list, int32_t& count, const std::string& name);
     enum LabelKey
     {
@@ -44,7 +47,7 @@ private:
         kLabelKeyCount
     };
     // Pushes a label field's name, held for the parse.
-    void PushLabelKey(LabelKey key);
+    void PushLabelKey(lua_State* state, LabelKey key);
 
     uint32_t m_gumpId = 0;
     std::string m_windowName;

@@ -479,6 +479,18 @@ Window* CorvelInterface::CreateWindowFromTemplate(std::string_view newName, std:
                                                   std::string_view parentName, bool show)
 {
     Window* parent = parentName.empty() ? m_root.get() : FindWindow(parentName);
+    return CreateFromTemplateUnder(parent, newName, templateName, show);
+}
+
+Window* CorvelInterface::CreateWindowFromTemplate(std::string_view newName, std::string_view templateName,
+                                                  Window& parent, bool show)
+{
+    return CreateFromTemplateUnder(&parent, newName, templateName, show);
+}
+
+Window* CorvelInterface::CreateFromTemplateUnder(Window* parent, std::string_view newName,
+                                                 std::string_view templateName, bool show)
+{
     std::unique_ptr<Window> built;
     if (parent && m_services.windowFactory)
     {

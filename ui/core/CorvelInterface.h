@@ -151,6 +151,9 @@ public:
     Window* CreateWindow(std::string_view name, bool show);
     Window* CreateWindowFromTemplate(std::string_view newName, std::string_view templateName,
                                      std::string_view parentName, bool show);
+    // The same under a window of this interface already in hand, which saves looking its name up.
+    Window* CreateWindowFromTemplate(std::string_view newName, std::string_view templateName, Window& parent,
+                                     bool show);
     // Destroys the window and its descendants (OnShutdown, children first). Deferred: hidden now,
     // destroyed at the next Update. A window running a handler (or with a descendant that does) is
     // always deferred.
@@ -338,6 +341,9 @@ private:
     void DeliverQueuedEvents();
     void PostDisplayEvent(uint32_t id, const Window& window);
     void AfterCreation(Window& window, bool show);
+    // Null parent: the error line and no window.
+    Window* CreateFromTemplateUnder(Window* parent, std::string_view newName, std::string_view templateName,
+                                    bool show);
     void RemoveHandlers(Window& window);
     void PublishInterfaceEvents();
     void RegisterConstants();

@@ -95,6 +95,21 @@ protected:
     {
         return String("HasGumpTable(" + std::to_string(gumpId) + ")") == "true";
     }
+    // A window under the root holding the name that the gump's item `offset` will take (counted from
+    // the next item), whose shutdown runs the script: the item destroys it in the middle of the parse.
+    void HoldNextItemName(int32_t offset, const std::string& shutdownScript)
+    {
+        ASSERT_TRUE(working.Folder().WriteFile(
+            "ui/Holder.xml", std::string(R"(<Interface><Windows><Window name="NameHolderTemplate">
+      <Size><AbsPoint x="0" y="0"/></Size>
+      <EventHandlers><EventHandler event="OnShutdown" function="NameHolderShutdown"/></EventHandlers>
+    </Window></Windows></Interface>)")));
+        ASSERT_TRUE(Run(R"(LoadResources("ui", "ui", "Holder.xml"))"));
+        ASSERT_TRUE(Run("function NameHolderShutdown() " + shutdownScript + " end"));
+        ASSERT_NE(ui->CreateWindowFromTemplate(ItemName(qm_gumps::PeekNextGumpItemNumber() + offset),
+                                               "NameHolderTemplate", "Root", false),
+                  nullptr);
+    }
 };
 
 TEST_F(GenericGumps, AnEmptyLayoutMakesAnEmptyHiddenWindowAtTheMessagePlaceAndNoTable)
@@ -168,16 +183,9 @@ TEST_F(GenericGumps, AScriptFailingWhileTheItemsAreMadeLeavesTheLabelsWholeAndTh
 {
     // A window holding the name of the gump's second item: the item destroys it at once, and the
     // window's shutdown script fails in the middle of the gump.
-    ASSERT_TRUE(working.Folder().WriteFile(
-        "ui/Failing.xml", std::string(R"(<Interface><Windows><Window name="FailingShutdownTemplate">
-      <Size><AbsPoint x="0" y="0"/></Size>
-      <EventHandlers><EventHandler event="OnShutdown" function="FailingShutdown"/></EventHandlers>
-    </Window></Windows></Interface>)")));
-    ASSERT_TRUE(Run(R"(LoadResources("ui", "ui", "Failing.xml"))"));
-    ASSERT_TRUE(Run("function FailingShutdown() ShutdownRan = true error('the shutdown fails') end"));
     const int32_t first = qm_gumps::PeekNextGumpItemNumber();
-    ASSERT_NE(ui->CreateWindowFromTemplate(ItemName(first + 1), "FailingShutdownTemplate", "Root", false),
-              nullptr);
+    HoldNextItemName(1, "ShutdownRan = true error('the shutdown fails')");
+    ASSERT_FALSE(HasFatalFailure());
     lua_State* state = ui->GetLuaHost()->GetState();
     const int top = lua_gettop(state);
 
@@ -203,6 +211,30 @@ TEST_F(GenericGumps, AScriptFailingWhileTheItemsAreMadeLeavesTheLabelsWholeAndTh
     gump->Close();
     EXPECT_EQ(lua_gettop(state), top);
     EXPECT_FALSE(HasTable(77));
+}
+
+TEST_F(GenericGumps, ItemsMadeAfterAWindowWasLetGoStillGoUnderTheGumpWindow)
+{
+    // The item taking the second name destroys the window holding it, whose shutdown script lets a
+    // bystander go: the gump window has to be found by its name again for the later items.
+    ASSERT_NE(ui->CreateWindowFromTemplate("Bystander", "GenericGumpTemplate", "Root", false), nullptr);
+    const int32_t first = qm_gumps::PeekNextGumpItemNumber();
+    HoldNextItemName(1, "DestroyWindow('Bystander')");
+    ASSERT_FALSE(HasFatalFailure());
+
+    GenericGump* gump = Open("{text 0 0 0 0}{text 10 0 0 1}{text 20 5 0 2}");
+
+    EXPECT_EQ(ui->FindWindow("Bystander"), nullptr);
+    ASSERT_EQ(gump->GetItems().size(), 3u);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        const CorvUi::Window* label = Window(ItemName(first + i));
+        ASSERT_NE(label, nullptr) << i;
+        EXPECT_EQ(label->GetParent(), gump->GetWindow()) << i;
+        EXPECT_EQ(label->GetTypeId(), CorvUi::WindowType::kLabel) << i;
+    }
+    EXPECT_EQ(Window(ItemName(first + 2))->GetScreenRect().left - gump->GetWindow()->GetScreenRect().left,
+              20.0f);
 }
 
 TEST_F(GenericGumps, CommandsFillTheScriptTableWithTheItemsTheyMade)

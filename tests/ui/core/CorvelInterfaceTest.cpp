@@ -239,6 +239,15 @@ TEST_F(InterfaceFixture, CreationByNameAndFromTemplates)
     EXPECT_EQ(ui->CreateWindowFromTemplate("Row2", "Missing", "Known", true), nullptr);
     EXPECT_TRUE(LogContains("ERROR: Unable to create window: Row2, from template Missing"));
     EXPECT_EQ(ui->CreateWindowFromTemplate("Row3", "RowTemplate", "NoParent", true), nullptr);
+    // Under a parent in hand: the same window as by the parent's name.
+    Window* held = ui->CreateWindowFromTemplate("Row4", "RowTemplate", *first, false);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->GetParent(), first);
+    EXPECT_EQ(ui->FindWindow("Row4"), held);
+    EXPECT_FALSE(held->IsShowing());
+    EXPECT_EQ(held->GetWidth(), row->GetWidth());
+    EXPECT_EQ(ui->CreateWindowFromTemplate("Row5", "Missing", *first, true), nullptr);
+    EXPECT_TRUE(LogContains("ERROR: Unable to create window: Row5, from template Missing"));
 
     // Deferred: still found until the next update.
     ui->DestroyWindow(row, true);
