@@ -9,10 +9,9 @@
 // mostly the labels' script tables (about a sixth of the gump's time: Lua's allocation and
 // collection of one table per label), then the look-up of each item's name for an old window.
 #include "game_ui/gumps/GenericGump.h"
-#include "script/LuaScriptHost.h"
-#include "script/ScriptPathPolicy.h"
 #include "script/ScriptVarSetters.h"
 #include "tests/support/AssetTestData.h"
+#include "tests/support/ui/TemplateInterface.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/Window.h"
 #include "ui/core/WindowAnchor.h"
@@ -37,15 +36,6 @@ constexpr const char* kTemplates = R"(<Interface><Windows>
   </Label>
 </Windows></Interface>)";
 
-class NullBus final : public CorvUi::IUiEventBus
-{
-public:
-    bool AddHandler(const void*, uint32_t, BaseProcessorObj*) override { return true; }
-    bool RemoveHandler(uint32_t, const void*) override { return true; }
-    using CorvUi::IUiEventBus::Dispatch;
-    void Dispatch(Event&) override {}
-};
-
 struct GumpBench
 {
     GumpBench()
@@ -54,17 +44,8 @@ struct GumpBench
         resources = std::make_unique<CorvUi::InterfaceResources>();
         ui = std::make_unique<CorvUi::CorvelInterface>(working.Folder() / "logs",
                                                        [] { return CorvUi::UiWallTime{}; });
-        CorvUi::InterfaceServices services;
-        services.events = &bus;
-        resources->Install(services);
-        ui->Initialize(services);
-        ui->SetScreenSize(800.0f, 600.0f);
+        StartTemplateInterface(*ui, bus, *resources, working.Folder(), kTemplates);
         SetScriptVarHost(ui->GetLuaHost());
-        // The templates lie in the working folder.
-        ui->GetLuaHost()->GetPathPolicy().SetUserInterfaceFolder(".");
-        working.Folder().WriteFile("ui/Gumps.xml", std::string(kTemplates));
-        const std::string load = R"(LoadResources("ui", "ui", "Gumps.xml"))";
-        ui->GetLuaHost()->RunString(load.c_str(), load.size(), "bench");
         for (int i = 0; i < kCommands; ++i)
         {
             layout += "{text " + std::to_string(i % 40 * 10) + " " + std::to_string(i / 40 * 14) + " 0 " +
@@ -82,7 +63,7 @@ struct GumpBench
     }
 
     ScopedWorkingFolder working;
-    NullBus bus;
+    NullUiEventBus bus;
     std::unique_ptr<CorvUi::InterfaceResources> resources;
     std::unique_ptr<CorvUi::CorvelInterface> ui;
     std::string layout;

@@ -769,7 +769,16 @@ void ParseGenericGumpLayout(GenericGump& gump)
     const CommandCounts counts = CountCommands(gump.GetLayout());
     parser.SetLabelRoom(counts.labels);
     gump.ReserveItems(static_cast<size_t>(std::min(counts.commands, kMaxReservedItems)));
+    const uint64_t removalsBefore = CorvUi::WindowRegistry::GetRemovalCount();
     ForEachCommand(gump.GetLayout(), [&parser](const CommandView& command) { return parser.Run(command); });
+    // A script run by the commands (an old window's shutdown) may have destroyed the gump's own
+    // window at once: then nothing is left to size or place.
+    if (CorvUi::WindowRegistry::GetRemovalCount() != removalsBefore &&
+        ui->FindWindow(gump.GetWindowName()) != window)
+    {
+        gump.GetParseState() = GumpParseState{};
+        return;
+    }
 
     window->SetDimensions(gump.GetWidth(), gump.GetHeight());
     window->SetScale(

@@ -237,6 +237,29 @@ TEST_F(GenericGumps, ItemsMadeAfterAWindowWasLetGoStillGoUnderTheGumpWindow)
               20.0f);
 }
 
+// The holder's shutdown destroys the gump's window at once (no handler of it is running); the
+// parse used to size and place the freed window, which the sanitizer build reports.
+TEST_F(GenericGumps, AScriptDestroyingTheGumpsWindowMidParseEndsTheParseWithoutIt)
+{
+    GenericGump* probe = Open("");
+    ASSERT_NE(probe, nullptr);
+    const std::string next = "GenericGump" + std::to_string(probe->GetInstance() + 1);
+    probe->Close();
+    const int32_t first = qm_gumps::PeekNextGumpItemNumber();
+    HoldNextItemName(1, "DestroyWindow('" + next + "')");
+    ASSERT_FALSE(HasFatalFailure());
+
+    GenericGump* gump = Open("{text 0 0 0 0}{text 10 0 0 1}{text 20 5 0 2}");
+
+    ASSERT_NE(gump, nullptr);
+    EXPECT_EQ(gump->GetWindowName(), next);
+    EXPECT_EQ(ui->FindWindow(next), nullptr);
+    EXPECT_EQ(gump->GetWindow(), nullptr);
+    EXPECT_EQ(ui->FindWindow(ItemName(first + 2)), nullptr) << "no window to hold the later items";
+    gump->Close();
+    ui->Update(0.0f);
+}
+
 TEST_F(GenericGumps, CommandsFillTheScriptTableWithTheItemsTheyMade)
 {
     const struct
