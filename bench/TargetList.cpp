@@ -5,9 +5,12 @@
 // History, medians on one pinned core of a shared machine: first 273 to 279 us against 11.6 to
 // 14.4 us of look-ups (about 24x); then about 7x; then 2.4 to 2.9x. Those runs had no interface, so
 // every update tried to make the name window and failed. Measured on 18 December 2026 with the
-// interface, 10 repetitions with the rows interleaved, six runs on six cores: 24.3 to 25.1 us
-// against 12.9 to 13.3 us, 1.85x to 1.95x (median 1.88x); 37 to 39 us when the object map changed
-// before the frame (the second row). The goal is met.
+// interface, 10 repetitions with the rows interleaved: six runs on six cores 1.85x to 1.95x
+// (median 1.88x); after the look-up's small steps were inlined, five runs alternated with the build
+// before on the same cores 1.61x to 1.79x (median 1.74x) against 1.84x to 2.02x (median 1.92x), and
+// seven more runs while the host was busy (look-ups 14.3 to 15.2 us instead of about 13) 1.73x to
+// 2.08x (median 1.81x). The second row (the object map changed before every frame) takes 37 to 43
+// us. The goal is met at the median; single runs on a busy host still pass 2x now and then.
 // What went, step by step: the player looked up twice and the notoriety a third time per update,
 // run-time type searches for the components, copies of the party and pet lists, heap-built window
 // names; the manager's locked searches (an entry keeps what the world's last look-up found, good

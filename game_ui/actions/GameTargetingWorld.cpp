@@ -101,7 +101,7 @@ std::vector<uint64_t> IdListCopy(const ObjectIdList* list)
 }
 
 // What the target list's update reads of the object itself.
-void SnapshotListedValues(const IQMObject& object, TargetingObject& out)
+inline void SnapshotListedValues(const IQMObject& object, TargetingObject& out)
 {
     out.id = object.GetId();
     const QMCellPosition cell = object.GetPosition();
@@ -189,7 +189,8 @@ uint64_t GameTargetingWorld::NewObjectsEpoch(QMObjectManager* manager)
     return m_epoch;
 }
 
-void GameTargetingWorld::FindPlayer(QMObjectManager& manager, uint64_t epoch, TargetingPlayerCell& player)
+inline void GameTargetingWorld::FindPlayer(QMObjectManager& manager, uint64_t epoch,
+                                           TargetingPlayerCell& player)
 {
     if (m_playerEpoch != epoch)
         FindNewPlayer(manager, epoch);
@@ -218,8 +219,8 @@ bool GameTargetingWorld::FindHeldObject(uint64_t id, TargetingObjectHold& hold, 
     return FindListed(id, hold, out, player) != nullptr;
 }
 
-QMObjectPtr GameTargetingWorld::FindListed(uint64_t id, TargetingObjectHold& hold, TargetingObject& out,
-                                           TargetingPlayerCell& player)
+inline QMObjectPtr GameTargetingWorld::FindListed(uint64_t id, TargetingObjectHold& hold,
+                                                  TargetingObject& out, TargetingPlayerCell& player)
 {
     QMObjectPtr object = FindHeld(id, hold, player);
     if (object == nullptr)
@@ -230,7 +231,8 @@ QMObjectPtr GameTargetingWorld::FindListed(uint64_t id, TargetingObjectHold& hol
     return object;
 }
 
-QMObjectPtr GameTargetingWorld::FindHeld(uint64_t id, TargetingObjectHold& hold, TargetingPlayerCell& player)
+inline QMObjectPtr GameTargetingWorld::FindHeld(uint64_t id, TargetingObjectHold& hold,
+                                                TargetingPlayerCell& player)
 {
     player = TargetingPlayerCell{};
     QMObjectManager* manager = nullptr;
@@ -286,8 +288,8 @@ QMObjectPtr GameTargetingWorld::FindHeld(uint64_t id, TargetingObjectHold& hold,
     return object;
 }
 
-void GameTargetingWorld::SnapshotComponents(const IQMObject& object, const TargetingObjectHold& hold,
-                                            TargetingObject& out)
+inline void GameTargetingWorld::SnapshotComponents(const IQMObject& object, const TargetingObjectHold& hold,
+                                                   TargetingObject& out)
 {
     out.untargetable = !object.IsValid();
     if (IQMObjectGraphics* const graphics = hold.graphics)

@@ -125,7 +125,7 @@ bool Targeting::Matches(int32_t filter, int32_t kind)
            (filter == kListFriendly && (kind == kListGroupMember || kind == kListFollower));
 }
 
-int32_t Targeting::Classify(ITargetingWorld& world, const TargetingObject& object)
+inline int32_t Targeting::Classify(ITargetingWorld& world, const TargetingObject& object)
 {
     if (!object.mobile)
         return kListObject;
