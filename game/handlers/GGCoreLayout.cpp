@@ -285,13 +285,13 @@ std::string GetLayoutToken(const std::string& command, int n)
     return {};
 }
 
-void SplitTokenArguments(const std::string& command, std::vector<std::u16string>& out)
+void SplitTokenArguments(std::string_view command, std::vector<std::u16string>& out)
 {
     size_t position = command.find('@');
-    while (position != std::string::npos)
+    while (position != std::string_view::npos)
     {
         const size_t next = command.find('@', position + 1);
-        const size_t end = next == std::string::npos ? command.size() : next;
+        const size_t end = next == std::string_view::npos ? command.size() : next;
         if (end > position + 1)
         {
             const size_t length = std::min(end - position - 1, kMaxTokenArgument);

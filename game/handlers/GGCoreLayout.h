@@ -53,6 +53,6 @@ bool ParseGGCoreLayout(const std::vector<uint8_t>& layout, GGCoreLayout& out,
 // Token n (the tag word is 1) of a command, tokens separated by runs of blanks; empty when absent.
 std::string GetLayoutToken(const std::string& command, int n);
 // The "@"-separated arguments of an "xmfhtmltok" command, widened byte by byte.
-void SplitTokenArguments(const std::string& command, std::vector<std::u16string>& out);
+void SplitTokenArguments(std::string_view command, std::vector<std::u16string>& out);
 // C's strtol with base 10, held to 32 bits as a 32-bit long would be.
 int32_t ReadLayoutNumber(std::string_view token);

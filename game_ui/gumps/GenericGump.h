@@ -34,8 +34,8 @@ struct GumpParseState
     bool upperWordCase = false;
     bool croppedText = false;
     bool limitGumpScale = false;
-    // The gump window the parse made, while its name finds it, and the UI's removal count then:
-    // the items go under it without looking its name up as long as that count stands.
+    // The UI's removal count when the parse began, and the gump window the parse made when its
+    // name finds it: the items go under it without looking its name up while that count stands.
     CorvUi::Window* window = nullptr;
     uint64_t windowAtRemovals = 0;
 };

@@ -196,8 +196,8 @@ public:
             std::string_view word;
             Rule rule;
         };
-        // Words are told apart by their length first, so a look-up compares few bytes and hashes
-        // nothing; the usual drawing commands come first.
+        // A short table searched in order: comparing views looks at the lengths first, so a
+        // look-up compares few bytes and hashes nothing; the usual drawing commands come first.
         static constexpr RuleEntry kRules[] = {
             {"text", &LayoutParser::Text},
             {"gumppic", &LayoutParser::GumpPic},
@@ -237,10 +237,9 @@ public:
             {"togglecroppedtext", &LayoutParser::ToggleCroppedText},
             {"togglelimitgumpscale", &LayoutParser::ToggleLimitGumpScale},
         };
-        const std::string_view word = command.word;
         for (const RuleEntry& entry : kRules)
         {
-            if (entry.word.size() == word.size() && entry.word == word)
+            if (entry.word == command.word)
                 return (this->*entry.rule)(command.arguments);
         }
         return true;
@@ -572,7 +571,7 @@ private:
         for (size_t i = 0; i < 8; ++i)
             n[i] = ReadLayoutNumber(tokens[i]);
         std::vector<std::u16string> parameters;
-        SplitTokenArguments(std::string(arguments), parameters);
+        SplitTokenArguments(arguments, parameters);
         const auto textId = static_cast<uint32_t>(n[7]);
         MakeHtml({n[0], n[1], n[2], n[3], LocalizedHtml(textId, parameters), n[4] != 0, n[5] != 0,
                   static_cast<uint32_t>(n[6])});
@@ -597,7 +596,7 @@ private:
             return true;
         uint32_t textId = static_cast<uint32_t>(Numbers<1>(arguments)[0]);
         std::vector<std::u16string> parameters;
-        SplitTokenArguments(std::string(arguments), parameters);
+        SplitTokenArguments(arguments, parameters);
         if (textId == kToolTipArgumentTextId && !parameters.empty())
         {
             const std::string first(parameters.front().begin(), parameters.front().end());
@@ -759,21 +758,18 @@ void ParseGenericGumpLayout(GenericGump& gump)
     window->SetId(gump.GetInstance());
 
     gump.GetParseState() = GumpParseState{};
+    gump.GetParseState().windowAtRemovals = CorvUi::WindowRegistry::GetRemovalCount();
     if (ui->FindWindow(gump.GetWindowName()) == window)
-    {
         gump.GetParseState().window = window;
-        gump.GetParseState().windowAtRemovals = CorvUi::WindowRegistry::GetRemovalCount();
-    }
     LayoutParser parser(gump);
     parser.SetWindowName();
     const CommandCounts counts = CountCommands(gump.GetLayout());
     parser.SetLabelRoom(counts.labels);
     gump.ReserveItems(static_cast<size_t>(std::min(counts.commands, kMaxReservedItems)));
-    const uint64_t removalsBefore = CorvUi::WindowRegistry::GetRemovalCount();
     ForEachCommand(gump.GetLayout(), [&parser](const CommandView& command) { return parser.Run(command); });
     // A script run by the commands (an old window's shutdown) may have destroyed the gump's own
     // window at once: then nothing is left to size or place.
-    if (CorvUi::WindowRegistry::GetRemovalCount() != removalsBefore &&
+    if (CorvUi::WindowRegistry::GetRemovalCount() != gump.GetParseState().windowAtRemovals &&
         ui->FindWindow(gump.GetWindowName()) != window)
     {
         gump.GetParseState() = GumpParseState{};

@@ -22,9 +22,9 @@ struct OverlayCellGroup
     OverlayCell cells[16];
 
     // Column i and row j of the block; null when that cell is not set.
-    const OverlayCell* Find(int32_t i, int32_t j) const
+    const OverlayCell* Find(int32_t i, int32_t j) const { return At(static_cast<uint32_t>(j * 4 + i)); }
+    const OverlayCell* At(uint32_t slot) const
     {
-        const int32_t slot = j * 4 + i;
         return (present >> slot & 1u) != 0 ? &cells[slot] : nullptr;
     }
 };
@@ -40,8 +40,7 @@ public:
     const OverlayCell* Find(uint32_t cellKey) const
     {
         const OverlayCellGroup* group = m_groups.Find(GroupKey(cellKey));
-        const uint32_t slot = Slot(cellKey);
-        return group != nullptr && (group->present >> slot & 1u) != 0 ? &group->cells[slot] : nullptr;
+        return group != nullptr ? group->At(Slot(cellKey)) : nullptr;
     }
     // The cell under the key, a default one put there first when it is new.
     OverlayCell& operator[](uint32_t cellKey)
