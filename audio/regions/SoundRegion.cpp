@@ -41,6 +41,14 @@ bool InRegionWindow(int32_t from, int32_t to, int32_t hhmm)
     return hhmm >= from || hhmm <= to;
 }
 
+// The time of day (seconds) as hours x 100 + whole minutes, as the time windows read it.
+int32_t RegionClockTime(float timeOfDay)
+{
+    const int32_t hours = static_cast<int32_t>(timeOfDay / 3600.0f);
+    const int32_t minutes = static_cast<int32_t>((timeOfDay - static_cast<float>(hours) * 3600.0f) / 60.0f);
+    return hours * 100 + minutes;
+}
+
 SoundRegionManager* RegionManager()
 {
     return SoundRegionManager::GetInstance();
@@ -305,37 +313,52 @@ void SoundRegion::Update(float timeOfDay, float listenerX, float listenerY, floa
     {
         return;
     }
-    SoundRegionManager* manager = RegionManager();
-
-    // 1. Inputs.
     const uint32_t now = CorvAudio::AudioTimeMs();
-    const int32_t hours = static_cast<int32_t>(timeOfDay / 3600.0f);
-    const int32_t minutes = static_cast<int32_t>((timeOfDay - static_cast<float>(hours) * 3600.0f) / 60.0f);
-    const int32_t hhmm = hours * 100 + minutes;
-    bool fading = false;
-    bool typeGaveTime = false;
-    int32_t fadeTime = fadeOut;
+    RegionFade fade = FadeBySoundTypes();
+    FindContainingShapes(listenerX, listenerY, listenerZ);
+    UpdateInside();
+    const bool countsIndoors = UpdateIndoorState(listenerIndoors);
+    FadeWhereDisabled(countsIndoors, fade);
+    UpdateInsideSince(fade.fading, now);
+    UpdateFilters(countsIndoors, fade.fading);
+    TendPlayingInstances(fade);
+    bool started = false;
+    if (!StartDueInstances(now, RegionClockTime(timeOfDay), fade, started))
+    {
+        return; // no sound object is free: the next update tries again
+    }
+    LetGoOfLeftShapes();
+    UpdateActivity(now, started);
+}
+
+SoundRegion::RegionFade SoundRegion::FadeBySoundTypes() const
+{
+    RegionFade fade;
+    fade.fadeTime = fadeOut;
+    fade.fadeInTime = fadeIn;
     for (const auto& [type, seconds] : fadeOnSoundTypes)
     {
         if (ActiveSoundTypes().count(type) != 0)
         {
-            fading = true;
-            typeGaveTime = true;
-            fadeTime = seconds;
+            fade.fading = true;
+            fade.typeGaveTime = true;
+            fade.fadeTime = seconds;
             break;
         }
     }
-    int32_t fadeInTime = fadeIn;
     for (const auto& [type, seconds] : fadeOnSoundTypes)
     {
         if (StoppedSoundTypes().count(type) != 0)
         {
-            fadeInTime = seconds;
+            fade.fadeInTime = seconds;
             break;
         }
     }
+    return fade;
+}
 
-    // 2. The shapes that hold the listener, nearest first.
+void SoundRegion::FindContainingShapes(float listenerX, float listenerY, float listenerZ)
+{
     containingShapes.clear();
     for (const RegionShape& shape : shapes)
     {
@@ -355,71 +378,78 @@ void SoundRegion::Update(float timeOfDay, float listenerX, float listenerY, floa
     {
         containingShapes.resize(static_cast<size_t>(std::max(0, maxShapeInstances)));
     }
+}
 
-    // 3. Inside, and the flags the region forces while it is.
+void SoundRegion::UpdateInside()
+{
     const bool wasInside = inside;
     inside = zoneWide == 1 || !containingShapes.empty();
-    if (manager != nullptr)
+    SoundRegionManager* manager = RegionManager();
+    if (manager == nullptr)
     {
-        if (inside)
-        {
-            if (forceIndoor)
-                manager->SetForceIndoors(true);
-            if (forceOutdoor)
-                manager->SetForceOutdoors(true);
-        }
-        else if (wasInside)
-        {
-            if (forceIndoor)
-                manager->SetForceIndoors(false);
-            if (forceOutdoor)
-                manager->SetForceOutdoors(false);
-        }
+        return;
     }
+    if (inside)
+    {
+        if (forceIndoor)
+            manager->SetForceIndoors(true);
+        if (forceOutdoor)
+            manager->SetForceOutdoors(true);
+    }
+    else if (wasInside)
+    {
+        if (forceIndoor)
+            manager->SetForceIndoors(false);
+        if (forceOutdoor)
+            manager->SetForceOutdoors(false);
+    }
+}
 
-    // 4. The indoor state: forced, or the given flag once it held for five updates.
+bool SoundRegion::UpdateIndoorState(bool listenerIndoors)
+{
+    const SoundRegionManager* manager = RegionManager();
     const bool forcedIn = manager != nullptr && manager->GetForceIndoors();
     const bool forcedOut = manager != nullptr && manager->GetForceOutdoors();
-    bool countsIndoors = indoorState;
     if (forcedIn && !forcedOut)
     {
-        countsIndoors = true;
         indoorState = true;
+        return true;
     }
-    else if (forcedOut && !forcedIn)
+    if (forcedOut && !forcedIn)
     {
-        countsIndoors = false;
         indoorState = false;
+        return false;
     }
-    else if (forcedIn && forcedOut)
+    if (forcedIn && forcedOut)
     {
-        countsIndoors = listenerIndoors;
+        return listenerIndoors;
     }
-    else
+    if (listenerIndoors == indoorState)
     {
-        if (listenerIndoors == indoorState)
-        {
-            indoorChangeCount = 0;
-        }
-        else if (++indoorChangeCount >= 5)
-        {
-            indoorState = listenerIndoors;
-            indoorChangeCount = 0;
-        }
-        countsIndoors = indoorState;
+        indoorChangeCount = 0;
     }
+    else if (++indoorChangeCount >= 5)
+    {
+        indoorState = listenerIndoors;
+        indoorChangeCount = 0;
+    }
+    return indoorState;
+}
 
-    // 5. Disabled for the state: the region fades.
+void SoundRegion::FadeWhereDisabled(bool countsIndoors, RegionFade& fade) const
+{
     if ((disabledIndoors && countsIndoors) || (disabledOutdoors && !countsIndoors))
     {
-        fading = true;
-        if (!typeGaveTime)
+        fade.fading = true;
+        if (!fade.typeGaveTime)
         {
-            fadeTime = indoorOutdoorFade != -1 ? indoorOutdoorFade : fadeOut;
+            fade.fadeTime = indoorOutdoorFade != -1 ? indoorOutdoorFade : fadeOut;
         }
     }
+}
 
-    // 6. Since when the listener is inside.
+void SoundRegion::UpdateInsideSince(bool fading, uint32_t now)
+{
     if (fading || containingShapes.empty())
     {
         insideSince = 0;
@@ -428,29 +458,34 @@ void SoundRegion::Update(float timeOfDay, float listenerX, float listenerY, floa
     {
         insideSince = now;
     }
+}
 
-    // 7. Filters.
-    if (hasFilters)
+void SoundRegion::UpdateFilters(bool countsIndoors, bool fading)
+{
+    if (!hasFilters)
     {
-        if ((indoorFiltersOn && !countsIndoors) || (outdoorFiltersOn && countsIndoors) || fading ||
-            ((indoorFiltersOn || outdoorFiltersOn) && !inside))
+        return;
+    }
+    if ((indoorFiltersOn && !countsIndoors) || (outdoorFiltersOn && countsIndoors) || fading ||
+        ((indoorFiltersOn || outdoorFiltersOn) && !inside))
+    {
+        SwitchFiltersOff();
+    }
+    else if (inside)
+    {
+        if (countsIndoors && !indoorFiltersOn)
         {
-            SwitchFiltersOff();
+            SwitchFiltersOn(true);
         }
-        else if (inside)
+        else if (!countsIndoors && !outdoorFiltersOn)
         {
-            if (countsIndoors && !indoorFiltersOn)
-            {
-                SwitchFiltersOn(true);
-            }
-            else if (!countsIndoors && !outdoorFiltersOn)
-            {
-                SwitchFiltersOn(false);
-            }
+            SwitchFiltersOn(false);
         }
     }
+}
 
-    // 8. Playing instances.
+void SoundRegion::TendPlayingInstances(const RegionFade& fade)
+{
     for (RegionSound& sound : sounds)
     {
         if (!sound.enabled)
@@ -465,16 +500,16 @@ void SoundRegion::Update(float timeOfDay, float listenerX, float listenerY, floa
                 FreeSlot(slot);
                 continue;
             }
-            if (fading)
+            if (fade.fading)
             {
                 if (!IsFadingToZero(slot))
-                    slot.sound->FadeOutTo(0.0f, static_cast<float>(fadeTime));
+                    slot.sound->FadeOutTo(0.0f, static_cast<float>(fade.fadeTime));
             }
             else if (continuous)
             {
                 if (!slot.fadedIn)
                 {
-                    slot.sound->FadeTo(sound.volume, static_cast<float>(fadeInTime), false);
+                    slot.sound->FadeTo(sound.volume, static_cast<float>(fade.fadeInTime), false);
                     slot.fadedIn = true;
                 }
                 else if (IsFadingToZero(slot) && slot.attached && ShapeContainsListener(slot.shape))
@@ -484,31 +519,39 @@ void SoundRegion::Update(float timeOfDay, float listenerX, float listenerY, floa
             }
         }
     }
+}
 
-    // 9. Starting instances.
-    bool started = false;
+void SoundRegion::StepSoundTimer(RegionSound& sound, uint32_t now)
+{
+    if (sound.nextInterval <= 0.0f)
+    {
+        sound.state = 2;
+        return;
+    }
+    sound.state = 0;
+    if (static_cast<double>(now) >= static_cast<double>(sound.lastTrigger) + sound.nextInterval * 1000.0)
+    {
+        sound.state = 1;
+        sound.nextInterval = DrawRegionRange(sound.intervalMin, sound.intervalRange);
+        sound.lastTrigger += static_cast<uint32_t>(sound.nextInterval * 1000.0f);
+    }
+}
+
+bool SoundRegion::StartDueInstances(uint32_t now, int32_t hhmm, const RegionFade& fade, bool& started)
+{
     const bool triggerReady =
         minTriggerTimeMs == 0 ||
         static_cast<int64_t>(now) - static_cast<int64_t>(insideSince) >= minTriggerTimeMs;
+    if (!triggerReady)
+    {
+        return true;
+    }
+    SoundRegionManager* manager = RegionManager();
     for (RegionSound& sound : sounds)
     {
-        if (!sound.enabled || !triggerReady)
+        if (!sound.enabled)
             continue;
-        if (sound.nextInterval > 0.0f)
-        {
-            sound.state = 0;
-            if (static_cast<double>(now) >=
-                static_cast<double>(sound.lastTrigger) + sound.nextInterval * 1000.0)
-            {
-                sound.state = 1;
-                sound.nextInterval = DrawRegionRange(sound.intervalMin, sound.intervalRange);
-                sound.lastTrigger += static_cast<uint32_t>(sound.nextInterval * 1000.0f);
-            }
-        }
-        else
-        {
-            sound.state = 2;
-        }
+        StepSoundTimer(sound, now);
         if (!InRegionWindow(sound.timeFrom, sound.timeTo, hhmm))
         {
             for (RegionSoundSlot& slot : sound.slots)
@@ -518,102 +561,122 @@ void SoundRegion::Update(float timeOfDay, float listenerX, float listenerY, floa
             }
             continue;
         }
-        if (fading || (recurrence > 0 && startCount >= recurrence) || (sound.state != 1 && sound.state != 2))
+        if (fade.fading || (recurrence > 0 && startCount >= recurrence) ||
+            (sound.state != 1 && sound.state != 2))
             continue;
         const bool isStream = AudioSystem::IsStreamHandleOfInstance(sound.handle);
         if (isStream && !allowMultipleStreams && manager != nullptr &&
             manager->IsStreamPlaying(sound.streamKey))
             continue;
-        const bool continuous = sound.state == 2;
-        auto freeSlot = [&sound]() -> RegionSoundSlot*
+        const bool startedAll = zoneWide == 1 ? StartZoneWide(sound, fade.fadeInTime, started)
+                                              : StartInShapes(sound, isStream, fade.fadeInTime, started);
+        if (!startedAll)
+            return false;
+    }
+    return true;
+}
+
+RegionSoundSlot* SoundRegion::FreeSlotOf(RegionSound& sound)
+{
+    for (RegionSoundSlot& slot : sound.slots)
+    {
+        if (slot.sound == nullptr)
+            return &slot;
+    }
+    return nullptr;
+}
+
+bool SoundRegion::StartZoneWide(RegionSound& sound, int32_t fadeInTime, bool& started)
+{
+    const bool continuous = sound.state == 2;
+    const bool anyHeld = std::any_of(sound.slots.begin(), sound.slots.end(),
+                                     [](const RegionSoundSlot& s) { return s.sound != nullptr; });
+    RegionSoundSlot* slot = FreeSlotOf(sound);
+    if (slot == nullptr || (continuous && anyHeld))
+        return true;
+    return StartInstance(sound, *slot, nullptr, false, continuous, fadeInTime, started);
+}
+
+std::vector<int32_t> SoundRegion::ChooseShapes(const RegionSound& sound) const
+{
+    std::vector<int32_t> chosen;
+    if (sound.state != 2)
+    {
+        const size_t pick = containingShapes.size() == 1
+                                ? 0
+                                : GetRandom().RandIntMax(static_cast<uint32_t>(containingShapes.size() - 1));
+        chosen.push_back(containingShapes[pick].shape);
+        return chosen;
+    }
+    for (const ContainingShape& containing : containingShapes)
+    {
+        const bool hasOne =
+            std::any_of(sound.slots.begin(), sound.slots.end(),
+                        [&containing](const RegionSoundSlot& s)
+                        { return s.sound != nullptr && s.attached && s.shape == containing.shape; });
+        if (hasOne)
+            break;
+        chosen.push_back(containing.shape);
+    }
+    return chosen;
+}
+
+bool SoundRegion::SlideInstance(RegionSound& sound, int32_t shapeIndex)
+{
+    RegionSoundSlot* taken = nullptr;
+    for (RegionSoundSlot& slot : sound.slots)
+    {
+        if (slot.sound != nullptr && slot.attached && !ShapeContainsListener(slot.shape))
         {
-            for (RegionSoundSlot& slot : sound.slots)
-            {
-                if (slot.sound == nullptr)
-                    return &slot;
-            }
-            return nullptr;
-        };
-        if (zoneWide == 1)
-        {
-            const bool anyHeld = std::any_of(sound.slots.begin(), sound.slots.end(),
-                                             [](const RegionSoundSlot& s) { return s.sound != nullptr; });
-            RegionSoundSlot* slot = freeSlot();
-            if (slot == nullptr || (continuous && anyHeld))
-                continue;
-            if (!StartInstance(sound, *slot, nullptr, false, continuous, fadeInTime, started))
-                return;
-            continue;
-        }
-        if (containingShapes.empty())
-            continue;
-        std::vector<int32_t> chosen;
-        if (!continuous)
-        {
-            const size_t pick =
-                containingShapes.size() == 1
-                    ? 0
-                    : GetRandom().RandIntMax(static_cast<uint32_t>(containingShapes.size() - 1));
-            chosen.push_back(containingShapes[pick].shape);
-        }
-        else
-        {
-            for (const ContainingShape& containing : containingShapes)
-            {
-                const bool hasOne =
-                    std::any_of(sound.slots.begin(), sound.slots.end(),
-                                [&containing](const RegionSoundSlot& s)
-                                { return s.sound != nullptr && s.attached && s.shape == containing.shape; });
-                if (hasOne)
-                    break;
-                chosen.push_back(containing.shape);
-            }
-        }
-        for (const int32_t shapeIndex : chosen)
-        {
-            const RegionShape& shape = shapes[static_cast<size_t>(shapeIndex)];
-            RegionSoundSlot* taken = nullptr;
-            if (slideSounds != 0)
-            {
-                for (RegionSoundSlot& slot : sound.slots)
-                {
-                    if (slot.sound != nullptr && slot.attached && !ShapeContainsListener(slot.shape))
-                    {
-                        taken = &slot;
-                        break;
-                    }
-                }
-            }
-            if (taken != nullptr)
-            {
-                auto it = instancesPerShape.find(taken->shape);
-                if (it != instancesPerShape.end() && --it->second <= 0)
-                    instancesPerShape.erase(it);
-                taken->shape = shapeIndex;
-                ++instancesPerShape[shapeIndex];
-                if (shape.type == RegionShape::kPositionalSphere)
-                {
-                    float x = 0.0f;
-                    float y = 0.0f;
-                    float z = 0.0f;
-                    uint8_t flag = 0;
-                    taken->sound->GetPosition(x, y, z, flag);
-                    taken->sound->SetPosition(shape.x, shape.y, shape.z, flag);
-                }
-                continue;
-            }
-            RegionSoundSlot* slot = freeSlot();
-            if (slot == nullptr)
-                break;
-            const bool positional = shape.type == RegionShape::kPositionalSphere ||
-                                    (!isStream && outdoorFiltersOn && outdoorHasDistanceFilter);
-            const bool fadeFromZero = continuous && fadeInTime != 0;
-            if (!StartInstance(sound, *slot, &shape, positional, fadeFromZero, fadeInTime, started))
-                return;
+            taken = &slot;
+            break;
         }
     }
+    if (taken == nullptr)
+        return false;
+    auto it = instancesPerShape.find(taken->shape);
+    if (it != instancesPerShape.end() && --it->second <= 0)
+        instancesPerShape.erase(it);
+    taken->shape = shapeIndex;
+    ++instancesPerShape[shapeIndex];
+    const RegionShape& shape = shapes[static_cast<size_t>(shapeIndex)];
+    if (shape.type == RegionShape::kPositionalSphere)
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        float z = 0.0f;
+        uint8_t flag = 0;
+        taken->sound->GetPosition(x, y, z, flag);
+        taken->sound->SetPosition(shape.x, shape.y, shape.z, flag);
+    }
+    return true;
+}
 
-    // 10. Instances whose shape the listener left.
+bool SoundRegion::StartInShapes(RegionSound& sound, bool isStream, int32_t fadeInTime, bool& started)
+{
+    if (containingShapes.empty())
+        return true;
+    const bool continuous = sound.state == 2;
+    for (const int32_t shapeIndex : ChooseShapes(sound))
+    {
+        const RegionShape& shape = shapes[static_cast<size_t>(shapeIndex)];
+        if (slideSounds != 0 && SlideInstance(sound, shapeIndex))
+            continue;
+        RegionSoundSlot* slot = FreeSlotOf(sound);
+        if (slot == nullptr)
+            break;
+        const bool positional = shape.type == RegionShape::kPositionalSphere ||
+                                (!isStream && outdoorFiltersOn && outdoorHasDistanceFilter);
+        const bool fadeFromZero = continuous && fadeInTime != 0;
+        if (!StartInstance(sound, *slot, &shape, positional, fadeFromZero, fadeInTime, started))
+            return false;
+    }
+    return true;
+}
+
+void SoundRegion::LetGoOfLeftShapes()
+{
+    AudioSystem* catalogue = AudioSystem::GetInstance();
     for (RegionSound& sound : sounds)
     {
         for (RegionSoundSlot& slot : sound.slots)
@@ -627,14 +690,23 @@ void SoundRegion::Update(float timeOfDay, float listenerX, float listenerY, floa
             }
             if (ShapeContainsListener(slot.shape) || IsFadingToZero(slot))
                 continue;
-            // With no fade-out time the instance plays to its end; a catalogue loop plays on too,
-            // as releasing it changes nothing for the loop mode the catalogue reads.
             if (fadeOut != -1)
+            {
                 slot.sound->FadeOutTo(0.0f, static_cast<float>(fadeOut));
+            }
+            else if (slot.sound->IsLooping() && catalogue != nullptr)
+            {
+                // Without a fade-out time an instance plays to its end; a loop has none of its
+                // own, so it is ended as its owner would end it (a catalogue loop plays its end
+                // part, a looping sound stops).
+                catalogue->ReleaseLoopSound(slot.sound);
+            }
         }
     }
+}
 
-    // 11. Activity and the sound-type history.
+void SoundRegion::UpdateActivity(uint32_t now, bool started)
+{
     bool playsOutsideFade = false;
     for (const RegionSound& sound : sounds)
     {

@@ -156,6 +156,52 @@ public:
     std::vector<uint32_t> outdoorFilters;
 
 private:
+    // How the region fades in this update: whether it fades out (and over how many seconds) and
+    // over how many seconds its continuous sounds fade in.
+    struct RegionFade
+    {
+        bool fading = false;
+        bool typeGaveTime = false; // a listed sound type plays and gave fadeTime
+        int32_t fadeTime = 0;
+        int32_t fadeInTime = 0;
+    };
+
+    // The steps of Update, in their order.
+    // A listed sound type that plays makes the region fade; one that stopped lately gives the
+    // fade-in time.
+    RegionFade FadeBySoundTypes() const;
+    // The active shapes that hold the listener, nearest first, at most maxShapeInstances.
+    void FindContainingShapes(float listenerX, float listenerY, float listenerZ);
+    // Inside, and the manager's force flags that the region raises while it is.
+    void UpdateInside();
+    // Whether the listener counts as indoors: forced, or the given flag once it held for five
+    // updates.
+    bool UpdateIndoorState(bool listenerIndoors);
+    // A region disabled for the listener's state fades.
+    void FadeWhereDisabled(bool countsIndoors, RegionFade& fade) const;
+    void UpdateInsideSince(bool fading, uint32_t now);
+    void UpdateFilters(bool countsIndoors, bool fading);
+    // Frees ended slots; fades instances out while the region fades, or in while it does not.
+    void TendPlayingInstances(const RegionFade& fade);
+    // Starts what is due; false when no sound object is free (the update ends there).
+    bool StartDueInstances(uint32_t now, int32_t hhmm, const RegionFade& fade, bool& started);
+    // Fades out, or ends, the instances of the shapes the listener has left.
+    void LetGoOfLeftShapes();
+    // Active or not, and the sound-type history.
+    void UpdateActivity(uint32_t now, bool started);
+
+    // Parts of StartDueInstances.
+    // The interval timer: state 1 when the interval ran out, 0 until then, 2 for a continuous sound.
+    static void StepSoundTimer(RegionSound& sound, uint32_t now);
+    static RegionSoundSlot* FreeSlotOf(RegionSound& sound);
+    bool StartZoneWide(RegionSound& sound, int32_t fadeInTime, bool& started);
+    // An interval sound's one shape at random, or a continuous sound's shapes nearest first up to
+    // the first that has one of its instances.
+    std::vector<int32_t> ChooseShapes(const RegionSound& sound) const;
+    // Takes over an instance whose shape the listener has left; false when there is none.
+    bool SlideInstance(RegionSound& sound, int32_t shapeIndex);
+    bool StartInShapes(RegionSound& sound, bool isStream, int32_t fadeInTime, bool& started);
+
     // A slot whose object still plays the instance it started.
     static bool IsPlaying(const RegionSoundSlot& slot);
     static bool IsFadingToZero(const RegionSoundSlot& slot);

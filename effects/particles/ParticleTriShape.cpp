@@ -54,7 +54,8 @@ NiMatrix3 TurnedAboutView(const NiMatrix3& camera, float angle)
     const NiMatrix3 turn(NiPoint3(c + x * x * t, x * y * t - z * n, x * z * t + y * n),
                          NiPoint3(x * y * t + z * n, c + y * y * t, y * z * t - x * n),
                          NiPoint3(x * z * t - y * n, y * z * t + x * n, c + z * z * t));
-    // Turned in world space: the quad stays in the camera's plane.
+    // Turned on the world side of the camera's rotation, as the axis is a world one: the quad
+    // stays in the camera's plane (see README.md, turned quads).
     return turn * camera;
 }
 

@@ -30,6 +30,24 @@ bool ReadTopScriptArguments(lua_State* state, LuaNativeFunction function, int co
     return host != nullptr && host->GetParameters(state, function, count, values);
 }
 
+bool ReadSingleScriptArgumentQuietly(lua_State* state, LuaData& value)
+{
+    return lua_gettop(state) == 1 && LuaData::Read(state, 1, value.GetType(), value);
+}
+
+bool ReadTopScriptArgumentsQuietly(lua_State* state, int count, LuaData* values)
+{
+    const int top = lua_gettop(state);
+    if (count < 0 || top < count)
+        return false;
+    for (int i = 0; i < count; ++i)
+    {
+        if (!LuaData::Read(state, top - count + 1 + i, values[i].GetType(), values[i]))
+            return false;
+    }
+    return true;
+}
+
 uint32_t ScriptObjectSerial(const LuaData& value)
 {
     // Ids above 2^31 come from scripts as unsigned numbers: the low 32 bits are kept.

@@ -15,6 +15,10 @@ namespace qm_interface
 {
 bool ReadSingleScriptArgument(lua_State* state, LuaNativeFunction function, LuaData& value);
 bool ReadTopScriptArguments(lua_State* state, LuaNativeFunction function, int count, LuaData* values);
+// The same two readers for functions that answer arguments that do not match with nothing: they
+// answer false without an error and without a message, and the script goes on.
+bool ReadSingleScriptArgumentQuietly(lua_State* state, LuaData& value);
+bool ReadTopScriptArgumentsQuietly(lua_State* state, int count, LuaData* values);
 // A script id: truncated toward zero to 32 bits, its low 32 bits as the object's serial.
 uint32_t ScriptObjectSerial(const LuaData& value);
 } // namespace qm_interface

@@ -1,4 +1,6 @@
 // The radar's nineteen script functions over the radar texture and the facet definitions.
+// Arguments that do not match give no answer, raise no error and log nothing: the calling script
+// goes on.
 #include "game_ui/scenes/RadarScriptFunctions.h"
 
 #include "core/events/TeleportRequest.h"
@@ -49,18 +51,18 @@ std::shared_ptr<QMFacetDefinition> ScriptFacet(const LuaData& value)
     return facet >= 0 ? qm_maps::FindFacetDefinition(static_cast<uint32_t>(facet)) : nullptr;
 }
 
-// The definition of a function's single facet argument; null after the argument error, or
-// without the definition.
-std::shared_ptr<QMFacetDefinition> SingleScriptFacet(lua_State* state, LuaNativeFunction function)
+// The definition of a function's single facet argument; null when the argument does not match,
+// or without the definition.
+std::shared_ptr<QMFacetDefinition> SingleScriptFacet(lua_State* state)
 {
     LuaData facet = Number();
-    return qm_interface::ReadSingleScriptArgument(state, function, facet) ? ScriptFacet(facet) : nullptr;
+    return qm_interface::ReadSingleScriptArgumentQuietly(state, facet) ? ScriptFacet(facet) : nullptr;
 }
 
 int SetRadarZoomFunction(lua_State* state)
 {
     LuaData zoom = Number();
-    if (!qm_interface::ReadSingleScriptArgument(state, &SetRadarZoomFunction, zoom))
+    if (!qm_interface::ReadSingleScriptArgumentQuietly(state, zoom))
         return 0;
     if (RadarTexture* radar = FindRadarTexture())
         radar->SetZoom(static_cast<float>(zoom.GetNumber()));
@@ -70,7 +72,7 @@ int SetRadarZoomFunction(lua_State* state)
 int SetRadarRotationFunction(lua_State* state)
 {
     LuaData degrees = Number();
-    if (!qm_interface::ReadSingleScriptArgument(state, &SetRadarRotationFunction, degrees))
+    if (!qm_interface::ReadSingleScriptArgumentQuietly(state, degrees))
         return 0;
     if (RadarTexture* radar = FindRadarTexture())
         radar->SetRotation(static_cast<float>(degrees.GetNumber()));
@@ -80,7 +82,7 @@ int SetRadarRotationFunction(lua_State* state)
 int GetRadarPosToWorldFunction(lua_State* state)
 {
     LuaData values[3] = {Number(), Number(), Boolean()};
-    if (!qm_interface::ReadTopScriptArguments(state, &GetRadarPosToWorldFunction, 3, values))
+    if (!qm_interface::ReadTopScriptArgumentsQuietly(state, 3, values))
         return 0;
     const RadarTexture* radar = FindRadarTexture();
     if (radar == nullptr)
@@ -97,7 +99,7 @@ int GetRadarPosToWorldFunction(lua_State* state)
 int CenterRadarOnLocationFunction(lua_State* state)
 {
     LuaData values[5] = {Number(), Number(), Number(), Number(), Boolean()};
-    if (!qm_interface::ReadTopScriptArguments(state, &CenterRadarOnLocationFunction, 5, values))
+    if (!qm_interface::ReadTopScriptArgumentsQuietly(state, 5, values))
         return 0;
     const int32_t x = Int(values[0]);
     const int32_t y = Int(values[1]);
@@ -118,7 +120,7 @@ int CenterRadarOnLocationFunction(lua_State* state)
 int RadarSetCenterOnPlayerFunction(lua_State* state)
 {
     LuaData on = Boolean();
-    if (!qm_interface::ReadSingleScriptArgument(state, &RadarSetCenterOnPlayerFunction, on))
+    if (!qm_interface::ReadSingleScriptArgumentQuietly(state, on))
         return 0;
     if (RadarTexture* radar = FindRadarTexture())
     {
@@ -167,7 +169,7 @@ int GetRadarCenterFunction(lua_State* state)
 int GetWorldPosToRadarFunction(lua_State* state)
 {
     LuaData values[2] = {Number(), Number()};
-    if (!qm_interface::ReadTopScriptArguments(state, &GetWorldPosToRadarFunction, 2, values))
+    if (!qm_interface::ReadTopScriptArgumentsQuietly(state, 2, values))
         return 0;
     const RadarTexture* radar = FindRadarTexture();
     if (radar == nullptr)
@@ -183,7 +185,7 @@ int GetWorldPosToRadarFunction(lua_State* state)
 int RadarSetWindowSizeFunction(lua_State* state)
 {
     LuaData values[4] = {Number(), Number(), Boolean(), Boolean()};
-    if (!qm_interface::ReadTopScriptArguments(state, &RadarSetWindowSizeFunction, 4, values))
+    if (!qm_interface::ReadTopScriptArgumentsQuietly(state, 4, values))
         return 0;
     if (RadarTexture* radar = FindRadarTexture())
         radar->SetWindowSize(Side(values[0]), Side(values[1]), values[2].GetBoolean(),
@@ -194,7 +196,7 @@ int RadarSetWindowSizeFunction(lua_State* state)
 int RadarSetWindowOffsetFunction(lua_State* state)
 {
     LuaData values[2] = {Number(), Number()};
-    if (!qm_interface::ReadTopScriptArguments(state, &RadarSetWindowOffsetFunction, 2, values))
+    if (!qm_interface::ReadTopScriptArgumentsQuietly(state, 2, values))
         return 0;
     if (RadarTexture* radar = FindRadarTexture())
         radar->SetWindowOffset(Int(values[0]), Int(values[1]));
@@ -203,8 +205,7 @@ int RadarSetWindowOffsetFunction(lua_State* state)
 
 int RadarGetFacetLabelFunction(lua_State* state)
 {
-    const std::shared_ptr<QMFacetDefinition> definition =
-        SingleScriptFacet(state, &RadarGetFacetLabelFunction);
+    const std::shared_ptr<QMFacetDefinition> definition = SingleScriptFacet(state);
     if (definition == nullptr)
         return 0;
     lua_pushnumber(state, definition->GetLabel());
@@ -214,7 +215,7 @@ int RadarGetFacetLabelFunction(lua_State* state)
 int RadarGetAreaLabelFunction(lua_State* state)
 {
     LuaData values[2] = {Number(), Number()};
-    if (!qm_interface::ReadTopScriptArguments(state, &RadarGetAreaLabelFunction, 2, values))
+    if (!qm_interface::ReadTopScriptArgumentsQuietly(state, 2, values))
         return 0;
     const std::shared_ptr<QMFacetDefinition> definition = ScriptFacet(values[0]);
     if (definition == nullptr)
@@ -225,8 +226,7 @@ int RadarGetAreaLabelFunction(lua_State* state)
 
 int RadarGetFacetDimensionsFunction(lua_State* state)
 {
-    const std::shared_ptr<QMFacetDefinition> definition =
-        SingleScriptFacet(state, &RadarGetFacetDimensionsFunction);
+    const std::shared_ptr<QMFacetDefinition> definition = SingleScriptFacet(state);
     if (definition == nullptr)
         return 0;
     lua_pushnumber(state, definition->GetWidth());
@@ -237,7 +237,7 @@ int RadarGetFacetDimensionsFunction(lua_State* state)
 int RadarGetAreaDimensionsFunction(lua_State* state)
 {
     LuaData values[2] = {Number(), Number()};
-    if (!qm_interface::ReadTopScriptArguments(state, &RadarGetAreaDimensionsFunction, 2, values))
+    if (!qm_interface::ReadTopScriptArgumentsQuietly(state, 2, values))
         return 0;
     const std::shared_ptr<QMFacetDefinition> definition = ScriptFacet(values[0]);
     if (definition == nullptr)
@@ -257,8 +257,7 @@ int RadarGetAreaDimensionsFunction(lua_State* state)
 
 int RadarGetAreaCountFunction(lua_State* state)
 {
-    const std::shared_ptr<QMFacetDefinition> definition =
-        SingleScriptFacet(state, &RadarGetAreaCountFunction);
+    const std::shared_ptr<QMFacetDefinition> definition = SingleScriptFacet(state);
     if (definition == nullptr)
         return 0;
     lua_pushnumber(state, definition->GetAreaCount());
@@ -268,7 +267,7 @@ int RadarGetAreaCountFunction(lua_State* state)
 int RadarIsLocationInAreaFunction(lua_State* state)
 {
     LuaData values[4] = {Number(), Number(), Number(), Number()};
-    if (!qm_interface::ReadTopScriptArguments(state, &RadarIsLocationInAreaFunction, 4, values))
+    if (!qm_interface::ReadTopScriptArgumentsQuietly(state, 4, values))
         return 0;
     // Area -1 and a missing definition hold no location.
     const int32_t facet = Int(values[2]);
@@ -281,7 +280,7 @@ int RadarIsLocationInAreaFunction(lua_State* state)
 int RadarGetMaxZoomForMapFunction(lua_State* state)
 {
     LuaData values[2] = {Number(), Number()};
-    if (!qm_interface::ReadTopScriptArguments(state, &RadarGetMaxZoomForMapFunction, 2, values))
+    if (!qm_interface::ReadTopScriptArgumentsQuietly(state, 2, values))
         return 0;
     lua_pushnumber(state, RadarTexture::MaxZoomForArea(Int(values[0]), Int(values[1])));
     return 1;

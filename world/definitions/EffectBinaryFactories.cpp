@@ -137,7 +137,10 @@ void QMRoundRobinEffectBinaryBaseFactory::Read(std::shared_ptr<IQMEffectDefiniti
         std::shared_ptr<IQMEffectDefinition> child = ReadEffectDefinition(block, cursor, ok);
         if (cursor == before)
             break;
-        SetParameters(definition, std::move(child));
+        // A child of a kind no factory reads is left out, as in every definition list: kept, its
+        // empty place would make every n-th play fail instead of handing out the next good child.
+        if (child)
+            SetParameters(definition, std::move(child));
     }
     out = definition;
 }

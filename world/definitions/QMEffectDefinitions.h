@@ -80,7 +80,7 @@ class QMRoundRobinEffectCollection final : public QMGenericEffectDefinition
 {
 public:
     int32_t GetType() const override { return kEffectKindRoundRobin; }
-    // Empty children are kept: they hold the place of a kind that could not be read.
+    // The reader leaves out children it could not read; an empty one appended here is kept.
     void AppendChild(std::shared_ptr<IQMEffectDefinition> child) { m_children.push_back(std::move(child)); }
     const QMEffectDefinitionList& GetChildren() const { return m_children; }
     uint32_t GetNextIndex() const { return m_nextIndex.load(); }

@@ -101,7 +101,11 @@ protected:
         CatalogueSources sources;
         sources.sounds = ",0,s_default,,1,1,C,0,1,100,1,,,2\n"
                          ",0,hum,hum.wav,*,1,*,*,*,*,1,,,*\n"
-                         ",0,ping,ping.wav,*,1,*,*,*,*,1,,,*\n";
+                         ",0,ping,ping.wav,*,1,*,*,*,*,1,,,*\n"
+                         ",0,gust,gust.wav,*,1,*,*,*,*,1,,,*\n"
+                         ",0,lull,lull.wav,*,1,*,*,*,*,1,,,*\n";
+        // A loop of no start part: "gust" loops at once, "lull" plays once when it ends.
+        sources.loops = ",wind,,gust,lull,0\n";
         ASSERT_TRUE(m_catalogue.InitFromSources(sources, ""));
         ClearSoundTypeHistory();
     }
@@ -142,11 +146,19 @@ protected:
         return held;
     }
 
+    int32_t Playing(const char* name)
+    {
+        return m_sound->CountPlayingSamples(
+            m_catalogue.GetSound(CatalogueHandleId(m_catalogue.LookupName(name)))->fileId);
+    }
+
     ScopedWorkingFolder m_folder;
     bool m_mounted = test::MountSoundArchive(
         m_folder,
         {{"hum.wav", test::ConstantWav(480000, 8000)},
          {"ping.wav", test::ConstantWav(4800, 8000)},
+         {"gust.wav", test::ConstantWav(4800, 8000)},
+         {"lull.wav", test::ConstantWav(24000, 8000)},
          {"regions/zone1.ini", RegionText("[soundregion0]\nslide_sounds=1\nfade_time_default=1\n"
                                           "sound0=hum,0,1,0,0\nshape0=1,0,0,0,10\nshape1=1,30,0,0,10\n")}});
     SoundSystemHarness m_sound;
@@ -363,6 +375,46 @@ TEST_F(SoundRegionTest, ADrivenRegionStartsItsSoundOnEntrySlidesItAlongAndFadesI
     EXPECT_GT(leaving, left);
     EXPECT_LT(left, 1e-7) << "faded out after the listener left";
     EXPECT_FALSE(region.active);
+}
+
+// Without a fade-out time an instance whose shape the listener left plays to its end; a loop has
+// none, so it is ended as a loop ends: its end part plays once and it falls silent.
+TEST_F(SoundRegionTest, WithoutAFadeOutALoopLeftBehindEndsAndOtherSoundsPlayOn)
+{
+    SoundRegion region;
+    region.fadeIn = 0;
+    region.fadeOut = -1;
+    region.AddSound(Sound("wind"));
+    region.AddSound(Sound("hum"));
+    region.AddShape(Sphere(0, 0, 0, 10));
+    const auto run = [&](float x, int steps)
+    {
+        for (int i = 0; i < steps; ++i)
+        {
+            region.Update(0, x, 0, 0, false);
+            Advance(100);
+            m_catalogue.Service();
+        }
+    };
+    run(0, 5);
+    ASSERT_EQ(Held(region.sounds[0]), 1);
+    ASSERT_EQ(Held(region.sounds[1]), 1);
+    EXPECT_EQ(Playing("gust"), 1) << "the loop part loops past its 100 ms";
+    EXPECT_EQ(Playing("lull"), 0);
+    EXPECT_EQ(Playing("hum"), 1);
+
+    run(50, 1);
+    EXPECT_EQ(Playing("gust"), 0) << "the listener left: the loop ended";
+    EXPECT_EQ(Playing("lull"), 1) << "with its end part";
+    EXPECT_EQ(Playing("hum"), 1) << "a sound that ends by itself plays on";
+
+    run(50, 8);
+    EXPECT_EQ(Playing("lull"), 0) << "the end part played once";
+    EXPECT_EQ(Playing("gust"), 0);
+    EXPECT_EQ(Playing("hum"), 1);
+    EXPECT_EQ(Held(region.sounds[0]), 0) << "the ended loop's slot is free";
+    EXPECT_GT(RegionMeanSquare(m_sound.Render(4800)), 0.0) << "the hum is heard still";
+    EXPECT_TRUE(region.active) << "it plays outside a fade";
 }
 
 class SoundRegionFilterTest : public SoundRegionTest

@@ -126,24 +126,49 @@ TEST_F(ParticleDrawingTest, PointQuadsFaceTheCameraAtHalfTheirScale)
     EXPECT_EQ(m_shape->GetModelData()->GetActiveVertexCount(), 12);
 }
 
-TEST_F(ParticleDrawingTest, TurnedPointQuadsTurnAboutTheViewAxis)
+// A particle turned by a about y turns its quad by a about the view direction, right-handed about
+// the direction the camera looks in (clockwise on screen for a > 0): the quad's right becomes
+// r cos a + (view x r) sin a, its up u cos a + (view x u) sin a, in the camera's plane.
+TEST_F(ParticleDrawingTest, TurnedPointQuadsTurnAboutTheViewAxisByTheirAngle)
 {
     ParticlePoolRecord& pool = MakePool(kParticleTypePoint, kSequenceRotation);
     ASSERT_TRUE(pool.HasRotations());
     const NiPoint3 p(2.0f, -1.0f, 0.0f);
-    pool.positions[0] = p;
-    pool.scales[0] = 2.0f;
+    for (const float a : {0.5f * 3.14159265f, -0.5f * 3.14159265f, 3.14159265f / 6.0f})
+    {
+        SCOPED_TRACE(a);
+        pool.positions[0] = p;
+        pool.scales[0] = 2.0f;
+        pool.rotations[0] = NiPoint3(0.0f, a, 0.0f);
+        Live(1);
+        m_shape->UpdateGeometry();
+        const NiPoint3 right = (Quad(0)[2] - Quad(0)[1]) * 0.5f;
+        const NiPoint3 up = (Quad(0)[1] - Quad(0)[0]) * 0.5f;
+        ExpectNear(right, kRight * std::cos(a) + kView.Cross(kRight) * std::sin(a), "right");
+        ExpectNear(up, kUp * std::cos(a) + kView.Cross(kUp) * std::sin(a), "up");
+        ExpectNear((Quad(0)[0] + Quad(0)[2]) * 0.5f, p, "centre");
+    }
+    // A quarter turn, spelled out: the right points down the screen, the up to the right.
     pool.rotations[0] = NiPoint3(0.0f, 0.5f * 3.14159265f, 0.0f);
-    Live(1);
     m_shape->UpdateGeometry();
-    const NiPoint3 right = (Quad(0)[2] - Quad(0)[1]) * 0.5f;
-    const NiPoint3 up = (Quad(0)[1] - Quad(0)[0]) * 0.5f;
-    // A quarter turn: the quad's right now lies along the camera's up, still square and flat.
-    EXPECT_NEAR(std::fabs(right.Dot(kUp)), 1.0f, 1e-4f);
-    EXPECT_NEAR(right.Dot(kRight), 0.0f, 1e-4f);
-    EXPECT_NEAR(std::fabs(up.Dot(kRight)), 1.0f, 1e-4f);
-    EXPECT_NEAR(right.Dot(kView), 0.0f, 1e-4f);
-    ExpectNear((Quad(0)[0] + Quad(0)[2]) * 0.5f, p, "centre");
+    ExpectNear((Quad(0)[2] - Quad(0)[1]) * 0.5f, kUp * -1.0f, "quarter-turn right");
+    ExpectNear((Quad(0)[1] - Quad(0)[0]) * 0.5f, kRight, "quarter-turn up");
+
+    // The same turn multiplied in on the camera's side (camera x turn) reads the view direction,
+    // a world axis, as one in the camera's own frame, and stands this quad on its edge: its up
+    // along the view.
+    const float theta = -0.5f * 3.14159265f;
+    const float c = std::cos(theta);
+    const float n = std::sin(theta);
+    const float x = kView.x;
+    const float y = kView.y;
+    const float z = kView.z;
+    const NiMatrix3 turn(NiPoint3(c + x * x * (1 - c), x * y * (1 - c) - z * n, x * z * (1 - c) + y * n),
+                         NiPoint3(x * y * (1 - c) + z * n, c + y * y * (1 - c), y * z * (1 - c) - x * n),
+                         NiPoint3(x * z * (1 - c) - y * n, y * z * (1 - c) + x * n, c + z * z * (1 - c)));
+    const NiMatrix3 afterCamera = NiMatrix3(kView, kUp, kRight) * turn;
+    EXPECT_NEAR(std::fabs(afterCamera.GetCol(1).Dot(kView)), 1.0f, 1e-4f);
+    EXPECT_NEAR((Quad(0)[1] - Quad(0)[0]).Dot(kView), 0.0f, 1e-4f) << "the drawn quad faces the camera";
 }
 
 TEST_F(ParticleDrawingTest, AxialQuadsStretchAlongTheMotionAndKeepTheLastQuadWithoutASide)

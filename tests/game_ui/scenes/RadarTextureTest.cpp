@@ -190,20 +190,27 @@ TEST_F(RadarFixture, TheFacetTablesAnswerFromTheDefinitions)
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(RadarFixture, ArgumentsOfTheWrongKindRaiseTheHostsErrorAndChangeNothing)
+// Arguments that do not match: no values, no error (the script goes on to its next statement,
+// which is what gives the empty answer here), no message, and the radar as it was.
+TEST_F(RadarFixture, ArgumentsThatDoNotMatchAnswerNothingQuietlyAndChangeNothing)
 {
     RadarTexture& radar = CentredRadar(500, 500);
-    for (const char* call : {"QMSetRadarZoom('near')", "QMSetRadarZoom()", "QMSetRadarZoom(1, 2)",
-                             "QMRadarSetWindowSize(10, 10, 1, true)", "QMGetRadarPosToWorld(1, 2)",
-                             "QMRadarSetCenterOnPlayer(1)", "QMRadarGetAreaCount('a')"})
-    {
-        messages.clear();
-        EXPECT_EQ(Call(call), "<error>") << call;
-        ASSERT_FALSE(messages.empty()) << call;
-        EXPECT_NE(messages.back().find("Invalid Parameters to:"), std::string::npos) << messages.back();
-    }
+    for (const char* call :
+         {"QMSetRadarZoom('near')", "QMSetRadarZoom()", "QMSetRadarZoom(1, 2)", "QMSetRadarRotation({})",
+          "QMRadarSetWindowSize(10, 10, 1, true)", "QMGetRadarPosToWorld(1, 2)",
+          "QMRadarSetCenterOnPlayer(1)", "QMCenterRadarOnLocation(700, 700, 0, 0)",
+          "QMRadarSetWindowOffset(nil, 3)", "QMGetWorldPosToRadar('a', 1)", "QMRadarGetFacetLabel('a')",
+          "QMRadarGetAreaLabel(0)", "QMRadarGetFacetDimensions()", "QMRadarGetAreaDimensions(0, false)",
+          "QMRadarGetAreaCount('a')", "QMRadarIsLocationInArea(600, 500, 0)",
+          "QMRadarGetMaxZoomForMap(true, 0)"})
+        EXPECT_EQ(Call(call), "") << call;
+    EXPECT_TRUE(messages.empty()) << messages.front();
     EXPECT_EQ(radar.GetZoom(), 0.1f);
     EXPECT_EQ(radar.GetTextureWidth(), 256u);
+    EXPECT_EQ(radar.GetCentreX(), 500);
+    EXPECT_EQ(radar.GetCentreY(), 500);
+    // The same script goes on past a call that does not match.
+    EXPECT_EQ(Call("QMSetRadarZoom('near'), QMRadarGetAreaCount(0)"), "nil,4");
 }
 
 TEST_F(RadarFixture, TheImageIsCutAgainOnlyWhenItIsDue)

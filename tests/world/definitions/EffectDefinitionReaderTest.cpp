@@ -268,19 +268,24 @@ TEST_F(EffectDefinitionReaderTest, RandomCollectionKeepsAZeroWeightEntryThatIsNe
     EXPECT_EQ(random->ChooseEntry(100.0f), -1);
 }
 
-TEST_F(EffectDefinitionReaderTest, RoundRobinKeepsEmptyChildrenAndNeverHandsOneOutAsADefinition)
+// A child of an unknown kind is skipped, as in any definition list, so that the round robin
+// alternates between the children it could read rather than failing on every third turn.
+TEST_F(EffectDefinitionReaderTest, RoundRobinSkipsAChildOfUnknownKindAndAlternatesTheOthers)
 {
     bool ok = true;
     auto robin = As<QMRoundRobinEffectCollection>(
         Read(WriteRoundRobinEffect({WriteSoundEffect(1), WriteBareEffectKind(9), WriteSoundEffect(4)}), ok));
     ASSERT_NE(robin, nullptr);
-    EXPECT_FALSE(ok);
-    ASSERT_EQ(robin->GetChildren().size(), 3u);
-    EXPECT_EQ(robin->GetChildren()[1], nullptr);
-    EXPECT_NE(robin->TakeNextChild(), nullptr);
-    EXPECT_EQ(robin->TakeNextChild(), nullptr);
-    EXPECT_NE(robin->TakeNextChild(), nullptr);
-    EXPECT_EQ(robin->GetNextIndex(), 0u);
+    EXPECT_FALSE(ok) << "the unknown kind still fails the read";
+    ASSERT_EQ(robin->GetChildren().size(), 2u);
+    std::vector<uint32_t> turns;
+    for (int turn = 0; turn < 5; ++turn)
+    {
+        auto sound = As<QMSoundEffectDefinition>(robin->TakeNextChild());
+        ASSERT_NE(sound, nullptr) << turn;
+        turns.push_back(sound->GetSoundId());
+    }
+    EXPECT_EQ(turns, (std::vector<uint32_t>{1, 4, 1, 4, 1}));
 
     QMRoundRobinEffectCollection empty;
     EXPECT_EQ(empty.TakeNextChild(), nullptr);
