@@ -7,7 +7,7 @@
 #include "audio/events/AudioEventHandler.h"
 #include "audio/events/AudioServices.h"
 #include "game_ui/actions/GameTargetingWorld.h"
-#include "game_ui/interface/StandInNeighbours.h"
+#include "game_ui/interface/InterfaceInputNeighbours.h"
 
 namespace
 {
@@ -18,9 +18,8 @@ public:
     void ApplySoundSettings() override { ApplyUserAudioSettings(); }
 };
 
-// The interface's input neighbours as the shell answers them: the log-out's music is the audio's;
-// the entries whose owners are not built yet keep the stand-in's answers.
-class AppInterfaceInputNeighbours final : public qm_interface::StandInNeighbours
+// The log-out's music, which the interface's input routing plays, is the audio's.
+class AppInterfaceInputNeighbours final : public qm_interface::IInterfaceInputAudio
 {
 public:
     void PlayMusic(int32_t track) override { AudioEventHandler::PlayMusic(static_cast<uint16_t>(track)); }

@@ -25,7 +25,6 @@
 #include "game_ui/interface/InterfaceInput.h"
 #include "game_ui/interface/InterfaceNeighbours.h"
 #include "game_ui/interface/NamedWindows.h"
-#include "game_ui/interface/StandInNeighbours.h"
 #include "game_ui/items/DragSlotInterfaceParts.h"
 #include "game_ui/minimodels/MiniModelTable.h"
 #include "game_ui/scenes/ManagedTextures.h"

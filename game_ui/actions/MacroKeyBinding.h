@@ -21,8 +21,8 @@ struct MacroKeyBinding
 // Same device kind, same key count and the same first keyCount codes.
 bool SameMacroKeyBinding(const MacroKeyBinding& a, const MacroKeyBinding& b);
 
-// The input layer's key names. Until it installs its own, no text makes a binding and every
-// binding reads as the empty text (STANDINS.md).
+// The input layer's key names, installed by the shell (app/shell/AppSettingsUserActions). Before
+// that, no text makes a binding and every binding reads as the empty text.
 class IMacroKeyBindingText
 {
 public:

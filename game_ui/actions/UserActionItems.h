@@ -1,6 +1,6 @@
 // Where the actions the player keeps are found by their address (hotbar id, item index, step
 // index): the hotbar system's items and the macro system's list, each plugged in by its owner
-// through its ServiceSlot. Until an owner installs its look-up, it finds nothing (STANDINS.md).
+// through its ServiceSlot as it is made. Before that, a look-up finds nothing.
 // The look-ups answer with the owner's own handle, not a copy: the scripts read actions many
 // times a frame. Copy the handle to keep the action past anything that may change the hotbars or
 // the macros (a setter that raises an event, a script).

@@ -106,7 +106,7 @@ void UserActionInputNeighbours::StartUserAction(int32_t actionType)
 
 bool MacroInputBindings::OfferKeyToHotbar(const qm_interface::KeyRecord& record, bool pressed)
 {
-    // Without a hotbar no binding takes the key (the stand-in would log every key press).
+    // Without a hotbar no binding takes the key.
     return m_next != nullptr && m_next->OfferKeyToHotbar(record, pressed);
 }
 

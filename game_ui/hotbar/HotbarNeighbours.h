@@ -1,8 +1,9 @@
 // What the hotbar needs from around it: the key binding record it stores, the binding texts and
 // parser of the input layer (above the interface), the UI action requests of the gump dialogs,
-// the target type of a new action, and the UI host's windows and event queue. Installed by their
-// owners (ServiceSlot); until then the texts are empty, a parsed text binds no key and no request
-// is pending (STANDINS.md), while the target type, the windows and the events are the game's own.
+// the target type of a new action, and the UI host's windows and event queue. The shell installs
+// the texts, the parser and the requests (app/shell/AppHotbarServices); before that the texts are
+// empty, a parsed text binds no key and no request is pending. The target type, the windows and
+// the events are the game's own.
 #pragma once
 
 #include "core/static/ServiceSlot.h"

@@ -1,9 +1,8 @@
 // The objects the interface's life cycle creates, drives and deletes but does not own: the user
 // actions and hotbar, the gumps and UI scenes, the game systems, the world, and the interface's
 // own parts built by other work (drag slot, Lua functions, freeform container views). Each is
-// installed on its own (ServiceSlot); until its owner installs it, the counting stand-in of
-// StandInNeighbours.h answers (see STANDINS.md). What the input routing calls is in
-// InterfaceInputNeighbours.h.
+// installed on its own (ServiceSlot) by the shell; before that, each call does nothing. What the
+// input routing calls is in InterfaceInputNeighbours.h.
 #pragma once
 
 #include "core/static/ServiceSlot.h"
@@ -121,7 +120,7 @@ public:
 };
 } // namespace qm_interface
 
-// Each neighbour is `GetService<I>()`: the counting stand-in until its owner installs it.
+// Each neighbour is `GetService<I>()`: a quiet default until its owner installs it.
 template <> qm_interface::IInterfaceUserActions& DefaultService<qm_interface::IInterfaceUserActions>();
 template <> qm_interface::IInterfaceGumps& DefaultService<qm_interface::IInterfaceGumps>();
 template <> qm_interface::IInterfaceGameSystems& DefaultService<qm_interface::IInterfaceGameSystems>();

@@ -1,7 +1,6 @@
 // The drag slot's parts of the interface's life cycle and input routing.
 #include "game_ui/items/DragSlotInterfaceParts.h"
 
-#include "game_ui/interface/StandInNeighbours.h"
 #include "game_ui/items/DragSlot.h"
 #include "game_ui/items/FreeformContainerTexture.h"
 #include "ui/core/CorvelInterface.h"
@@ -38,7 +37,7 @@ void DragSlotInterfaceParts::CloseFreeformViews()
 
 qm_interface::IInterfaceParts& DragSlotInterfaceParts::Next()
 {
-    return m_next != nullptr ? *m_next : qm_interface::GetStandInNeighbours();
+    return m_next != nullptr ? *m_next : DefaultService<qm_interface::IInterfaceParts>();
 }
 
 int32_t DragSlotInputNeighbours::GetDragState()

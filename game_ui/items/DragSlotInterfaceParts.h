@@ -1,8 +1,8 @@
 // The drag slot's and the freeform container views' side of the interface's life cycle and input
 // routing: the slot's creation, frame update and deletion, the views' redraws and release, the
 // press, release and drop calls of the input and the mouse over the views. Every other part of
-// the life cycle's interface goes on to the parts given (the stand-ins by default), so that other
-// work can install its own parts beside these.
+// the life cycle's interface goes on to the parts given (the slot's quiet default when none), so
+// that other work can install its own parts beside these.
 #pragma once
 
 #include "game_ui/interface/InterfaceInputNeighbours.h"

@@ -1,9 +1,9 @@
 // What drag and drop reads and calls around it, one interface per owner: the shell's clock, cursor
 // and settings with the random draws, the world (pick, sight, terrain, the restore of a refused
 // item), the item-properties cache, the UI textures, the user actions, the hotbar with the macros,
-// and targeting. Each is installed on its own (ServiceSlot); until then the first four answer
-// from the interface shell, the world managers and the UI art textures, and the others as absent
-// (STANDINS.md). Main thread only.
+// and targeting. The first four answer from the interface shell, the world managers and the UI
+// art textures; the user actions, the hotbar and targeting install theirs as they are made
+// (ServiceSlot) and answer as absent before that. Main thread only.
 #pragma once
 
 #include "core/static/ServiceSlot.h"

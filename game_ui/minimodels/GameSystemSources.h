@@ -3,7 +3,7 @@
 // (game/systems); the housing system, the waypoint manager, the gump manager's highlight request
 // and the object-type tracker sit above this folder and install their side here. An absent source
 // answers as the subsystem not existing: no housing system, no waypoints, no pending highlight,
-// nothing carried (STANDINS.md). Main thread only unless a member says otherwise.
+// nothing carried. Main thread only unless a member says otherwise.
 #pragma once
 
 #include <cstdint>

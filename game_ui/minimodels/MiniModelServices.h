@@ -2,7 +2,7 @@
 // this folder: the paperdoll textures and tile-art icons of the gumps, the targeting system's
 // current target and health-bar overlays, the item-properties cache's names and the character
 // system's creation state. Each owner installs its side in the interface's slot; until then the
-// stand-ins of StandInMiniModelServices answer (STANDINS.md). Main thread only.
+// quiet defaults of MiniModelDefaults.cpp answer. Main thread only.
 #pragma once
 
 #include "core/static/ServiceSlot.h"
@@ -164,7 +164,7 @@ public:
 
 } // namespace qm_minimodels
 
-// Until its owner installs one, each slot answers with the shared stand-in.
+// Until its owner installs one, each slot answers with a quiet default.
 template <> qm_minimodels::IMiniModelPaperdolls& DefaultService<qm_minimodels::IMiniModelPaperdolls>();
 template <> qm_minimodels::IMiniModelIcons& DefaultService<qm_minimodels::IMiniModelIcons>();
 template <> qm_minimodels::IMiniModelTargeting& DefaultService<qm_minimodels::IMiniModelTargeting>();
@@ -176,7 +176,7 @@ template <> qm_minimodels::IMiniModelFreeformViews& DefaultService<qm_minimodels
 
 namespace qm_minimodels
 {
-// Each neighbour as its slot answers it: the installed one, else its stand-in.
+// Each neighbour as its slot answers it: the installed one, else its default.
 inline IMiniModelPaperdolls& GetMiniModelPaperdolls()
 {
     return GetService<IMiniModelPaperdolls>();

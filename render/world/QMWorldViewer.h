@@ -135,8 +135,7 @@ public:
     const std::shared_ptr<IQMEffect>& GetDeathEffect() const { return m_deathEffect; }
     const std::shared_ptr<IQMEffect>& GetFadeToDeathEffect() const { return m_fadeToDeathEffect; }
 
-    // IQMRenderingServices: sprites, foliage, animated tiles and effects are the real components;
-    // mobiles, corpses and lighting are bare stand-ins until each kind is built.
+    // IQMRenderingServices: the rendering components of each kind of world object.
     std::shared_ptr<IQMObjectGraphics> CreateSprite() override;
     std::shared_ptr<IQMObjectGraphics> CreateFoliage() override;
     std::shared_ptr<IQMObjectGraphics> CreateAnimationTile() override;

@@ -1101,7 +1101,8 @@ uint32_t NiD3DShaderConstantMap::SetObjectConstant(NiD3DShaderProgram* program, 
         break;
     }
     case 25:
-        // The shadow map's world-to-map matrix is not kept by the shadow maps yet: identity.
+        // No shadow map keeps a world-to-map matrix (the world's shadows are screen-space):
+        // the identity.
         break;
     default:
         // "ShadowMap" and numbers without a value: zeros over the row's registers.

@@ -5,10 +5,10 @@
 #include "game_ui/actions/UserActionItems.h"
 #include "game_ui/actions/UserActionLuaFunctions.h"
 #include "game_ui/actions/UserActionServices.h"
-#include "game_ui/interface/StandInNeighbours.h"
 #include "script/LuaScriptHost.h"
 #include "script/ScriptVarSetters.h"
 #include "tests/game_ui/actions/MacroFixture.h"
+#include "tests/support/game_ui/RecordingNeighbours.h"
 #include "tests/support/game_ui/ScriptCallResults.h"
 
 #include <lua.hpp>
@@ -109,7 +109,7 @@ TEST_F(MacroList, TheKeyInputsOfferStartsTheBoundMacroOnAPress)
 {
     auto bound = NewMacro();
     bound->SetBindingText(u"Control+F3");
-    qm_interface::StandInNeighbours hotbar;
+    qm_interface::RecordingNeighbours hotbar;
     qm_actions::MacroInputBindings bindings(&hotbar);
     // Control is key 14 and F3 key 3 of the fixture's key names.
     qm_interface::KeyRecord record;

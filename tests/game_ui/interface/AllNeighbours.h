@@ -1,4 +1,4 @@
-// One stand-in serving the interface as all its neighbours (the life cycle's five and the input
+// One recorder serving the interface as all its neighbours (the life cycle's five and the input
 // routing's ten), and one test shell serving it as all four parts of the shell, as most interface
 // tests want.
 #pragma once
@@ -6,16 +6,16 @@
 #include "game_ui/interface/InterfaceInputNeighbours.h"
 #include "game_ui/interface/InterfaceNeighbours.h"
 #include "game_ui/interface/InterfaceShell.h"
-#include "game_ui/interface/StandInNeighbours.h"
 #include "tests/support/ScopedServices.h"
+#include "tests/support/game_ui/RecordingNeighbours.h"
 
-// The stand-in installed as every one of the life cycle's neighbours for a scope.
+// The recorder installed as every one of the life cycle's neighbours for a scope.
 using ScopedLifeNeighbours =
     ScopedServices<qm_interface::IInterfaceUserActions, qm_interface::IInterfaceGumps,
                    qm_interface::IInterfaceGameSystems, qm_interface::IInterfaceWorld,
                    qm_interface::IInterfaceParts>;
 
-// The stand-in installed as every one of the input routing's neighbours for a scope.
+// The recorder installed as every one of the input routing's neighbours for a scope.
 using ScopedInputNeighbours =
     ScopedServices<qm_interface::IInterfaceInputHotbar, qm_interface::IInterfaceInputTargeting,
                    qm_interface::IInterfaceInputUserActions, qm_interface::IInterfaceInputDragSlot,

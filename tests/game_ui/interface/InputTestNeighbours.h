@@ -7,8 +7,8 @@
 #include "game_ui/interface/InterfaceInput.h"
 #include "game_ui/interface/InterfaceNeighbours.h"
 #include "game_ui/interface/InterfaceShell.h"
-#include "game_ui/interface/StandInNeighbours.h"
 #include "tests/game_ui/interface/AllNeighbours.h"
+#include "tests/support/game_ui/RecordingNeighbours.h"
 #include "tests/ui/core/InterfaceTestSupport.h"
 
 #include <filesystem>
@@ -106,7 +106,7 @@ public:
 };
 
 // Notes what the input routing asks of its neighbours, with the arguments that matter.
-class InputNeighbours final : public qm_interface::StandInNeighbours
+class InputNeighbours final : public qm_interface::RecordingNeighbours
 {
 public:
     uint64_t GetFirstClickableObjectUnderCursor() override { return underCursor; }

@@ -6,10 +6,10 @@
 #include "game_ui/interface/GameInterface.h"
 #include "game_ui/interface/InterfaceNeighbours.h"
 #include "game_ui/interface/InterfaceShell.h"
-#include "game_ui/interface/StandInNeighbours.h"
 #include "script/LuaScriptHost.h"
 #include "script/ScriptVarSetters.h"
 #include "tests/game_ui/interface/AllNeighbours.h"
+#include "tests/support/game_ui/RecordingNeighbours.h"
 #include "tests/ui/core/InterfaceTestSupport.h"
 #include "ui/core/CorvelInterface.h"
 
@@ -30,7 +30,7 @@
 namespace InterfaceLifeTest
 {
 // Records everything, including the interface script's own steps.
-class Recorder final : public qm_interface::StandInNeighbours
+class Recorder final : public qm_interface::RecordingNeighbours
 {
 public:
     void Record(const char* step) { Note(step); }

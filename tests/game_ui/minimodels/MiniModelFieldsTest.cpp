@@ -3,7 +3,6 @@
 #include "MiniModelTestSupport.h"
 
 #include "game_ui/minimodels/MiniModelFields.h"
-#include "game_ui/minimodels/StandInMiniModelServices.h"
 #include "render/components/HueManager.h"
 #include "script/LuaScriptHost.h"
 
@@ -178,21 +177,20 @@ TEST(MiniModelFieldsWithoutHost, EveryWriterAnswersFalse)
     EXPECT_EQ(path.count, 0);
 }
 
-TEST(MiniModelStandIns, TheGumpsStandInsAnswerNoTextureAndNoIcon)
+TEST(MiniModelDefaults, BeforeTheOwnersInstallNothingIsFoundAndCreationStartsFromItsInitialValues)
 {
-    StandInMiniModelServices standIn;
-    EXPECT_EQ(standIn.GetTexture(5), nullptr);
-    standIn.ReleaseTexture(5);
-    EXPECT_EQ(standIn.GetTextureRequests(5), 1);
-    EXPECT_EQ(standIn.GetTextureReleases(5), 1);
+    EXPECT_EQ(DefaultService<IMiniModelPaperdolls>().GetTexture(5), nullptr);
+    EXPECT_EQ(DefaultService<IMiniModelPaperdolls>().GetCharacterCreationTexture(), nullptr);
     TileArtIcon icon;
-    EXPECT_FALSE(standIn.GetTileArtIcon(0x0EED, 45, 45, icon));
+    EXPECT_FALSE(DefaultService<IMiniModelIcons>().GetTileArtIcon(0x0EED, 45, 45, icon));
+    std::u16string name = u"kept";
+    EXPECT_FALSE(DefaultService<IMiniModelItemProperties>().FindName(5, name));
     uint64_t id = 9;
     uint8_t kind = 9;
-    standIn.GetCurrentTarget(id, kind);
+    DefaultService<IMiniModelTargeting>().GetCurrentTarget(id, kind);
     EXPECT_EQ(id, 0u);
     EXPECT_EQ(kind, 0u);
-    const CharacterCreationState& state = standIn.GetCreationState();
+    const CharacterCreationState& state = DefaultService<IMiniModelCharacterSystem>().GetCreationState();
     EXPECT_EQ(state.strength, 35);
     EXPECT_EQ(state.hairStyle, 8253);
     EXPECT_EQ(state.locationId, 65);

@@ -1,8 +1,6 @@
-// The stand-ins of the interface's neighbours that are not built yet: each operation only counts
-// its calls and notes them, in order, in a call log, so that the life cycle's order can be
-// followed until the owners arrive (STANDINS.md). It answers for the life cycle's neighbours not
-// installed; the input routing's neighbours answer by their quiet defaults, and tests install
-// this one in their slots to follow them in the same log.
+// A recorder of every one of the interface's neighbours (the life cycle's and the input
+// routing's): each operation counts its calls and notes them, in order, in a call log, so that a
+// test installed in their slots follows the order of the whole life cycle in one log.
 #pragma once
 
 #include "game_ui/interface/InterfaceInputNeighbours.h"
@@ -14,21 +12,21 @@
 
 namespace qm_interface
 {
-class StandInNeighbours : public IInterfaceUserActions,
-                          public IInterfaceGumps,
-                          public IInterfaceGameSystems,
-                          public IInterfaceWorld,
-                          public IInterfaceParts,
-                          public IInterfaceInputHotbar,
-                          public IInterfaceInputTargeting,
-                          public IInterfaceInputUserActions,
-                          public IInterfaceInputDragSlot,
-                          public IInterfaceInputHousing,
-                          public IInterfaceInputParty,
-                          public IInterfaceInputGlobalChat,
-                          public IInterfaceInputAudio,
-                          public IInterfaceInputGumps,
-                          public IInterfaceInputChat
+class RecordingNeighbours : public IInterfaceUserActions,
+                            public IInterfaceGumps,
+                            public IInterfaceGameSystems,
+                            public IInterfaceWorld,
+                            public IInterfaceParts,
+                            public IInterfaceInputHotbar,
+                            public IInterfaceInputTargeting,
+                            public IInterfaceInputUserActions,
+                            public IInterfaceInputDragSlot,
+                            public IInterfaceInputHousing,
+                            public IInterfaceInputParty,
+                            public IInterfaceInputGlobalChat,
+                            public IInterfaceInputAudio,
+                            public IInterfaceInputGumps,
+                            public IInterfaceInputChat
 {
 public:
     // How often the operation of that name ran.
@@ -139,13 +137,29 @@ public:
     void RequestProfile(uint64_t) override { Note("RequestProfile"); }
 
 protected:
-    void Note(const char* operation);
+    void Note(const char* operation)
+    {
+        ++m_counts[operation];
+        if (m_log.size() < kMaxCallLog)
+            m_log.emplace_back(operation);
+    }
 
 private:
+    // A long-running test's log stays bounded.
+    static constexpr size_t kMaxCallLog = 4096;
     std::map<std::string, int> m_counts;
     std::vector<std::string> m_log;
 };
 
-// The process-wide stand-in that answers for every neighbour not installed.
-StandInNeighbours& GetStandInNeighbours();
+inline int RecordingNeighbours::Count(const std::string& operation) const
+{
+    const auto found = m_counts.find(operation);
+    return found == m_counts.end() ? 0 : found->second;
+}
+
+inline void RecordingNeighbours::Reset()
+{
+    m_counts.clear();
+    m_log.clear();
+}
 } // namespace qm_interface
