@@ -11,8 +11,10 @@
 #include "game/handlers/HandlerInstance.h"
 #include "game/systems/HousingServices.h"
 #include "game/systems/HousingSystem.h"
+#include "game/systems/PartyList.h"
 #include "game_ui/interface/InterfaceInputNeighbours.h"
 #include "game_ui/interface/InterfaceSingletons.h"
+#include "game_ui/minimodels/MiniModelTable.h"
 #include "net/login/LoginManager.h"
 #include "render/world/QMWorldPostProcess.h"
 #include "render/world/WorldViewerServices.h"
@@ -170,6 +172,29 @@ TEST_F(GameSystemJoinsWiring, TheGlobalChatIsTheChatHandlersAndConnectedOnceItsO
     EXPECT_FALSE(globalChat.IsGlobalChatConnected()) << "the reset forgets the own address";
     chat->OnGlobalChat(GlobalChatMessage(2, "<s><iq type='6' jid=''/></s>"));
     EXPECT_FALSE(globalChat.IsGlobalChatConnected()) << "an empty address connects nothing";
+}
+
+TEST_F(GameSystemJoinsWiring, TheLogOutsPartyClearEmptiesTheListAndItsModel)
+{
+    ASSERT_NE(CreatePartyList(), nullptr);
+    qm_minimodels::CreateMiniModels();
+    // As the party window registers it.
+    qm_minimodels::Register(*qm_minimodels::FindMiniModelTable()->GetModel(20), 0);
+    GetPartyList()->AddMember(0x1001);
+    GetPartyList()->AddMember(0x1002);
+    qm_interface::IInterfaceInputParty& party = GetService<qm_interface::IInterfaceInputParty>();
+    party.PublishMiniModel(20, 0);
+    double members = -1;
+    ASSERT_TRUE(ReadNumber("WindowData.PartyMember.NUM_PARTY_MEMBERS", members));
+    EXPECT_EQ(members, 2.0);
+
+    party.ClearPartyMembers();
+    EXPECT_EQ(GetPartyList()->GetMemberCount(), 0u);
+    party.PublishMiniModel(20, 0);
+    ASSERT_TRUE(ReadNumber("WindowData.PartyMember.NUM_PARTY_MEMBERS", members));
+    EXPECT_EQ(members, 0.0);
+    qm_minimodels::DestroyMiniModels();
+    DestroyPartyList();
 }
 
 class HouseCustomizationWiring : public GameSystemJoinsWiring
