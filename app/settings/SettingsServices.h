@@ -163,7 +163,7 @@ public:
     virtual ~ISettingsGameSystems() = default;
 
     virtual bool IsInPartyOrPets(uint32_t /*objectId*/) { return false; }
-    // UTF-8; false when there is no chat system.
+    // Narrow text; false when there is no chat system.
     virtual bool GetCurrentChatChannel(std::string& /*channel*/) { return false; }
 };
 

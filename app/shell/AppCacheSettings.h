@@ -1,4 +1,5 @@
-// The application's side of the cache budgets: the mobile texture cache takes its share.
+// The application's side of the cache budgets: the asset cache and the mobile texture cache each
+// take their share.
 #pragma once
 
 void InstallAppCacheSettings();

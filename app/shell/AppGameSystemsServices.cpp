@@ -1,13 +1,16 @@
-// Party members and pets answer from the game systems' lists; status requests and the chat
-// channel stay absent until their owners install them.
+// Party members and pets answer from the game systems' lists, the chat channel from the chat
+// handler; status requests stay absent until their owner installs them.
 #include "app/shell/AppGameSystemsServices.h"
 
 #include "app/settings/SettingsServices.h"
+#include "game/handlers/ChatPacketHandler.h"
+#include "game/handlers/HandlerInstance.h"
 #include "game/systems/PartyList.h"
 #include "world/objects/ObjectManagerServices.h"
 
 namespace
 {
+constexpr size_t kMaxSavedChannel = 127;
 
 bool IsPetId(uint64_t id)
 {
@@ -34,6 +37,18 @@ public:
     bool IsInPartyOrPets(uint32_t objectId) override
     {
         return IsPartyMemberId(objectId) || IsPetId(objectId);
+    }
+    // The character file keeps narrow text: each character's low byte, at most 127 of them.
+    bool GetCurrentChatChannel(std::string& channel) override
+    {
+        const ChatPacketHandler* chat = HandlerInstance<ChatPacketHandler>::Get();
+        if (chat == nullptr)
+            return false;
+        const std::u16string& current = chat->GetCurrentChannel();
+        channel.clear();
+        for (size_t i = 0; i < current.size() && i < kMaxSavedChannel; ++i)
+            channel.push_back(static_cast<char>(current[i] & 0xFF));
+        return true;
     }
 };
 

@@ -1,4 +1,5 @@
-// The party and pet lists as the object manager and the settings ask about them.
+// The party and pet lists and the chat handler's current channel as the object manager and the
+// settings ask about them.
 #pragma once
 
 void InstallAppGameSystemsServices();

@@ -1,11 +1,23 @@
-// Creates, updates and shuts down the play state's housing system.
+// Creates, updates and shuts down the play state's housing system, and gives it the game
+// interface (its mini-models and its window), the input routing (the mouse over the world
+// viewer's pick) and the world viewer's lighting.
 #include "app/shell/AppHousing.h"
 
 #include "app/shell/EventProcessor.h"
 #include "app/shell/QMApplication.h"
+#include "game/systems/HousingServices.h"
 #include "game/systems/HousingSystem.h"
+#include "game_ui/interface/InterfaceInputNeighbours.h"
+#include "game_ui/interface/InterfaceSingletons.h"
 #include "game_ui/minimodels/GameSystemSources.h"
+#include "game_ui/minimodels/MiniModelTable.h"
+#include "render/world/QMTarget.h"
+#include "render/world/QMWorldPostProcess.h"
+#include "render/world/QMWorldViewer.h"
+#include "ui/core/CorvelInterface.h"
+#include "ui/core/Window.h"
 #include "world/movement/WalkCheck.h"
+#include "world/objects/IQMObject.h"
 
 #include <algorithm>
 #include <memory>
@@ -109,7 +121,125 @@ EventProcessor* FindHousingEventProcessor()
     QMApplication* const application = QMApplication::GetInstance();
     return application != nullptr ? application->GetEventProcessor() : nullptr;
 }
+
+constexpr const char* kCustomizeHouseWindow = "CustomizeHouseWindow";
+constexpr uint64_t kClientSideObjectId = ~uint64_t{0};
+
+// The mini-models (for id 0) and the customisation window, made from its template under the root.
+class AppHousingInterface final : public IHousingInterface
+{
+public:
+    void PublishMiniModel(int32_t type) override
+    {
+        qm_minimodels::UpdateMiniModel(qm_minimodels::FindMiniModelTable(), static_cast<uint32_t>(type), 0);
+    }
+    void OpenCustomizeWindow() override
+    {
+        if (CorvUi::CorvelInterface* ui = qm_interface::GetInterfaceHost())
+            ui->CreateWindowFromTemplate(kCustomizeHouseWindow, kCustomizeHouseWindow, "Root", true);
+    }
+    void CloseCustomizeWindow() override
+    {
+        CorvUi::CorvelInterface* ui = qm_interface::GetInterfaceHost();
+        if (CorvUi::Window* window = ui != nullptr ? ui->FindWindow(kCustomizeHouseWindow) : nullptr)
+            ui->DestroyWindow(window, false);
+    }
+};
+
+// The world viewer's lighting post-process, whose setters clamp and keep the values while no
+// effect exists.
+class AppHousingLighting final : public IHousingLighting
+{
+public:
+    void GetLighting(float& level, float& nightSight) override
+    {
+        const WorldPostProcessSettings& settings = GetWorldPostProcessSettings();
+        level = settings.lightLevel;
+        nightSight = settings.nightSightLevel;
+    }
+    void SetLighting(float level, float nightSight) override
+    {
+        SetWorldLightLevel(level);
+        SetWorldNightSightLevel(nightSight);
+    }
+};
+
+// The objects the world viewer's last pick found under the mouse, nearest first.
+std::vector<HousePickCandidate> PickCandidates()
+{
+    std::vector<HousePickCandidate> candidates;
+    const QMWorldViewer* viewer = QMWorldViewer::GetInstance();
+    const QMTarget* target = viewer != nullptr ? viewer->GetTarget().get() : nullptr;
+    if (target == nullptr)
+        return candidates;
+    for (int32_t i = 0; i < target->GetObjectCount(); ++i)
+    {
+        const std::shared_ptr<IQMObject> object = target->GetObject(i);
+        if (object == nullptr)
+            continue;
+        const QMCellPosition position = object->GetPosition();
+        candidates.push_back(HousePickCandidate{object.get(), object->GetId() == kClientSideObjectId,
+                                                position.x, position.y, position.z,
+                                                static_cast<int32_t>(object->GetType())});
+    }
+    return candidates;
+}
+
+// The input routing's mouse while a house is customised; the cursor position is the pick's.
+class AppHousingInput final : public qm_interface::IInterfaceInputHousing
+{
+public:
+    bool IsHouseCustomizing() override
+    {
+        HousingSystem* housing = GetHousingSystem();
+        if (housing == nullptr)
+            return false;
+        std::lock_guard<std::recursive_mutex> guard(housing->GetLock());
+        return housing->IsCustomizing();
+    }
+    bool HouseMouseDown(int32_t /*x*/, int32_t /*y*/) override
+    {
+        HousingSystem* housing = GetHousingSystem();
+        return housing != nullptr && housing->OnButtonDown(PickCandidates());
+    }
+    bool HouseMouseUp(int32_t /*x*/, int32_t /*y*/) override
+    {
+        HousingSystem* housing = GetHousingSystem();
+        return housing != nullptr && housing->OnButtonUp(PickCandidates());
+    }
+    // A move is followed, never consumed.
+    bool HouseMouseMove(int32_t /*x*/, int32_t /*y*/) override
+    {
+        if (HousingSystem* housing = GetHousingSystem())
+            housing->OnMouseMove(PickCandidates());
+        return false;
+    }
+};
+
+AppHousingInterface s_housingInterface;
+AppHousingLighting s_housingLighting;
+AppHousingInput s_housingInput;
+
+template <typename Interface, typename Ours> void RemoveHousingServiceIfOurs(Ours* ours)
+{
+    if (ServiceSlot<Interface>::GetInstalled() == ours)
+        ServiceSlot<Interface>::Install(nullptr);
+}
 } // namespace
+
+void InstallAppHousingServices()
+{
+    ServiceSlot<IHousingInterface>::Install(&s_housingInterface);
+    ServiceSlot<IHousingLighting>::Install(&s_housingLighting);
+    ServiceSlot<qm_interface::IInterfaceInputHousing>::Install(&s_housingInput);
+}
+
+void RemoveAppHousingServices()
+{
+    RemoveHousingServiceIfOurs<qm_interface::IInterfaceInputHousing>(&s_housingInput);
+    RemoveHousingServiceIfOurs<IHousingLighting>(&s_housingLighting);
+    RemoveHousingServiceIfOurs<IHousingInterface>(&s_housingInterface);
+}
 
 void EnterHousingSystem(LuaScriptHost* interfaceHost)
 {

@@ -1,7 +1,8 @@
 // The object model's and the object manager's pushes go to the mini-model table, their numbered
 // windows, paperdolls, windows by name and freeform container views to the game interface, the
 // hover, list queries, requests and per-frame upkeep to the item-properties manager, the models'
-// icons to the UI art textures, and the container's slot count to the scripts.
+// icons to the UI art textures, and the container's slot count and the mounted mobile's id to the
+// scripts.
 #include "app/shell/AppMiniModelServices.h"
 
 #include "game/handlers/QMCharacterSystemEvent.h"
@@ -125,6 +126,14 @@ public:
         return false;
     }
     void UpdateItemProperties() override { qm_items::UpdateItemPropertiesFrame(); }
+    // The mounted mobile's id (the low 32 bits, as the scripts hold ids), set or bound.
+    void SetMountedObjIdVariable(uint64_t id) override
+    {
+        LuaScriptHost* const host = GetScriptVarHost();
+        LuaVariablePath path;
+        if (host != nullptr && host->MakeVariablePath(0, path, "WindowData.MountedObjId"))
+            ScriptVarSetUInt(path, static_cast<uint32_t>(id));
+    }
 };
 
 // The creation model reads the character system's record and redraws its picture.

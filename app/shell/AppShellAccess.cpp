@@ -1,10 +1,12 @@
 // World objects read the user's movement and animation options, the war-mode state, the cursor
-// and the window size through this; everything answers as absent without an application.
+// and the window size through this; everything answers as absent without an application. The
+// login manager's feature flags from the character list answer the account flags (0 without one).
 #include "app/shell/AppShellAccess.h"
 
 #include "app/settings/UserSettings.h"
 #include "app/shell/MouseCursor.h"
 #include "app/shell/QMApplication.h"
+#include "net/login/LoginManager.h"
 #include "world/objects/ObjectServices.h"
 
 #include <algorithm>
@@ -69,16 +71,32 @@ public:
     }
 };
 
+class AppLoginAccess final : public ILoginAccess
+{
+public:
+    uint32_t GetAccountFlags() override
+    {
+        const LoginManager* login = GetLoginManager();
+        return login != nullptr ? login->GetServerFlags() : 0;
+    }
+};
+
 AppShellAccess s_shellAccess;
+AppLoginAccess s_loginAccess;
 } // namespace
 
 void InstallAppShellAccess()
 {
     ServiceSlot<IShellAccess>::Install(&s_shellAccess);
+    ServiceSlot<ILoginAccess>::Install(&s_loginAccess);
 }
 
 void RemoveAppShellAccess()
 {
+    if (ServiceSlot<ILoginAccess>::GetInstalled() == &s_loginAccess)
+    {
+        ServiceSlot<ILoginAccess>::Install(nullptr);
+    }
     if (ServiceSlot<IShellAccess>::GetInstalled() == &s_shellAccess)
     {
         ServiceSlot<IShellAccess>::Install(nullptr);

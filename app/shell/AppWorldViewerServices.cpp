@@ -123,8 +123,8 @@ public:
         }
         IWorldViewerShell::GetUiScreenSize(width, height);
     }
-    // The whole settings mirror stands in for its graphics part.
-    void PushGraphicsSettingsToScript() override { PushSettingsToScript(false); }
+    // The graphics part of the settings mirror (its resolution table), without the update event.
+    void PushGraphicsSettingsToScript() override { PushResolutionSettings(false); }
 };
 
 class AppSettingsWorldViewer final : public ISettingsWorldViewer

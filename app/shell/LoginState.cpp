@@ -6,6 +6,8 @@
 #include "core/threads/ThreadManager.h"
 #include "files/assets/AssetManager.h"
 #include "files/assets/AssetPrecacheRequest.h"
+#include "game/handlers/ChatPacketHandler.h"
+#include "game/handlers/HandlerInstance.h"
 #include "game_ui/actions/TargetingServices.h"
 #include "game_ui/items/QMItemPropertiesManager.h"
 #include "net/login/LoginScriptData.h"
@@ -17,7 +19,7 @@
 #include "world/data/QMWorldManager.h"
 #include "world/objects/QMObjectManager.h"
 
-void LoginState::Enter(AppState* /*previous*/)
+void LoginState::Enter(AppState* previous)
 {
     // Mobile-animation texture cache (create if absent) with its shared properties; mobiles
     // built from now on have shadows when the user's setting says so.
@@ -34,6 +36,15 @@ void LoginState::Enter(AppState* /*previous*/)
     if (CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get())
     {
         ui->LoadWindowSet(CorvUi::kWindowSetLogin);
+    }
+    // Back from play: the next character starts with no conference channel, no recent speakers
+    // and no global chat.
+    ChatPacketHandler* const chat = HandlerInstance<ChatPacketHandler>::Get();
+    if (chat != nullptr && previous != nullptr && previous->GetId() == kPlayStateId)
+    {
+        chat->ResetChannels();
+        chat->ClearRecentChatPlayers();
+        chat->ResetGlobalChat();
     }
     if (AssetManagerExists() && thread_monitor::ThreadManager::GetScheduler() != nullptr)
     {

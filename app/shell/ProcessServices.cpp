@@ -8,9 +8,11 @@
 #include "app/shell/AppGameSystemsServices.h"
 #include "app/shell/AppHandlerServices.h"
 #include "app/shell/AppHotbarServices.h"
+#include "app/shell/AppHousing.h"
 #include "app/shell/AppInterfaceApplication.h"
 #include "app/shell/AppInterfaceCursor.h"
 #include "app/shell/AppInterfaceInputDevices.h"
+#include "app/shell/AppInterfaceInputGameSystems.h"
 #include "app/shell/AppInterfaceSettings.h"
 #include "app/shell/AppKeyActions.h"
 #include "app/shell/AppMiniModelServices.h"
@@ -40,7 +42,8 @@ namespace
 const ProcessServiceInstaller kInstallers[] = {
     {"settings: the shell's side", &InstallShellSettingsServices, &RemoveShellSettingsServices},
     {"settings: the game's shader library", &InstallAppShaderSettings, &RemoveAppShaderSettings},
-    {"settings: the mobile texture cache's budget", &InstallAppCacheSettings, &RemoveAppCacheSettings},
+    {"settings: the asset cache's and the mobile texture cache's budgets", &InstallAppCacheSettings,
+     &RemoveAppCacheSettings},
     {"world objects: the shell's side", &InstallAppShellAccess, &RemoveAppShellAccess},
     {"object manager: the shell's side", &InstallAppObjectManagerServices, &RemoveAppObjectManagerServices},
     {"multis: the multi manager, its shard and folder, housing", &InstallAppMultiServices,
@@ -68,6 +71,8 @@ const ProcessServiceInstaller kInstallers[] = {
     {"game interface: the mouse cursor", &InstallAppInterfaceCursor, &RemoveAppInterfaceCursor},
     {"game interface: the drag slot's input", &qm_items::InstallDragSlotInputNeighbours,
      &qm_items::RemoveDragSlotInputNeighbours},
+    {"game interface: the party's and the global chat's input", &InstallAppInterfaceInputGameSystems,
+     &RemoveAppInterfaceInputGameSystems},
     {"user actions: the input routing's action start and the drag slot's new actions",
      &qm_actions::InstallUserActionServices, &qm_actions::RemoveUserActionServices},
     {"hotbar: the user actions' look-up of hotbar items", &qm_hotbar::InstallHotbarServices,
@@ -78,8 +83,10 @@ const ProcessServiceInstaller kInstallers[] = {
      &qm_actions::InstallTargetingServices, &qm_actions::RemoveTargetingServices},
     {"settings: the current target, the overhead names and the macros' key names",
      &InstallAppSettingsUserActions, &RemoveAppSettingsUserActions},
-    {"housing: the world, the server's messages, the placement preview and the mini-models",
-     &InstallHousingSystemServices, &RemoveHousingSystemServices},
+    {"housing: the world, the server's messages and the placement preview", &InstallHousingSystemServices,
+     &RemoveHousingSystemServices},
+    {"housing: the mini-models, the customisation window, the lighting and the input routing's mouse",
+     &InstallAppHousingServices, &RemoveAppHousingServices},
     {"audio: the settings, the log-out music and the sounds of effects, world and windows",
      &InstallAppAudioServices, &RemoveAppAudioServices},
     {"waypoints: the manager's surroundings and its life with the object manager",

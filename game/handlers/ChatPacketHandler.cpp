@@ -565,6 +565,7 @@ void ChatPacketHandler::HandleIq(const TiXmlElement& root, int32_t selected)
     else if (type == 6)
     {
         myJid = Attribute(*iq, "jid");
+        gchatConnectionState = myJid.empty() ? 0 : kGChatConnected;
     }
 }
 
@@ -708,9 +709,16 @@ void ChatPacketHandler::ResetGlobalChat()
     gchatNames.clear();
     gchatPresence.clear();
     myJid.clear();
+    gchatConnectionState = 0;
     m_myPresence = 0;
     PublishGChatMyPresence();
     PublishGChatRoster();
+}
+
+void ChatPacketHandler::DisconnectGlobalChat()
+{
+    gchatConnectionState = 0;
+    m_myPresence = 0;
 }
 
 bool ChatPacketHandler::FilterConferenceMessage(const std::u16string& s1, const std::u16string& s2)

@@ -64,6 +64,10 @@ public:
     void ResetChannels();
     void ClearRecentChatPlayers();
     void ResetGlobalChat();
+    // The log-out's global chat: no friend chosen to talk to, and neither connected nor present.
+    void ResetGChatSelection() { m_gchatSelection = 0; }
+    void DisconnectGlobalChat();
+    void SetMyPresence(int32_t presence) { m_myPresence = presence; }
 
     // True when a conference line is to be dropped; records its sender otherwise.
     bool FilterConferenceMessage(const std::u16string& s1, const std::u16string& s2);
@@ -84,7 +88,9 @@ public:
     std::vector<std::string> gchatNames;
     std::vector<double> gchatPresence;
     std::string myJid;
-    // 1 while the global chat is connected; set by whoever connects it, read by the speech.
+    // kGChatConnected while the global chat is connected: from the moment the chat server names
+    // the client's own address (iq type 6) until the global chat is reset or disconnected.
+    static constexpr int32_t kGChatConnected = 1;
     int32_t gchatConnectionState = 0;
 
     // The chat channels' hues by colour index; looking up a missing index adds it with hue 0.

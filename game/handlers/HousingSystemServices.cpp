@@ -414,24 +414,9 @@ public:
     void PreviewClear() override { GetMultiPreview().Clear(); }
 };
 
-// The mini-models, through the object services' game interface; the customisation window opens
-// nothing yet (STANDINS.md).
-class HandlerHousingInterface final : public IHousingInterface
-{
-public:
-    void PublishMiniModel(int32_t type) override
-    {
-        if (IGameInterfaceAccess* gameInterface = ServiceSlot<IGameInterfaceAccess>::GetInstalled())
-        {
-            gameInterface->UpdateMiniModel(0, type);
-        }
-    }
-};
-
 HandlerHousingWorld s_housingWorld;
 HandlerHousingServer s_housingServer;
 HandlerHousingPreview s_housingPreview;
-HandlerHousingInterface s_housingInterface;
 } // namespace
 
 void InstallHousingSystemServices()
@@ -439,13 +424,10 @@ void InstallHousingSystemServices()
     ServiceSlot<IHousingWorld>::Install(&s_housingWorld);
     ServiceSlot<IHousingServer>::Install(&s_housingServer);
     ServiceSlot<IHousingPreview>::Install(&s_housingPreview);
-    ServiceSlot<IHousingInterface>::Install(&s_housingInterface);
 }
 
 void RemoveHousingSystemServices()
 {
-    if (ServiceSlot<IHousingInterface>::GetInstalled() == &s_housingInterface)
-        ServiceSlot<IHousingInterface>::Install(nullptr);
     if (ServiceSlot<IHousingPreview>::GetInstalled() == &s_housingPreview)
         ServiceSlot<IHousingPreview>::Install(nullptr);
     if (ServiceSlot<IHousingServer>::GetInstalled() == &s_housingServer)

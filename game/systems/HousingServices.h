@@ -2,8 +2,9 @@
 // and its data (object definitions, client-side objects, the house's multi, the catalogue), the
 // game server (the house-design messages), the placement preview, the game interface, the world
 // viewer's lighting and targeting. Each is installed on its own (ServiceSlot): the handlers
-// install the first four at start-up, tests install fakes. Until then each answers as absent, so
-// the housing system builds nothing and sends nothing.
+// install the first three at start-up and the shell the game interface's and the lighting
+// (app/shell/AppHousing), tests install fakes. Until then each answers as absent, so the housing
+// system builds nothing and sends nothing.
 #pragma once
 
 #include "core/static/ServiceSlot.h"

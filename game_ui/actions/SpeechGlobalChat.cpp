@@ -23,7 +23,6 @@ constexpr uint32_t kNoSuchFriendText = 1158423;
 constexpr uint32_t kFriendAwayText = 1158409;
 constexpr uint32_t kNotConnectedText = 1158429;
 constexpr int32_t kGlobalChatChannel = 14;
-constexpr int32_t kGlobalChatConnected = 1;
 constexpr uint8_t kChatStanzaType = 1;
 constexpr size_t kMaxAddressableFriends = 50;
 constexpr size_t kMaxSourceNameCharacters = 511;
@@ -88,7 +87,7 @@ int32_t SayInGlobalChat(const std::u16string& text)
         qm_interface::AddChatTextFromTid(kFriendAwayText, kGlobalChatChannel);
         return kExecuteNoEffect;
     }
-    if (chat->gchatConnectionState != kGlobalChatConnected)
+    if (chat->gchatConnectionState != ChatPacketHandler::kGChatConnected)
     {
         qm_interface::AddChatTextFromTid(kNotConnectedText, kGlobalChatChannel);
         return kExecuteNoEffect;

@@ -1,8 +1,8 @@
 // What the interface's input routing calls in the subsystems around it, one interface per owner:
 // the hotbar with the macros, targeting, the user actions, the drag slot with the freeform
 // container views, house customisation, the party, the global chat, the audio, the gumps and the
-// chat input box. Each is installed on its own (ServiceSlot); until its owner installs it, each
-// operation does nothing or answers neutrally (STANDINS.md).
+// chat input box. Each is installed on its own (ServiceSlot) by the shell's start-up list; an
+// empty slot does nothing or answers neutrally.
 #pragma once
 
 #include "core/static/ServiceSlot.h"
@@ -119,7 +119,8 @@ public:
     virtual void PublishMiniModel(int32_t /*type*/, uint64_t /*objectId*/) {}
 };
 
-// The global chat; the rest is asked only while it exists.
+// The global chat; the rest is asked only while it exists. Connected means the chat server has
+// named the client's own address.
 class IInterfaceInputGlobalChat
 {
 public:

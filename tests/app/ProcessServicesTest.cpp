@@ -56,6 +56,11 @@ TEST(ProcessServicesTest, EveryInstallerOfTheListInstallsAndRemovesItsService)
     EXPECT_NE(ServiceSlot<IHousingServer>::GetInstalled(), nullptr);
     EXPECT_NE(ServiceSlot<IHousingPreview>::GetInstalled(), nullptr);
     EXPECT_NE(ServiceSlot<IHousingInterface>::GetInstalled(), nullptr);
+    EXPECT_NE(ServiceSlot<IHousingLighting>::GetInstalled(), nullptr);
+    EXPECT_NE(ServiceSlot<qm_interface::IInterfaceInputHousing>::GetInstalled(), nullptr);
+    EXPECT_NE(ServiceSlot<qm_interface::IInterfaceInputParty>::GetInstalled(), nullptr);
+    EXPECT_NE(ServiceSlot<qm_interface::IInterfaceInputGlobalChat>::GetInstalled(), nullptr);
+    EXPECT_NE(ServiceSlot<ILoginAccess>::GetInstalled(), nullptr);
 
     RemoveProcessServices();
     EXPECT_EQ(&GetService<WorldDataServices>(), &absentWorldData);
@@ -77,6 +82,11 @@ TEST(ProcessServicesTest, EveryInstallerOfTheListInstallsAndRemovesItsService)
     EXPECT_EQ(ServiceSlot<IHousingServer>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<IHousingPreview>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<IHousingInterface>::GetInstalled(), nullptr);
+    EXPECT_EQ(ServiceSlot<IHousingLighting>::GetInstalled(), nullptr);
+    EXPECT_EQ(ServiceSlot<qm_interface::IInterfaceInputHousing>::GetInstalled(), nullptr);
+    EXPECT_EQ(ServiceSlot<qm_interface::IInterfaceInputParty>::GetInstalled(), nullptr);
+    EXPECT_EQ(ServiceSlot<qm_interface::IInterfaceInputGlobalChat>::GetInstalled(), nullptr);
+    EXPECT_EQ(ServiceSlot<ILoginAccess>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<ISettingsShell>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<IObjectManagerShell>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<IShellAccess>::GetInstalled(), nullptr);
