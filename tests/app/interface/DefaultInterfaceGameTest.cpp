@@ -253,7 +253,7 @@ TEST_F(DefaultInterfaceTest, TheMenuBarOpensThePlayersPaperdollAndTheRadar)
     ASSERT_FALSE(before.empty());
     EXPECT_NE(after, before);
     ASSERT_TRUE(radarRead);
-    // The paperdoll window, still open behind the radar's left edge, shows through its panel by up
+    // The paperdoll window, still open behind the radar, shows through its panel by up
     // to 3 levels.
     qm::test::GoldenOptions behind;
     behind.tolerance = 3;
