@@ -686,7 +686,8 @@ bool Wheel(const MousePoint& at, int32_t delta)
     return consumed;
 }
 
-bool Moved(const MousePoint& at)
+// One axis of the mouse moved by change (axis 0 across, 1 down).
+bool Moved(const MousePoint& at, uint16_t axis, int32_t change)
 {
     IInterfaceApplication& application = GetService<IInterfaceApplication>();
     IInterfaceCursor& cursor = GetService<IInterfaceCursor>();
@@ -696,6 +697,9 @@ bool Moved(const MousePoint& at)
     dragSlot.OfferFreeformMouse(FreeformMouse::kMove, Input().modifiers, at.x, at.y);
     if (ui != nullptr)
         ui->MouseMove(at.fx(), at.fy());
+    // A press and the moves and release after it may all be handled in one frame, before the
+    // frame's drag check: the move itself turns the press into a drag.
+    dragSlot.PointerMoved(axis == 0 ? change : 0, axis == 1 ? change : 0);
     if (application.IsInPlayState())
     {
         const CorvUi::Window* over = ui != nullptr ? ui->GetWindowUnderMouse() : nullptr;
@@ -718,7 +722,7 @@ bool MouseInput(const InterfaceRawInput& raw)
     {
         if (raw.code == kWheelAxis)
             return Wheel(at, raw.values[3]);
-        return Moved(at);
+        return Moved(at, raw.code, raw.values[3]);
     }
     uint16_t button = raw.code;
     if (button <= kRightButton && cursor.AreMouseButtonsSwapped())

@@ -90,6 +90,8 @@ public:
     {
     }
     virtual void ClearMouseClickData() {}
+    // A move of the pointer by (dx, dy), which may turn a recorded press into a drag.
+    virtual void PointerMoved(int32_t /*dx*/, int32_t /*dy*/) {}
     virtual void EndDrag() {}
     virtual void DropOnWorld() {}
     // True when a freeform container view used the input.

@@ -16,6 +16,7 @@
 #include "world/objects/ObjectTypes.h"
 #include "world/objects/QMObjectComponentEquipment.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -180,6 +181,8 @@ void DragSlot::SetObjectMouseClickData(int32_t x, int32_t y, uint64_t objectId, 
     m_click.action.reset();
     m_click.kind = 1;
     m_click.source = source;
+    m_click.travelX = 0;
+    m_click.travelY = 0;
 }
 
 void DragSlot::SetActionMouseClickData(int32_t x, int32_t y, int32_t actionType, uint32_t actionId,
@@ -202,6 +205,8 @@ void DragSlot::SetActionMouseClickData(int32_t x, int32_t y, int32_t actionType,
     m_click.action = std::move(action);
     m_click.kind = 2;
     m_click.source = kSourceNewAction;
+    m_click.travelX = 0;
+    m_click.travelY = 0;
 }
 
 UserActionPtr DragSlot::FindSlotAction(int32_t hotbarId, int32_t itemIndex, int32_t subIndex)
@@ -227,6 +232,8 @@ void DragSlot::SetExistingActionMouseClickData(int32_t x, int32_t y, int32_t hot
     m_click.hotbarId = hotbarId;
     m_click.itemIndex = itemIndex;
     m_click.subIndex = subIndex;
+    m_click.travelX = 0;
+    m_click.travelY = 0;
 }
 
 void DragSlot::ClearMouseClickData()
@@ -241,7 +248,6 @@ void DragSlot::Update()
     if (m_click.kind == 0 || m_state != kDragNone)
         return;
     IDragSlotShell& shell = GetService<IDragSlotShell>();
-    IDragSlotHotbar& hotbar = GetService<IDragSlotHotbar>();
     int32_t x = 0;
     int32_t y = 0;
     if (!shell.GetCursorPosition(x, y))
@@ -253,7 +259,27 @@ void DragSlot::Update()
                        y >= m_click.y - kPressSlack && y <= m_click.y + kPressSlack;
     if (still && shell.GetTimeSeconds() - m_click.time <= kPressHoldSeconds)
         return;
+    TurnPressIntoDrag();
+}
 
+void DragSlot::PointerMoved(int32_t dx, int32_t dy)
+{
+    if (m_click.kind == 0 || m_state != kDragNone)
+        return;
+    // Summed in 64 bits and kept within the slack's reach of overflow.
+    const auto sum = [](int32_t travel, int32_t step)
+    { return static_cast<int32_t>(std::clamp<int64_t>(int64_t{travel} + step, -1000000, 1000000)); };
+    m_click.travelX = sum(m_click.travelX, dx);
+    m_click.travelY = sum(m_click.travelY, dy);
+    if (std::abs(m_click.travelX) <= kPressSlack && std::abs(m_click.travelY) <= kPressSlack)
+        return;
+    TurnPressIntoDrag();
+}
+
+void DragSlot::TurnPressIntoDrag()
+{
+    IDragSlotShell& shell = GetService<IDragSlotShell>();
+    IDragSlotHotbar& hotbar = GetService<IDragSlotHotbar>();
     if (m_click.kind == 1)
     {
         const std::shared_ptr<IQMObject> object = FindWorldObject(m_click.objectId);

@@ -51,6 +51,9 @@ struct MouseClickData
     int32_t hotbarId = 0;
     int32_t itemIndex = 0;
     int32_t subIndex = 0;
+    // The pointer's travel since the press, summed from its moves as the input reports them.
+    int32_t travelX = 0;
+    int32_t travelY = 0;
 };
 
 // The dragged object as it was at pick-up, to put it back and to build the drop.
@@ -93,6 +96,9 @@ public:
     void RegisterHandlers(LuaScriptHost* host);
     // Once a frame: a recorded press becomes a drag past 2 pixels or after more than 2 seconds.
     void Update();
+    // Each move of the pointer while a press is recorded: past 2 pixels of travel the press
+    // becomes a drag at once, so that a release handled in the same frame finds it dragged.
+    void PointerMoved(int32_t dx, int32_t dy);
 
     void SetObjectMouseClickData(int32_t x, int32_t y, uint64_t objectId, int32_t source);
     void SetActionMouseClickData(int32_t x, int32_t y, int32_t actionType, uint32_t actionId,
@@ -143,6 +149,8 @@ private:
     void WriteDragItemVariables();
     void SetDragType(int32_t state);
     void BindMessageHandlers();
+    // The recorded press becomes a drag (or a quantity request).
+    void TurnPressIntoDrag();
 
     int32_t m_state = kDragNone;
     uint64_t m_quantityObject = 0;

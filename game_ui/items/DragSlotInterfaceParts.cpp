@@ -58,6 +58,12 @@ void DragSlotInputNeighbours::ClearMouseClickData()
         slot->ClearMouseClickData();
 }
 
+void DragSlotInputNeighbours::PointerMoved(int32_t dx, int32_t dy)
+{
+    if (DragSlot* slot = GetDragSlot())
+        slot->PointerMoved(dx, dy);
+}
+
 void DragSlotInputNeighbours::EndDrag()
 {
     if (DragSlot* slot = GetDragSlot())

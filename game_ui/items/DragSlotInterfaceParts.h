@@ -38,6 +38,7 @@ public:
     int32_t GetDragState() override;
     void SetObjectMouseClickData(int32_t x, int32_t y, uint64_t objectId, int32_t source) override;
     void ClearMouseClickData() override;
+    void PointerMoved(int32_t dx, int32_t dy) override;
     void EndDrag() override;
     void DropOnWorld() override;
     bool OfferFreeformMouse(qm_interface::FreeformMouse kind, uint32_t flags, int32_t x, int32_t y) override;

@@ -1,5 +1,6 @@
 // Gump art drawn for the default interface: parchment panels with a dark rim on their outer
-// sides, raised and sunken buttons, boxes with a tick and rings with a dot.
+// sides, raised and sunken buttons with "OK" or an arrow on them, boxes with a tick and rings with
+// a dot.
 #include "tools/datalib/GumpArtSkin.h"
 
 #include "tools/datalib/ProceduralArt.h"
@@ -73,6 +74,46 @@ ArtImage Button(uint32_t width, uint32_t height, bool pressed)
     return image;
 }
 
+// "OK" in 5 x 7 cells, each cell scale pixels square, centred on the button.
+void Lettering(ArtImage& image, uint32_t scale, uint32_t argb)
+{
+    constexpr const char* kLetters[7] = {
+        ".###..#...#", "#...#.#..#.", "#...#.#.#..", "#...#.##...",
+        "#...#.#.#..", "#...#.#..#.", ".###..#...#",
+    };
+    const uint32_t width = 11 * scale;
+    const uint32_t height = 7 * scale;
+    const uint32_t left = (image.width - width) / 2;
+    const uint32_t top = (image.height - height) / 2;
+    for (uint32_t row = 0; row < 7; ++row)
+    {
+        for (uint32_t column = 0; column < 11; ++column)
+        {
+            if (kLetters[row][column] != '#')
+                continue;
+            for (uint32_t dy = 0; dy < scale; ++dy)
+            {
+                for (uint32_t dx = 0; dx < scale; ++dx)
+                    Put(image, left + column * scale + dx, top + row * scale + dy, argb);
+            }
+        }
+    }
+}
+
+// A triangle pointing right, in the middle half of the button.
+void Arrow(ArtImage& image, uint32_t argb)
+{
+    const uint32_t left = image.width / 3;
+    const uint32_t top = image.height / 4;
+    const uint32_t height = image.height / 2;
+    for (uint32_t y = 0; y <= height; ++y)
+    {
+        const uint32_t reach = y <= height / 2 ? y : height - y;
+        for (uint32_t x = 0; x <= reach; ++x)
+            Put(image, left + x, top + y, argb);
+    }
+}
+
 ArtImage Box(uint32_t size, bool on, bool round)
 {
     ArtImage image = Filled(size, size, 0);
@@ -128,8 +169,14 @@ std::vector<InterfaceDataFile> MakeGumpArt()
         case 211:
             image = Box(piece.width, piece.id == 211, false);
             break;
+        case 247:
+        case 248:
+            image = Button(piece.width, piece.height, piece.id == 248);
+            Lettering(image, 2, kLight);
+            break;
         default:
-            image = Button(piece.width, piece.height, piece.id == 248 || piece.id == 4006);
+            image = Button(piece.width, piece.height, piece.id != 4005);
+            Arrow(image, kLight);
             break;
         }
         files.push_back({GumpArtFile(piece.id), WriteTga32(image)});

@@ -19,9 +19,10 @@ struct GumpArtPiece
 // Nine-piece sets: pieces base + 0 to 8, corners and edges 10 pixels thick.
 constexpr uint32_t kGumpArtNinePieceSets[] = {3000, 9200};
 constexpr uint32_t kGumpArtNinePieceEdge = 10;
-// Buttons (normal, pressed), check box and radio (off, on).
+// Buttons (normal, pressed: "OK" on 247 and 248, an arrow on 4005 to 4007), check box and radio
+// (off, on).
 constexpr GumpArtPiece kGumpArtButtons[] = {
-    {247, 64, 24}, {248, 64, 24}, {4005, 24, 24}, {4006, 24, 24},
+    {247, 64, 24}, {248, 64, 24}, {4005, 24, 24}, {4006, 24, 24}, {4007, 24, 24},
     {208, 16, 16}, {209, 16, 16}, {210, 16, 16},  {211, 16, 16},
 };
 

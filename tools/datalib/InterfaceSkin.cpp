@@ -122,6 +122,20 @@ ArtImage SkinField()
     return image;
 }
 
+// The gumps' text entries: the same field in parchment, since a server's entry text is dark.
+ArtImage SkinGumpField()
+{
+    ArtImage image = SkinFilled(512, 24, 0xFFF0E6CCu);
+    for (uint32_t x = 0; x < image.width; ++x)
+    {
+        SkinPut(image, x, 0, 0xFF8C7450u);
+        SkinPut(image, x, 23, 0xFFB8A078u);
+    }
+    for (uint32_t y = 0; y < image.height; ++y)
+        SkinPut(image, 0, y, 0xFF8C7450u);
+    return image;
+}
+
 // Bar fills, 16 x 16: four rows of 4 texels: empty, health, mana, stamina.
 ArtImage SkinBars()
 {
@@ -263,6 +277,7 @@ std::vector<SkinTexture> MakeInterfaceSkin()
     skin.push_back({"Backdrop.tga", SkinBackdrop()});
     skin.push_back({"Buttons.tga", SkinButtons()});
     skin.push_back({"Field.tga", SkinField()});
+    skin.push_back({"GumpField.tga", SkinGumpField()});
     skin.push_back({"Bars.tga", SkinBars()});
     skin.push_back({"Scrollbar.tga", SkinScrollbar()});
     return skin;

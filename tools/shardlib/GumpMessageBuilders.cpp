@@ -72,8 +72,10 @@ std::vector<MessageBytes> BuildGumpStepMessages()
     return {
         BuildCompressedGumpMessage(kCoreSerial, kCoreGump, 0, 0, kCoreLayout, kCoreLines),
         BuildCompressedGumpMessage(kGenericSerial, kGenericGump, 120, 80, kGenericLayout, kGenericLines),
-        BuildCompressedGumpMessage(kGenericSerial, kInPlaceGump, 10, 10, kInPlaceLayout, {u"one"}),
-        BuildCompressedGumpMessage(kGenericSerial, kInPlaceGump, 10, 10, kInPlaceLayout, {u"two"}),
+        BuildCompressedGumpMessage(kGenericSerial, kInPlaceGump, kInPlaceX, kInPlaceY, kInPlaceLayout,
+                                   {u"one"}),
+        BuildCompressedGumpMessage(kGenericSerial, kInPlaceGump, kInPlaceX, kInPlaceY, kInPlaceLayout,
+                                   {u"two"}),
         BuildCompressedGumpMessage(kGenericSerial, kVendorSearchGump, 0, 0, kGenericLayout, {}),
         BuildCloseGumpMessage(kCoreGump, kCloseButton),
         BuildCloseGumpMessage(kVendorSearchGump, 0),

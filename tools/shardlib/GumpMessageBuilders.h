@@ -55,7 +55,11 @@ const std::vector<std::u16string> kGenericLines = {
     u"Choose wisely", u"Read the <a href=\"guide\">guide</a> first", u"", u"Page two"};
 constexpr uint32_t kGenericReplyButton = 3;
 constexpr uint32_t kGenericEntry = 7;
-constexpr const char* kInPlaceLayout = "{page 0}{text 10 10 0 0}";
+// A small notice on parchment, clear of the status bar at the top left; its text changes in place
+// and a right click closes it.
+constexpr uint32_t kInPlaceX = 420;
+constexpr uint32_t kInPlaceY = 320;
+constexpr const char* kInPlaceLayout = "{page 0}{resizepic 0 0 9200 120 40}{text 20 10 0 0}";
 constexpr const char* kAllowedHost = "www.example.org";
 constexpr const char* kAllowedLink = "https://www.example.org/guide";
 constexpr const char* kRefusedLink = "https://elsewhere.example.net/";

@@ -1,4 +1,5 @@
-// Copying a rectangle between canvases, cut to both images, byte for byte or from alpha to colour.
+// Copying a rectangle between canvases, cut to both images: byte for byte, from alpha to colour, or
+// between 32-bit layouts whose colour components lie in another byte order.
 #include "ui/render/CopyCanvasRect.h"
 
 #include "engine/core/NiPixelData.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace CorvUi
 {
@@ -34,6 +36,25 @@ int32_t CanvasAlphaByte(const NiPixelData& data)
     }
     return -1;
 }
+
+// The byte of each of red, green, blue and alpha in a 32-bit pixel of four 8-bit components;
+// false for any other layout. A format without alpha reports -1 for it.
+bool CanvasComponentBytes(const NiPixelData& data, int32_t (&bytes)[4])
+{
+    const NiPixelFormat& format = data.GetPixelFormat();
+    if (format.GetBitsPerPixel() != 32 || format.GetNumComponents() != 4)
+        return false;
+    bytes[0] = bytes[1] = bytes[2] = bytes[3] = -1;
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        NiPixelFormat::ComponentDesc desc{};
+        if (!format.GetComponent(i, desc) || desc.m_ucBPC != 8)
+            return false;
+        if (desc.m_eComponent <= NiPixelFormat::COMP_ALPHA)
+            bytes[desc.m_eComponent] = static_cast<int32_t>(i);
+    }
+    return bytes[0] >= 0 && bytes[1] >= 0 && bytes[2] >= 0;
+}
 } // namespace
 
 uint32_t CopyCanvasRect(Canvas& destination, int32_t x, int32_t y, const Canvas& source, int32_t sourceX,
@@ -44,9 +65,20 @@ uint32_t CopyCanvasRect(Canvas& destination, int32_t x, int32_t y, const Canvas&
     if (!to.Base || !from.Base)
         return 0;
 
-    const bool plain = to.Format == from.Format && to.BytesPerPixel == from.BytesPerPixel;
+    // The format code alone does not tell the byte order: RGBA32 and BGRA32 share it, and a plain
+    // copy between them would swap red and blue.
+    bool plain = to.Format == from.Format && to.BytesPerPixel == from.BytesPerPixel;
+    int32_t fromBytes[4] = {};
+    int32_t toBytes[4] = {};
+    bool reorder = false;
+    if (plain && to.BytesPerPixel == 4 && CanvasComponentBytes(*from.PixelData, fromBytes) &&
+        CanvasComponentBytes(*to.PixelData, toBytes))
+    {
+        reorder = !std::equal(std::begin(fromBytes), std::end(fromBytes), std::begin(toBytes));
+        plain = !reorder;
+    }
     int32_t alphaByte = -1;
-    if (!plain)
+    if (!plain && !reorder)
     {
         if (from.Format == kCanvasFormatOneChannel && from.BytesPerPixel == 1 &&
             to.Format == kCanvasFormatRgba && to.BytesPerPixel == 4)
@@ -104,6 +136,19 @@ uint32_t CopyCanvasRect(Canvas& destination, int32_t x, int32_t y, const Canvas&
         if (plain)
         {
             std::memcpy(out, in, static_cast<size_t>(w) * to.BytesPerPixel);
+            continue;
+        }
+        if (reorder)
+        {
+            for (int64_t column = 0; column < w; ++column, in += 4, out += 4)
+            {
+                for (size_t component = 0; component < 4; ++component)
+                {
+                    if (toBytes[component] < 0)
+                        continue;
+                    out[toBytes[component]] = fromBytes[component] >= 0 ? in[fromBytes[component]] : 0xFF;
+                }
+            }
             continue;
         }
         for (int64_t column = 0; column < w; ++column, out += 4)

@@ -100,6 +100,5 @@ function CharacterList.OnNew()
 end
 
 function CharacterList.OnBack()
-    UndoLogin()
     LoginWindow.Show()
 end

@@ -46,8 +46,16 @@ function GenericGump.OnItemLButtonDblClk()
     GenericGumpOnDoubleClicked(WindowGetId(name), name)
 end
 
+-- A right click anywhere on a gump closes it. The pieces of a resizable background keep their
+-- template's id, so the gump's instance is read from the gump window above the item.
 function GenericGump.OnItemRButtonUp()
-    GenericGumpOnRClicked(WindowGetId(SystemData.ActiveWindow.name))
+    local name = SystemData.ActiveWindow.name
+    while name ~= nil and name ~= "" and string.match(name, "^GenericGump%d+$") == nil do
+        name = WindowGetParent(name)
+    end
+    if name ~= nil and name ~= "" then
+        GenericGumpOnRClicked(WindowGetId(name))
+    end
 end
 
 function GenericGump.OnItemMouseOver()

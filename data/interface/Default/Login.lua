@@ -37,11 +37,14 @@ function LoginWindow.OnShardList()
     ShardList.Show()
 end
 
--- Back to the login screen (a failure, "Back" from the lists, OK of the message box).
+-- Back to the login screen (a failure, "Back" from the lists, OK of the message box). The try
+-- that led away from it is over: a refused login keeps its login under way until it is undone,
+-- and the next "Log In" would otherwise be turned away.
 function LoginWindow.Show()
     if InterfaceCore.CurrentSet ~= InterfaceCore.LOGIN then
         return
     end
+    UndoLogin()
     ShardList.Hide()
     CharacterList.Hide()
     CharacterCreation.Hide()

@@ -28,6 +28,7 @@ end
 
 -- Shows text with OK alone; OK returns to the login screen when toLogin is true.
 function MessageBox.Show(text, toLogin)
+    MessageBox.NeverConnected = false
     MessageBox.OnConfirmed = nil
     MessageBox.ReturnToLogin = toLogin == true
     LabelSetText("MessageBoxWindowText", text)
@@ -94,20 +95,36 @@ function MessageBox.OnLoginReject()
     MessageBox.Show(Skin.W("The shard refused the character (reason " .. (SystemData.Login.statusCode or 0) .. ")."), true)
 end
 
+-- A connect that failed is reported as failed and then as lost: the box keeps the first reason
+-- while it shows.
+MessageBox.NeverConnected = false
+
+function MessageBox.ShowFailedConnect(text)
+    MessageBox.Show(text, true)
+    MessageBox.NeverConnected = true
+end
+
+function MessageBox.ShowLostConnection(text)
+    if MessageBox.NeverConnected and MessageBox.IsShowing() then
+        return
+    end
+    MessageBox.Show(text, true)
+end
+
 function MessageBox.OnLoginConnectFailed()
-    MessageBox.Show(Skin.W("Could not connect to the login server."), true)
+    MessageBox.ShowFailedConnect(Skin.W("Could not connect to the login server."))
 end
 
 function MessageBox.OnLoginConnectLost()
-    MessageBox.Show(Skin.W("The connection to the login server was lost."), true)
+    MessageBox.ShowLostConnection(Skin.W("The connection to the login server was lost."))
 end
 
 function MessageBox.OnGameConnectFailed()
-    MessageBox.Show(Skin.W("Could not connect to the shard."), true)
+    MessageBox.ShowFailedConnect(Skin.W("Could not connect to the shard."))
 end
 
 function MessageBox.OnGameConnectLost()
-    MessageBox.Show(Skin.W("The connection to the shard was lost."), true)
+    MessageBox.ShowLostConnection(Skin.W("The connection to the shard was lost."))
 end
 
 function MessageBox.OnLoginDelay()

@@ -1,15 +1,22 @@
--- The settings window: switches over SystemData.Settings.GameOptions, applied with
--- UserSettingsChanged, which the game saves with the user settings.
+-- The settings window: switches over SystemData.Settings.GameOptions, the particle filter of
+-- SystemData.Settings.Resolution, which server effects (fire, bolts, weather) are drawn, and the
+-- footstep sounds, the effects filter's part the scripts see. "Apply" hands them to the game with
+-- UserSettingsChanged, which saves them with the user settings.
 SettingsWindow = {}
 SettingsWindow.IsOpen = false
+-- Each option names its table under SystemData.Settings and its key there; a switch is on or
+-- off, a choice steps through its values on each click.
 SettingsWindow.Options = {
-    { key = "alwaysRun", text = "Always run" },
-    { key = "enablePathfinding", text = "Walk to a clicked place" },
-    { key = "showCorpseNames", text = "Show the names of corpses" },
-    { key = "queryBeforeCriminalAction", text = "Ask before a criminal act" },
-    { key = "enableChatLog", text = "Write the chat to a file" },
+    { table = "GameOptions", key = "alwaysRun", text = "Always run" },
+    { table = "GameOptions", key = "enablePathfinding", text = "Walk to a clicked place" },
+    { table = "GameOptions", key = "showCorpseNames", text = "Show the names of corpses" },
+    { table = "GameOptions", key = "queryBeforeCriminalAction", text = "Ask before a criminal act" },
+    { table = "GameOptions", key = "enableChatLog", text = "Write the chat to a file" },
+    { table = "Resolution", key = "particleFilter", text = "Server effects shown",
+      values = { { 0, "None" }, { 1, "Mine" }, { 2, "Party" }, { 4, "Places" }, { 3, "All" } } },
+    { table = "Sound", key = "footsteps", field = "enabled", text = "Footstep sounds" },
 }
--- The switches' states until "Apply".
+-- The options' values until "Apply".
 SettingsWindow.Pending = {}
 
 function SettingsWindow.Initialize()
@@ -24,7 +31,7 @@ function SettingsWindow.Initialize()
         LabelSetText(base .. "Label", Skin.W(option.text))
         CreateWindowFromTemplate(base, "SettingsSwitchTemplate", "SettingsWindow", true)
         Skin.PlaceAt(base, 266, 48 + (index - 1) * 30)
-        ButtonSetStayDownFlag(base, true)
+        ButtonSetStayDownFlag(base, option.values == nil)
         WindowSetId(base, index)
         WindowRegisterCoreEventHandler(base, "OnLButtonUp", "SettingsWindow.OnSwitch")
     end
@@ -35,19 +42,50 @@ function SettingsWindow.Shutdown()
     SettingsWindow.IsOpen = false
 end
 
--- The switches from the game's present settings.
+-- The table an option's value lives in, and its key there.
+function SettingsWindow.Place(option)
+    local place = SystemData.Settings[option.table]
+    if place == nil then
+        return nil, nil
+    end
+    if option.field ~= nil then
+        return place[option.key], option.field
+    end
+    return place, option.key
+end
+
+-- The options from the game's present settings.
 function SettingsWindow.Load()
-    local options = SystemData.Settings.GameOptions
     for index, option in ipairs(SettingsWindow.Options) do
-        SettingsWindow.Pending[option.key] = options[option.key] == true
+        local place, key = SettingsWindow.Place(option)
+        local value = place ~= nil and place[key] or nil
+        if option.values == nil then
+            value = value == true
+        end
+        SettingsWindow.Pending[index] = value
         SettingsWindow.Show(index)
     end
 end
 
+-- The position of the option's pending value among its choices (1 when it is none of them).
+function SettingsWindow.Choice(index)
+    local option = SettingsWindow.Options[index]
+    for position, choice in ipairs(option.values) do
+        if choice[1] == SettingsWindow.Pending[index] then
+            return position
+        end
+    end
+    return 1
+end
+
 function SettingsWindow.Show(index)
     local option = SettingsWindow.Options[index]
-    local on = SettingsWindow.Pending[option.key]
     local base = "SettingsWindowOption" .. index
+    if option.values ~= nil then
+        ButtonSetText(base, Skin.W(option.values[SettingsWindow.Choice(index)][2]))
+        return
+    end
+    local on = SettingsWindow.Pending[index]
     ButtonSetPressedFlag(base, on)
     ButtonSetText(base, Skin.W(on and "On" or "Off"))
 end
@@ -58,14 +96,21 @@ function SettingsWindow.OnSwitch()
     if option == nil then
         return
     end
-    SettingsWindow.Pending[option.key] = not SettingsWindow.Pending[option.key]
+    if option.values ~= nil then
+        local next = SettingsWindow.Choice(index) % #option.values + 1
+        SettingsWindow.Pending[index] = option.values[next][1]
+    else
+        SettingsWindow.Pending[index] = not SettingsWindow.Pending[index]
+    end
     SettingsWindow.Show(index)
 end
 
 function SettingsWindow.OnApply()
-    local options = SystemData.Settings.GameOptions
-    for _, option in ipairs(SettingsWindow.Options) do
-        options[option.key] = SettingsWindow.Pending[option.key]
+    for index, option in ipairs(SettingsWindow.Options) do
+        local place, key = SettingsWindow.Place(option)
+        if place ~= nil and SettingsWindow.Pending[index] ~= nil then
+            place[key] = SettingsWindow.Pending[index]
+        end
     end
     UserSettingsChanged()
 end

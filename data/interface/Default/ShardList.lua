@@ -56,7 +56,6 @@ function ShardList.OnShard()
 end
 
 function ShardList.OnBack()
-    UndoLogin()
     LoginWindow.Show()
 end
 

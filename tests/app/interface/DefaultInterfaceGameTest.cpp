@@ -13,6 +13,7 @@
 #include "tools/datalib/DemoFacetImage.h"
 #include "tools/shardlib/ScriptedWorld.h"
 #include "tools/shardlib/ScriptedWorldMultis.h"
+#include "ui/widgets/Button.h"
 #include "ui/widgets/TextEditBox.h"
 #include "ui/widgets/TextLogDisplay.h"
 #include "world/multis/QMMultiManager.h"
@@ -252,7 +253,7 @@ TEST_F(DefaultInterfaceTest, TheMenuBarOpensThePlayersPaperdollAndTheRadar)
     ASSERT_FALSE(before.empty());
     EXPECT_NE(after, before);
     ASSERT_TRUE(radarRead);
-    // The paperdoll window, still open behind the radar's left edge, shows through its panel by up
+    // The paperdoll window, still open behind the radar, shows through its panel by up
     // to 3 levels.
     qm::test::GoldenOptions behind;
     behind.tolerance = 3;
@@ -300,6 +301,84 @@ TEST_F(DefaultInterfaceTest, ASwitchedSettingIsAppliedAndSavedWhenTheClientEnds)
         EXPECT_EQ(entry.path().string().rfind(settings.string() + "/", 0), 0u) << entry.path();
     }
     EXPECT_TRUE(saved) << "no saved settings file switches AlwaysRun on";
+    EXPECT_EQ(UiLogErrors(), std::vector<std::string>{});
+}
+
+std::u16string SettingsButtonText(const std::string& name)
+{
+    CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get();
+    const auto* button = dynamic_cast<const CorvUi::Button*>(ui != nullptr ? ui->FindWindow(name) : nullptr);
+    return button != nullptr ? button->GetText() : u"<no button>";
+}
+
+// A first run on software drawing hides every server effect (particle filter 0): the settings
+// window steps the filter on to all of them, turns the footstep sounds off, and "Apply" takes both.
+TEST_F(DefaultInterfaceTest, TheSettingsWindowShowsServerEffectsAgainAndTurnsFootstepsOff)
+{
+    StartShard();
+    GetUserSettings().graphics.particleFilter = 0;
+    GetUserSettings().graphics.effectsFilter = 0;
+    std::vector<std::u16string> shown;
+    std::vector<Step> steps = Join(LogInSteps("tester", "secret"), EnterWorldSteps());
+    steps.push_back(
+        {"the menu bar", [] { return Showing("MenuBarSettings"); }, [] { Click("MenuBarSettings"); }});
+    steps.push_back({"the effects choice", [] { return Showing("SettingsWindowOption6"); },
+                     [&]
+                     {
+                         shown.push_back(LabelText("SettingsWindowOption6Label"));
+                         shown.push_back(SettingsButtonText("SettingsWindowOption6"));
+                         Click("SettingsWindowOption6");
+                     }});
+    for (const char16_t* next : {u"Mine", u"Party", u"Places"})
+        steps.push_back({"the choice " + std::string(next, next + std::char_traits<char16_t>::length(next)),
+                         [next] { return SettingsButtonText("SettingsWindowOption6") == next; },
+                         [] { Click("SettingsWindowOption6"); }});
+    steps.push_back({"all effects", [] { return SettingsButtonText("SettingsWindowOption6") == u"All"; },
+                     [&]
+                     {
+                         shown.push_back(LabelText("SettingsWindowOption7Label"));
+                         shown.push_back(SettingsButtonText("SettingsWindowOption7"));
+                         Click("SettingsWindowOption7");
+                     }});
+    steps.push_back({"footsteps off", [] { return SettingsButtonText("SettingsWindowOption7") == u"Off"; },
+                     [] { Click("SettingsWindowApply"); }});
+    steps.push_back(
+        {"the settings applied", [] { return GetUserSettings().graphics.particleFilter == 3; }, nullptr});
+    EXPECT_TRUE(RunClient(steps)) << "stopped before " << missing;
+    EXPECT_EQ(shown,
+              (std::vector<std::u16string>{u"Server effects shown", u"None", u"Footstep sounds", u"On"}));
+    EXPECT_EQ(GetUserSettings().graphics.effectsFilter & 1u, 1u) << "footsteps filtered";
+    EXPECT_EQ(UiLogErrors(), std::vector<std::string>{});
+}
+
+// A first run's world view takes 83 % by 93 % of the window from its top left; the menu bar and
+// the hotbar stand in the margin on its right, clear of the world and of each other.
+TEST_F(DefaultInterfaceTest, TheMenuBarAndTheHotbarStandInTheMarginBesideTheWorldView)
+{
+    StartShard();
+    CorvUi::UiRect menu;
+    CorvUi::UiRect hotbar;
+    std::vector<Step> steps = Join(LogInSteps("tester", "secret"), EnterWorldSteps());
+    steps.push_back({"the menu bar and the hotbar",
+                     [] { return Showing("MenuBarQuit") && Showing("Hotbar1Button12"); },
+                     [&]
+                     {
+                         menu = Find("MenuBarWindow")->GetScreenRect();
+                         hotbar = Find("Hotbar1")->GetScreenRect();
+                     }});
+    EXPECT_TRUE(RunClient(steps)) << "stopped before " << missing;
+    const GraphicsSettings& graphics = GetUserSettings().graphics;
+    EXPECT_FLOAT_EQ(graphics.viewportSize.x, 0.83f);
+    EXPECT_FLOAT_EQ(graphics.viewportSize.y, 0.93f);
+    const float worldRight = 800.0f * (graphics.viewportPos.x + graphics.viewportSize.x);
+    for (const CorvUi::UiRect& rect : {menu, hotbar})
+    {
+        EXPECT_GE(rect.left, worldRight) << rect.left << "," << rect.top;
+        EXPECT_LE(rect.right, 800.0f);
+        EXPECT_GE(rect.top, 0.0f);
+        EXPECT_LE(rect.bottom, 600.0f);
+    }
+    EXPECT_LE(menu.bottom, hotbar.top) << "the menu bar above the hotbar";
     EXPECT_EQ(UiLogErrors(), std::vector<std::string>{});
 }
 } // namespace

@@ -1,7 +1,8 @@
 // The default interface's generic gumps: the shard's gump step opens a dialog of every common
 // kind; the player ticks, chooses, types, turns the page and presses the reply button, and the
 // shard gets the one reply with that button, the switches and the text. The server's close sends
-// nothing and the in-place gump keeps one window. A long HTML text scrolls with its bar.
+// nothing; the in-place gump keeps one window and goes with a right click. A long HTML text
+// scrolls with its bar.
 #include "DefaultInterfaceFixture.h"
 
 #include "game_ui/gumps/GGumpItem.h"
@@ -9,6 +10,7 @@
 #include "tools/shardlib/GumpMessageBuilders.h"
 #include "ui/widgets/Button.h"
 #include "ui/widgets/ScrollWindow.h"
+#include "ui/widgets/TextEditBox.h"
 
 namespace defaultui
 {
@@ -58,13 +60,21 @@ bool Pressed(const std::string& name)
     return button != nullptr && button->IsPressed();
 }
 
+// The in-place gump's text, after its background.
 std::u16string InPlaceText()
 {
     const qm_gumps::GenericGump* gump = qm_gumps::FindGenericGumpByGumpId(kInPlaceGump);
-    if (gump == nullptr || gump->GetItems().empty())
+    if (gump == nullptr || gump->GetItems().size() < 2)
         return {};
-    const auto* label = dynamic_cast<const CorvUi::Label*>(gump->GetItems()[0]->GetWindow());
+    const auto* label = dynamic_cast<const CorvUi::Label*>(gump->GetItems()[1]->GetWindow());
     return label != nullptr ? label->GetText() : std::u16string();
+}
+
+std::u16string EntryText(const std::string& name)
+{
+    const auto* box =
+        dynamic_cast<const CorvUi::TextEditBox*>(CorvUi::CorvelInterface::Get()->FindWindow(name));
+    return box != nullptr ? box->GetText() : std::u16string(u"<no edit box>");
 }
 
 size_t OpenOfId(uint32_t gumpId)
@@ -85,28 +95,26 @@ TEST_F(DefaultInterfaceTest, AGenericGumpFromTheShardIsAnsweredWithItsButtonSwit
     CorvUi::UiRect shown;
     size_t inPlaceWindows = 0;
     size_t repliesBefore = 0;
+    CorvUi::UiRect inPlaceShown;
+    CorvUi::UiRect statusShown;
     std::vector<Step> steps = Join(LogInSteps("tester", "secret"), EnterWorldSteps());
-    steps.push_back({"the dialog shown, the in-place gump updated and the vendor search closed",
-                     [&]
-                     {
-                         return Dialog() != nullptr && Showing(Dialog()->GetWindowName()) &&
-                                InPlaceText() == u"two" &&
-                                qm_gumps::FindGenericGumpByGumpId(kVendorSearchGump) == nullptr;
-                     },
-                     [&]
-                     {
-                         gumpWindow = Dialog()->GetWindowName();
-                         inPlaceWindows = OpenOfId(kInPlaceGump);
-                         repliesBefore = GumpReplies(*shard).size();
-                         read = ReadFrame(frame);
-                         // Inside the window's edges, which round onto the world behind it.
-                         shown = Find(gumpWindow)->GetScreenRect();
-                         shown.left += 4.0f;
-                         shown.top += 4.0f;
-                         shown.right -= 4.0f;
-                         shown.bottom -= 4.0f;
-                         Click(ItemWindow({3}));
-                     }});
+    steps.push_back(
+        {"the dialog shown, the in-place gump updated and the vendor search closed",
+         [&]
+         {
+             return Dialog() != nullptr && Showing(Dialog()->GetWindowName()) && InPlaceText() == u"two" &&
+                    qm_gumps::FindGenericGumpByGumpId(kVendorSearchGump) == nullptr;
+         },
+         [&]
+         {
+             gumpWindow = Dialog()->GetWindowName();
+             inPlaceWindows = OpenOfId(kInPlaceGump);
+             repliesBefore = GumpReplies(*shard).size();
+             inPlaceShown =
+                 Find(qm_gumps::FindGenericGumpByGumpId(kInPlaceGump)->GetWindowName())->GetScreenRect();
+             statusShown = Find("StatusWindow")->GetScreenRect();
+             Click(ItemWindow({3}));
+         }});
     steps.push_back({"the box ticked", [&] { return Pressed(ItemWindow({3})); },
                      [&] {
                          Click(ItemWindow({4, 1}));
@@ -117,15 +125,42 @@ TEST_F(DefaultInterfaceTest, AGenericGumpFromTheShardIsAnsweredWithItsButtonSwit
                      },
                      [&] { Click(ItemWindow({5})); }});
     steps.push_back({"the text entry", [] { return true; }, [] { Type("Orin"); }});
-    steps.push_back({"the name typed", [] { return true; }, [&] { Click(ItemWindow({6})); }});
+    // Drawn with the typed name: the text on its field and the buttons' pictures.
+    steps.push_back({"the name typed", [&] { return EntryText(ItemWindow({5})) == u"Orin"; },
+                     [&]
+                     {
+                         read = ReadFrame(frame);
+                         // Inside the window's edges, which round onto the world behind it.
+                         shown = Find(gumpWindow)->GetScreenRect();
+                         shown.left += 4.0f;
+                         shown.top += 4.0f;
+                         shown.right -= 4.0f;
+                         shown.bottom -= 4.0f;
+                         Click(ItemWindow({6}));
+                     }});
     steps.push_back({"page two", [&] { return Dialog()->GetCurrentPage() == 2 && Showing(ItemWindow({8})); },
                      [&] { Click(ItemWindow({7})); }});
     steps.push_back({"the reply at the shard and the dialog gone",
                      [&] { return Dialog() == nullptr && GumpReplies(*shard).size() > repliesBefore; },
+                     []
+                     {
+                         Click(
+                             qm_gumps::FindGenericGumpByGumpId(kInPlaceGump)->GetItems()[1]->GetWindowName(),
+                             SDL_BUTTON_RIGHT);
+                     }});
+    steps.push_back({"the in-place gump gone by a right click",
+                     [&]
+                     {
+                         return qm_gumps::FindGenericGumpByGumpId(kInPlaceGump) == nullptr &&
+                                GumpReplies(*shard).size() > repliesBefore + 1;
+                     },
                      nullptr});
     EXPECT_TRUE(RunClient(steps)) << "stopped before " << missing;
 
     EXPECT_EQ(inPlaceWindows, 1u) << "the second 9232 updated the first";
+    EXPECT_TRUE(inPlaceShown.right <= statusShown.left || inPlaceShown.left >= statusShown.right ||
+                inPlaceShown.bottom <= statusShown.top || inPlaceShown.top >= statusShown.bottom)
+        << "the in-place gump keeps clear of the status bar";
     EXPECT_EQ(repliesBefore, 0u) << "the server's close of the vendor search sent nothing";
     const std::vector<uint8_t> expected = {0xB1, 0x00,          0x2B,                      // id, length 43
                                            0x40, 0x00,          0x01, 0x01,                // serial
@@ -139,8 +174,12 @@ TEST_F(DefaultInterfaceTest, AGenericGumpFromTheShardIsAnsweredWithItsButtonSwit
                                            0x00, 'O',           0x00, 'r',
                                            0x00, 'i',           0x00, 'n'};
     const auto replies = GumpReplies(*shard);
-    ASSERT_EQ(replies.size(), 1u);
+    ASSERT_EQ(replies.size(), 2u);
     EXPECT_EQ(replies[0], expected);
+    // The right click closes the in-place gump with button 0, no switches and no text.
+    EXPECT_EQ(replies[1],
+              (std::vector<uint8_t>{0xB1, 0x00, 0x17, 0x40, 0x00, 0x01, 0x01, 0x00, 0x00, 0x24, 0x10, 0x00,
+                                    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}));
     ASSERT_TRUE(read);
     EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/app/interface/golden"), "generic_gump",
                                         CropTo(frame, shown)));

@@ -351,5 +351,65 @@ TEST_F(DefaultInterfaceHotbarTest,
     EXPECT_EQ(saved.keys, keys);
     EXPECT_EQ(ErrorsBesideTheDragPicture(), std::vector<std::string>{});
 }
+
+// A drag at hand speed: the moves and the release come in one frame, before the frame's own look
+// at the pointer. The skill lands on the slot and is not used; F1 then uses it.
+TEST_F(DefaultInterfaceHotbarTest, AQuickDragOfASkillFillsTheSlotWithoutUsingTheSkill)
+{
+    StartShard();
+    std::vector<Step> steps = Join(LogInSteps("tester", "secret"), EnterWorldSteps());
+    steps.push_back({"the menu bar", [] { return Showing("Hotbar1Button12") && Showing("MenuBarSkills"); },
+                     [] { Click("MenuBarSkills"); }});
+    steps.push_back({"the skills", [] { return LabelText("SkillsWindowRow1Name") == u"Herbcraft"; },
+                     [] { PointAt("SkillsWindowRow1"); }});
+    steps.push_back({"Herbcraft pressed", [] { return true; }, [] { MouseButton(true, SDL_BUTTON_LEFT); }});
+    steps.push_back({"six moves onto slot 1 and the release, at once", [] { return true; },
+                     []
+                     {
+                         const CorvUi::UiRect from = Find("SkillsWindowRow1")->GetScreenRect();
+                         const CorvUi::UiRect to = Find("Hotbar1Button1")->GetScreenRect();
+                         const float fromX = (from.left + from.right) / 2.0f;
+                         const float fromY = (from.top + from.bottom) / 2.0f;
+                         const float toX = (to.left + to.right) / 2.0f;
+                         const float toY = (to.top + to.bottom) / 2.0f;
+                         for (int move = 1; move <= 6; ++move)
+                         {
+                             const float share = static_cast<float>(move) / 6.0f;
+                             MoveMouse(static_cast<int>(fromX + (toX - fromX) * share),
+                                       static_cast<int>(fromY + (toY - fromY) * share));
+                         }
+                         MouseButton(false, SDL_BUTTON_LEFT);
+                     }});
+    // The icon on the slot is drawn in the colours of the skills window's own.
+    std::vector<uint8_t> onSlot;
+    std::vector<uint8_t> inWindow;
+    steps.push_back({"Herbcraft on slot 1", [] { return !DraggingAction() && HotbarIcon(1) == 5001; },
+                     [&]
+                     {
+                         qm::test::Image frame;
+                         ASSERT_TRUE(ReadFrame(frame));
+                         const auto pixel = [&frame](const std::string& name)
+                         {
+                             const CorvUi::UiRect rect = Find(name)->GetScreenRect();
+                             const uint8_t* at = frame.At(static_cast<uint32_t>(rect.left) + 4,
+                                                          static_cast<uint32_t>(rect.top) + 4);
+                             return std::vector<uint8_t>(at, at + 3);
+                         };
+                         onSlot = pixel("Hotbar1Button1Icon");
+                         inWindow = pixel("SkillsWindowRow1Icon");
+                         Key(kKeyF1);
+                     }});
+    steps.push_back({"F1's skill request at the shard",
+                     [this] { return shard->CountMessages(true, 0x12) >= 1; }, nullptr});
+    EXPECT_TRUE(RunClient(steps, 60)) << "stopped before " << missing;
+    EXPECT_EQ(shard->CountMessages(true, 0x12), 1u) << "only F1 used the skill, not the drag";
+    // The window draws the row a shade darker; swapped channels would differ by over 100.
+    ASSERT_EQ(inWindow.size(), 3u);
+    ASSERT_EQ(onSlot.size(), 3u);
+    EXPECT_GT(std::abs(inWindow[0] - inWindow[2]), 60) << "a colour whose red and blue differ";
+    for (size_t channel = 0; channel < 3; ++channel)
+        EXPECT_NEAR(onSlot[channel], inWindow[channel], 16) << channel;
+    EXPECT_EQ(ErrorsBesideTheDragPicture(), std::vector<std::string>{});
+}
 } // namespace
 } // namespace defaultui

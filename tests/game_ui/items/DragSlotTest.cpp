@@ -253,6 +253,34 @@ TEST_F(DragSlotFixture, AStackAsksForAQuantityOnceTheCursorMovesThreePixels)
     EXPECT_NEAR(Number("SystemData.DragItem.itemWidth"), 44 * 1.2, 1e-4);
 }
 
+// The moves handled before a frame's check: their summed travel past 2 pixels starts the drag at
+// once, whatever the cursor reads by then; travel back and forth within 2 pixels does not.
+TEST_F(DragSlotFixture, MovesPastTwoPixelsStartTheDragBeforeTheFramesCheck)
+{
+    AddItem(kSword, 0x0F5E, 1, false);
+    Press(kSword);
+    slot->PointerMoved(2, 0);
+    slot->PointerMoved(-2, 2);
+    slot->PointerMoved(0, -1);
+    EXPECT_EQ(slot->GetState(), kDragNone) << "travel of 0 across and 1 down";
+    slot->PointerMoved(0, 2);
+    EXPECT_EQ(slot->GetState(), kDragItem) << "3 down";
+    EXPECT_EQ(TakeSent(), PickUpBytes(kSword, 1));
+    EXPECT_EQ(slot->GetClickData().kind, 0);
+    // No press: moves start nothing.
+    slot->EndDrag();
+    slot->PointerMoved(50, 50);
+    EXPECT_EQ(slot->GetState(), kDragNone);
+    // A new press starts its travel afresh.
+    AddItem(kStack, 0x0EED, 5, true);
+    drag.shift = true;
+    Press(kStack);
+    slot->PointerMoved(-2, 0);
+    EXPECT_EQ(slot->GetState(), kDragNone);
+    slot->PointerMoved(-1, 0);
+    EXPECT_EQ(slot->GetState(), kDragItem);
+}
+
 TEST_F(DragSlotFixture, AnsweringZeroStartsNothingAndClosesTheWindowLater)
 {
     AddItem(kStack, 0x0EED, 5, true);

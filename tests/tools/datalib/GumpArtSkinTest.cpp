@@ -83,13 +83,37 @@ TEST_F(GumpArtSkinTest, NinePiecesHaveRimsOnlyOnTheirOuterSides)
     }
 }
 
-TEST_F(GumpArtSkinTest, OnStatesDifferFromOffStatesInTheMiddle)
+// Boxes and rings mark their middle; buttons keep their picture and change their face beside it.
+TEST_F(GumpArtSkinTest, OnStatesDifferFromOffStates)
 {
-    for (const auto& [off, on] : {std::pair{208u, 209u}, {210u, 211u}, {247u, 248u}, {4005u, 4006u}})
+    struct Case
     {
-        const GumpArtImage& a = images[GumpArtFile(off)];
-        const GumpArtImage& b = images[GumpArtFile(on)];
-        EXPECT_NE(a.Pixel(a.width / 2, a.height / 2), b.Pixel(b.width / 2, b.height / 2)) << off;
+        uint32_t off, on, x, y;
+    };
+    for (const Case& c : {Case{208, 209, 8, 8}, Case{210, 211, 8, 8}, Case{247, 248, 4, 4},
+                          Case{4005, 4006, 4, 4}, Case{4005, 4007, 4, 4}})
+    {
+        const GumpArtImage& a = images[GumpArtFile(c.off)];
+        const GumpArtImage& b = images[GumpArtFile(c.on)];
+        EXPECT_NE(a.Pixel(c.x, c.y), b.Pixel(c.x, c.y)) << c.off << " " << c.on;
+    }
+}
+
+// Each button carries its picture: "OK" on 247 and 248, an arrow on 4005 to 4007, in a colour of
+// its own on the face.
+TEST_F(GumpArtSkinTest, ButtonsCarryTheirPictures)
+{
+    for (const uint32_t id : {247u, 248u, 4005u, 4006u, 4007u})
+    {
+        const GumpArtImage& image = images[GumpArtFile(id)];
+        const uint32_t face = image.Pixel(4, 4);
+        size_t marked = 0;
+        for (uint32_t y = 2; y + 2 < image.height; ++y)
+        {
+            for (uint32_t x = 2; x + 2 < image.width; ++x)
+                marked += image.Pixel(x, y) != face ? 1 : 0;
+        }
+        EXPECT_GT(marked, id < 4000 ? 100u : 20u) << id;
     }
 }
 } // namespace

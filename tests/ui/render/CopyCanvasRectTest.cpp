@@ -139,6 +139,37 @@ TEST(CopyCanvasRectTest, AlphaBecomesWhiteWithThatAlpha)
     }
 }
 
+// RGBA32, BGRA32 and ARGB32 share one format code; each colour keeps its channel across them.
+TEST(CopyCanvasRectTest, ThirtyTwoBitLayoutsKeepEachChannel)
+{
+    struct Layout
+    {
+        const NiPixelFormat* format;
+        uint8_t red, green, blue, alpha; // byte of each channel
+    };
+    const Layout layouts[] = {{&NiPixelFormat::RGBA32, 0, 1, 2, 3},
+                              {&NiPixelFormat::BGRA32, 2, 1, 0, 3},
+                              {&NiPixelFormat::ARGB32, 1, 2, 3, 0}};
+    for (const Layout& from : layouts)
+    {
+        for (const Layout& to : layouts)
+        {
+            CanvasPtr source = new Canvas(2, 1, *from.format);
+            uint8_t* px = source->GetPixelData()->GetPixelAddress(1, 0);
+            px[from.red] = 45;
+            px[from.green] = 104;
+            px[from.blue] = 186;
+            px[from.alpha] = 255;
+            CanvasPtr target = new Canvas(3, 3, *to.format);
+            EXPECT_EQ(CopyCanvasRect(*target, 1, 1, *source), 2u);
+            const std::vector<uint8_t> got = CanvasPixelAt(*target, 2, 1);
+            EXPECT_EQ((std::vector<uint8_t>{got[to.red], got[to.green], got[to.blue], got[to.alpha]}),
+                      (std::vector<uint8_t>{45, 104, 186, 255}))
+                << from.format->GetBitsPerPixel() << " " << &from - layouts << " to " << &to - layouts;
+        }
+    }
+}
+
 TEST(CopyCanvasRectTest, OtherFormatPairsAreRefusedWithALogLine)
 {
     CanvasCopyLog log;
