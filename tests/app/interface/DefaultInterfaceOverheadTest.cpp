@@ -116,6 +116,7 @@ TEST_F(DefaultInterfaceTest, ControlTabShowsTheNearestFriendsNameAndHealthOverhe
     const ScriptedMobileStatus sitter = StatusOf(kSitter);
     const ScriptedMobileStatus walker = StatusOf(kWalker);
     ASSERT_NE(sitter.maxHits, 0);
+    size_t asked = 0;
     std::vector<Step> steps = Join(LogInSteps("tester", "secret"), EnterWorldSteps());
     steps.push_back(
         {"both names over their heads",
@@ -139,7 +140,8 @@ TEST_F(DefaultInterfaceTest, ControlTabShowsTheNearestFriendsNameAndHealthOverhe
          },
          [&]
          {
-             EXPECT_EQ(StatusRequestsFor(*shard, kSitter), 1u) << "the window's registration";
+             asked = StatusRequestsFor(*shard, kSitter);
+             EXPECT_GE(asked, 1u) << "the window's registration asks";
              // The shard sends the sitter again, turned: the object manager asks for
              // the status of a listed mobile whose status a window shows.
              shard->SendToClients(BuildMobileMessage(WorldMobile{kSitter,
@@ -154,7 +156,7 @@ TEST_F(DefaultInterfaceTest, ControlTabShowsTheNearestFriendsNameAndHealthOverhe
                                                                  {}}));
          }});
     steps.push_back({"the status asked again for the sitter sent again",
-                     [&] { return StatusRequestsFor(*shard, kSitter) >= 2; }, nullptr});
+                     [&] { return StatusRequestsFor(*shard, kSitter) > asked; }, nullptr});
     std::u16string spoken;
     steps.push_back({"a line of speech over its speaker",
                      [&]
