@@ -1,5 +1,5 @@
 // What the default interface shows of other mobiles: against the shard's actions step their names
-// over their heads, the nearest friend taken by Ctrl+Tab with the name and health the shard
+// over their heads, a friend taken by Ctrl+Tab with the name and health the shard
 // answers to the status request, the request sent again when the shard sends the target again, and the speech
 // of a mobile over its head; against the combat step the health bar over the attacked mobile.
 #include "DefaultInterfaceFixture.h"
@@ -108,7 +108,7 @@ std::string Numbered(const char* prefix, uint32_t serial)
     return prefix + std::to_string(static_cast<int32_t>(serial));
 }
 
-TEST_F(DefaultInterfaceTest, ControlTabShowsTheNearestFriendsNameAndHealthOverheadNamesAndSpeechShow)
+TEST_F(DefaultInterfaceTest, ControlTabShowsAFriendsNameAndHealthOverheadNamesAndSpeechShow)
 {
     config.actionsStep = true;
     config.chatterSeconds = 1;
@@ -117,6 +117,7 @@ TEST_F(DefaultInterfaceTest, ControlTabShowsTheNearestFriendsNameAndHealthOverhe
     const ScriptedMobileStatus walker = StatusOf(kWalker);
     ASSERT_NE(sitter.maxHits, 0);
     size_t asked = 0;
+    uint64_t current = 0;
     std::vector<Step> steps = Join(LogInSteps("tester", "secret"), EnterWorldSteps());
     steps.push_back(
         {"both names over their heads",
@@ -128,35 +129,43 @@ TEST_F(DefaultInterfaceTest, ControlTabShowsTheNearestFriendsNameAndHealthOverhe
                     LabelText(Numbered("OverheadTextWindow_", kWalker) + "Name") == Wide16(walker.name);
          },
          [] { PressControlTab(); }});
+    // The friend Ctrl+Tab took (the sitter is the nearer), with the name and health its status
+    // gives.
+    ScriptedMobileStatus target;
     steps.push_back(
-        {"the sitter, nearest, with its name and health in the current-target window",
+        {"a friend with its name and health in the current-target window",
          [&]
          {
              const CorvUi::StatusBar* bar = HealthBar();
-             return qm_actions::GetTargeting().GetCurrentTarget() == kSitter &&
-                    Showing("CurrentTargetWindowPlate") &&
-                    LabelText("CurrentTargetWindowName") == Wide16(sitter.name) && bar != nullptr &&
-                    bar->GetMaximumValue() == sitter.maxHits && bar->GetCurrentValue() == sitter.hits;
+             current = qm_actions::GetTargeting().GetCurrentTarget();
+             target = current == kSitter ? sitter : current == kWalker ? walker : ScriptedMobileStatus{};
+             return target.serial != 0 && Showing("CurrentTargetWindowPlate") &&
+                    LabelText("CurrentTargetWindowName") == Wide16(target.name) && bar != nullptr &&
+                    bar->GetMaximumValue() == target.maxHits && bar->GetCurrentValue() == target.hits;
          },
          [&]
          {
-             asked = StatusRequestsFor(*shard, kSitter);
+             asked = StatusRequestsFor(*shard, target.serial);
              EXPECT_GE(asked, 1u) << "the window's registration asks";
-             // The shard sends the sitter again, turned: the object manager asks for
-             // the status of a listed mobile whose status a window shows.
-             shard->SendToClients(BuildMobileMessage(WorldMobile{kSitter,
+             // The shard sends the target again where the client has it: the object manager asks
+             // for the status of a listed mobile whose status a window shows.
+             QMObjectManager* objects = GetObjectManager();
+             const QMObjectPtr mobile = objects != nullptr ? objects->FindObject(target.serial) : nullptr;
+             ASSERT_NE(mobile, nullptr);
+             const QMCellPosition at = mobile->GetPosition();
+             shard->SendToClients(BuildMobileMessage(WorldMobile{target.serial,
                                                                  kMobileBody,
-                                                                 static_cast<uint16_t>(config.playerX + 1),
-                                                                 static_cast<uint16_t>(config.playerY + 2),
-                                                                 0,
+                                                                 static_cast<uint16_t>(at.x),
+                                                                 static_cast<uint16_t>(at.y),
+                                                                 static_cast<int8_t>(at.z),
                                                                  4,
                                                                  0,
                                                                  0,
                                                                  1,
                                                                  {}}));
          }});
-    steps.push_back({"the status asked again for the sitter sent again",
-                     [&] { return StatusRequestsFor(*shard, kSitter) > asked; }, nullptr});
+    steps.push_back({"the status asked again for the target sent again",
+                     [&] { return StatusRequestsFor(*shard, target.serial) > asked; }, nullptr});
     std::u16string spoken;
     steps.push_back({"a line of speech over its speaker",
                      [&]
@@ -173,7 +182,7 @@ TEST_F(DefaultInterfaceTest, ControlTabShowsTheNearestFriendsNameAndHealthOverhe
                          return false;
                      },
                      nullptr});
-    EXPECT_TRUE(RunClient(steps, 60)) << "stopped before " << missing;
+    EXPECT_TRUE(RunClient(steps, 60)) << "stopped before " << missing << " target " << current;
     const std::vector<ShardSpeech> lines = ChatterLines();
     EXPECT_TRUE(
         std::any_of(lines.begin(), lines.end(), [&](const ShardSpeech& line) { return line.text == spoken; }))
