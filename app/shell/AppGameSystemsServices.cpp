@@ -1,10 +1,11 @@
 // Party members and pets answer from the game systems' lists, the chat channel from the chat
-// handler; status requests stay absent until their owner installs them.
+// handler; the object manager's status requests go out through the mobile-status handler.
 #include "app/shell/AppGameSystemsServices.h"
 
 #include "app/settings/SettingsServices.h"
 #include "game/handlers/ChatPacketHandler.h"
 #include "game/handlers/HandlerInstance.h"
+#include "game/handlers/MobileStatusPacketHandler.h"
 #include "game/systems/PartyList.h"
 #include "world/objects/ObjectManagerServices.h"
 
@@ -29,6 +30,8 @@ class AppObjectManagerGameSystems final : public IObjectManagerGameSystems
 public:
     bool IsPet(uint64_t id) override { return IsPetId(id); }
     bool IsPartyMember(uint64_t id) override { return IsPartyMemberId(id); }
+    // The object manager's ids carry the serial in their low 32 bits.
+    void SendStatusRequest(uint64_t id) override { ::SendStatusRequest(static_cast<uint32_t>(id)); }
 };
 
 class AppSettingsGameSystems final : public ISettingsGameSystems

@@ -114,6 +114,9 @@ constexpr DemoText kDemoTexts[] = {
     {1078001, "Interface"},
     {1078002, "World"},
     {1078003, "Combat"},
+    // The entries of the test shard's vendor menu.
+    {3006103, "Buy"},
+    {3006150, "Ask about the harbour"},
 };
 } // namespace
 

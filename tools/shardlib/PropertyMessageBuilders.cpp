@@ -1,7 +1,10 @@
 // The test shard's property messages.
 #include "tools/shardlib/PropertyMessageBuilders.h"
 
+#include "tools/shardlib/ScriptedDialogs.h"
 #include "tools/shardlib/ScriptedWorld.h"
+
+#include <string>
 
 using namespace scripted_world;
 
@@ -39,9 +42,23 @@ std::vector<PropertyLineBytes> ScriptedPropertyLines(uint32_t serial)
         return {{kPropertyNameText, u"backpack"}};
     case kMobile:
         return {{kPropertyNameText, u"wandering trader"}};
+    case scripted_dialogs::kChestGem:
+        return {{kPropertyNameText, u"amber gem"}};
+    case scripted_dialogs::kChestCoins:
+        return {{kPropertyNameText, u"gold coins"}};
     default:
-        return {};
+        break;
     }
+    // The scripted mobiles are named as their status names them.
+    for (const ScriptedMobileStatus& mobile : ScriptedMobileStatuses())
+    {
+        if (mobile.serial == serial)
+        {
+            const std::string name(mobile.name);
+            return {{kPropertyNameText, std::u16string(name.begin(), name.end())}};
+        }
+    }
+    return {};
 }
 
 std::vector<uint32_t> ScriptedPropertySerials()

@@ -2,6 +2,7 @@
 #include "tools/shardlib/ScriptedDialogs.h"
 
 #include "tools/shardlib/DialogMessageBuilders.h"
+#include "tools/shardlib/PropertyMessageBuilders.h"
 #include "tools/shardlib/TestShard.h"
 #include "tools/shardlib/WorldStateMessageBuilders.h"
 
@@ -53,8 +54,9 @@ std::vector<ShardBookPage> BookPages(uint16_t page)
 MessageBytes VendorMenu()
 {
     using namespace scripted_dialogs;
-    return BuildContextMenuMessage(
-        kVendor, {{kMenuFirstText, kMenuFirstCode, 0}, {kMenuSecondText, kMenuSecondCode, 0}});
+    return BuildContextMenuMessage(kVendor, {{kMenuFirstText, kMenuFirstCode, 0},
+                                             {kMenuSecondText, kMenuSecondCode, 0},
+                                             {kMenuThirdText, kMenuThirdCode, 0}});
 }
 } // namespace
 
@@ -82,6 +84,9 @@ std::vector<MessageBytes> BuildDialogStepMessages(const ShardConfig& config)
     messages.push_back(BuildContainerContentsMessage(
         {DialogItem(kChestGem, kDialogGemGraphic, kChest, 1, 40, 0),
          DialogItem(kChestCoins, kDialogCoinsGraphic, kChest, kChestCoinsAmount, 80, 1)}));
+    // Their names come with their property lists, which the client asks for.
+    for (const uint32_t item : {kChestGem, kChestCoins})
+        messages.push_back(BuildPropertyRevisionMessage(item, scripted_world::kPropertyRevision));
     messages.push_back(BuildOpenGumpMessage(kChest, kChestGump, 0xFFFF));
 
     // The vendor with its stock worn on the vendor layer, priced, and its shop opened.
@@ -116,6 +121,8 @@ std::vector<MessageBytes> BuildDialogStepMessages(const ShardConfig& config)
                                                       0,
                                                       1,
                                                       {}}));
+    for (const uint32_t mobile : {kVendor, kPartner})
+        messages.push_back(BuildPropertyRevisionMessage(mobile, scripted_world::kPropertyRevision));
     for (const uint32_t box : {kMyTradeBox, kTheirTradeBox})
     {
         WorldItem item = at(0, box == kMyTradeBox ? -2 : -3);

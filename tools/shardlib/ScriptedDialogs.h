@@ -37,11 +37,14 @@ constexpr uint32_t kMyTradeBox = 0x40000A20;
 constexpr uint32_t kTheirTradeBox = 0x40000A21;
 constexpr const char* kPartnerName = "Rowan Ashby";
 constexpr uint32_t kSpellbook = 0x40000A30;
-// The vendor's menu: its second entry's code comes back with the choice.
+// The vendor's menu: its second entry's code comes back with the choice. The demo data's string
+// table has the first two texts and not the third.
 constexpr uint32_t kMenuFirstText = 3006103;
 constexpr uint32_t kMenuSecondText = 3006150;
+constexpr uint32_t kMenuThirdText = 3006999;
 constexpr uint16_t kMenuFirstCode = 1;
 constexpr uint16_t kMenuSecondCode = 2;
+constexpr uint16_t kMenuThirdCode = 3;
 // The sell list that answers a purchase: one of the player's backpack items.
 constexpr uint32_t kSellItem = 0x40000030;
 constexpr uint16_t kSellPrice = 3;

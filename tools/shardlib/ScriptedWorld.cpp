@@ -137,7 +137,18 @@ std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config)
         refreshed.duration = kRefreshedBuffSeconds;
         steps.push_back(
             {"combat",
-             {BuildTargetRequestMessage(kTargetKind, kTargetCursor, kTargetFlag),
+             {// The mobile attacked stands beside the player, so that its health shows over it.
+              BuildMobileMessage(WorldMobile{kCombatMobile,
+                                             kMobileBody,
+                                             static_cast<uint16_t>(x - 1),
+                                             static_cast<uint16_t>(y - 1),
+                                             z,
+                                             2,
+                                             0,
+                                             0,
+                                             kCombatNotoriety,
+                                             {}}),
+              BuildTargetRequestMessage(kTargetKind, kTargetCursor, kTargetFlag),
               BuildMultiTargetRequestMessage(kTargetKind, kMultiCursor, kTentMulti, kTentReferenceX,
                                              kTentReferenceY, kTentReferenceZ, kTentHue),
               BuildAttackConfirmedMessage(kCombatMobile),
@@ -191,6 +202,9 @@ std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config)
             BuildMobileMessage(WorldMobile{kSitter, kMobileBody, cellX(1), cellY(2), z, 0, 0, 0, 1, {}}));
         actions.messages.push_back(
             BuildMobileMessage(WorldMobile{kWalker, kMobileBody, cellX(-3), cellY(3), z, 2, 0, 0, 1, {}}));
+        // Their names come with their property lists, which the client asks for.
+        for (const uint32_t mobile : {kSitter, kWalker})
+            actions.messages.push_back(BuildPropertyRevisionMessage(mobile, kPropertyRevision));
         int32_t at = -3;
         for (int32_t leg = 0; leg < kWalkerLegs; ++leg)
         {
@@ -292,6 +306,43 @@ std::vector<ShardSpeech> ChatterLines()
             line(kWalker, "Tobin", u"Two steps east, two steps back. It keeps the legs awake."),
             line(kSitter, "Maren", u"The lamp by the water burns all night, you know."),
             line(kWalker, "Tobin", u"Have you seen the house to the north-east? Someone is building.")};
+}
+
+std::vector<ScriptedMobileStatus> ScriptedMobileStatuses()
+{
+    return {{kMobile, "Ansel Brook", 40, 50},
+            {kPartyLeader, "Hedda Quill", 60, 60},
+            {kPet, "Bramble", 25, 30},
+            {kCombatMobile, "Corvin Hale", 36, 70},
+            {kSitter, "Maren", 45, 60},
+            {kWalker, "Tobin", 20, 50},
+            {scripted_dialogs::kVendor, "Osric Penn", 50, 50},
+            {scripted_dialogs::kPartner, scripted_dialogs::kPartnerName, 55, 55}};
+}
+
+MessageBytes AnswerStatusRequest(const MessageBytes& request)
+{
+    // 0x34, a fixed pattern, the request type and the serial; type 4 asks for the status.
+    constexpr uint8_t kStatusRequestType = 4;
+    if (request.size() < 10 || request[0] != 0x34 || request[5] != kStatusRequestType)
+        return {};
+    const uint32_t serial = static_cast<uint32_t>(request[6]) << 24 |
+                            static_cast<uint32_t>(request[7]) << 16 | static_cast<uint32_t>(request[8]) << 8 |
+                            request[9];
+    for (const ScriptedMobileStatus& mobile : ScriptedMobileStatuses())
+    {
+        if (mobile.serial != serial)
+            continue;
+        // The short form (version 0): name and health only.
+        BigEndianWriter status;
+        status.U32(serial);
+        const std::string name = mobile.name;
+        for (size_t i = 0; i < 30; ++i)
+            status.U8(i < name.size() ? name[i] : 0);
+        status.U16(mobile.hits).U16(mobile.maxHits).U8(0).U8(0);
+        return FrameMessage(0x11, status.bytes, true);
+    }
+    return {};
 }
 
 std::vector<MessageBytes> BuildPlayerDeath(const ShardConfig& config)

@@ -68,9 +68,10 @@ constexpr uint32_t kPartyStranger = 0x00002200;
 constexpr uint32_t kPet = 0x00002300;
 constexpr uint32_t kPetListValue = 7;
 // The combat step: a server target request answered by the client, a multi target request for
-// the demo tent, an attack on a mobile beside the player, a buff
+// the demo tent, an attack on a mobile placed beside the player, a buff
 // added, refreshed and removed, and damage on the player and on the mobile.
 constexpr uint32_t kCombatMobile = 0x00002400;
+constexpr uint8_t kCombatNotoriety = 5;
 constexpr uint32_t kTargetCursor = 0x00C0FFEE;
 constexpr uint8_t kTargetKind = 1;
 constexpr uint8_t kTargetFlag = 1;
@@ -140,6 +141,19 @@ const ScriptedWorldStep* FindScriptedWorldStep(const std::vector<ScriptedWorldSt
 std::vector<MessageBytes> BuildPlayerDeath(const ShardConfig& config);
 // His resurrection: his own body again (0x20).
 MessageBytes BuildPlayerResurrection(const ShardConfig& config);
+// A scripted mobile's name and health, as its status (0x11) gives them.
+struct ScriptedMobileStatus
+{
+    uint32_t serial = 0;
+    const char* name = "";
+    uint16_t hits = 0;
+    uint16_t maxHits = 0;
+};
+std::vector<ScriptedMobileStatus> ScriptedMobileStatuses();
+// The answer to a status request (0x34 type 4): the scripted mobile's short status (name and
+// health), or empty for a serial the shard does not describe (the player's sheet is sent on
+// entering).
+MessageBytes AnswerStatusRequest(const MessageBytes& request);
 // The waypoints step's removal of the following waypoint (0xE6), which the shard sends
 // ShardConfig::waypointRemovalSeconds after the world.
 MessageBytes BuildScriptedWaypointRemoval();

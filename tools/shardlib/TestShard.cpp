@@ -708,6 +708,12 @@ void TestShard::OnGameMessage(GameLink& link, const std::vector<uint8_t>& messag
             link.Send(answer);
         Log("dialog answered");
     }
+    else if (const MessageBytes status =
+                 m_config.scriptedWorld ? AnswerStatusRequest(message) : MessageBytes{};
+             !status.empty())
+    {
+        link.Send(status);
+    }
     else if (message[0] == 0xD6)
     {
         for (const MessageBytes& answer : AnswerPropertyRequest(message))

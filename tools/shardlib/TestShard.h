@@ -274,7 +274,9 @@ protected:
     // sends the next scripted step on a ping and answers time-sync requests.
     // It also answers the movement messages (see GetPlayerState) and echoes the player's speech
     // requests (0xAD, 0x03) as the player's speech (0xAE), as a server sends a line to all who
-    // hear it, the speaker included; an override that keeps them calls this one.
+    // hear it, the speaker included; with the scripted world it answers status requests (0x34)
+    // for the scripted mobiles with their status (0x11). An override that keeps them calls this
+    // one.
     virtual void OnGameMessage(GameLink& link, const std::vector<uint8_t>& message);
 
 private:

@@ -25,13 +25,23 @@ function ContextMenu.OnShown()
             Skin.PlaceAt(button, 10, 10 + (index - 1) * 24)
             ContextMenu.Buttons = index
         end
-        ButtonSetText(button, GetStringFromTid(item.tid))
+        ButtonSetText(button, ContextMenu.EntryText(item.tid))
         WindowSetShowing(button, true)
     end
     for index = #items + 1, ContextMenu.Buttons do
         WindowSetShowing("ContextMenuItem" .. index, false)
     end
     WindowSetDimensions("ContextMenu", 180, 20 + math.max(#items, 1) * 24)
+end
+
+-- The entry's localized text; an entry whose text the table lacks shows its number, so that the
+-- user still tells the entries apart.
+function ContextMenu.EntryText(tid)
+    local text = tid ~= nil and GetStringFromTid(tid) or nil
+    if text == nil or wstring.len(text) == 0 then
+        return Skin.W(tostring(tid or 0))
+    end
+    return text
 end
 
 function ContextMenu.OnChoose()

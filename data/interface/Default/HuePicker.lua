@@ -3,9 +3,29 @@
 -- closes.
 HuePicker = {}
 HuePicker.Open = {}
--- Every HueStep-th hue from 2 on, as cells of the picker.
-HuePicker.HueStep = 25
+-- Up to HueCount cells, spread evenly over the hues from FirstHue to LastHue that the hue data
+-- has (a hue the data lacks has no colour to show or to dye with).
+HuePicker.FirstHue = 2
+HuePicker.LastHue = 1000
 HuePicker.HueCount = 40
+
+function HuePicker.ExistingHues()
+    local hues = {}
+    for hue = HuePicker.FirstHue, HuePicker.LastHue do
+        local r, g, b, a = HueRGBAValue(hue)
+        if a ~= nil and a ~= 0 then
+            hues[#hues + 1] = { hue = hue, r = r, g = g, b = b }
+        end
+    end
+    if #hues <= HuePicker.HueCount then
+        return hues
+    end
+    local chosen = {}
+    for index = 0, HuePicker.HueCount - 1 do
+        chosen[#chosen + 1] = hues[1 + math.floor(index * #hues / HuePicker.HueCount)]
+    end
+    return chosen
+end
 
 function HuePicker.Initialize()
     local name = SystemData.ActiveWindow.name
@@ -16,10 +36,8 @@ function HuePicker.Initialize()
     ButtonSetText(name .. "Cancel", Skin.W("Cancel"))
     local picker = name .. "Colors"
     ColorPickerClear(picker)
-    for index = 0, HuePicker.HueCount - 1 do
-        local hue = 2 + index * HuePicker.HueStep
-        local r, g, b = HueRGBAValue(hue)
-        ColorPickerAddColor(picker, r, g, b, hue)
+    for _, entry in ipairs(HuePicker.ExistingHues()) do
+        ColorPickerAddColor(picker, entry.r, entry.g, entry.b, entry.hue)
     end
     HuePicker.ShowHue(name)
 end

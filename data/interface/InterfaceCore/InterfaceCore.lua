@@ -10,7 +10,7 @@ InterfaceCore.GAME = 2
 InterfaceCore.WindowSets = {
     [1] = { "LoginBackdrop", "LoginWindow" },
     [2] = { "StatusWindow", "ChatWindow", "MenuBarWindow", "ContextMenu", "ObjectHandleWindow", "CurrentTargetWindow",
-          "CharProfileWindow", "Hotbar1" },
+          "CharProfileWindow", "Hotbar1", "OverheadChatWindow" },
 }
 InterfaceCore.Shown = {}
 InterfaceCore.CurrentSet = 0

@@ -5,9 +5,11 @@
 #include "DefaultInterfaceFixture.h"
 
 #include "game/handlers/TargetPacketHandler.h"
+#include "render/components/HueManager.h"
 #include "script/LuaScriptHost.h"
 #include "tools/shardlib/ScriptedDialogs.h"
 #include "ui/widgets/Button.h"
+#include "ui/widgets/ColorPicker.h"
 #include "ui/widgets/TextEditBox.h"
 
 #include <algorithm>
@@ -69,6 +71,13 @@ std::vector<std::vector<uint8_t>> WrittenPages(const TestShard& shard)
     return pages;
 }
 
+std::u16string DialogButtonText(const std::string& name)
+{
+    CorvUi::CorvelInterface* const ui = CorvUi::CorvelInterface::Get();
+    const auto* button = dynamic_cast<const CorvUi::Button*>(ui != nullptr ? ui->FindWindow(name) : nullptr);
+    return button != nullptr ? button->GetText() : u"<no button>";
+}
+
 bool Contains(const std::u16string& text, const std::u16string& part)
 {
     return text.find(part) != std::u16string::npos;
@@ -121,12 +130,20 @@ TEST_F(DefaultInterfaceTest, TheShardsDialogsOpenTheirWindowsAndTheAnswersReachT
     steps.push_back({"the chest's window with its items",
                      [&]
                      {
-                         return Showing(chest) && LabelText(chest + "Row1") == u"Item 0x0F26" &&
-                                Contains(LabelText(chest + "Row2"), u"Item 0x0EED");
+                         // Named by the property lists the shard answers.
+                         return Showing(chest) && LabelText(chest + "Row1") == u"Amber Gem" &&
+                                LabelText(chest + "Row2") == u"Gold Coins";
                      },
                      nullptr});
-    steps.push_back({"the vendor's menu",
-                     [] { return Showing("ContextMenu") && Showing("ContextMenuItem2"); },
+    // The entries' texts from the string table; the third's text is not in it and shows its number.
+    steps.push_back({"the vendor's menu with its entries' texts",
+                     []
+                     {
+                         return Showing("ContextMenu") && Showing("ContextMenuItem3") &&
+                                DialogButtonText("ContextMenuItem1") == u"Buy" &&
+                                DialogButtonText("ContextMenuItem2") == u"Ask about the harbour" &&
+                                DialogButtonText("ContextMenuItem3") == Wide(std::to_string(kMenuThirdText));
+                     },
                      [] { Click("ContextMenuItem2"); }});
     steps.push_back({"the menu's choice at the shard",
                      [&]
@@ -260,7 +277,25 @@ TEST_F(DefaultInterfaceTest, TheShardsDialogsOpenTheirWindowsAndTheAnswersReachT
                      nullptr});
     const std::string picker = "HuePicker" + std::to_string(kDyeTub);
     steps.push_back(
-        {"the dye tub's hue picker", [&] { return Showing(picker); }, [&] { Click(picker + "Colors"); }});
+        {"the dye tub's hue picker, every cell a hue of the hue data",
+         [&]
+         {
+             const auto* colors = dynamic_cast<const CorvUi::ColorPicker*>(Find(picker + "Colors"));
+             if (!Showing(picker) || colors == nullptr)
+                 return false;
+             EXPECT_EQ(colors->GetColors().size(), 40u);
+             for (const CorvUi::ColorPicker::Entry& cell : colors->GetColors())
+             {
+                 uint8_t rgba[4] = {0, 0, 0, 0};
+                 HueManager::GetHueColor(static_cast<uint32_t>(cell.id), rgba[0], rgba[1], rgba[2], rgba[3]);
+                 EXPECT_NE(rgba[3], 0) << "hue " << cell.id << " is not in the hue data";
+                 EXPECT_EQ((std::vector<int32_t>{cell.r, cell.g, cell.b}),
+                           (std::vector<int32_t>{rgba[0], rgba[1], rgba[2]}))
+                     << "hue " << cell.id;
+             }
+             return true;
+         },
+         [&] { Click(picker + "Colors"); }});
     std::u16string chosen;
     steps.push_back({"a hue chosen",
                      [&]

@@ -1,7 +1,8 @@
 // The run command's world as a new user first sees it: the client with the default interface
 // against the shard as tools/testshard starts it, the frame around the player once the scripted
 // world has settled (the walker back at its start and standing, the mobile dead, the effects and
-// the rain over), compared with its reference; the world's programs were built while it loaded, so
+// the rain over, the names the shard gives over the sitter and the walker), compared with its
+// reference; the world's programs were built while it loaded, so
 // its first frames build none.
 #include "DefaultInterfaceFixture.h"
 
