@@ -1,5 +1,5 @@
-// Frame limiter with the manual clock: the sleep that fills the frame budget, and skipped
-// passes.
+// Frame limiter with the manual clock: the sleep that fills the frame budget, the first pass
+// that runs at once, and skipped passes.
 #include "app/shell/FrameLimiter.h"
 
 #include "tests/support/ManualClock.h"
@@ -29,6 +29,14 @@ class FrameLimiterCases : public ::testing::TestWithParam<LimiterCase>
 {
 };
 
+// Started, with its first pass (which never sleeps) run at once.
+void StartPastTheFirstPass(FrameLimiter& limiter)
+{
+    limiter.Start();
+    ASSERT_EQ(limiter.Wait(30), 1u);
+    limiter.EndPass();
+}
+
 } // namespace
 
 TEST_P(FrameLimiterCases, SleepsTheRestOfTheBudgetOnly)
@@ -37,7 +45,7 @@ TEST_P(FrameLimiterCases, SleepsTheRestOfTheBudgetOnly)
     ScopedManualClock clock;
     clock->AdvanceMs(5000);
     FrameLimiter limiter;
-    limiter.Start();
+    StartPastTheFirstPass(limiter);
     clock->AdvanceMs(c.passMs);
     EXPECT_EQ(limiter.Wait(c.framerateMax), c.elapsed);
     EXPECT_EQ(clock->Sleeps(), c.sleeps);
@@ -56,11 +64,29 @@ INSTANTIATE_TEST_SUITE_P(FrameLimiterTest, FrameLimiterCases,
                              // A pass that took no time at all still gets its full budget.
                              LimiterCase{60, 0, {16}, 16}));
 
-TEST(FrameLimiterTest, PassesOfLessThanOneMillisecondAreReportedAsZeroAndDoNotMoveTheStart)
+TEST(FrameLimiterTest, TheFirstPassAfterStartNeitherSleepsNorIsSkipped)
 {
     ScopedManualClock clock;
     FrameLimiter limiter;
     limiter.Start();
+    EXPECT_EQ(limiter.Wait(30), 1u);
+    limiter.EndPass();
+    EXPECT_TRUE(clock->Sleeps().empty());
+    // The second pass is paced again, and so is the first after a new start.
+    clock->AdvanceMs(3);
+    EXPECT_EQ(limiter.Wait(30), 33u);
+    limiter.EndPass();
+    limiter.Start();
+    clock->AdvanceMs(12);
+    EXPECT_EQ(limiter.Wait(30), 12u);
+    EXPECT_EQ(clock->Sleeps(), (std::vector<uint32_t>{30}));
+}
+
+TEST(FrameLimiterTest, PassesOfLessThanOneMillisecondAreReportedAsZeroAndDoNotMoveTheStart)
+{
+    ScopedManualClock clock;
+    FrameLimiter limiter;
+    StartPastTheFirstPass(limiter);
     clock->AdvanceUs(600);
     EXPECT_EQ(limiter.Wait(0), 0u);
     // The skipped pass does not end a frame: the time keeps counting from the last real pass.
@@ -75,7 +101,7 @@ TEST(FrameLimiterTest, ElapsedCountsFromTheEndOfTheLastPassThatRan)
 {
     ScopedManualClock clock;
     FrameLimiter limiter;
-    limiter.Start();
+    StartPastTheFirstPass(limiter);
     for (int pass = 0; pass < 3; ++pass)
     {
         clock->AdvanceMs(10);
