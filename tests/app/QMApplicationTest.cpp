@@ -63,13 +63,14 @@ public:
     void Update(uint32_t elapsedMs) override
     {
         elapsed.push_back(elapsedMs);
-        if (elapsed.size() == 3)
+        if (elapsed.size() == closeAfter)
         {
             plat::PostMessage(GetMainWindow(), WM_CLOSE, 0, 0);
         }
     }
     void Exit(AppState* next) override { m_log.push_back("exit 2 to " + std::to_string(next->GetId())); }
     std::vector<uint32_t> elapsed;
+    size_t closeAfter = 3;
 
 private:
     std::vector<std::string>& m_log;
@@ -277,12 +278,13 @@ TEST_F(QMApplicationTest, MainLoopRunsFromStartUpToAClosedWindowAndShutsDown)
     EXPECT_EQ(app.Run(), 1);
     EXPECT_FALSE(app.IsRunning());
     EXPECT_EQ(GetMainWindow(), 0u);
-    // framerateMax 30 and passes that take no time: every pass waits the whole 33 ms budget.
-    // The close posted in the third pass is pumped in the fourth, which still runs to its end.
-    // The main window, raised at start-up, holds the keyboard focus, so the render steps draw
-    // without the 20 ms pause; the last one, after the window is gone, pauses.
-    EXPECT_EQ(loginState->elapsed, (std::vector<uint32_t>{33, 33, 33, 33}));
-    EXPECT_EQ(clock->Sleeps(), (std::vector<uint32_t>{33, 33, 33, 33, 20}));
+    // framerateMax 30 and passes that take no time: the first pass runs at once, counting 1 ms,
+    // and every later one waits the whole 33 ms budget. The close posted in the third pass is
+    // pumped in the fourth, which still runs to its end. The main window, raised at start-up,
+    // holds the keyboard focus, so the render steps draw without the 20 ms pause; the last one,
+    // after the window is gone, pauses.
+    EXPECT_EQ(loginState->elapsed, (std::vector<uint32_t>{1, 33, 33, 33}));
+    EXPECT_EQ(clock->Sleeps(), (std::vector<uint32_t>{33, 33, 33, 20}));
     EXPECT_EQ(app.GetCurrentStateId(), kLoginStateId);
     EXPECT_NEAR(app.GetFrameSeconds(), 0.033f, 1e-6f);
 
@@ -325,10 +327,11 @@ TEST_F(QMApplicationTest, PassesWithNoElapsedTimeRunNoUpdate)
     app.GetStateManager()->Change(kLoginStateId);
     ASSERT_TRUE(app.CreateAppWindow(640, 480, 32, false, true));
 
-    // The clock never moves: the loop must spin without updating until something ends it.
-    plat::PostMessage(GetMainWindow(), WM_CLOSE, 0, 0);
+    // The clock never moves: after the first pass, which always runs, the loop must spin without
+    // updating until something ends it (here the close the first update posts).
+    loginState->closeAfter = 1;
     EXPECT_EQ(app.Run(), 1);
-    EXPECT_TRUE(loginState->elapsed.empty());
+    EXPECT_EQ(loginState->elapsed, (std::vector<uint32_t>{1}));
     EXPECT_TRUE(clock->Sleeps().empty());
     app.Shutdown();
 }
@@ -391,10 +394,10 @@ TEST_F(QMApplicationTest, StartUpSizesTheWindowFromTheSettingsFileAndItsFramerat
     EXPECT_EQ(started.app.GetHeight(), 600);
 
     EXPECT_EQ(started.app.Run(), 1);
-    // 50 frames a second: 20 ms a pass. After the first pass the unfocused render step's own
-    // 20 ms sleep fills each budget, so the limiter has nothing left to wait.
-    EXPECT_EQ(started.login->elapsed, (std::vector<uint32_t>{20, 20, 20, 20}));
-    EXPECT_EQ(clock->Sleeps(), (std::vector<uint32_t>{20, 20, 20, 20, 20}));
+    // 50 frames a second: 20 ms a pass. The first pass runs at once; after it the unfocused
+    // render step's own 20 ms sleep fills each budget, so the limiter has nothing left to wait.
+    EXPECT_EQ(started.login->elapsed, (std::vector<uint32_t>{1, 20, 20, 20}));
+    EXPECT_EQ(clock->Sleeps(), (std::vector<uint32_t>{20, 20, 20, 20}));
 }
 
 TEST_F(QMApplicationTest, StartUpLeavesOneSubscriptionPerGlobalKeyAction)
