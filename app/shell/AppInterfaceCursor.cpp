@@ -17,12 +17,19 @@ MouseCursor* GetAppMouseCursor()
     return app != nullptr ? app->GetMouseCursor() : nullptr;
 }
 
-// GetCursorState keeps its default (no valid cursor, no request): the application's mouse cursor
-// loads and installs its own image whenever its kind or direction changes, so the interface never
-// has a cursor request to serve.
+// The state carries the mouse cursor's kind, which targeting reads to know whether the target
+// cursor is up. It never carries a request: the application's mouse cursor loads and installs its
+// own image whenever its kind or direction changes, so the interface has none to serve.
 class AppInterfaceCursor final : public qm_interface::IInterfaceCursor
 {
 public:
+    qm_interface::InterfaceCursorState GetCursorState() override
+    {
+        qm_interface::InterfaceCursorState state;
+        if (const MouseCursor* cursor = GetAppMouseCursor())
+            state.kind = cursor->GetKind();
+        return state;
+    }
     bool HasMouseCursor() override { return GetAppMouseCursor() != nullptr; }
     bool GetMousePosition(int32_t& x, int32_t& y) override
     {
