@@ -213,8 +213,9 @@ TEST_F(DefaultInterfaceTest, AClickOnTheFoeAnswersTheCursorAndThenMakesItTheCurr
 }
 
 // A click on the ground answers the open request with the cell under the pointer and its height,
-// wherever the pointer is, and puts the normal cursor back; the shard then asks again for the next
-// cell.
+// wherever the pointer is, even when the pointer came there in the same frame, and puts the normal
+// cursor back; the shard then asks again for the next cell. The target cursor stays up while the
+// pointer moves.
 TEST_F(DefaultInterfaceTest, AClickOnTheGroundAnswersTheCellUnderThePointer)
 {
     struct Cell
@@ -229,12 +230,30 @@ TEST_F(DefaultInterfaceTest, AClickOnTheGroundAnswersTheCellUnderThePointer)
     config.combatStep = true;
     StartShard();
     std::vector<Step> steps = Join(LogInSteps("tester", "secret"), EnterWorldSteps());
+    steps.push_back({"the world in view under the target cursor",
+                     [this]
+                     {
+                         int32_t x = 0;
+                         int32_t y = 0;
+                         return CursorKind() == qm_actions::kTargetCursorKind &&
+                                CellOnScreen(config.playerX - 2, config.playerY + 2, x, y);
+                     },
+                     [this]
+                     {
+                         int32_t x = 0;
+                         int32_t y = 0;
+                         CellOnScreen(config.playerX - 2, config.playerY + 2, x, y);
+                         MoveMouse(x, y);
+                     }});
+    steps.push_back({"the target cursor kept while the pointer moves over the world",
+                     [] { return CursorKind() == qm_actions::kTargetCursorKind; }, nullptr});
     for (size_t i = 0; i < cells.size(); ++i)
     {
         const int32_t cellX = config.playerX + cells[i].dx;
         const int32_t cellY = config.playerY + cells[i].dy;
         const auto onScreen = [cellX, cellY](int32_t& x, int32_t& y)
         { return CellOnScreen(cellX, cellY, x, y); };
+        // The pointer comes to the cell and clicks in one frame, as a quick hand does.
         steps.push_back({"the cell in view under the target cursor",
                          [onScreen]
                          {
@@ -242,20 +261,13 @@ TEST_F(DefaultInterfaceTest, AClickOnTheGroundAnswersTheCellUnderThePointer)
                              int32_t y = 0;
                              return CursorKind() == qm_actions::kTargetCursorKind && onScreen(x, y);
                          },
-                         [onScreen]
-                         {
-                             int32_t x = 0;
-                             int32_t y = 0;
-                             onScreen(x, y);
-                             MoveMouse(x, y);
-                         }});
-        steps.push_back({"the pointer on the cell", [] { return true; },
                          [onScreen, cellX, cellY, &height = heights[i]]
                          {
                              height = GetWorldManager()->GetTerrainZ(cellX, cellY);
                              int32_t x = 0;
                              int32_t y = 0;
                              onScreen(x, y);
+                             MoveMouse(x, y);
                              for (const bool down : {true, false})
                                  PushMouseButton(down, SDL_BUTTON_LEFT, x, y);
                          }});
