@@ -20,6 +20,8 @@
 
 #include <lua.hpp>
 
+#include <chrono>
+
 namespace defaultui
 {
 namespace
@@ -115,6 +117,19 @@ bool CellOnScreen(int32_t cellX, int32_t cellY, int32_t& x, int32_t& y)
         viewer->CellToRender(static_cast<float>(cellX) + 0.5f, static_cast<float>(cellY) + 0.5f, z), x, y);
 }
 
+// The context-menu requests (0xBF, sub-command 0x13) the shard received.
+size_t ContextMenuRequests(const TestShard& shard)
+{
+    size_t count = 0;
+    for (const ShardRecord& record : shard.GetTranscript())
+    {
+        if (record.game && record.bytes.size() >= 5 && record.bytes[0] == 0xBF && record.bytes[3] == 0 &&
+            record.bytes[4] == 0x13)
+            ++count;
+    }
+    return count;
+}
+
 // Every target answer the shard received, in order.
 std::vector<std::vector<uint8_t>> TargetAnswers(const TestShard& shard)
 {
@@ -180,6 +195,8 @@ TEST_F(DefaultInterfaceTest, AClickOnTheFoeAnswersTheCursorAndThenMakesItTheCurr
 {
     config.combatStep = true;
     StartShard(std::make_unique<FoeShard>(config));
+    std::chrono::steady_clock::time_point answeredAt;
+    size_t menusBefore = 0;
     std::vector<Step> steps = Join(LogInSteps("tester", "secret"), EnterWorldSteps());
     steps.push_back({"the foe drawn under the target cursor",
                      []
@@ -193,7 +210,17 @@ TEST_F(DefaultInterfaceTest, AClickOnTheFoeAnswersTheCursorAndThenMakesItTheCurr
     steps.push_back(
         {"the answer at the shard", [this] { return shard->CountMessages(true, 0x6C) >= 1; }, nullptr});
     steps.push_back({"the normal cursor back",
-                     [] { return CursorKind() == 0 && !ScriptsSeeTheTargetCursor(); }, [] { ClickFoe(); }});
+                     [] { return CursorKind() == 0 && !ScriptsSeeTheTargetCursor(); },
+                     [&answeredAt] { answeredAt = std::chrono::steady_clock::now(); }});
+    // Longer than the delay of a click's context menu: the click that answered asks for none.
+    steps.push_back({"a second after the answer",
+                     [&answeredAt]
+                     { return std::chrono::steady_clock::now() - answeredAt > std::chrono::seconds(1); },
+                     [this, &menusBefore]
+                     {
+                         menusBefore = ContextMenuRequests(*shard);
+                         ClickFoe();
+                     }});
     steps.push_back({"the foe in the current-target window",
                      [] {
                          return qm_actions::GetTargeting().GetCurrentTarget() == kFoe &&
@@ -203,6 +230,7 @@ TEST_F(DefaultInterfaceTest, AClickOnTheFoeAnswersTheCursorAndThenMakesItTheCurr
     EXPECT_TRUE(RunClient(steps)) << "stopped before " << missing;
     const std::vector<std::vector<uint8_t>> answers = TargetAnswers(*shard);
     ASSERT_EQ(answers.size(), 1u) << "the first request is never answered";
+    EXPECT_EQ(menusBefore, 0u) << "the click that answered the target cursor asked for no context menu";
     const uint32_t cursor = scripted_world::kMultiCursor;
     EXPECT_EQ(answers[0], (std::vector<uint8_t>{
                               0x6C, 0, static_cast<uint8_t>(cursor >> 24), static_cast<uint8_t>(cursor >> 16),
