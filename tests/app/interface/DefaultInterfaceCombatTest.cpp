@@ -333,4 +333,51 @@ TEST_F(DefaultInterfaceTest, AClickOnTheGroundAnswersTheCellUnderThePointer)
     }
     EXPECT_EQ(UiLogErrors(), std::vector<std::string>{});
 }
+
+// The wheel bound to targeting oneself answers the open request at once while the target cursor is
+// up, even after the pointer has moved over the world: the action sees the target cursor.
+TEST_F(DefaultInterfaceTest, TheTargetSelfWheelAnswersTheOpenRequestWithThePlayer)
+{
+    config.combatStep = true;
+    StartShard();
+    std::vector<Step> steps = Join(LogInSteps("tester", "secret"), EnterWorldSteps());
+    steps.push_back({"the world in view under the target cursor",
+                     [this]
+                     {
+                         int32_t x = 0;
+                         int32_t y = 0;
+                         return CursorKind() == qm_actions::kTargetCursorKind &&
+                                CellOnScreen(config.playerX + 3, config.playerY + 2, x, y);
+                     },
+                     [this]
+                     {
+                         int32_t x = 0;
+                         int32_t y = 0;
+                         CellOnScreen(config.playerX + 3, config.playerY + 2, x, y);
+                         MoveMouse(x, y);
+                     }});
+    // The character's settings are in force once in the world.
+    steps.push_back({"the pointer over the world", [] { return true; },
+                     []
+                     {
+                         constexpr uint32_t kWheelTargetSelf = 9;
+                         GetUserSettings().gameOptions.mouseScrollUpAction = kWheelTargetSelf;
+                         Wheel(1);
+                     }});
+    steps.push_back({"the answer at the shard and the normal cursor",
+                     [this] { return shard->CountMessages(true, 0x6C) >= 1 && CursorKind() == 0; }, nullptr});
+    EXPECT_TRUE(RunClient(steps)) << "stopped before " << missing;
+    const std::vector<std::vector<uint8_t>> answers = TargetAnswers(*shard);
+    ASSERT_EQ(answers.size(), 1u);
+    const uint32_t cursor = scripted_world::kMultiCursor;
+    const uint32_t player = config.playerSerial;
+    EXPECT_EQ(std::vector<uint8_t>(answers[0].begin(), answers[0].begin() + 15),
+              (std::vector<uint8_t>{0x6C, 0, static_cast<uint8_t>(cursor >> 24),
+                                    static_cast<uint8_t>(cursor >> 16), static_cast<uint8_t>(cursor >> 8),
+                                    static_cast<uint8_t>(cursor), 0, static_cast<uint8_t>(player >> 24),
+                                    static_cast<uint8_t>(player >> 16), static_cast<uint8_t>(player >> 8),
+                                    static_cast<uint8_t>(player), 0x03, 0xE8, 0x03, 0xE8}))
+        << "type 0, the open request's cursor and flags, the player's serial and cell";
+    EXPECT_EQ(UiLogErrors(), std::vector<std::string>{});
+}
 } // namespace defaultui
