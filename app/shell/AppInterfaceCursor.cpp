@@ -17,12 +17,30 @@ MouseCursor* GetAppMouseCursor()
     return app != nullptr ? app->GetMouseCursor() : nullptr;
 }
 
-// GetCursorState keeps its default (no valid cursor, no request): the application's mouse cursor
-// loads and installs its own image whenever its kind or direction changes, so the interface never
-// has a cursor request to serve.
+// The cursor kind of the target cursor.
+constexpr int32_t kTargetCursorKind = 4;
+// The request value that marks the target cursor: the input reads it so that a click which
+// answers a target request does not also ask for the object's context menu.
+constexpr int32_t kTargetCursorRequest = 4;
+
+// The state carries the mouse cursor's kind, which targeting reads to know whether the target
+// cursor is up, and marks the target cursor in the request field. It never asks for a cursor to
+// be loaded: the application's mouse cursor loads and installs its own image whenever its kind or
+// direction changes, so the interface has none to serve.
 class AppInterfaceCursor final : public qm_interface::IInterfaceCursor
 {
 public:
+    qm_interface::InterfaceCursorState GetCursorState() override
+    {
+        qm_interface::InterfaceCursorState state;
+        if (const MouseCursor* cursor = GetAppMouseCursor())
+        {
+            state.kind = cursor->GetKind();
+            if (state.kind == kTargetCursorKind)
+                state.request = kTargetCursorRequest;
+        }
+        return state;
+    }
     bool HasMouseCursor() override { return GetAppMouseCursor() != nullptr; }
     bool GetMousePosition(int32_t& x, int32_t& y) override
     {

@@ -101,6 +101,8 @@ constexpr int32_t kDragItem = 1;
 constexpr int32_t kDragAction = 2;
 constexpr double kDoubleClickSeconds = 0.5;
 constexpr int32_t kCursorOverWindow = 6;
+// The application's cursor kind of the target cursor, which targeting puts up and takes down.
+constexpr int32_t kCursorTarget = 4;
 constexpr int32_t kCursorRequestTarget = 4;
 
 // Events of the player's autorun state machine.
@@ -700,7 +702,9 @@ bool Moved(const MousePoint& at, uint16_t axis, int32_t change)
     // A press and the moves and release after it may all be handled in one frame, before the
     // frame's drag check: the move itself turns the press into a drag.
     dragSlot.PointerMoved(axis == 0 ? change : 0, axis == 1 ? change : 0);
-    if (application.IsInPlayState())
+    // The target cursor stays up while the pointer moves: targeting and its actions read the
+    // cursor's kind to know whether a target is being asked for.
+    if (application.IsInPlayState() && cursor.GetCursorState().kind != kCursorTarget)
     {
         const CorvUi::Window* over = ui != nullptr ? ui->GetWindowUnderMouse() : nullptr;
         if (over != nullptr && !over->IsRoot())
@@ -724,6 +728,10 @@ bool MouseInput(const InterfaceRawInput& raw)
             return Wheel(at, raw.values[3]);
         return Moved(at, raw.code, raw.values[3]);
     }
+    // The frame's pick was made where the pointer was then; a press that comes in the same frame
+    // as the move that brought the pointer here acts on what lies under it now.
+    if (GetService<IInterfaceApplication>().IsInPlayState())
+        GetService<IInterfaceWorld>().PickUnderCursor(IsMouseOverInterface());
     uint16_t button = raw.code;
     if (button <= kRightButton && cursor.AreMouseButtonsSwapped())
         button = button == kLeftButton ? kRightButton : kLeftButton;
