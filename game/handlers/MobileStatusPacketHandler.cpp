@@ -11,6 +11,7 @@
 #include "script/LuaData.h"
 #include "script/LuaScriptHost.h"
 #include "script/LuaVariablePath.h"
+#include "script/ScriptNumber.h"
 #include "world/objects/IQMObject.h"
 #include "world/objects/IQMObjectGraphics.h"
 #include "world/objects/ObjectServices.h"
@@ -20,6 +21,7 @@
 
 #include <lua.h>
 
+#include <optional>
 #include <string>
 
 namespace
@@ -500,9 +502,14 @@ int MobileStatusPacketHandler::UpdateStatLock(lua_State* state)
     {
         return 0;
     }
-    const uint8_t stat = static_cast<uint8_t>(static_cast<int64_t>(argument.GetNumber()));
+    // A stat or lock number that does not fit the message's byte sends nothing.
+    const std::optional<uint8_t> stat = ScriptNumberTo<uint8_t>(argument.GetNumber());
+    if (!stat)
+    {
+        return 0;
+    }
     // The interface stores the new lock there before it calls.
-    const std::string name = "WindowData.PlayerStatus.StatLock[" + std::to_string(stat) + "]";
+    const std::string name = "WindowData.PlayerStatus.StatLock[" + std::to_string(*stat) + "]";
     LuaVariablePath path;
     if (!host->MakeVariablePath(0, path, name.c_str()))
     {
@@ -510,7 +517,10 @@ int MobileStatusPacketHandler::UpdateStatLock(lua_State* state)
     }
     LuaData value(LuaData::kNumber);
     host->ReadAtPath(path, LuaData::kNumber, value);
-    SendStatLockChange(stat, static_cast<uint8_t>(static_cast<int64_t>(value.GetNumber())));
+    if (const std::optional<uint8_t> lock = ScriptNumberTo<uint8_t>(value.GetNumber()))
+    {
+        SendStatLockChange(*stat, *lock);
+    }
     return 0;
 }
 
