@@ -7,7 +7,8 @@
 //   with the nearest value it can represent);
 // - ScriptNumberBits: a 32-bit value that scripts pass signed or unsigned alike (object ids, hues,
 //   masks): whole parts from -2^31 to 2^32 - 1 give their low 32 bits, so -1 and 4294967295 are
-//   the same; anything else gives nothing.
+//   the same; anything else gives nothing;
+// - ScriptNumberLowBits: the low bits of any whole part that fits 64 bits.
 #pragma once
 
 #include <cmath>
@@ -52,6 +53,16 @@ template <std::integral Int> Int ScriptNumberClamped(double value)
     if (whole >= script_number_detail::PastLargest<Int>())
         return std::numeric_limits<Int>::max();
     return static_cast<Int>(whole);
+}
+
+// The low bits of the whole part, for numbers scripts pass as bit patterns of any width (2^32 + 2
+// is 2); a number beyond 64 bits gives nothing.
+template <std::unsigned_integral UInt> std::optional<UInt> ScriptNumberLowBits(double value)
+{
+    const std::optional<int64_t> whole = ScriptNumberTo<int64_t>(value);
+    if (!whole)
+        return std::nullopt;
+    return static_cast<UInt>(static_cast<uint64_t>(*whole));
 }
 
 inline std::optional<uint32_t> ScriptNumberBits(double value)

@@ -62,7 +62,7 @@ int HasEntitlementFunction(lua_State* state)
     if (host == nullptr || !host->GetParameters(state, &HasEntitlementFunction, 1, &mask))
         return 0;
     LuaData result;
-    result.SetBoolean(Entitlements::Has(ScriptNumberBits(mask.GetNumber()).value_or(0)));
+    result.SetBoolean(Entitlements::Has(ScriptNumberLowBits<uint32_t>(mask.GetNumber()).value_or(0)));
     result.Push(state);
     return 1;
 }

@@ -466,12 +466,14 @@ int AudioEventHandler::PlaySoundFunction(lua_State* state)
     {
         return 0;
     }
-    // A kind or sound number no table holds plays nothing; a far position is only far.
-    const std::optional<uint8_t> kind = ScriptNumberTo<uint8_t>(arguments[0]);
-    const std::optional<uint16_t> soundNumber = ScriptNumberTo<uint16_t>(arguments[1]);
-    if (kind && soundNumber && (*kind == kKindPlain || *kind == kKindPositional || *kind == kKindStopAll))
+    // The kind and the sound number are taken by their low bits as the message takes them; a
+    // number beyond 32 bits plays nothing, and a far position is only far.
+    const std::optional<uint32_t> kindBits = ScriptNumberBits(arguments[0]);
+    const std::optional<uint32_t> soundBits = ScriptNumberBits(arguments[1]);
+    const auto kind = static_cast<uint8_t>(kindBits.value_or(0));
+    if (kindBits && soundBits && (kind == kKindPlain || kind == kKindPositional || kind == kKindStopAll))
     {
-        PlaySoundEffect(*soundNumber, *kind, ScriptNumberClamped<int32_t>(arguments[2]),
+        PlaySoundEffect(static_cast<uint16_t>(*soundBits), kind, ScriptNumberClamped<int32_t>(arguments[2]),
                         ScriptNumberClamped<int32_t>(arguments[3]),
                         ScriptNumberClamped<int32_t>(arguments[4]));
     }

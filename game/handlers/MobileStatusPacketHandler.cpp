@@ -502,14 +502,15 @@ int MobileStatusPacketHandler::UpdateStatLock(lua_State* state)
     {
         return 0;
     }
-    // A stat or lock number that does not fit the message's byte sends nothing.
-    const std::optional<uint8_t> stat = ScriptNumberTo<uint8_t>(argument.GetNumber());
-    if (!stat)
+    // The message takes the numbers' low byte; a number beyond 32 bits sends nothing.
+    const std::optional<uint32_t> statBits = ScriptNumberBits(argument.GetNumber());
+    if (!statBits)
     {
         return 0;
     }
+    const auto stat = static_cast<uint8_t>(*statBits);
     // The interface stores the new lock there before it calls.
-    const std::string name = "WindowData.PlayerStatus.StatLock[" + std::to_string(*stat) + "]";
+    const std::string name = "WindowData.PlayerStatus.StatLock[" + std::to_string(stat) + "]";
     LuaVariablePath path;
     if (!host->MakeVariablePath(0, path, name.c_str()))
     {
@@ -517,9 +518,9 @@ int MobileStatusPacketHandler::UpdateStatLock(lua_State* state)
     }
     LuaData value(LuaData::kNumber);
     host->ReadAtPath(path, LuaData::kNumber, value);
-    if (const std::optional<uint8_t> lock = ScriptNumberTo<uint8_t>(value.GetNumber()))
+    if (const std::optional<uint32_t> lock = ScriptNumberBits(value.GetNumber()))
     {
-        SendStatLockChange(*stat, *lock);
+        SendStatLockChange(stat, static_cast<uint8_t>(*lock));
     }
     return 0;
 }

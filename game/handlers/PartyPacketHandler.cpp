@@ -278,7 +278,7 @@ int PartyPacketHandler::IsObjectIdPet(lua_State* state)
     int result = 0;
     if (!ReadNumberArgument(state, &PartyPacketHandler::IsObjectIdPet, number, result))
         return result;
-    const uint64_t id = ScriptNumberBits(number).value_or(0);
+    const uint64_t id = ScriptNumberLowBits<uint32_t>(number).value_or(0);
     const PetList* pets = GetPetList();
     lua_pushboolean(state, pets != nullptr && pets->Contains(id));
     return 1;
@@ -290,7 +290,7 @@ int PartyPacketHandler::HasEntitlement(lua_State* state)
     int result = 0;
     if (!ReadNumberArgument(state, &PartyPacketHandler::HasEntitlement, number, result))
         return result;
-    lua_pushboolean(state, Entitlements::Has(ScriptNumberBits(number).value_or(0)));
+    lua_pushboolean(state, Entitlements::Has(ScriptNumberLowBits<uint32_t>(number).value_or(0)));
     return 1;
 }
 

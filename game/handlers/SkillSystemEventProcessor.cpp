@@ -49,12 +49,12 @@ void SkillSystemEventProcessor::HandleEvent(Event& event)
     {
         return;
     }
-    // A skill or state the message's fields cannot hold sends nothing.
-    const std::optional<uint16_t> skill = ScriptNumberTo<uint16_t>(ReadNumber(*m_host, kSkillId));
-    const std::optional<uint8_t> state = ScriptNumberTo<uint8_t>(ReadNumber(*m_host, kButtonState));
+    // The message takes the numbers' low bits; a number beyond 32 bits sends nothing.
+    const std::optional<uint32_t> skill = ScriptNumberBits(ReadNumber(*m_host, kSkillId));
+    const std::optional<uint32_t> state = ScriptNumberBits(ReadNumber(*m_host, kButtonState));
     if (skill && state)
     {
-        SendSkillLockChange(*skill, *state);
+        SendSkillLockChange(static_cast<uint16_t>(*skill), static_cast<uint8_t>(*state));
     }
 }
 

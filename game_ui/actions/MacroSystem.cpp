@@ -170,9 +170,6 @@ uint32_t MacroSystem::NextFreeMacroId() const
 
 uint32_t MacroSystem::AddMacro()
 {
-    // Every id taken: a macro without one could not be bound, referenced or told apart.
-    if (m_macros.size() >= kMaxMacroId)
-        return GetNumMacros();
     auto macro = std::make_shared<QMUserActionMacro>();
     macro->SetId(NextFreeMacroId());
     m_macros.push_back(std::move(macro));
@@ -223,8 +220,6 @@ void MacroSystem::Load(const TiXmlElement& element)
     for (const TiXmlElement* child = element.FirstChildElement("UserAction"); child != nullptr;
          child = child->NextSiblingElement("UserAction"))
     {
-        if (m_macros.size() >= kMaxMacroId)
-            break;
         UserActionPtr action = registry->CreateFromSettings(*child);
         if (action != nullptr && action->GetType() == kTypeMacro)
             m_macros.push_back(std::move(action));

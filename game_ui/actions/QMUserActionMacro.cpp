@@ -124,7 +124,7 @@ UserActionPtr QMUserActionMacro::AddNewAction(int32_t typeId)
     QMUserActionRegistry* registry = GetUserActionRegistry();
     const UserActionFactoryPtr factory = registry != nullptr ? registry->GetFactory(typeId) : nullptr;
     UserActionPtr step = factory != nullptr ? factory->Create() : nullptr;
-    if (step == nullptr || IsMacroKind(*step) || m_steps.size() >= kMaxMacroSteps)
+    if (step == nullptr || IsMacroKind(*step))
         return nullptr;
     m_steps.push_back(step);
     return step;
@@ -132,7 +132,7 @@ UserActionPtr QMUserActionMacro::AddNewAction(int32_t typeId)
 
 bool QMUserActionMacro::InsertAction(int32_t position, UserActionPtr action)
 {
-    if (action == nullptr || IsMacroKind(*action) || m_steps.size() >= kMaxMacroSteps)
+    if (action == nullptr || IsMacroKind(*action))
         return false;
     if (position <= 0 || static_cast<size_t>(position) > m_steps.size())
         m_steps.push_back(std::move(action));

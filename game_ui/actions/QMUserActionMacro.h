@@ -20,9 +20,6 @@ constexpr uint8_t kMacroRepeatMin = 1;
 constexpr uint8_t kMacroRepeatMax = 10;
 // The longest binding text a macro keeps, in characters.
 constexpr size_t kMacroBindingTextMax = 127;
-// The most steps a macro holds: far more than a player strings together, and a bound on what a
-// script adding steps in a loop can make.
-constexpr size_t kMaxMacroSteps = 255;
 
 class QMUserActionMacro final : public QMUserAction
 {

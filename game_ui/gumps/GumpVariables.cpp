@@ -74,7 +74,7 @@ int32_t ReadGumpInt(const char* dottedName)
 
 uint32_t GumpNumberBits(double value)
 {
-    return ScriptNumberBits(value).value_or(0);
+    return ScriptNumberLowBits<uint32_t>(value).value_or(0);
 }
 
 void DispatchGumpEvent(uint32_t eventId)

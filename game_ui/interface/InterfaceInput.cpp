@@ -167,7 +167,7 @@ bool ReadBoolean(const char* name)
 // A script's number as an unsigned 32-bit id: cut toward zero, then wrapped.
 uint32_t ReadId(const char* name)
 {
-    return ScriptNumberBits(ReadNumber(name)).value_or(0);
+    return ScriptNumberLowBits<uint32_t>(ReadNumber(name)).value_or(0);
 }
 
 void SetUInt(const char* name, uint32_t value)

@@ -29,7 +29,7 @@ int32_t DragScriptInt(const LuaData& value)
 int32_t DragScriptGridIndex(const LuaData& value)
 {
     return static_cast<int32_t>(
-        std::clamp<int64_t>(ScriptNumberClamped<int64_t>(value.GetNumber()) - 1, -2, 255));
+        std::clamp<int64_t>(int64_t{ScriptNumberClamped<int32_t>(value.GetNumber())} - 1, -2, 255));
 }
 
 uint64_t DragScriptId(const LuaData& value)

@@ -73,7 +73,7 @@ bool CMM_BugReport::WriteData(uint32_t /*id*/)
 
 uint16_t BugReportCategory(double category)
 {
-    return static_cast<uint16_t>(ScriptNumberBits(category).value_or(0) & 0xFFFFu);
+    return ScriptNumberLowBits<uint16_t>(category).value_or(0);
 }
 
 std::u16string BuildBugReportText(std::string_view customUiName, std::u16string_view text)

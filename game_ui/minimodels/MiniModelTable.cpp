@@ -49,7 +49,7 @@ bool ToModelType(double number, uint32_t& type)
 
 uint32_t ToObjectId(double number)
 {
-    return ScriptNumberBits(number).value_or(0);
+    return ScriptNumberLowBits<uint32_t>(number).value_or(0);
 }
 
 template <bool Registering> int WindowDataFunction(lua_State* state)

@@ -23,11 +23,11 @@ LuaData WaypointNumberArgument()
     return LuaData(LuaData::kNumber);
 }
 
-// Types, positions and icons: 32-bit values signed or unsigned; a number beyond them is 0, which
-// no listed waypoint (positions count from 1) or user type answers.
+// Types, positions and icons: the low 32 bits; a number beyond 64 bits is 0, which no listed
+// waypoint (positions count from 1) or user type answers.
 uint32_t WaypointUnsigned(const LuaData& value)
 {
-    return ScriptNumberBits(value.GetNumber()).value_or(0);
+    return ScriptNumberLowBits<uint32_t>(value.GetNumber()).value_or(0);
 }
 
 // Coordinates and facets, held to 32 bits.

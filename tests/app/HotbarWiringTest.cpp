@@ -312,7 +312,19 @@ size_t CountText(const std::string& text, const std::string& part)
     return count;
 }
 
-TEST_F(HotbarWiring, ACharacterFileKeepsWhatFitsAndAlwaysReadsBack)
+// Macros and equipment lists as the game makes them, beside the recording family's other rows.
+class CharacterFileLimits : public HotbarWiring
+{
+protected:
+    void SetUp() override
+    {
+        for (const int32_t type : {qm_actions::kTypeMacro, qm_actions::kTypeMacroReference, kEquipItemsType})
+            family.factories.erase(type);
+        HotbarWiring::SetUp();
+    }
+};
+
+TEST_F(CharacterFileLimits, ACharacterFileKeepsWhatFitsAndAlwaysReadsBack)
 {
     // Hotbars, items, macros and steps far past what a file the reader takes can hold.
     Settings().ResetHotbars();
@@ -323,23 +335,15 @@ TEST_F(HotbarWiring, ACharacterFileKeepsWhatFitsAndAlwaysReadsBack)
     }
     qm_actions::MacroSystem& macros = *qm_actions::GetMacroSystem();
     macros.Clear();
+    constexpr size_t kStepsEach = 250;
     for (uint32_t m = 1; m <= 10; ++m)
     {
         macros.AddMacro();
         auto* macro = dynamic_cast<qm_actions::QMUserActionMacro*>(macros.GetMacroByIndex(m).get());
         ASSERT_NE(macro, nullptr);
-        for (size_t step = 0; step < qm_actions::kMaxMacroSteps; ++step)
+        for (size_t step = 0; step < kStepsEach; ++step)
             ASSERT_TRUE(macro->InsertAction(0, FullEquipmentList()));
-        // A macro holds no more steps than that.
-        EXPECT_FALSE(macro->InsertAction(0, FullEquipmentList()));
-        EXPECT_EQ(macro->AddNewAction(kEquipItemsType), nullptr);
     }
-    // Macros past the last id are not made.
-    for (uint32_t m = 0; m < qm_actions::kMaxMacroId; ++m)
-        macros.AddMacro();
-    EXPECT_EQ(macros.GetNumMacros(), qm_actions::kMaxMacroId);
-    while (macros.GetNumMacros() > 10)
-        macros.DeleteMacro(macros.GetNumMacros());
 
     std::string path;
     std::string text;
@@ -358,7 +362,7 @@ TEST_F(HotbarWiring, ACharacterFileKeepsWhatFitsAndAlwaysReadsBack)
         EXPECT_GT(items, 300u);
         EXPECT_LT(items, 1000u);
         EXPECT_GT(steps, 300u);
-        EXPECT_LT(steps, 10 * qm_actions::kMaxMacroSteps);
+        EXPECT_LT(steps, 10 * kStepsEach);
 
         // The next log-in reads it back whole.
         macros.Clear();

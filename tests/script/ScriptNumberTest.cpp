@@ -76,6 +76,12 @@ TEST(ScriptNumber, EveryNumberHasOneAnswerForEachIntegerType)
     EXPECT_EQ(ScriptNumberTo<uint64_t>(k2p63), uint64_t{1} << 63);
     EXPECT_EQ(ScriptNumberTo<uint64_t>(k2p63 * 2), std::nullopt);
     EXPECT_EQ(ScriptNumberClamped<uint64_t>(-1.0), 0u);
+    // Low bits of any whole part within 64 bits.
+    EXPECT_EQ(ScriptNumberLowBits<uint32_t>(k2p32 + 2), 2u);
+    EXPECT_EQ(ScriptNumberLowBits<uint32_t>(-1.5), 0xFFFFFFFFu);
+    EXPECT_EQ(ScriptNumberLowBits<uint16_t>(70000.0), 4464u);
+    EXPECT_EQ(ScriptNumberLowBits<uint32_t>(1e30), std::nullopt);
+    EXPECT_EQ(ScriptNumberLowBits<uint32_t>(kNaN), std::nullopt);
 }
 
 class ScriptIntegerArguments : public LuaHostFixture

@@ -526,8 +526,8 @@ void QMContainerManager::CollectOpenBackpackContainers(std::vector<uint64_t>& ou
 
 uint64_t QMContainerManager::ScriptObjectId(double number)
 {
-    // Signed and unsigned 32-bit ids alike; a number beyond both is no object.
-    const auto value = static_cast<int32_t>(ScriptNumberBits(number).value_or(0));
+    // Numbers beyond 32 bits wrap as the script host's integer conversion does.
+    const auto value = static_cast<int32_t>(ScriptNumberLowBits<uint32_t>(number).value_or(0));
     return MakeObjectId(static_cast<uint32_t>(value), value < 0 ? 0xFFFFFFFFu : 0u);
 }
 

@@ -231,8 +231,8 @@ std::vector<uint8_t> CutVorbisPage()
     std::vector<uint8_t> page = {'O', 'g', 'g', 'S', 0, 0x02};
     page.resize(26, 0);
     page[14] = 0x2A; // the stream's serial number
-    const uint8_t body[] = {0x01, 'v', 'o', 'r', 'b', 'i', 's', 0, 0, 0, 0, 0x02, 0x44,
-                            0xAC, 0,   0,   0,   0,   0,   0,   0, 0, 0, 0, 0,    0};
+    const uint8_t body[] = {0x01, 'v', 'o', 'r', 'b', 'i', 's', 0, 0, 0, 0, 0x02, 0x44, 0xAC, 0,
+                            0,    0,   0,   0,   0,   0,   0,   0, 0, 0, 0, 0,    0,    0,    0};
     page.push_back(1);
     page.push_back(static_cast<uint8_t>(sizeof(body)));
     page.insert(page.end(), std::begin(body), std::end(body));

@@ -413,7 +413,7 @@ TEST_F(PartyPacketHandlerTest, RegistrationBindsTheMessagesAndTheScriptFunctions
     EXPECT_EQ(global("a"), "true");
     EXPECT_EQ(global("b"), "false");
     EXPECT_EQ(global("c"), "true");
-    EXPECT_EQ(global("d"), "false"); // beyond 32 bits: no object
+    EXPECT_EQ(global("d"), "true"); // the low 32 bits
     EXPECT_EQ(global("e"), "false");
     EXPECT_EQ(global("okPet"), "false");
     EXPECT_NE(global("errPet").find("IsObjectIdPet"), std::string::npos);
