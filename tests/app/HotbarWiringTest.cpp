@@ -335,7 +335,7 @@ TEST_F(CharacterFileLimits, ACharacterFileKeepsWhatFitsAndAlwaysReadsBack)
     }
     qm_actions::MacroSystem& macros = *qm_actions::GetMacroSystem();
     macros.Clear();
-    constexpr size_t kStepsEach = 250;
+    constexpr size_t kStepsEach = 60;
     for (uint32_t m = 1; m <= 10; ++m)
     {
         macros.AddMacro();
@@ -361,7 +361,9 @@ TEST_F(CharacterFileLimits, ACharacterFileKeepsWhatFitsAndAlwaysReadsBack)
         const size_t steps = CountText(text, "<UserAction type=\"EquipItems\"") - items;
         EXPECT_GT(items, 300u);
         EXPECT_LT(items, 1000u);
-        EXPECT_GT(steps, 300u);
+        // Whole macros: some, not all.
+        EXPECT_EQ(steps % kStepsEach, 0u);
+        EXPECT_GE(steps, 2 * kStepsEach);
         EXPECT_LT(steps, 10 * kStepsEach);
 
         // The next log-in reads it back whole.
@@ -380,7 +382,7 @@ TEST_F(CharacterFileLimits, ACharacterFileKeepsWhatFitsAndAlwaysReadsBack)
             loadedSteps += macro->GetNumActions();
         }
         EXPECT_EQ(loadedSteps, steps);
-        EXPECT_GE(macros.GetNumMacros(), 2u);
+        EXPECT_EQ(macros.GetNumMacros(), steps / kStepsEach);
     }
 }
 

@@ -123,12 +123,12 @@ TEST_F(DamagedSettingsFileTest, ATextLargerThanTheReaderTakesIsNotWrittenAndTheO
     WriteWhole(path, "old");
     const FileLogCapture log;
     const std::string largest(kMaxSettingsFileBytes, 'x');
-    EXPECT_FALSE(WriteSettingsFile(path, largest + "x"));
+    EXPECT_FALSE(::WriteSettingsFile(path, largest + "x"));
     EXPECT_EQ(ReadWhole(path), "old");
     EXPECT_EQ(LinesNaming(log, path), 1u);
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
     // The largest text the reader takes is written and read back.
-    ASSERT_TRUE(WriteSettingsFile(path, largest));
+    ASSERT_TRUE(::WriteSettingsFile(path, largest));
     std::string read;
     ASSERT_TRUE(ReadSettingsFile(path, read));
     EXPECT_EQ(read.size(), kMaxSettingsFileBytes);
