@@ -710,7 +710,7 @@ void LuaScriptHost::VFormatPost(int kind, const char* format, va_list args)
     {
         return;
     }
-    PostText(kind, std::string_view(buffer, std::strlen(buffer)));
+    PostOwnedText(OwnerOfPostedLine(), kind, std::string_view(buffer, std::strlen(buffer)));
 }
 
 void LuaScriptHost::PostMessage(int kind, const char* format, ...)
@@ -741,5 +741,5 @@ void LuaScriptHost::RaiseError(const char* format, ...)
         lua_error(state);
         return;
     }
-    PostText(kMessageError, buffer);
+    PostOwnedText(OwnerOfPostedLine(), kMessageError, buffer);
 }

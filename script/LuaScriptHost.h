@@ -74,6 +74,16 @@ public:
     static constexpr size_t kDefaultMemoryLimit = size_t{256} << 20;
     static constexpr uint64_t kErrorSummaryIntervalMs = 60'000;
     static constexpr size_t kMaxTrackedErrors = 16;
+    // Error and warning lines written in one minute, per owner and in all: a mod whose error text
+    // changes each time (a count or a time in it) would write without end. Past either, lines are
+    // counted and one line at the minute's end says how many were not written.
+    static constexpr uint32_t kMaxLogLinesPerOwnerMinute = 100;
+    static constexpr uint32_t kMaxLogLinesPerMinute = 500;
+    // A mod whose code fails in this many frames in a row is disabled. A mod may fail for a few
+    // frames while what it reads is not there yet (logging in, a window opening); one that fails in
+    // every frame for some seconds (five at 60 frames a second) will not recover, and each failure
+    // costs the frame its time.
+    static constexpr uint32_t kMaxFailingFrames = 300;
 
     // The owner of script code: a UI mod, or 0 for the interface itself.
     using OwnerId = int;
@@ -174,6 +184,9 @@ public:
     void PostScriptError(OwnerId owner, const char* format, ...) __attribute__((format(printf, 3, 4)));
     // Posts the counts of repeated errors whose minute has passed (all of them with everything).
     void FlushErrorSummaries(bool everything);
+    // The end of the interface's frame: a mod whose code failed in each of the last
+    // kMaxFailingFrames frames is disabled, and the error counts are flushed as above.
+    void EndFrame();
 
     // Containment ------------------------------------------------------------------------------
     // An owner per name, kept for the host's life (a disabled mod stays so over reloads).
@@ -305,11 +318,21 @@ private:
         uint64_t lastPostedMs = 0;
         uint64_t lastSeenMs = 0;
     };
+    // Lines written in the current minute and those not written.
+    struct LogWindow
+    {
+        uint64_t startMs = 0;
+        uint32_t written = 0;
+        uint64_t dropped = 0;
+    };
     struct OwnerRecord
     {
         std::string name;
         bool disabled = false;
         std::vector<RepeatedError> errors;
+        LogWindow log;
+        bool failedThisFrame = false;
+        uint32_t failingFrames = 0;
     };
     struct BudgetFrame
     {
@@ -341,6 +364,14 @@ private:
     void RecordChunkOwner(lua_State* state, const char* chunkName);
     void PostRepeatedError(OwnerId owner, const std::string& text);
     void PostSummary(OwnerId owner, const std::string& text, uint64_t count);
+    // Writes a line of the owner's (errors and warnings within the minute's bounds).
+    void PostOwnedText(OwnerId owner, int kind, std::string_view text);
+    // The owner a line posted now belongs to: the running code's, else the innermost scope's.
+    OwnerId OwnerOfPostedLine() const;
+    // Posts the counts of lines not written for windows whose minute has passed (all with everything).
+    void FlushDroppedLines(bool everything, uint64_t now);
+    // Posts the count of the owner's lines not written, if any, and starts its minute again.
+    void EndOwnerLogWindow(OwnerId owner);
     void FlushOwnerErrors(OwnerId owner, bool everything, uint64_t now);
 
     bool Register(const LuaVariablePath& path, uint32_t changeEventId, LuaData value);
@@ -385,6 +416,7 @@ private:
     // Index 0 is the interface itself.
     std::vector<OwnerRecord> m_owners;
     int m_disabledCount = 0;
+    LogWindow m_log;
     std::map<uint64_t, OwnerId> m_chunkOwners;
     std::unique_ptr<ScriptPathPolicy> m_pathPolicy;
     bool m_raiseErrors = false;

@@ -101,10 +101,14 @@ void LuaScriptHost::DisableOwner(OwnerId owner, std::string_view reason)
         m_owners[static_cast<size_t>(owner)].disabled)
         return;
     FlushOwnerErrors(owner, true, GetService<IClock>().MonotonicMs());
+    EndOwnerLogWindow(owner);
     m_owners[static_cast<size_t>(owner)].disabled = true;
     ++m_disabledCount;
-    PostMessage(kMessageError, "UiMod %s is disabled until the client starts again: %.*s",
-                GetOwnerName(owner).c_str(), static_cast<int>(reason.size()), reason.data());
+    // Written whatever the bounds of the log: the user needs to know why the mod stopped.
+    char line[kMaxMessageLength + 1];
+    std::snprintf(line, sizeof(line), "UiMod %s is disabled until the client starts again: %.*s",
+                  GetOwnerName(owner).c_str(), static_cast<int>(reason.size()), reason.data());
+    PostOwnedText(-1, kMessageError, line);
 }
 
 LuaScriptHost::OwnerId LuaScriptHost::OwnerOfChunk(const char* source) const
@@ -411,6 +415,8 @@ void LuaScriptHost::PostScriptError(OwnerId owner, const char* format, ...)
     va_end(args);
     if (written < 0)
         return;
+    if (owner > 0 && static_cast<size_t>(owner) < m_owners.size())
+        m_owners[static_cast<size_t>(owner)].failedThisFrame = true;
     PostRepeatedError(owner, buffer);
 }
 
@@ -449,17 +455,119 @@ void LuaScriptHost::PostRepeatedError(OwnerId owner, const std::string& text)
         errors.erase(errors.begin() + static_cast<ptrdiff_t>(oldest));
     }
     errors.push_back({text, 0, now, now});
-    PostText(kMessageError, text);
+    PostOwnedText(owner, kMessageError, text);
 }
 
 void LuaScriptHost::PostSummary(OwnerId owner, const std::string& text, uint64_t count)
 {
+    char line[kMaxMessageLength + 1];
     if (owner == 0)
-        PostMessage(kMessageError, "Error in the interface's scripts: the error \"%s\" came %llu more times",
-                    text.c_str(), static_cast<unsigned long long>(count));
+        std::snprintf(line, sizeof(line),
+                      "Error in the interface's scripts: the error \"%s\" came %llu more times", text.c_str(),
+                      static_cast<unsigned long long>(count));
     else
-        PostMessage(kMessageError, "Error in UiMod %s: the error \"%s\" came %llu more times",
-                    GetOwnerName(owner).c_str(), text.c_str(), static_cast<unsigned long long>(count));
+        std::snprintf(line, sizeof(line), "Error in UiMod %s: the error \"%s\" came %llu more times",
+                      GetOwnerName(owner).c_str(), text.c_str(), static_cast<unsigned long long>(count));
+    PostOwnedText(owner, kMessageError, line);
+}
+
+// ---- Bounds of the log -------------------------------------------------------------------------
+
+LuaScriptHost::OwnerId LuaScriptHost::OwnerOfPostedLine() const
+{
+    if (const OwnerId running = m_callDepth > 0 ? OwnerOfRunningCode(m_callState) : 0)
+        return running;
+    return InnermostOwner(false);
+}
+
+void LuaScriptHost::PostOwnedText(OwnerId owner, int kind, std::string_view text)
+{
+    // Errors and warnings are what scripts can make without end; owner -1 is the host's own
+    // notice, always written.
+    if (owner < 0 || (kind != kMessageError && kind != kMessageWarning))
+    {
+        PostText(kind, text);
+        return;
+    }
+    if (m_owners.empty())
+        m_owners.emplace_back();
+    if (static_cast<size_t>(owner) >= m_owners.size())
+        owner = 0;
+    const uint64_t now = GetService<IClock>().MonotonicMs();
+    FlushDroppedLines(false, now);
+    LogWindow& own = m_owners[static_cast<size_t>(owner)].log;
+    for (LogWindow* window : {&own, &m_log})
+    {
+        if (window->written == 0 && window->dropped == 0)
+            window->startMs = now;
+    }
+    if (own.written >= kMaxLogLinesPerOwnerMinute || m_log.written >= kMaxLogLinesPerMinute)
+    {
+        ++own.dropped;
+        ++m_log.dropped;
+        return;
+    }
+    ++own.written;
+    ++m_log.written;
+    PostText(kind, text);
+}
+
+void LuaScriptHost::EndOwnerLogWindow(OwnerId owner)
+{
+    LogWindow& window = m_owners[static_cast<size_t>(owner)].log;
+    if (window.dropped > 0)
+    {
+        char line[kMaxMessageLength + 1];
+        if (owner == 0)
+            std::snprintf(line, sizeof(line),
+                          "Error in the interface's scripts: %llu more lines were not written",
+                          static_cast<unsigned long long>(window.dropped));
+        else
+            std::snprintf(line, sizeof(line), "Error in UiMod %s: %llu more lines were not written",
+                          GetOwnerName(owner).c_str(), static_cast<unsigned long long>(window.dropped));
+        PostText(kMessageError, line);
+    }
+    window = LogWindow{};
+}
+
+void LuaScriptHost::FlushDroppedLines(bool everything, uint64_t now)
+{
+    for (size_t owner = 0; owner < m_owners.size(); ++owner)
+    {
+        const LogWindow& window = m_owners[owner].log;
+        if ((window.written != 0 || window.dropped != 0) &&
+            (everything || now - window.startMs >= kErrorSummaryIntervalMs))
+            EndOwnerLogWindow(static_cast<OwnerId>(owner));
+    }
+    if ((m_log.written == 0 && m_log.dropped == 0) ||
+        (!everything && now - m_log.startMs < kErrorSummaryIntervalMs))
+        return;
+    if (m_log.dropped > 0)
+    {
+        char line[kMaxMessageLength + 1];
+        std::snprintf(line, sizeof(line), "Error in the scripts: %llu lines in all were not written",
+                      static_cast<unsigned long long>(m_log.dropped));
+        PostText(kMessageError, line);
+    }
+    m_log = LogWindow{};
+}
+
+void LuaScriptHost::EndFrame()
+{
+    for (size_t owner = 1; owner < m_owners.size(); ++owner)
+    {
+        OwnerRecord& record = m_owners[owner];
+        record.failingFrames = record.failedThisFrame ? record.failingFrames + 1 : 0;
+        record.failedThisFrame = false;
+        if (!record.disabled && record.failingFrames >= kMaxFailingFrames)
+        {
+            char reason[64];
+            std::snprintf(reason, sizeof(reason), "its code failed in each of %u frames in a row",
+                          kMaxFailingFrames);
+            DisableOwner(static_cast<OwnerId>(owner), reason);
+        }
+    }
+    FlushErrorSummaries(false);
 }
 
 void LuaScriptHost::FlushOwnerErrors(OwnerId owner, bool everything, uint64_t now)
@@ -491,6 +599,7 @@ void LuaScriptHost::FlushErrorSummaries(bool everything)
         if (!m_owners[owner].errors.empty())
             FlushOwnerErrors(static_cast<OwnerId>(owner), everything, now);
     }
+    FlushDroppedLines(everything, now);
 }
 
 // ---- Paths -------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "script/LuaPatternMatcher.h"
 #include "script/LuaScriptHost.h"
+#include "script/ScriptNumber.h"
 
 #include <lauxlib.h>
 #include <lua.h>
@@ -89,7 +90,7 @@ int ByteFindOrMatch(lua_State* state, bool find)
     size_t patternBytes = 0;
     const char* source = luaL_checklstring(state, 1, &sourceLength);
     const char* pattern = luaL_checklstring(state, 2, &patternBytes);
-    ptrdiff_t init = BytePosition(luaL_optinteger(state, 3, 1), sourceLength) - 1;
+    ptrdiff_t init = BytePosition(ScriptIntegerArgument(state, 3, 1), sourceLength) - 1;
     if (init < 0)
         init = 0;
     else if (static_cast<size_t>(init) > sourceLength)

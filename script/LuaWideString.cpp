@@ -6,6 +6,7 @@
 #include "script/LuaPatternMatcher.h"
 #include "script/LuaScriptHost.h"
 #include "script/LuaTextConvert.h"
+#include "script/ScriptNumber.h"
 
 #include <lauxlib.h>
 #include <lua.h>
@@ -282,8 +283,8 @@ int WLen(lua_State* state)
 int WSub(lua_State* state)
 {
     const std::u16string text = CheckWide(state, 1);
-    ptrdiff_t start = RelativePosition(luaL_checkinteger(state, 2), text.size());
-    ptrdiff_t end = RelativePosition(luaL_optinteger(state, 3, -1), text.size());
+    ptrdiff_t start = RelativePosition(ScriptIntegerArgument(state, 2), text.size());
+    ptrdiff_t end = RelativePosition(ScriptIntegerArgument(state, 3, -1), text.size());
     start = std::max<ptrdiff_t>(start, 1);
     end = std::min<ptrdiff_t>(end, static_cast<ptrdiff_t>(text.size()));
     if (start <= end)
@@ -317,7 +318,7 @@ int WLower(lua_State* state)
 int WRep(lua_State* state)
 {
     const std::u16string text = CheckWide(state, 1);
-    const lua_Integer count = luaL_checkinteger(state, 2);
+    const lua_Integer count = ScriptIntegerArgument(state, 2);
     std::u16string result;
     if (count > 0 && !text.empty())
     {
@@ -360,8 +361,8 @@ int WReverse(lua_State* state)
 int WByte(lua_State* state)
 {
     const std::u16string text = CheckWide(state, 1);
-    ptrdiff_t start = RelativePosition(luaL_optinteger(state, 2, 1), text.size());
-    ptrdiff_t end = RelativePosition(luaL_optinteger(state, 3, start), text.size());
+    ptrdiff_t start = RelativePosition(ScriptIntegerArgument(state, 2, 1), text.size());
+    ptrdiff_t end = RelativePosition(ScriptIntegerArgument(state, 3, start), text.size());
     start = std::max<ptrdiff_t>(start, 1);
     end = std::min<ptrdiff_t>(end, static_cast<ptrdiff_t>(text.size()));
     if (start > end)
@@ -384,7 +385,7 @@ int WChar(lua_State* state)
     text.reserve(static_cast<size_t>(count));
     for (int i = 1; i <= count; ++i)
     {
-        const lua_Integer unit = luaL_checkinteger(state, i);
+        const lua_Integer unit = ScriptIntegerArgument(state, i);
         luaL_argcheck(state, unit >= 0 && unit <= 0xFFFF, i, "invalid value");
         text.push_back(static_cast<char16_t>(unit));
     }
@@ -491,7 +492,7 @@ int FindOrMatch(lua_State* state, bool find)
 {
     const std::u16string source = CheckWide(state, 1);
     const std::u16string pattern = CheckWide(state, 2);
-    ptrdiff_t init = RelativePosition(luaL_optinteger(state, 3, 1), source.size()) - 1;
+    ptrdiff_t init = RelativePosition(ScriptIntegerArgument(state, 3, 1), source.size()) - 1;
     init = std::max<ptrdiff_t>(init, 0);
     if (init > static_cast<ptrdiff_t>(source.size()))
     {
@@ -678,7 +679,7 @@ int WGsub(lua_State* state)
                       LuaWideString::Get(state, 3, &ignored),
                   3, "string/function/table expected");
     const lua_Integer maxReplacements =
-        luaL_optinteger(state, 4, static_cast<lua_Integer>(source.size()) + 1);
+        ScriptIntegerArgument(state, 4, static_cast<lua_Integer>(source.size()) + 1);
     const char16_t* p = pattern.data();
     WideMatcher matcher(state, source.data(), source.size(), pattern.data(), pattern.size());
     const bool anchored = !pattern.empty() && *p == u'^';

@@ -2,6 +2,7 @@
 #include "app/settings/ScriptVar.h"
 
 #include "script/LuaScriptHost.h"
+#include "script/ScriptNumber.h"
 
 #include <cmath>
 #include <limits>
@@ -16,19 +17,7 @@ LuaScriptHost* VarHost()
 // Truncated toward zero; a number outside 32 bits is clamped and one that is not a number is 0.
 int32_t TruncateToInt(double number)
 {
-    if (std::isnan(number))
-    {
-        return 0;
-    }
-    if (number <= static_cast<double>(std::numeric_limits<int32_t>::min()))
-    {
-        return std::numeric_limits<int32_t>::min();
-    }
-    if (number >= static_cast<double>(std::numeric_limits<int32_t>::max()))
-    {
-        return std::numeric_limits<int32_t>::max();
-    }
-    return static_cast<int32_t>(number);
+    return ScriptNumberClamped<int32_t>(number);
 }
 
 bool NamePath(const char* name, LuaVariablePath& path)

@@ -12,15 +12,9 @@
 #include <filesystem>
 #include <system_error>
 
-namespace
-{
-// A settings file is a few kilobytes; anything near this size is not one.
-constexpr size_t kMaxFileBytes = size_t{16} << 20;
-} // namespace
-
 bool ReadSettingsFile(const std::string& path, std::string& contents)
 {
-    return plat::ReadRegularFile(path.c_str(), kMaxFileBytes, contents);
+    return plat::ReadRegularFile(path.c_str(), kMaxSettingsFileBytes, contents);
 }
 void KeepDamagedSettingsFile(const std::string& path)
 {
@@ -55,6 +49,15 @@ bool ParseSettingsDocument(std::string_view text, TiXmlDocument& document)
 
 bool WriteSettingsFile(const std::string& path, const std::string& text)
 {
+    // A file the reader would refuse would reset every setting at the next read: the old file
+    // stays instead.
+    if (text.size() > kMaxSettingsFileBytes)
+    {
+        FileLogPrintf(FileLogLevel::Error,
+                      "Settings file %s was not written: its %zu bytes are more than the %zu it may have\n",
+                      path.c_str(), text.size(), kMaxSettingsFileBytes);
+        return false;
+    }
     const std::string temporary = path + ".tmp";
     FILE* file = std::fopen(temporary.c_str(), "wb");
     if (file == nullptr)

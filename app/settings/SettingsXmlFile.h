@@ -2,10 +2,15 @@
 // refuses texts TinyXML could not take safely, and a write that never loses the old file.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 class TiXmlDocument;
+
+// A settings file is a few kilobytes; anything near this size is not one. Nothing larger is
+// read or written.
+constexpr size_t kMaxSettingsFileBytes = size_t{16} << 20;
 
 // False for a missing, unreadable or implausibly large file.
 bool ReadSettingsFile(const std::string& path, std::string& contents);
@@ -18,7 +23,8 @@ bool CanParseSettingsText(std::string_view text);
 // Parses the text up to its first 0. False on a parse error, a missing root element or nesting
 // too deep to parse.
 bool ParseSettingsDocument(std::string_view text, TiXmlDocument& document);
-// Written beside the file and moved over it. False when it could not be written.
+// Written beside the file and moved over it. False (the old file kept) when it could not be
+// written or is larger than a settings file may be.
 bool WriteSettingsFile(const std::string& path, const std::string& text);
 // The document as text, with the settings files' indentation.
 std::string PrintSettingsDocument(const TiXmlDocument& document);

@@ -33,6 +33,7 @@
 #include "game_ui/scenes/RadarTexture.h"
 #include "render/world/QMWorldViewer.h"
 #include "script/LuaScriptHost.h"
+#include "script/ScriptNumber.h"
 #include "ui/core/CorvelInterface.h"
 #include "world/objects/QMObjectManager.h"
 
@@ -60,7 +61,7 @@ int HasEntitlementFunction(lua_State* state)
     if (host == nullptr || !host->GetParameters(state, &HasEntitlementFunction, 1, &mask))
         return 0;
     LuaData result;
-    result.SetBoolean(Entitlements::Has(static_cast<uint32_t>(static_cast<int64_t>(mask.GetNumber()))));
+    result.SetBoolean(Entitlements::Has(ScriptNumberLowBits<uint32_t>(mask.GetNumber()).value_or(0)));
     result.Push(state);
     return 1;
 }

@@ -14,12 +14,14 @@
 #include "net/core/QMCallback.h"
 #include "net/core/QMNetMessage.h"
 #include "script/LuaScriptHost.h"
+#include "script/ScriptNumber.h"
 #include "world/objects/IQMObject.h"
 #include "world/objects/ObjectManagerServices.h"
 #include "world/objects/ObjectServices.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 using CorvAudio::SampleSound;
@@ -263,9 +265,9 @@ SampleSound* AudioEventHandler::PlaySoundEffect(uint16_t soundNumber, uint8_t ki
         if (const std::shared_ptr<IQMObject> player = GetWorldPlayer())
         {
             const QMCellPosition at = player->GetPosition();
-            const float dx = static_cast<float>(at.x - x);
-            const float dy = static_cast<float>(at.y - y);
-            const float dz = static_cast<float>(at.z - z);
+            const float dx = static_cast<float>(int64_t{at.x} - x);
+            const float dy = static_cast<float>(int64_t{at.y} - y);
+            const float dz = static_cast<float>(int64_t{at.z} - z);
             const float distance = std::sqrt(dx * dx + dy * dy + dz * dz);
             gain = std::clamp(1.0f - distance * kGainPerCell, 0.0f, 1.0f);
         }
@@ -464,13 +466,16 @@ int AudioEventHandler::PlaySoundFunction(lua_State* state)
     {
         return 0;
     }
-    const auto kind = static_cast<uint8_t>(static_cast<int32_t>(std::trunc(arguments[0])));
-    const auto soundNumber = static_cast<uint16_t>(static_cast<int32_t>(std::trunc(arguments[1])));
-    if (kind == kKindPlain || kind == kKindPositional || kind == kKindStopAll)
+    // The kind and the sound number are taken by their low bits as the message takes them; a
+    // number beyond 32 bits plays nothing, and a far position is only far.
+    const std::optional<uint32_t> kindBits = ScriptNumberBits(arguments[0]);
+    const std::optional<uint32_t> soundBits = ScriptNumberBits(arguments[1]);
+    const auto kind = static_cast<uint8_t>(kindBits.value_or(0));
+    if (kindBits && soundBits && (kind == kKindPlain || kind == kKindPositional || kind == kKindStopAll))
     {
-        PlaySoundEffect(soundNumber, kind, static_cast<int32_t>(std::trunc(arguments[2])),
-                        static_cast<int32_t>(std::trunc(arguments[3])),
-                        static_cast<int32_t>(std::trunc(arguments[4])));
+        PlaySoundEffect(static_cast<uint16_t>(*soundBits), kind, ScriptNumberClamped<int32_t>(arguments[2]),
+                        ScriptNumberClamped<int32_t>(arguments[3]),
+                        ScriptNumberClamped<int32_t>(arguments[4]));
     }
     return 0;
 }

@@ -162,6 +162,7 @@ bool SoundSystem::FreeSample(int32_t id)
     }
     record.size = 0;
     record.nativeRate = 0;
+    record.undecodable = false;
     record.state = kFileEmpty;
     // Uses noted before this free are not released after it.
     if (++record.generation == 0)

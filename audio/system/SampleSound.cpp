@@ -141,8 +141,10 @@ int32_t SampleSound::Start()
         return kNoVoice;
     }
     // On refusal the entry stays marked; the next update finds the voice silent and stops the sound.
+    // The file is not offered to the decoder again.
     if (!SetVoiceFile(voice))
     {
+        m_fileRecord->undecodable = true;
         return kFileRefused;
     }
     PrepareVoice(voice, true);

@@ -33,6 +33,9 @@ struct SoundFileRecord
     int32_t older = 0;
     uint32_t timeStamp = 0; // the cache stamp when the file became idle
     uint8_t isMp3 = 0;
+    // The decoder refused the image: no play opens it again until the file is loaded anew (a
+    // failed open can cost memory inside the system's decoder, and a sound may be played often).
+    bool undecodable = false;
     // Advanced by every free, so that a use noted before it is not released after it.
     uint32_t generation = 1;
 

@@ -65,7 +65,7 @@ SampleSound* SoundSystem::TakeSampleSound(int32_t fileId, const PlaySettings& pl
         return nullptr;
     }
     const SoundFileRecord& record = Record(fileId);
-    if (record.state == kFileFailed || (record.state == kFileLoaded && !record.buffer))
+    if (record.state == kFileFailed || record.undecodable || (record.state == kFileLoaded && !record.buffer))
     {
         return nullptr;
     }

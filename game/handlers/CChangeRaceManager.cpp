@@ -13,6 +13,7 @@
 #include "net/login/CharacterCreationData.h"
 #include "script/LuaScriptHost.h"
 #include "script/LuaVariablePath.h"
+#include "script/ScriptNumber.h"
 
 #include <cmath>
 #include <cstdio>
@@ -41,12 +42,10 @@ std::string FieldPath(const char* field)
 }
 
 // Truncated toward zero; what a 16-bit field cannot hold wraps as the wire value does, and a
-// value that is not a finite number goes as 0.
+// number beyond 32 bits (or none) goes as 0.
 uint16_t ToWireValue(double number)
 {
-    if (!std::isfinite(number) || std::fabs(number) >= 4294967296.0)
-        return 0;
-    return static_cast<uint16_t>(static_cast<int64_t>(number));
+    return static_cast<uint16_t>(ScriptNumberBits(number).value_or(0) & 0xFFFFu);
 }
 } // namespace
 

@@ -14,6 +14,7 @@
 #include "script/LuaData.h"
 #include "script/LuaScriptHost.h"
 #include "script/LuaVariablePath.h"
+#include "script/ScriptNumber.h"
 #include "world/objects/IQMObject.h"
 #include "world/objects/ObjectServices.h"
 
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 namespace
 {
@@ -925,10 +927,10 @@ int ChatPacketHandler::AddPlayerToIgnoreList(lua_State* state)
     {
         return 0;
     }
-    const double number = arguments[0].GetNumber();
     // Out-of-range numbers have no 64-bit id; they add nothing.
-    const bool validId = number > -9.2e18 && number < 9.2e18;
-    const uint64_t id = validId ? static_cast<uint64_t>(static_cast<int64_t>(number)) : 0;
+    const std::optional<int64_t> number = ScriptNumberTo<int64_t>(arguments[0].GetNumber());
+    const bool validId = number.has_value();
+    const uint64_t id = static_cast<uint64_t>(number.value_or(0));
     const double list = arguments[2].GetNumber();
     if (validId && list == 0)
     {
@@ -1026,6 +1028,6 @@ bool ChatPacketHandler::ReadInt(const char* name, int32_t& value)
     {
         return false;
     }
-    value = static_cast<int32_t>(std::clamp(number, -2147483648.0, 2147483647.0));
+    value = ScriptNumberClamped<int32_t>(number);
     return true;
 }

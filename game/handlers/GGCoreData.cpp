@@ -9,6 +9,7 @@
 #include "game/handlers/PlayerRequests.h"
 #include "script/LuaScriptHost.h"
 #include "script/LuaVariablePath.h"
+#include "script/ScriptNumber.h"
 
 #include <algorithm>
 #include <cmath>
@@ -432,9 +433,5 @@ void ReadWStringTableByName(LuaScriptHost& host, const std::string& name, std::v
 
 uint32_t ScriptNumberToU32(double value)
 {
-    if (!std::isfinite(value) || value <= -2147483649.0 || value >= 4294967296.0)
-    {
-        return 0;
-    }
-    return static_cast<uint32_t>(static_cast<int64_t>(value));
+    return ScriptNumberBits(value).value_or(0);
 }

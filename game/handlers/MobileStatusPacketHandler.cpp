@@ -11,6 +11,7 @@
 #include "script/LuaData.h"
 #include "script/LuaScriptHost.h"
 #include "script/LuaVariablePath.h"
+#include "script/ScriptNumber.h"
 #include "world/objects/IQMObject.h"
 #include "world/objects/IQMObjectGraphics.h"
 #include "world/objects/ObjectServices.h"
@@ -20,6 +21,7 @@
 
 #include <lua.h>
 
+#include <optional>
 #include <string>
 
 namespace
@@ -500,7 +502,13 @@ int MobileStatusPacketHandler::UpdateStatLock(lua_State* state)
     {
         return 0;
     }
-    const uint8_t stat = static_cast<uint8_t>(static_cast<int64_t>(argument.GetNumber()));
+    // The message takes the numbers' low byte; a number beyond 32 bits sends nothing.
+    const std::optional<uint32_t> statBits = ScriptNumberBits(argument.GetNumber());
+    if (!statBits)
+    {
+        return 0;
+    }
+    const auto stat = static_cast<uint8_t>(*statBits);
     // The interface stores the new lock there before it calls.
     const std::string name = "WindowData.PlayerStatus.StatLock[" + std::to_string(stat) + "]";
     LuaVariablePath path;
@@ -510,7 +518,10 @@ int MobileStatusPacketHandler::UpdateStatLock(lua_State* state)
     }
     LuaData value(LuaData::kNumber);
     host->ReadAtPath(path, LuaData::kNumber, value);
-    SendStatLockChange(stat, static_cast<uint8_t>(static_cast<int64_t>(value.GetNumber())));
+    if (const std::optional<uint32_t> lock = ScriptNumberBits(value.GetNumber()))
+    {
+        SendStatLockChange(stat, static_cast<uint8_t>(*lock));
+    }
     return 0;
 }
 

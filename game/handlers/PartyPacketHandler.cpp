@@ -12,6 +12,7 @@
 #include "script/LuaData.h"
 #include "script/LuaScriptHost.h"
 #include "script/LuaVariablePath.h"
+#include "script/ScriptNumber.h"
 #include "world/objects/ObjectServices.h"
 
 #include <lua.h>
@@ -140,18 +141,6 @@ void WriteText(QMNetMessageSend& message, const std::u16string& text, size_t max
     for (size_t i = 0; i < count; ++i)
         message.WriteUInt16(static_cast<uint16_t>(text[i]));
     message.WriteUInt16(0);
-}
-
-// A script number as the 64-bit integer it truncates to; NaN counts as 0 and the rest saturate.
-int64_t TruncateNumber(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 9223372036854775807.0)
-        return INT64_MAX;
-    if (value <= -9223372036854775808.0)
-        return INT64_MIN;
-    return static_cast<int64_t>(value);
 }
 
 // The single number argument of a script function; false after the invalid-parameters report.
@@ -289,7 +278,7 @@ int PartyPacketHandler::IsObjectIdPet(lua_State* state)
     int result = 0;
     if (!ReadNumberArgument(state, &PartyPacketHandler::IsObjectIdPet, number, result))
         return result;
-    const uint64_t id = static_cast<uint32_t>(TruncateNumber(number));
+    const uint64_t id = ScriptNumberLowBits<uint32_t>(number).value_or(0);
     const PetList* pets = GetPetList();
     lua_pushboolean(state, pets != nullptr && pets->Contains(id));
     return 1;
@@ -301,7 +290,7 @@ int PartyPacketHandler::HasEntitlement(lua_State* state)
     int result = 0;
     if (!ReadNumberArgument(state, &PartyPacketHandler::HasEntitlement, number, result))
         return result;
-    lua_pushboolean(state, Entitlements::Has(static_cast<uint32_t>(TruncateNumber(number))));
+    lua_pushboolean(state, Entitlements::Has(ScriptNumberLowBits<uint32_t>(number).value_or(0)));
     return 1;
 }
 

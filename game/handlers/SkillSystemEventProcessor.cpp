@@ -5,6 +5,9 @@
 #include "game/handlers/PlayerRequests.h"
 #include "script/LuaScriptHost.h"
 #include "script/LuaVariablePath.h"
+#include "script/ScriptNumber.h"
+
+#include <optional>
 
 namespace qm_skill_system
 {
@@ -46,9 +49,13 @@ void SkillSystemEventProcessor::HandleEvent(Event& event)
     {
         return;
     }
-    const auto skill = static_cast<int32_t>(ReadNumber(*m_host, kSkillId));
-    const auto state = static_cast<int32_t>(ReadNumber(*m_host, kButtonState));
-    SendSkillLockChange(static_cast<uint16_t>(skill), static_cast<uint8_t>(state));
+    // The message takes the numbers' low bits; a number beyond 32 bits sends nothing.
+    const std::optional<uint32_t> skill = ScriptNumberBits(ReadNumber(*m_host, kSkillId));
+    const std::optional<uint32_t> state = ScriptNumberBits(ReadNumber(*m_host, kButtonState));
+    if (skill && state)
+    {
+        SendSkillLockChange(static_cast<uint16_t>(*skill), static_cast<uint8_t>(*state));
+    }
 }
 
 } // namespace qm_skill_system

@@ -6,6 +6,7 @@
 #include "script/LuaData.h"
 #include "script/LuaScriptHost.h"
 #include "script/LuaVariablePath.h"
+#include "script/ScriptNumber.h"
 #include "world/objects/IQMObject.h"
 #include "world/objects/ObjectServices.h"
 #include "world/objects/ObjectTypes.h"
@@ -223,9 +224,10 @@ int SkillsMessageHandler::TranslatePointer(lua_State* state)
     {
         return 0;
     }
-    const auto pointerType = static_cast<uint8_t>(static_cast<int64_t>(arguments[0].GetNumber()));
-    const auto x = static_cast<uint16_t>(static_cast<int64_t>(arguments[1].GetNumber()));
-    const auto y = static_cast<uint16_t>(static_cast<int64_t>(arguments[2].GetNumber()));
+    // A type beyond a byte shows no arrow; cells are held to the map's 16 bits.
+    const uint8_t pointerType = ScriptNumberTo<uint8_t>(arguments[0].GetNumber()).value_or(0);
+    const uint16_t x = ScriptNumberClamped<uint16_t>(arguments[1].GetNumber());
+    const uint16_t y = ScriptNumberClamped<uint16_t>(arguments[2].GetNumber());
 
     bool shown = false;
     TrackingArrow arrow;

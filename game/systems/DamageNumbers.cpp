@@ -5,6 +5,7 @@
 #include "game/systems/PartySystemServices.h"
 #include "script/LuaScriptHost.h"
 #include "script/LuaVariablePath.h"
+#include "script/ScriptNumber.h"
 
 #include <cstdio>
 
@@ -147,7 +148,7 @@ void DamageNumbers::Show(uint32_t mobileId, uint16_t damage)
     // The count is the module's own; a script may only restart it by writing 0.
     double scriptCount = 1.0;
     if (state.host != nullptr && state.host->ReadNumber(state.paths[kFieldNumWindow], scriptCount) &&
-        static_cast<uint32_t>(scriptCount) == 0)
+        ScriptNumberTo<uint32_t>(scriptCount) == 0u)
     {
         state.numWindow = 0;
     }

@@ -7,6 +7,7 @@
 #include "script/LuaData.h"
 #include "script/LuaScriptHost.h"
 #include "script/LuaVariablePath.h"
+#include "script/ScriptNumber.h"
 
 #include <algorithm>
 
@@ -80,7 +81,7 @@ int SetHousingModeFunction(lua_State* state)
     if (ReadNumber(state, &SetHousingModeFunction, mode) && g_housingSystem != nullptr)
     {
         std::lock_guard<std::recursive_mutex> guard(g_housingSystem->GetLock());
-        g_housingSystem->SetHousingMode(static_cast<int32_t>(mode));
+        g_housingSystem->SetHousingMode(ScriptNumberClamped<int32_t>(mode));
     }
     return 0;
 }
@@ -93,7 +94,7 @@ int SetHousingTileSelectedFunction(lua_State* state)
         return 0;
     }
     std::lock_guard<std::recursive_mutex> guard(g_housingSystem->GetLock());
-    const int32_t id = static_cast<int32_t>(value);
+    const int32_t id = ScriptNumberClamped<int32_t>(value);
     HouseTileTableEntry entry;
     if (g_housingSystem->FindTileTableEntry(id, entry))
     {
@@ -118,7 +119,7 @@ int SetHousingMultiSelectedFunction(lua_State* state)
         return 0;
     }
     std::lock_guard<std::recursive_mutex> guard(g_housingSystem->GetLock());
-    const int32_t id = static_cast<int32_t>(value);
+    const int32_t id = ScriptNumberClamped<int32_t>(value);
     if (g_housingSystem->FindMultiTableEntry(id) != nullptr)
     {
         g_housingSystem->SelectMulti(id);
@@ -154,9 +155,9 @@ int SetFloorVisibilityFunction(lua_State* state)
         return 0;
     }
     std::lock_guard<std::recursive_mutex> guard(g_housingSystem->GetLock());
-    if (!g_housingSystem->SetFloorVisibilityLevel(static_cast<int32_t>(arguments[0].GetNumber()),
-                                                  static_cast<int32_t>(arguments[1].GetNumber()),
-                                                  static_cast<int32_t>(arguments[2].GetNumber())))
+    if (!g_housingSystem->SetFloorVisibilityLevel(ScriptNumberClamped<int32_t>(arguments[0].GetNumber()),
+                                                  ScriptNumberClamped<int32_t>(arguments[1].GetNumber()),
+                                                  ScriptNumberClamped<int32_t>(arguments[2].GetNumber())))
     {
         RaiseScriptError(state, "error");
     }
@@ -214,7 +215,7 @@ int HousingSetRoofZOffsetFunction(lua_State* state)
     if (ReadNumber(state, &HousingSetRoofZOffsetFunction, offset) && g_housingSystem != nullptr)
     {
         std::lock_guard<std::recursive_mutex> guard(g_housingSystem->GetLock());
-        g_housingSystem->SetRoofZOffset(static_cast<int32_t>(offset));
+        g_housingSystem->SetRoofZOffset(ScriptNumberClamped<int32_t>(offset));
     }
     return 0;
 }
@@ -490,8 +491,8 @@ void HousingSystem::SendHouseInfoFromScript()
         }
     }
     GetService<IHousingServer>().SendHousingCommand(
-        static_cast<uint32_t>(values[0]), static_cast<uint32_t>(values[1]), static_cast<uint32_t>(values[2]),
-        static_cast<uint32_t>(values[3]));
+        ScriptNumberBits(values[0]).value_or(0), ScriptNumberBits(values[1]).value_or(0),
+        ScriptNumberBits(values[2]).value_or(0), ScriptNumberBits(values[3]).value_or(0));
 }
 
 void qm_housing_system::HousingSystemEventProcessor::HandleEvent(Event& /*event*/)

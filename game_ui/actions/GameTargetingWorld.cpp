@@ -26,6 +26,7 @@
 #include "render/world/QMTarget.h"
 #include "render/world/QMWorldViewer.h"
 #include "script/LuaScriptHost.h"
+#include "script/ScriptNumber.h"
 #include "script/ScriptVarSetters.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/InterfaceServices.h"
@@ -531,7 +532,7 @@ int64_t GameTargetingWorld::GetScriptNumber(const char* name)
     double value = 0.0;
     if (!TargetingVarPath(name, path) || !GetScriptVarHost()->ReadNumber(path, value))
         return 0;
-    return static_cast<int64_t>(value);
+    return ScriptNumberClamped<int64_t>(value);
 }
 
 void GameTargetingWorld::RemoveScriptVariable(const char* name)

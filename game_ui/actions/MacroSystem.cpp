@@ -4,12 +4,14 @@
 
 #include "game_ui/actions/QMUserActionMacro.h"
 #include "game_ui/actions/QMUserActionRegistry.h"
+#include "game_ui/actions/SavedActionBytes.h"
 #include "game_ui/actions/TargetingWorld.h"
 #include "game_ui/actions/UserActionItems.h"
 #include "game_ui/interface/LoginLuaFunctions.h"
 #include "game_ui/interface/ScriptArguments.h"
 #include "script/LuaData.h"
 #include "script/LuaScriptHost.h"
+#include "script/ScriptNumber.h"
 #include "script/ScriptVarSetters.h"
 
 #include <lua.hpp>
@@ -43,13 +45,14 @@ int MacroSystemPushNumber(lua_State* state, double value)
     return 1;
 }
 
-// One number argument, truncated toward zero; false (the host reported it) otherwise.
+// One number argument, truncated toward zero and held to 64 bits (far beyond any position or
+// id); false (the host reported it) otherwise.
 bool ReadMacroSystemNumber(lua_State* state, LuaNativeFunction function, int64_t& value)
 {
     LuaData argument(LuaData::kNumber);
     if (!qm_interface::ReadSingleScriptArgument(state, function, argument))
         return false;
-    value = static_cast<int64_t>(argument.GetNumber());
+    value = ScriptNumberClamped<int64_t>(argument.GetNumber());
     return true;
 }
 
@@ -225,10 +228,15 @@ void MacroSystem::Load(const TiXmlElement& element)
 
 void MacroSystem::Save(TiXmlElement& element) const
 {
+    // The macros' element sits at depth 2 of the character file (CharacterSettings, Interface).
+    size_t bytes = 0;
     for (const UserActionPtr& macro : m_macros)
     {
         TiXmlElement child("UserAction");
         macro->Save(child);
+        bytes += SavedElementBytes(child, 3);
+        if (bytes > kSavedMacrosBytes)
+            break;
         element.InsertEndChild(child);
     }
 }

@@ -8,6 +8,7 @@
 #include "net/login/LoginManager.h"
 #include "script/LuaData.h"
 #include "script/LuaScriptHost.h"
+#include "script/ScriptNumber.h"
 #include "script/ScriptVarSetters.h"
 
 #include <tinyxml.h>
@@ -35,9 +36,10 @@ int64_t ChosenFriendIndex()
     LuaVariablePath path;
     LuaData value;
     if (host == nullptr || !host->MakeVariablePath(0, path, "WindowData.GChatIndex") ||
-        !host->ReadAtPath(path, LuaData::kNumber, value) || !std::isfinite(value.GetNumber()))
+        !host->ReadAtPath(path, LuaData::kNumber, value))
         return -1;
-    return static_cast<int64_t>(std::trunc(value.GetNumber())) - 1;
+    // Held to 32 bits: far beyond any roster, and one less still fits.
+    return int64_t{ScriptNumberClamped<int32_t>(value.GetNumber())} - 1;
 }
 
 // The stanza of one chat line, printed on one line; empty when the document fails. Built only

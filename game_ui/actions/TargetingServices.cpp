@@ -10,6 +10,7 @@
 #include "game_ui/actions/TargetingWorld.h"
 #include "game_ui/interface/LoginLuaFunctions.h"
 #include "script/LuaScriptHost.h"
+#include "script/ScriptNumber.h"
 
 #include <lua.hpp>
 
@@ -26,7 +27,7 @@ TargetingDragSlotServices g_targetingDragSlotServices;
 
 uint64_t ScriptId(double value)
 {
-    return static_cast<uint32_t>(qm_interface::TruncateScriptNumber(value));
+    return ScriptNumberBits(value).value_or(0);
 }
 
 int ClearCurrentTargetFunction(lua_State* state)

@@ -6,6 +6,7 @@
 #include "game_ui/interface/ScriptArguments.h"
 #include "script/LuaData.h"
 #include "script/LuaScriptHost.h"
+#include "script/ScriptNumber.h"
 
 #include <cmath>
 #include <string>
@@ -16,8 +17,7 @@ namespace
 {
 int32_t ScriptInstance(const LuaData& value)
 {
-    const double number = std::trunc(value.GetNumber());
-    return number >= -2147483648.0 && number <= 2147483647.0 ? static_cast<int32_t>(number) : -1;
+    return ScriptNumberTo<int32_t>(value.GetNumber()).value_or(-1);
 }
 
 // The item a call names by (instance, window name); null when gump or item is missing.

@@ -8,6 +8,7 @@
 #include "game_ui/items/QMItemPropertiesManager.h"
 #include "game_ui/minimodels/CMiniModelType.h"
 #include "game_ui/minimodels/MiniModelTable.h"
+#include "script/ScriptNumber.h"
 #include "script/ScriptVarSetters.h"
 #include "ui/core/CorvelInterface.h"
 #include "world/objects/IQMObject.h"
@@ -43,12 +44,10 @@ struct BuyListEntry
     std::string name;
 };
 
-// The low bits of a script number truncated toward zero; NaN and numbers beyond 64 bits are 0.
+// The bits of a script number truncated toward zero; NaN and numbers beyond 64 bits are 0.
 uint64_t ShopOfferBits(double value)
 {
-    if (!std::isfinite(value) || std::fabs(value) >= 9.2e18)
-        return 0;
-    return static_cast<uint64_t>(static_cast<int64_t>(std::trunc(value)));
+    return static_cast<uint64_t>(ScriptNumberTo<int64_t>(value).value_or(0));
 }
 
 void SetShopDynamicWindowId(int32_t id)

@@ -4,6 +4,7 @@
 #include "core/events/Event.h"
 #include "game_ui/interface/InterfaceShell.h"
 #include "script/LuaScriptHost.h"
+#include "script/ScriptNumber.h"
 #include "script/ScriptVarSetters.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/InterfaceServices.h"
@@ -73,9 +74,7 @@ int32_t ReadGumpInt(const char* dottedName)
 
 uint32_t GumpNumberBits(double value)
 {
-    if (!std::isfinite(value) || std::fabs(value) >= 9.2e18)
-        return 0;
-    return static_cast<uint32_t>(static_cast<int64_t>(std::trunc(value)));
+    return ScriptNumberLowBits<uint32_t>(value).value_or(0);
 }
 
 void DispatchGumpEvent(uint32_t eventId)

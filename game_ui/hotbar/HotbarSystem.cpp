@@ -5,6 +5,7 @@
 #include "files/assets/XmlValues.h"
 #include "files/gamedata/GameData.h"
 #include "game_ui/actions/QMUserActionRegistry.h"
+#include "game_ui/actions/SavedActionBytes.h"
 #include "game_ui/actions/UserActionTypes.h"
 #include "game_ui/hotbar/HotbarLuaFunctions.h"
 #include "game_ui/interface/InterfaceSingletons.h"
@@ -474,12 +475,22 @@ void HotbarSystem::SaveBindings(TiXmlElement& keybindings, uint32_t hotbarId) co
 
 void HotbarSystem::Save(TiXmlElement& hotbars) const
 {
+    // The hotbars' element sits at depth 2 of the character file (CharacterSettings, Interface);
+    // whole hotbars and items are kept while they fit in its share of the file.
+    size_t bytes = 0;
     for (const auto& [id, slots] : m_hotbars)
     {
         TiXmlElement hotbar("Hotbar");
         hotbar.SetAttribute("id", std::to_string(id).c_str());
         hotbar.SetAttribute("locked", ReadLocked(id) ? "true" : "false");
+        TiXmlElement keybindings("Keybindings");
+        SaveBindings(keybindings, id);
         TiXmlElement items("HotbarItems");
+        // The hotbar with its bindings and no items first.
+        bytes += qm_actions::SavedElementBytes(hotbar, 3) + qm_actions::SavedElementBytes(items, 4) +
+                 qm_actions::SavedElementBytes(keybindings, 4);
+        if (bytes > qm_actions::kSavedHotbarsBytes)
+            return;
         for (const auto& [slot, action] : slots)
         {
             TiXmlElement item("HotbarItem");
@@ -488,13 +499,16 @@ void HotbarSystem::Save(TiXmlElement& hotbars) const
             if (action != nullptr)
                 action->Save(saved);
             item.InsertEndChild(saved);
+            bytes += qm_actions::SavedElementBytes(item, 5);
+            if (bytes > qm_actions::kSavedHotbarsBytes)
+                break;
             items.InsertEndChild(item);
         }
-        TiXmlElement keybindings("Keybindings");
-        SaveBindings(keybindings, id);
         hotbar.InsertEndChild(items);
         hotbar.InsertEndChild(keybindings);
         hotbars.InsertEndChild(hotbar);
+        if (bytes > qm_actions::kSavedHotbarsBytes)
+            return;
     }
 }
 

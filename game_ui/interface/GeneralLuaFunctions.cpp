@@ -32,6 +32,7 @@
 #include "game_ui/scenes/UITextureScriptFunctions.h"
 #include "render/components/HueManager.h"
 #include "script/LuaScriptHost.h"
+#include "script/ScriptNumber.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/Window.h"
 #include "world/objects/IQMObject.h"
@@ -416,8 +417,7 @@ int GetHueFromRGBFunction(lua_State* state)
     uint8_t channels[3] = {0, 0, 0};
     for (int i = 0; i < 3; ++i)
     {
-        const int32_t channel = TruncateScriptNumber(values[i].GetNumber());
-        channels[i] = static_cast<uint8_t>(channel < 0 ? 0 : (channel > 255 ? 255 : channel));
+        channels[i] = ScriptNumberClamped<uint8_t>(values[i].GetNumber());
     }
     PushGeneralNumber(state, HueManager::FindNearestHue(channels[0], channels[1], channels[2]));
     return 1;

@@ -17,6 +17,7 @@
 #include "script/LuaScriptEvent.h"
 #include "script/LuaScriptHost.h"
 #include "script/LuaVariablePath.h"
+#include "script/ScriptNumber.h"
 #include "script/ScriptVarSetters.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/Window.h"
@@ -168,10 +169,7 @@ bool ReadBoolean(const char* name)
 // A script's number as an unsigned 32-bit id: cut toward zero, then wrapped.
 uint32_t ReadId(const char* name)
 {
-    const double value = ReadNumber(name);
-    if (!std::isfinite(value))
-        return 0;
-    return static_cast<uint32_t>(static_cast<int64_t>(std::trunc(value)));
+    return ScriptNumberLowBits<uint32_t>(ReadNumber(name)).value_or(0);
 }
 
 void SetUInt(const char* name, uint32_t value)

@@ -4,6 +4,8 @@
 // and hands the request to the login manager, the ping manager or the application.
 #pragma once
 
+#include "script/ScriptNumber.h"
+
 #include <cstdint>
 #include <string>
 
@@ -25,16 +27,8 @@ constexpr const char* kAgreementStampText = "1470235741";
 constexpr const char* kAgreementFileName = "agreement.xml";
 
 // A script number as an integer, truncated toward zero and held to the 32-bit range; NaN is 0.
-// Inline: scripts pass numbers many times a frame.
 inline int32_t TruncateScriptNumber(double value)
 {
-    if (value != value)
-        return 0;
-    if (value <= -2147483648.0)
-        return INT32_MIN;
-    if (value >= 2147483647.0)
-        return INT32_MAX;
-    // In range, the conversion itself truncates toward zero.
-    return static_cast<int32_t>(value);
+    return ScriptNumberClamped<int32_t>(value);
 }
 } // namespace qm_interface

@@ -3,6 +3,7 @@
 
 #include "game_ui/interface/LoginLuaFunctions.h"
 #include "script/LuaScriptHost.h"
+#include "script/ScriptNumber.h"
 
 #include <lua.hpp>
 
@@ -50,10 +51,8 @@ bool ReadTopScriptArgumentsQuietly(lua_State* state, int count, LuaData* values)
 
 uint32_t ScriptObjectSerial(const LuaData& value)
 {
-    // Ids above 2^31 come from scripts as unsigned numbers: the low 32 bits are kept.
-    const double number = value.GetNumber();
-    if (std::isnan(number) || number <= -4294967296.0 || number >= 4294967296.0)
-        return static_cast<uint32_t>(TruncateScriptNumber(number));
-    return static_cast<uint32_t>(static_cast<int64_t>(std::trunc(number)));
+    // Ids above 2^31 come from scripts as unsigned numbers, below it as signed ones; a number
+    // beyond both is no object.
+    return ScriptNumberBits(value.GetNumber()).value_or(0);
 }
 } // namespace qm_interface

@@ -1,16 +1,17 @@
-// The drag slot's Lua functions. Ids from the scripts are truncated to 32-bit integers and taken
-// as the low half of an object id.
+// The drag slot's Lua functions. Ids from the scripts are 32-bit values, signed or unsigned, taken
+// as the low half of an object id; numbers beyond them give 0.
 #include "game_ui/items/DragSlot.h"
 
 #include "game_ui/items/DragSlotServices.h"
 #include "script/LuaData.h"
 #include "script/LuaScriptHost.h"
+#include "script/ScriptNumber.h"
 #include "world/objects/IQMObject.h"
 #include "world/objects/ObjectServices.h"
 
 #include <lua.hpp>
 
-#include <cmath>
+#include <algorithm>
 
 namespace qm_items
 {
@@ -20,11 +21,15 @@ constexpr uint64_t kFlagDropAtNoIndex = 0x200000;
 
 int32_t DragScriptInt(const LuaData& value)
 {
-    const double number = std::trunc(value.GetNumber());
-    if (!(number >= -2147483648.0 && number <= 4294967295.0))
-        return 0;
-    return number > 2147483647.0 ? static_cast<int32_t>(static_cast<uint32_t>(number))
-                                 : static_cast<int32_t>(number);
+    return static_cast<int32_t>(ScriptNumberBits(value.GetNumber()).value_or(0));
+}
+
+// A 1-based slot position as the 0-based grid index the drop sends: 0 is "no index" (-1), a
+// negative position keeps the dragged item's own index (below -1), and the wire holds one byte.
+int32_t DragScriptGridIndex(const LuaData& value)
+{
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(int64_t{ScriptNumberClamped<int32_t>(value.GetNumber())} - 1, -2, 255));
 }
 
 uint64_t DragScriptId(const LuaData& value)
@@ -136,7 +141,7 @@ int DragSlotDropObjectToContainerFunction(lua_State* state)
     if (!ReadDragNumbers(state, &DragSlotDropObjectToContainerFunction, values))
         return 0;
     if (DragSlot* slot = GetDragSlot())
-        slot->DropObjectToContainer(DragScriptId(values[0]), 0, 0, DragScriptInt(values[1]) - 1);
+        slot->DropObjectToContainer(DragScriptId(values[0]), 0, 0, DragScriptGridIndex(values[1]));
     return 0;
 }
 
@@ -160,7 +165,7 @@ int DragSlotDropObjectToObjectAtIndexFunction(lua_State* state)
         const uint64_t objectId = DragScriptId(values[0]);
         const std::shared_ptr<IQMObject> object = FindWorldObject(objectId);
         const bool noIndex = object != nullptr && (object->GetFlags() & kFlagDropAtNoIndex) != 0;
-        slot->DropObjectToObject(objectId, 0, 0, noIndex ? -1 : DragScriptInt(values[1]) - 1);
+        slot->DropObjectToObject(objectId, 0, 0, noIndex ? -1 : DragScriptGridIndex(values[1]));
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "files/gamedata/GameData.h"
 #include "script/LuaScriptHost.h"
+#include "script/ScriptNumber.h"
 #include "script/ScriptVarSetters.h"
 #include "world/definitions/IQMObjectDefinition.h"
 #include "world/objects/IQMObject.h"
@@ -55,7 +56,7 @@ int32_t ReadActiveContainerNumber(const char* dotted, int32_t fallback)
     if (host == nullptr || !host->MakeVariablePath(0, path, dotted) ||
         !host->ReadAtPath(path, LuaData::kNumber, value))
         return fallback;
-    return static_cast<int32_t>(std::trunc(value.GetNumber()));
+    return ScriptNumberClamped<int32_t>(value.GetNumber());
 }
 
 void SendWearRequest(uint64_t itemId, int32_t layer, uint64_t mobileId)

@@ -13,6 +13,7 @@
 #include "render/world/QMTarget.h"
 #include "render/world/QMWorldViewer.h"
 #include "script/LuaScriptHost.h"
+#include "script/ScriptNumber.h"
 #include "script/ScriptVarSetters.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/Window.h"
@@ -78,13 +79,9 @@ int64_t ReadHoverNumber(const char* name)
     LuaScriptHost* host = GetScriptVarHost();
     LuaVariablePath path;
     double value = 0.0;
-    if (host == nullptr || !host->MakeVariablePath(0, path, name) || !host->ReadNumber(path, value) ||
-        !std::isfinite(value))
+    if (host == nullptr || !host->MakeVariablePath(0, path, name) || !host->ReadNumber(path, value))
         return 0;
-    const double truncated = std::trunc(value);
-    if (truncated >= 9.0e18 || truncated <= -9.0e18)
-        return 0;
-    return static_cast<int64_t>(truncated);
+    return ScriptNumberTo<int64_t>(value).value_or(0);
 }
 
 void HideTooltip()

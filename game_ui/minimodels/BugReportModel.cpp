@@ -9,6 +9,7 @@
 #include "script/LuaData.h"
 #include "script/LuaScriptHost.h"
 #include "script/LuaVariablePath.h"
+#include "script/ScriptNumber.h"
 #include "script/ScriptVarSetters.h"
 
 #include <cmath>
@@ -72,12 +73,7 @@ bool CMM_BugReport::WriteData(uint32_t /*id*/)
 
 uint16_t BugReportCategory(double category)
 {
-    if (!std::isfinite(category))
-        return 0;
-    double low = std::fmod(std::trunc(category), 65536.0);
-    if (low < 0.0)
-        low += 65536.0;
-    return static_cast<uint16_t>(low);
+    return ScriptNumberLowBits<uint16_t>(category).value_or(0);
 }
 
 std::u16string BuildBugReportText(std::string_view customUiName, std::u16string_view text)

@@ -14,6 +14,7 @@
 #include "game_ui/minimodels/SkillModels.h"
 #include "script/LuaData.h"
 #include "script/LuaScriptHost.h"
+#include "script/ScriptNumber.h"
 #include "script/ScriptVarSetters.h"
 #include "ui/core/CorvelInterface.h"
 
@@ -39,23 +40,16 @@ void RaiseEvent(uint32_t eventId)
 // the number truncated toward zero.
 bool ToModelType(double number, uint32_t& type)
 {
-    const double truncated = std::trunc(number);
-    if (!(truncated >= 0.0 && truncated < static_cast<double>(kMiniModelTypeCount)))
+    const std::optional<uint32_t> truncated = ScriptNumberTo<uint32_t>(number);
+    if (!truncated || *truncated >= kMiniModelTypeCount)
         return false;
-    type = static_cast<uint32_t>(truncated);
+    type = *truncated;
     return true;
 }
 
 uint32_t ToObjectId(double number)
 {
-    const double truncated = std::trunc(number);
-    if (!std::isfinite(truncated))
-        return 0;
-    constexpr double kWord = 4294967296.0;
-    double low = std::fmod(truncated, kWord);
-    if (low < 0.0)
-        low += kWord;
-    return static_cast<uint32_t>(low);
+    return ScriptNumberLowBits<uint32_t>(number).value_or(0);
 }
 
 template <bool Registering> int WindowDataFunction(lua_State* state)

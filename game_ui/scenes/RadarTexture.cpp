@@ -7,6 +7,7 @@
 #include "game_ui/interface/InterfaceSingletons.h"
 #include "game_ui/minimodels/MiniModelTable.h"
 #include "game_ui/scenes/UiTexturePublisher.h"
+#include "script/ScriptNumber.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/InterfaceServices.h"
 #include "world/data/QMFacetDefinition.h"
@@ -610,8 +611,11 @@ void RadarTexture::RadarToWorld(float x, float y, bool screen, int32_t& worldX, 
     const float a = m_rotation * std::numbers::pi_v<float> / 180.0f;
     const float rx = std::cos(a) * dx + std::sin(a) * dy;
     const float ry = -std::sin(a) * dx + std::cos(a) * dy;
-    worldX = m_centreX + static_cast<int32_t>(std::trunc(rx * ScaleX() / m_zoomScale));
-    worldY = m_centreY + static_cast<int32_t>(std::trunc(ry * ScaleY() / m_zoomScale));
+    // Script positions may be anything: the sum is held to 32 bits (NaN gives 0).
+    worldX = ScriptNumberClamped<int32_t>(m_centreX +
+                                          static_cast<double>(std::trunc(rx * ScaleX() / m_zoomScale)));
+    worldY = ScriptNumberClamped<int32_t>(m_centreY +
+                                          static_cast<double>(std::trunc(ry * ScaleY() / m_zoomScale)));
 }
 
 void RadarTexture::WorldToRadar(int32_t x, int32_t y, int32_t& radarX, int32_t& radarY) const
@@ -621,8 +625,11 @@ void RadarTexture::WorldToRadar(int32_t x, int32_t y, int32_t& radarX, int32_t& 
     const float a = -m_rotation * std::numbers::pi_v<float> / 180.0f;
     const float u = std::sin(a) * dy + std::cos(a) * dx;
     const float v = -std::sin(a) * dx + std::cos(a) * dy;
-    radarX = HalfUp(m_windowWidth) + static_cast<int32_t>(std::trunc(u * m_zoomScale / ScaleX()));
-    radarY = HalfUp(m_windowHeight) + static_cast<int32_t>(std::trunc(v * m_zoomScale / ScaleY()));
+    // Far cells land far off the radar: the sum is held to 32 bits.
+    radarX = ScriptNumberClamped<int32_t>(HalfUp(m_windowWidth) +
+                                          static_cast<double>(std::trunc(u * m_zoomScale / ScaleX())));
+    radarY = ScriptNumberClamped<int32_t>(HalfUp(m_windowHeight) +
+                                          static_cast<double>(std::trunc(v * m_zoomScale / ScaleY())));
 }
 
 qm_minimodels::RadarTextureCoordinates RadarTexture::GetTextureCoordinates() const

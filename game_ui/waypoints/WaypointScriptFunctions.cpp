@@ -5,11 +5,12 @@
 #include "game_ui/interface/ScriptArguments.h"
 #include "game_ui/waypoints/QMWaypointManager.h"
 #include "script/LuaScriptHost.h"
+#include "script/ScriptNumber.h"
 
 #include <lua.hpp>
 
 #include <atomic>
-#include <cmath>
+#include <limits>
 
 namespace qm_waypoints
 {
@@ -22,14 +23,17 @@ LuaData WaypointNumberArgument()
     return LuaData(LuaData::kNumber);
 }
 
+// Types, positions and icons: the low 32 bits; a number beyond 64 bits is 0, which no listed
+// waypoint (positions count from 1) or user type answers.
 uint32_t WaypointUnsigned(const LuaData& value)
 {
-    return static_cast<uint32_t>(static_cast<int64_t>(std::trunc(value.GetNumber())));
+    return ScriptNumberLowBits<uint32_t>(value.GetNumber()).value_or(0);
 }
 
+// Coordinates and facets, held to 32 bits.
 int32_t WaypointInt(const LuaData& value)
 {
-    return static_cast<int32_t>(WaypointUnsigned(value));
+    return ScriptNumberClamped<int32_t>(value.GetNumber());
 }
 
 void RaiseWaypointError(lua_State* state, const char* format, uint32_t number)
@@ -83,8 +87,8 @@ int SetWaypointTypeDisplayInfoFunction(lua_State* state)
         manager == nullptr)
         return 0;
     int32_t index = WaypointInt(values[2]);
-    // Scripts count icons and effects from 1; 0 stays 0.
-    if (index != 0)
+    // Scripts count icons and effects from 1; 0 stays 0 (and the least number has none below).
+    if (index != 0 && index != std::numeric_limits<int32_t>::min())
         --index;
     if (!manager->SetTypeDisplayInfo(WaypointUnsigned(values[0]), std::string(values[1].GetString()), index,
                                      values[3].GetBoolean()))

@@ -6,6 +6,7 @@
 #include "engine/core/NiShaderFactory.h"
 #include "engine/core/NiShaderLibraryInfo.h"
 #include "engine/dx9/NiDX9Renderer.h"
+#include "files/fs/FileLog.h"
 #include "files/fs/FileSystem.h"
 #include "platform/system/RegularFile.h"
 #include "render/gameshaders/QMShaderRegistry.h"
@@ -300,9 +301,16 @@ bool ReadGameProgramFile(const char* fileName, std::string& text)
             continue;
         }
         // Only a regular file: a source that is a device or a FIFO would be read for ever.
-        if (plat::ReadRegularFile(resolved.c_str(), kMaxProgramFileBytes, text))
+        const char* refusedKind = nullptr;
+        if (plat::ReadRegularFile(resolved.c_str(), kMaxProgramFileBytes, text, &refusedKind))
         {
             return true;
+        }
+        if (refusedKind != nullptr)
+        {
+            FileLogPrintf(FileLogLevel::Error,
+                          "Shader file '%s' is %s, not a regular file: it is not read.\n", resolved.c_str(),
+                          refusedKind);
         }
     }
     return false;

@@ -2,6 +2,7 @@
 // stall the load; a file written is replaced in one rename, so that a reader never sees half of it.
 #include "render/shaderlib/ShaderDirectorySearch.h"
 
+#include "files/fs/FileLog.h"
 #include "platform/system/CaselessPath.h"
 #include "platform/system/RegularFile.h"
 
@@ -33,7 +34,13 @@ bool ReadWhole(const std::string& path, size_t maxBytes, std::vector<uint8_t>& b
         bytes.clear();
         return false;
     }
-    return plat::ReadRegularFile(resolved.c_str(), maxBytes, bytes);
+    const char* refusedKind = nullptr;
+    if (plat::ReadRegularFile(resolved.c_str(), maxBytes, bytes, &refusedKind))
+        return true;
+    if (refusedKind != nullptr)
+        FileLogPrintf(FileLogLevel::Error, "Shader file '%s' is %s, not a regular file: it is not read.\n",
+                      resolved.c_str(), refusedKind);
+    return false;
 }
 
 bool WriteWhole(const std::string& path, const void* data, size_t size)

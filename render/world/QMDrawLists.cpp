@@ -150,8 +150,7 @@ bool tObjectDrawList::Remove(SpriteArtInfo* record)
     return true;
 }
 
-tObjectDrawListArray::tObjectDrawListArray(const std::shared_ptr<DrawListChunk>& chunk)
-    : owner(chunk.get()), ownerReference(chunk)
+tObjectDrawListArray::tObjectDrawListArray(const std::shared_ptr<DrawListChunk>& chunk) : owner(chunk.get())
 {
 }
 

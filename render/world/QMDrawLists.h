@@ -70,10 +70,10 @@ struct tObjectDrawListArray
     // as its fetcher may be about to add its record. Set by the fetch, cleared by an addition or
     // by the rebuild that kept it.
     std::atomic<bool> awaitingRecord{true};
+    // The chunk whose map holds the array. Not owned: an array that owned its chunk would make a
+    // cycle with the chunk's map, and chunk and arrays would outlive the chunks' table (at exit,
+    // or whenever the table goes without clearing them first).
     DrawListChunk* owner = nullptr;
-    // The chunk's map holds the array and the array holds the chunk: the cycle is broken when the
-    // array leaves the map.
-    std::shared_ptr<DrawListChunk> ownerReference;
 };
 
 struct DrawListChunk

@@ -5,10 +5,14 @@
 
 #include "app/settings/CharacterSettingsFile.h"
 #include "app/settings/SettingsServices.h"
+#include "app/settings/SettingsXmlFile.h"
 #include "app/shell/AppHotbarServices.h"
 #include "app/shell/AppInterfaceShell.h"
 #include "app/shell/PlayState.h"
 #include "app/shell/ProcessServices.h"
+#include "game_ui/actions/EquipmentActions.h"
+#include "game_ui/actions/MacroSystem.h"
+#include "game_ui/actions/QMUserActionMacro.h"
 #include "game_ui/actions/QMUserActionRegistry.h"
 #include "game_ui/actions/UserActionServices.h"
 #include "game_ui/hotbar/HotbarSystem.h"
@@ -28,11 +32,14 @@
 #include <tinyxml.h>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace
 {
 using namespace useractiontest;
+
+constexpr int32_t kEquipItemsType = 8;
 
 constexpr uint16_t kF1 = 59;
 constexpr uint16_t kF12 = 88;
@@ -284,6 +291,99 @@ TEST_F(HotbarWiring, LeavingThePlaySavesTheHotbarsThenStartsAfresh)
     EXPECT_EQ(Hotbars().GetHotbars().size(), 1u);
     EXPECT_EQ(Hotbars().GetItem(1, 3), nullptr);
     EXPECT_TRUE(Hotbars().GetBindings().empty());
+}
+
+// The largest action a character file holds: an equipment list full of ids at their longest text.
+qm_actions::UserActionPtr FullEquipmentList()
+{
+    qm_actions::UserActionPtr action =
+        qm_actions::GetUserActionRegistry()->GetFactory(kEquipItemsType)->Create();
+    auto* list = dynamic_cast<qm_actions::QMUserActionEquipItems*>(action.get());
+    for (uint32_t i = 0; list != nullptr && i < qm_actions::kMaxEquipListItems; ++i)
+        list->AddItem(0x80000000u + i);
+    return action;
+}
+
+size_t CountText(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+// Macros and equipment lists as the game makes them, beside the recording family's other rows.
+class CharacterFileLimits : public HotbarWiring
+{
+protected:
+    void SetUp() override
+    {
+        for (const int32_t type : {qm_actions::kTypeMacro, qm_actions::kTypeMacroReference, kEquipItemsType})
+            family.factories.erase(type);
+        HotbarWiring::SetUp();
+    }
+};
+
+TEST_F(CharacterFileLimits, ACharacterFileKeepsWhatFitsAndAlwaysReadsBack)
+{
+    // Hotbars, items, macros and steps far past what a file the reader takes can hold.
+    Settings().ResetHotbars();
+    for (uint32_t hotbar = 1; hotbar <= 10; ++hotbar)
+    {
+        for (uint32_t slot = 1; slot <= 100; ++slot)
+            Hotbars().SetItem(hotbar, slot, FullEquipmentList());
+    }
+    qm_actions::MacroSystem& macros = *qm_actions::GetMacroSystem();
+    macros.Clear();
+    constexpr size_t kStepsEach = 60;
+    for (uint32_t m = 1; m <= 10; ++m)
+    {
+        macros.AddMacro();
+        auto* macro = dynamic_cast<qm_actions::QMUserActionMacro*>(macros.GetMacroByIndex(m).get());
+        ASSERT_NE(macro, nullptr);
+        for (size_t step = 0; step < kStepsEach; ++step)
+            ASSERT_TRUE(macro->InsertAction(0, FullEquipmentList()));
+    }
+
+    std::string path;
+    std::string text;
+    {
+        LoggedInShell shell((m_root / "settings").string());
+        ScopedService<ISettingsShell> loggedIn{&shell};
+        PlayState().Exit(nullptr);
+        path = GetCharacterSettingsPath("tester", "Brightmoor", "Wren");
+        std::ifstream file(path, std::ios::binary);
+        ASSERT_TRUE(file.is_open());
+        text.assign(std::istreambuf_iterator<char>(file), {});
+        ASSERT_LE(text.size(), kMaxSettingsFileBytes);
+        // Whole items and steps, each share full to within one action.
+        const size_t items = CountText(text, "<HotbarItem ");
+        const size_t steps = CountText(text, "<UserAction type=\"EquipItems\"") - items;
+        EXPECT_GT(items, 300u);
+        EXPECT_LT(items, 1000u);
+        // Whole macros: some, not all.
+        EXPECT_EQ(steps % kStepsEach, 0u);
+        EXPECT_GE(steps, 2 * kStepsEach);
+        EXPECT_LT(steps, 10 * kStepsEach);
+
+        // The next log-in reads it back whole.
+        macros.Clear();
+        LoadCharacterSettings("tester", "Brightmoor", "Wren");
+        size_t loadedItems = 0;
+        for (const auto& [id, slots] : Hotbars().GetHotbars())
+            loadedItems += slots.size();
+        EXPECT_EQ(loadedItems, items);
+        size_t loadedSteps = 0;
+        for (uint32_t m = 1; m <= macros.GetNumMacros(); ++m)
+        {
+            const auto* macro =
+                dynamic_cast<const qm_actions::QMUserActionMacro*>(macros.GetMacroByIndex(m).get());
+            ASSERT_NE(macro, nullptr);
+            loadedSteps += macro->GetNumActions();
+        }
+        EXPECT_EQ(loadedSteps, steps);
+        EXPECT_EQ(macros.GetNumMacros(), steps / kStepsEach);
+    }
 }
 
 class HotbarActionRequests : public ::testing::Test

@@ -232,4 +232,75 @@ TEST_F(LuaScriptContainmentTest, IdenticalErrorsAreSummarisedAtMostOnceAMinute)
     host.FlushErrorSummaries(true);
     EXPECT_EQ(messages.back().text, "Error in the interface's scripts: the error \"same\" came 1 more times");
 }
+TEST_F(LuaScriptContainmentTest, ErrorsThatChangeEachTimeAreBoundedPerModAndInAll)
+{
+    ScopedManualClock clock;
+    std::vector<LuaScriptHost::OwnerId> owners;
+    for (const char* name : {"Counter0", "Counter1", "Counter2", "Counter3", "Counter4", "Counter5"})
+        owners.push_back(host.RegisterOwner(name));
+    // A text with a number in it is new each time: none is summarised.
+    for (int i = 0; i < 10'000; ++i)
+        host.PostScriptError(owners[0], "Error in UiMod Counter0: failure %d", i);
+    EXPECT_EQ(CountMessages("Error in UiMod Counter0: failure"), LuaScriptHost::kMaxLogLinesPerOwnerMinute);
+    // The others share what is left of the minute's lines in all.
+    for (size_t owner = 1; owner < owners.size(); ++owner)
+    {
+        for (int i = 0; i < 1000; ++i)
+            host.PostScriptError(owners[owner], "failure %d of mod %zu", i, owner);
+    }
+    EXPECT_EQ(messages.size(), LuaScriptHost::kMaxLogLinesPerMinute);
+    EXPECT_EQ(CountMessages("of mod 5"), 0u);
+    // A native function's error belongs to the mod whose code called it.
+    host.RegisterFunction("PostsAnError",
+                          [](lua_State* state)
+                          {
+                              LuaScriptHost::FromState(state)->PostMessage(LuaScriptHost::kMessageError,
+                                                                           "native error");
+                              return 0;
+                          });
+    EXPECT_TRUE(RunAs(owners[5], "for i = 1, 10 do PostsAnError() end"));
+    EXPECT_EQ(messages.size(), LuaScriptHost::kMaxLogLinesPerMinute);
+
+    // The minute over, one line per mod and one in all say how many were not written.
+    clock->AdvanceMs(LuaScriptHost::kErrorSummaryIntervalMs);
+    messages.clear();
+    host.FlushErrorSummaries(false);
+    EXPECT_EQ(CountMessages("Error in UiMod Counter0: 9900 more lines were not written"), 1u);
+    EXPECT_EQ(CountMessages("Error in UiMod Counter4: 900 more lines were not written"), 1u);
+    EXPECT_EQ(CountMessages("Error in UiMod Counter5: 1010 more lines were not written"), 1u);
+    EXPECT_EQ(CountMessages("Error in the scripts: 14510 lines in all were not written"), 1u);
+    EXPECT_EQ(messages.size(), 7u);
+    // A new minute writes again.
+    host.PostScriptError(owners[0], "Error in UiMod Counter0: failure %d", 10'000);
+    EXPECT_EQ(messages.back().text, "Error in UiMod Counter0: failure 10000");
+}
+
+TEST_F(LuaScriptContainmentTest, AModFailingInEveryFrameIsDisabledAfterItsFramesInARow)
+{
+    const LuaScriptHost::OwnerId owner = host.RegisterOwner("Failing");
+    // Failing in all frames but one: the count starts again.
+    for (uint32_t frame = 1; frame < LuaScriptHost::kMaxFailingFrames * 2 - 1; ++frame)
+    {
+        if (frame != LuaScriptHost::kMaxFailingFrames - 1)
+            host.PostScriptError(owner, "failure in frame %u", frame);
+        host.EndFrame();
+    }
+    EXPECT_FALSE(host.IsOwnerDisabled(owner));
+    host.PostScriptError(owner, "failure in the last frame");
+    host.EndFrame();
+    EXPECT_TRUE(host.IsOwnerDisabled(owner));
+    EXPECT_EQ(
+        CountMessages("UiMod Failing is disabled until the client starts again: its code failed in each "
+                      "of 300 frames in a row"),
+        1u);
+    // Its lines not written are counted when it is disabled.
+    EXPECT_EQ(CountMessages("Error in UiMod Failing: 498 more lines were not written"), 1u);
+    // The interface's own code is never disabled.
+    for (uint32_t frame = 0; frame <= LuaScriptHost::kMaxFailingFrames; ++frame)
+    {
+        host.PostScriptError(0, "interface failure %u", frame);
+        host.EndFrame();
+    }
+    EXPECT_FALSE(host.IsOwnerDisabled(0));
+}
 } // namespace

@@ -302,8 +302,9 @@ void CorvelInterface::Update(float elapsedSeconds)
     }
     DestroyDeferredWindows();
     DispatchInterfaceEvent(kEventUpdateProcessed);
-    // Errors that keep coming are written as counts once their minute has passed.
-    m_lua->FlushErrorSummaries(false);
+    // A mod failing in every frame is disabled; errors that keep coming are written as counts
+    // once their minute has passed.
+    m_lua->EndFrame();
     if (m_root)
         m_root->ProcessLayout();
     // Windows may have hidden, moved or gone under a still mouse.

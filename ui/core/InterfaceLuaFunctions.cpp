@@ -5,6 +5,7 @@
 
 #include "script/LuaScriptHost.h"
 #include "script/LuaTextConvert.h"
+#include "script/ScriptNumber.h"
 #include "ui/core/Window.h"
 #include "ui/core/WindowAnchor.h"
 
@@ -29,11 +30,7 @@ constexpr Kind kBool = LuaData::kBoolean;
 // Numbers used as ids, counts and indices: cut toward zero to 32 bits.
 int32_t ToInt(const LuaData& value)
 {
-    const double number = std::trunc(value.GetNumber());
-    if (!(number == number))
-        return 0;
-    return static_cast<int32_t>(std::clamp(number, static_cast<double>(std::numeric_limits<int32_t>::min()),
-                                           static_cast<double>(std::numeric_limits<int32_t>::max())));
+    return ScriptNumberClamped<int32_t>(value.GetNumber());
 }
 
 float ToFloat(const LuaData& value)
@@ -325,7 +322,7 @@ QM_WINDOW_FUNCTION(WindowHasFocus, false)
 }
 QM_WINDOW_FUNCTION(WindowRegisterEventHandler, false, kNum, kStr)
 {
-    const uint32_t id = static_cast<uint32_t>(a[1].GetNumber());
+    const uint32_t id = ScriptNumberBits(a[1].GetNumber()).value_or(0);
     if (!CorvelInterface::Get()->RegisterEventHandler(window, id, a[2].GetString()))
     {
         if (LuaScriptHost* host = LuaScriptHost::FromState(state))
@@ -337,7 +334,7 @@ QM_WINDOW_FUNCTION(WindowRegisterEventHandler, false, kNum, kStr)
 }
 QM_WINDOW_FUNCTION(WindowUnregisterEventHandler, false, kNum)
 {
-    const uint32_t id = static_cast<uint32_t>(a[1].GetNumber());
+    const uint32_t id = ScriptNumberBits(a[1].GetNumber()).value_or(0);
     if (!CorvelInterface::Get()->UnregisterEventHandler(window, id))
     {
         if (LuaScriptHost* host = LuaScriptHost::FromState(state))
@@ -421,7 +418,7 @@ int BroadcastEvent(lua_State* state)
     if (!ReadArgs(state, &BroadcastEvent, {kNum}, a))
         return 0;
     CorvelInterface* ui = CorvelInterface::Get();
-    const uint32_t id = static_cast<uint32_t>(a[0].GetNumber());
+    const uint32_t id = ScriptNumberBits(a[0].GetNumber()).value_or(0);
     if (!ui || !ui->IsKnownEvent(id))
     {
         if (LuaScriptHost* host = LuaScriptHost::FromState(state))

@@ -2,6 +2,7 @@
 #include "ui/text/LabelLuaFunctions.h"
 
 #include "script/LuaScriptHost.h"
+#include "script/ScriptNumber.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/LuaArguments.h"
 #include "ui/text/Label.h"
@@ -46,8 +47,7 @@ Label* FindLabel(lua_State* state, const char* function, const LuaData& name, bo
 
 float Channel(const LuaData& value)
 {
-    const double number = std::trunc(value.GetNumber());
-    return static_cast<float>(std::clamp(number == number ? number : 0.0, 0.0, 255.0)) / 255.0f;
+    return static_cast<float>(ScriptNumberClamped<uint8_t>(value.GetNumber())) / 255.0f;
 }
 
 #define QM_LABEL_FUNCTION(NAME, CHANGES, ...)                                                                \

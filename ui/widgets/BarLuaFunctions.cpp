@@ -2,6 +2,7 @@
 #include "ui/widgets/BarLuaFunctions.h"
 
 #include "script/LuaScriptHost.h"
+#include "script/ScriptNumber.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/LuaArguments.h"
 #include "ui/widgets/ScrollWindow.h"
@@ -24,8 +25,7 @@ using Kind = LuaData::Type;
 
 int32_t Channel(const LuaData& value)
 {
-    const double number = std::trunc(value.GetNumber());
-    return static_cast<int32_t>(std::clamp(number == number ? number : 0.0, 0.0, 255.0));
+    return ScriptNumberClamped<uint8_t>(value.GetNumber());
 }
 
 float Number(const LuaData& value)

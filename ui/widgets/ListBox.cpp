@@ -6,6 +6,7 @@
 #include "script/LuaData.h"
 #include "script/LuaScriptHost.h"
 #include "script/LuaWideString.h"
+#include "script/ScriptNumber.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/WindowRegistry.h"
 #include "ui/definitions/ButtonDef.h"
@@ -403,8 +404,7 @@ void ListBox::FillColumn(lua_State* state, size_t row, size_t column, bool prese
         case ColumnFormat::kIcon:
             if (type == LUA_TNUMBER)
             {
-                const double id = std::trunc(lua_tonumber(state, -1));
-                icon = id == id ? static_cast<int32_t>(std::clamp(id, -2147483648.0, 2147483647.0)) : 0;
+                icon = ScriptNumberClamped<int32_t>(lua_tonumber(state, -1));
                 good = true;
             }
             break;

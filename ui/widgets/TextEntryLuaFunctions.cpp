@@ -2,6 +2,7 @@
 #include "ui/widgets/TextEntryLuaFunctions.h"
 
 #include "script/LuaScriptHost.h"
+#include "script/ScriptNumber.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/LuaArguments.h"
 #include "ui/widgets/TextEditBox.h"
@@ -22,8 +23,7 @@ namespace TextEntryLua
 {
 float TextChannel(const LuaData& value)
 {
-    const double number = std::trunc(value.GetNumber());
-    return static_cast<float>(std::clamp(number == number ? number : 0.0, 0.0, 255.0) / 255.0);
+    return static_cast<float>(ScriptNumberClamped<uint8_t>(value.GetNumber()) / 255.0);
 }
 
 QM_WIDGET_FUNCTION(TextEditBox, "TextEditBox", TextEditBoxSetText, true, LuaData::kWString)

@@ -2,6 +2,7 @@
 #include "ui/widgets/WidgetLuaFunctions.h"
 
 #include "script/LuaScriptHost.h"
+#include "script/ScriptNumber.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/LuaArguments.h"
 #include "ui/widgets/BarLuaFunctions.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 namespace CorvUi
@@ -28,15 +30,14 @@ using Kind = LuaData::Type;
 
 float Channel(const LuaData& value)
 {
-    const double number = std::trunc(value.GetNumber());
-    return static_cast<float>(std::clamp(number == number ? number : 0.0, 0.0, 255.0)) / 255.0f;
+    return static_cast<float>(ScriptNumberClamped<uint8_t>(value.GetNumber())) / 255.0f;
 }
 
 // A state number (cut toward zero) inside 0 to 5, else -1.
 int32_t StateOf(const LuaData& value)
 {
-    const double number = std::trunc(value.GetNumber());
-    return number >= 0.0 && number < Button::kStateCount ? static_cast<int32_t>(number) : -1;
+    const std::optional<int32_t> number = ScriptNumberTo<int32_t>(value.GetNumber());
+    return number && *number >= 0 && *number < Button::kStateCount ? *number : -1;
 }
 
 void PostOutOfRange(lua_State* state, const char* function, int argument)
@@ -139,13 +140,13 @@ QM_WIDGET_FUNCTION(DynamicImage, "DynamicImage", DynamicImageSetCustomShader, tr
 }
 QM_WIDGET_FUNCTION(AnimatedImage, "AnimatedImage", AnimatedImageStartAnimation, true, LuaData::kNumber)
 {
-    const double type = std::trunc(a[1].GetNumber());
-    if (!(type >= 0.0 && type <= 2.0))
+    const std::optional<int32_t> type = ScriptNumberTo<int32_t>(a[1].GetNumber());
+    if (!type || *type < 0 || *type > 2)
     {
         PostOutOfRange(state, "AnimatedImageStartAnimation", 2);
         return 0;
     }
-    widget.StartAnimation(static_cast<AnimatedImage::Playback>(static_cast<int32_t>(type)));
+    widget.StartAnimation(static_cast<AnimatedImage::Playback>(*type));
     return 0;
 }
 QM_WIDGET_FUNCTION(AnimatedImage, "AnimatedImage", AnimatedImageStopAnimation, true)

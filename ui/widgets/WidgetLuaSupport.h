@@ -4,6 +4,7 @@
 
 #include "script/LuaFunctionRegistry.h"
 #include "script/LuaScriptHost.h"
+#include "script/ScriptNumber.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/LuaArguments.h"
 #include "ui/core/Window.h"
@@ -69,8 +70,7 @@ void RegisterWidgetLuaFunctions(LuaScriptHost& host, const WidgetLuaFunction (&f
 // A script number cut toward zero into 32 bits (not-a-number gives 0).
 inline int32_t ScriptWhole(double value)
 {
-    const double whole = std::trunc(value);
-    return whole == whole ? static_cast<int32_t>(std::clamp(whole, -2147483648.0, 2147483647.0)) : 0;
+    return ScriptNumberClamped<int32_t>(value);
 }
 inline int32_t ScriptWhole(const LuaData& value)
 {

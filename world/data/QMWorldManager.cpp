@@ -3,6 +3,7 @@
 #include "world/data/QMWorldManager.h"
 
 #include "files/fs/FileLog.h"
+#include "script/ScriptNumber.h"
 #include "world/data/QMFacetDefinition.h"
 #include "world/data/QMFacetDefinitionBinaryFactory.h"
 #include "world/data/StaticChunkBuildRequest.h"
@@ -452,8 +453,8 @@ bool LuaGetTerrainType(double x, double y, uint32_t& type)
     if (!std::isfinite(x) || !std::isfinite(y))
         return false;
     QMWorldManager* world = GetWorldManager();
-    const auto cellX = static_cast<int32_t>(std::clamp(std::trunc(x), -2147483648.0, 2147483647.0));
-    const auto cellY = static_cast<int32_t>(std::clamp(std::trunc(y), -2147483648.0, 2147483647.0));
+    const int32_t cellX = ScriptNumberClamped<int32_t>(x);
+    const int32_t cellY = ScriptNumberClamped<int32_t>(y);
     type = world != nullptr ? world->GetTerrainType(cellX, cellY) : 0;
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include "net/core/GameServerConnection.h"
 #include "net/core/QMCallback.h"
+#include "script/ScriptNumber.h"
 #include "world/objects/ObjectManagerServices.h"
 #include "world/objects/QMObjectComponentContainer.h"
 #include "world/objects/QMObjectComponentEquipment.h"
@@ -525,12 +526,8 @@ void QMContainerManager::CollectOpenBackpackContainers(std::vector<uint64_t>& ou
 
 uint64_t QMContainerManager::ScriptObjectId(double number)
 {
-    int32_t value = 0;
     // Numbers beyond 32 bits wrap as the script host's integer conversion does.
-    if (std::isfinite(number) && std::fabs(number) < 9.2e18)
-    {
-        value = static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(number)));
-    }
+    const auto value = static_cast<int32_t>(ScriptNumberLowBits<uint32_t>(number).value_or(0));
     return MakeObjectId(static_cast<uint32_t>(value), value < 0 ? 0xFFFFFFFFu : 0u);
 }
 

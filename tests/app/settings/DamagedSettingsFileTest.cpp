@@ -5,6 +5,7 @@
 
 #include "app/settings/CharacterSettingsFile.h"
 #include "app/settings/SettingsMirror.h"
+#include "app/settings/SettingsXmlFile.h"
 #include "app/settings/UserSettingsFile.h"
 #include "tests/support/FileLogCapture.h"
 
@@ -114,4 +115,21 @@ TEST_F(DamagedSettingsFileTest, ASettingsPathThatIsAFolderIsReportedWithoutACopy
     EXPECT_FALSE(LoadUserSettings());
     EXPECT_EQ(LinesNaming(log, SettingsPath().string()), 1u);
     EXPECT_FALSE(std::filesystem::exists(SettingsPath().string() + ".bad"));
+}
+
+TEST_F(DamagedSettingsFileTest, ATextLargerThanTheReaderTakesIsNotWrittenAndTheOldFileStays)
+{
+    const std::string path = CharacterPath();
+    WriteWhole(path, "old");
+    const FileLogCapture log;
+    const std::string largest(kMaxSettingsFileBytes, 'x');
+    EXPECT_FALSE(::WriteSettingsFile(path, largest + "x"));
+    EXPECT_EQ(ReadWhole(path), "old");
+    EXPECT_EQ(LinesNaming(log, path), 1u);
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    // The largest text the reader takes is written and read back.
+    ASSERT_TRUE(::WriteSettingsFile(path, largest));
+    std::string read;
+    ASSERT_TRUE(ReadSettingsFile(path, read));
+    EXPECT_EQ(read.size(), kMaxSettingsFileBytes);
 }

@@ -224,6 +224,59 @@ TEST(SoundSystemPlayTest, TheExclusiveSoundDucksCategoryZeroWhileItPlays)
     EXPECT_FLOAT_EQ(music->GetVolume(), 0.6f);
 }
 
+// One Ogg page of 58 bytes whose Vorbis identification header is cut short: the family check
+// takes it, the decoder refuses it.
+std::vector<uint8_t> CutVorbisPage()
+{
+    std::vector<uint8_t> page = {'O', 'g', 'g', 'S', 0, 0x02};
+    page.resize(26, 0);
+    page[14] = 0x2A; // the stream's serial number
+    const uint8_t body[] = {0x01, 'v', 'o', 'r', 'b', 'i', 's', 0, 0, 0, 0, 0x02, 0x44, 0xAC, 0,
+                            0,    0,   0,   0,   0,   0,   0,   0, 0, 0, 0, 0,    0,    0,    0};
+    page.push_back(1);
+    page.push_back(static_cast<uint8_t>(sizeof(body)));
+    page.insert(page.end(), std::begin(body), std::end(body));
+    // The page checksum (polynomial 0x04C11DB7, MSB first) over the page with its field at 0.
+    uint32_t crc = 0;
+    for (const uint8_t byte : page)
+    {
+        crc ^= uint32_t{byte} << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x80000000u) != 0 ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    for (int i = 0; i < 4; ++i)
+        page[22 + static_cast<size_t>(i)] = static_cast<uint8_t>(crc >> (8 * i));
+    return page;
+}
+
+TEST(SoundSystemPlayTest, AFileTheDecoderRefusesIsNotOfferedToItAgainUntilLoadedAnew)
+{
+    ScopedWorkingFolder folder;
+    const std::vector<uint8_t> cut = CutVorbisPage();
+    ASSERT_EQ(cut.size(), 58u);
+    ASSERT_TRUE(MountSoundArchive(folder, {{"cut.ogg", cut}, {"a.wav", ConstantWav(100, 1000)}}));
+    SoundSystemHarness sound;
+    sound->SetCategoryVolume(kEffects, 1.0f);
+    ASSERT_TRUE(sound->LoadSample(1, "cut.ogg"));
+    ASSERT_TRUE(sound->LoadSample(2, "a.wav"));
+    sound->WaitForSampleLoads();
+    sound.Tick(10);
+    ASSERT_EQ(sound->GetFileRecord(1)->state, kFileLoaded);
+    // The first play offers the image to the decoder, which refuses it.
+    PlayFlat(*sound, 1);
+    sound.Tick(10);
+    EXPECT_TRUE(sound->GetFileRecord(1)->undecodable);
+    // Every later play is refused before it takes a sound or reaches the decoder.
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(PlayFlat(*sound, 1), nullptr) << i;
+    sound.Tick(10);
+    EXPECT_EQ(sound->FreeSampleSounds(), 96u);
+    EXPECT_NE(PlayFlat(*sound, 2), nullptr) << "other files still play";
+    // A new load of the file is offered again.
+    ASSERT_TRUE(sound->LoadSample(1, "cut.ogg"));
+    EXPECT_FALSE(sound->GetFileRecord(1)->undecodable);
+}
+
 int g_playEndCalls = 0;
 void CountPlayEnd(Sound*, void*)
 {

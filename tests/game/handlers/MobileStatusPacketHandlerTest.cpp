@@ -310,6 +310,11 @@ TEST_F(MobileStatusPacketHandlerTest, RegistrationBindsMessagesSubCommandsAndThe
     const char* script = "WindowData = { PlayerStatus = { StatLock = { [1] = 2 } } }\nUpdateStatLock(1)";
     EXPECT_TRUE(host.RunString(script, std::strlen(script), "test"));
     EXPECT_EQ(ContainerBytes(GetGameServerConnection()->GetSendQueue()), (Bytes{0xBF, 0, 7, 0, 0x1A, 1, 2}));
+    // A stat number or a stored lock beyond 32 bits sends nothing.
+    const char* far = "UpdateStatLock(1e30) UpdateStatLock(-1/0) UpdateStatLock(0/0) "
+                      "WindowData.PlayerStatus.StatLock[1] = 1e30 UpdateStatLock(1)";
+    EXPECT_TRUE(host.RunString(far, std::strlen(far), "test"));
+    EXPECT_EQ(ContainerBytes(GetGameServerConnection()->GetSendQueue()), (Bytes{0xBF, 0, 7, 0, 0x1A, 1, 2}));
 
     DestroyGenericCommandDispatcher();
     DestroyGameServerConnection();

@@ -463,6 +463,19 @@ TEST_F(DragSlotFixture, ContainerSlotsFollowTheLegacyLayoutWithTheRowOfTheNextSl
     ASSERT_TRUE(Run("DragSlotDropObjectToContainer(" + std::to_string(kPack) + ", 1)"));
     EXPECT_EQ(TakeSent(), DropBytes(kSword, uint16_t(1000 % (layout.right - layout.left)),
                                     uint16_t(2000 % (layout.bottom - layout.top)), 0, 0, kPack));
+    // Positions far below the first drop as any position below it: the item keeps its own index.
+    std::vector<Bytes> sent;
+    for (const char* position : {"-1", "-2^31", "-1e30", "-1/0"})
+    {
+        drag.randomIndex = 0;
+        AddItem(kSword, 0x0F5E, 1, false);
+        slot->StartItemDrag(kSword, 1);
+        TakeSent();
+        ASSERT_TRUE(Run("DragSlotDropObjectToContainer(" + std::to_string(kPack) + ", " + position + ")"));
+        sent.push_back(TakeSent());
+    }
+    for (size_t i = 1; i < sent.size(); ++i)
+        EXPECT_EQ(sent[i], sent[0]) << i;
 }
 
 TEST_F(DragSlotFixture, ACancelledDragPutsTheItemBackAndEnds)

@@ -1,6 +1,7 @@
 // Shader files on disk: directory order, letter case and separators, the bare-name fallback of
 // reads, writes only into existing directories, and the size limit.
 #include "render/shaderlib/ShaderDirectorySearch.h"
+#include "tests/support/FileLogCapture.h"
 #include "tests/support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
@@ -52,9 +53,16 @@ TEST(ShaderDirectorySearch, RefusesFilesOverTheLimitAndWhatIsNoRegularFile)
     ASSERT_EQ(::mkdir((folder / "Shaders/Folder.vsh").c_str(), 0755), 0);
     ShaderDirectorySearch search({folder / "Shaders"});
     std::vector<uint8_t> bytes;
+    const FileLogCapture log;
     EXPECT_FALSE(search.ReadShaderInputFile("Big.vsh.cache", 99, bytes));
     EXPECT_TRUE(search.ReadShaderInputFile("Big.vsh.cache", 100, bytes));
+    EXPECT_EQ(log.ErrorCount(), 0u) << "a file over the limit is only too big";
+    // What is no regular file is named in the log.
     EXPECT_FALSE(search.ReadShaderInputFile("Folder.vsh", 1024, bytes));
+    ASSERT_EQ(log.ErrorCount(), 1u);
+    const std::string line = log.Texts().back();
+    EXPECT_NE(line.find("Folder.vsh' is a directory, not a regular file: it is not read."), std::string::npos)
+        << line;
 }
 
 TEST(ShaderDirectorySearch, WritesIntoTheFirstExistingDirectoryOnly)

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace
 {
 std::unique_ptr<SpriteArtInfo> MakeDrawListRecord(size_t extraQuads, float x = 0.0f)
@@ -102,6 +104,13 @@ TEST_F(DrawListsTest, FirstLookupCreatesANeverRebuiltChunkThatIdleReleaseLeaves)
     EXPECT_EQ(array->owner, chunk.get());
     EXPECT_EQ(QMSceneGraph::GetChunkDrawListArray(77, 5), array);
     EXPECT_EQ(QMSceneGraph::GetDrawListArray(nullptr, 5), nullptr);
+    // Only the chunks' table holds the chunk: its arrays do not, so no cycle keeps either alive.
+    const std::weak_ptr<QMSceneGraph::DrawListChunk> held = chunk;
+    const std::weak_ptr<QMSceneGraph::tObjectDrawListArray> heldArray = array;
+    EXPECT_EQ(held.use_count(), 2) << "the table and this test";
+    QMSceneGraph::ClearDrawListChunks();
+    EXPECT_EQ(held.use_count(), 1) << "this test only";
+    EXPECT_EQ(heldArray.use_count(), 1) << "this test only";
 }
 
 TEST_F(DrawListsTest, AdditionsAndRemovalsCountQuads)

@@ -95,6 +95,31 @@ TEST_F(Containment, AModThatLoopsAnywhereIsStoppedAndDisabledWhileTheOthersRun)
     EXPECT_EQ(mods->FindModule("Good")->GetState(), UiModuleState::Initialized);
 }
 
+TEST_F(Containment, AModFailingInEveryFrameIsDisabledAndItsChangingErrorsAreBounded)
+{
+    // A number in the error makes each text new, so none is summarised.
+    Mod("Failing",
+        "Failing_Calls = 0 function Failing_Tick() Failing_Calls = Failing_Calls + 1 "
+        "error('failure ' .. Failing_Calls) end",
+        "<OnUpdate><CallFunction name=\"Failing_Tick\"/></OnUpdate>");
+    Mod("Good", "Good_Updates = 0 function Good_Tick() Good_Updates = Good_Updates + 1 end",
+        "<OnUpdate><CallFunction name=\"Good_Tick\"/></OnUpdate>");
+    LoadAll({"Failing", "Good"});
+    const int frames = static_cast<int>(LuaScriptHost::kMaxFailingFrames) + 20;
+    for (int frame = 0; frame < frames; ++frame)
+        ui->Update(0.016f);
+    EXPECT_TRUE(mods->FindModule("Failing")->IsDisabled());
+    EXPECT_EQ(Global("Failing_Calls"), std::to_string(LuaScriptHost::kMaxFailingFrames));
+    EXPECT_EQ(CountErrors("OnUpdate function Failing_Tick"), LuaScriptHost::kMaxLogLinesPerOwnerMinute);
+    EXPECT_EQ(CountErrors("Error in UiMod Failing: 200 more lines were not written"), 1u);
+    EXPECT_EQ(
+        CountErrors("UiMod Failing is disabled until the client starts again: its code failed in each of "
+                    "300 frames in a row"),
+        1u);
+    EXPECT_FALSE(mods->FindModule("Good")->IsDisabled());
+    EXPECT_EQ(Global("Good_Updates"), std::to_string(frames));
+}
+
 TEST_F(Containment, AModPastTheMemoryLimitIsDisabledAndTheInterfaceGoesOn)
 {
     host->SetMemoryLimit(size_t{32} << 20);
