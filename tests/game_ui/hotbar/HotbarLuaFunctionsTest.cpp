@@ -204,11 +204,9 @@ TEST_F(HotbarScriptTest, RegisteringManyHotbarsPublishesTheIdsOnceAFrame)
     // Each registration still writes its own hotbar's variables: a loaded machine may take its
     // time over them, which is not what this test measures.
     host.SetTimeBudget(0);
-    EXPECT_EQ(Run("Before = SystemData.Hotbar.HotbarIds "
-                  "for i = 1, 3000 do HotbarRegisterNew(300000 + i) end "
-                  "Same = SystemData.Hotbar.HotbarIds == Before"),
+    EXPECT_EQ(Run("for i = 1, 3000 do HotbarRegisterNew(300000 + i) end "
+                  "if #SystemData.Hotbar.HotbarIds ~= 1 then error('written during the loop', 0) end"),
               "ok");
-    EXPECT_EQ(Boolean("Same"), "true") << "the list was not written during the loop";
     EXPECT_EQ(hotbars->GetHotbars().size(), 3001u);
     qm_actions::UserActionInterfaceParts().UpdateActiveAction(0.0f);
     const std::vector<double> ids = Numbers("SystemData.Hotbar.HotbarIds");

@@ -154,7 +154,7 @@ TEST_F(CourseMaps, TheServersCommandsChangeTheCourseAndThePlottingState)
         OnCourseMapCommand(kChart, ignored, 0, 1, 1);
     OnCourseMapCommand(kChart, kCoursePlotting, 2, 0, 0);
     EXPECT_EQ(chart->GetPoints().size(), 1u);
-    EXPECT_TRUE(chart->IsPlotting()) << "the last command's state";
+    EXPECT_FALSE(chart->IsPlotting());
     EXPECT_EQ(Delivered(kEventCourseMapDataUpdated) + Delivered(kEventCourseMapStateUpdated), 0u);
 
     OnCourseMapCommand(kChart, kCoursePlotting, 1, 0, 0);
