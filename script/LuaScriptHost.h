@@ -70,6 +70,9 @@ public:
     static constexpr size_t kMaxWidenedLength = 5000;
     // Containment of script code (ui/README.md, "Containment of scripts").
     static constexpr int64_t kDefaultInstructionBudget = 50'000'000;
+    // Instructions count script work only: native functions called in a loop may take long for
+    // few instructions, so a call's time is bounded too (checked by the same hook).
+    static constexpr uint64_t kDefaultTimeBudgetMs = 1000;
     static constexpr int kBudgetHookStep = 1000;
     static constexpr size_t kDefaultMemoryLimit = size_t{256} << 20;
     static constexpr uint64_t kErrorSummaryIntervalMs = 60'000;
@@ -199,6 +202,9 @@ public:
     OwnerId OwnerOfFunction(lua_State* state, int index) const;
     void SetInstructionBudget(int64_t instructions) { m_instructionBudget = instructions; }
     int64_t GetInstructionBudget() const { return m_instructionBudget; }
+    // Milliseconds of the process clock (IClock) a call may take; 0 for no bound.
+    void SetTimeBudget(uint64_t milliseconds) { m_timeBudgetMs = milliseconds; }
+    uint64_t GetTimeBudget() const { return m_timeBudgetMs; }
     void SetMemoryLimit(size_t bytes) { m_memoryLimit = bytes; }
     size_t GetMemoryLimit() const { return m_memoryLimit; }
     size_t GetMemoryInUse() const { return m_memoryInUse; }
@@ -337,6 +343,7 @@ private:
     struct BudgetFrame
     {
         int64_t budgetLeft;
+        uint64_t deadlineMs;
         bool stopping;
         bool memoryExceeded;
         OwnerId stopCulprit;
@@ -400,6 +407,9 @@ private:
     int m_callDepth = 0;
     // Containment.
     int64_t m_instructionBudget = kDefaultInstructionBudget;
+    uint64_t m_timeBudgetMs = kDefaultTimeBudgetMs;
+    // The process clock's time at which the running call is stopped; 0 for none.
+    uint64_t m_deadlineMs = 0;
     size_t m_memoryLimit = kDefaultMemoryLimit;
     size_t m_memoryInUse = 0;
     int64_t m_budgetLeft = 0;

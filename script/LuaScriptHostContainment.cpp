@@ -179,8 +179,9 @@ void LuaScriptHost::RecordChunkOwner(lua_State* state, const char* chunkName)
 
 void LuaScriptHost::BeginBudget(int64_t budget)
 {
-    m_budgets.push_back({m_budgetLeft, m_stopping, m_memoryExceeded, m_stopCulprit});
+    m_budgets.push_back({m_budgetLeft, m_deadlineMs, m_stopping, m_memoryExceeded, m_stopCulprit});
     m_budgetLeft = budget > 0 ? budget : m_instructionBudget;
+    m_deadlineMs = m_timeBudgetMs != 0 ? GetService<IClock>().MonotonicMs() + m_timeBudgetMs : 0;
     m_stopping = false;
     m_memoryExceeded = false;
     m_stopCulprit = 0;
@@ -192,6 +193,7 @@ void LuaScriptHost::EndBudget()
     const BudgetFrame frame = m_budgets.back();
     m_budgets.pop_back();
     m_budgetLeft = frame.budgetLeft;
+    m_deadlineMs = frame.deadlineMs;
     m_stopping = frame.stopping;
     m_memoryExceeded = frame.memoryExceeded;
     m_stopCulprit = frame.stopCulprit;
@@ -232,6 +234,13 @@ void LuaScriptHost::CheckBudget(lua_State* state)
         char reason[128];
         std::snprintf(reason, sizeof(reason), "the script ran past its budget of %" PRId64 " instructions",
                       m_instructionBudget);
+        StopCall(state, reason);
+    }
+    if (!m_stopping && m_deadlineMs != 0 && GetService<IClock>().MonotonicMs() >= m_deadlineMs)
+    {
+        char reason[128];
+        std::snprintf(reason, sizeof(reason), "the script ran past its time budget of %" PRIu64 " ms",
+                      m_timeBudgetMs);
         StopCall(state, reason);
     }
     if (!m_stopping && m_disabledCount > 0)

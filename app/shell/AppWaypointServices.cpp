@@ -95,9 +95,11 @@ public:
         ScriptVarSetNumberTable(path, values);
     }
     bool HasMiniModels() override { return qm_minimodels::FindMiniModelTable() != nullptr; }
+    // Queued: each publish wakes the scripts' handlers, and a server's burst of waypoint messages
+    // must wake them once a frame, not once a message.
     void RefreshMiniModel(uint32_t type, uint32_t id) override
     {
-        qm_minimodels::UpdateMiniModel(qm_minimodels::FindMiniModelTable(), type, id);
+        qm_minimodels::QueueMiniModelUpdate(qm_minimodels::FindMiniModelTable(), type, id);
     }
     std::shared_ptr<IQMEffect> StartGameViewEffect(const qm_waypoints::QMWaypoint& waypoint,
                                                    uint32_t effectId) override

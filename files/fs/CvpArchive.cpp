@@ -106,10 +106,10 @@ void CvpArchive::IndexBlocks(uint64_t firstBlock, uint32_t entryCount)
     const char* stopReason = nullptr;
     while (m_entries.size() < entryCount)
     {
-        if (blockOffset + kBlockSize > m_fileSize || !visited.insert(blockOffset).second)
+        const bool outside = blockOffset > m_fileSize || kBlockSize > m_fileSize - blockOffset;
+        if (outside || !visited.insert(blockOffset).second)
         {
-            stopReason =
-                blockOffset + kBlockSize > m_fileSize ? "a block outside the file" : "a block chain loop";
+            stopReason = outside ? "a block outside the file" : "a block chain loop";
             break;
         }
         if (!ReadAt(blockOffset, block.data(), kBlockSize))
@@ -374,7 +374,8 @@ bool CvpArchive::Unpack(const Entry& entry, uint8_t* destination)
 
 bool CvpArchive::EntryFits(const Entry& entry) const
 {
-    if (entry.offset + entry.metadataSize + uint64_t{entry.storedSize} > m_fileSize)
+    if (entry.offset > m_fileSize ||
+        uint64_t{entry.metadataSize} + entry.storedSize > m_fileSize - entry.offset)
         return false;
     switch (entry.mode)
     {
@@ -447,7 +448,9 @@ uint8_t* CvpArchive::ReadEntryAlloc(int32_t index, const char* tag)
 
 bool CvpArchive::ReadMetadataArea(const Entry& entry, std::vector<uint8_t>& area)
 {
-    if (entry.offset + entry.metadataSize > m_fileSize)
+    // Written as a difference: a damaged offset near the top of the range would make the sum wrap
+    // and let a huge metadata size through.
+    if (entry.offset > m_fileSize || entry.metadataSize > m_fileSize - entry.offset)
         return false;
     area.resize(entry.metadataSize);
     return ReadAt(entry.offset, area.data(), area.size());

@@ -87,6 +87,8 @@ void UserActionInterfaceParts::UpdateActiveAction(float elapsedSeconds)
 {
     if (QMUserActionRegistry* registry = GetUserActionRegistry())
         registry->Update(elapsedSeconds);
+    if (qm_hotbar::HotbarSystem* system = qm_hotbar::GetHotbarSystem())
+        system->PublishPendingHotbarIds();
 }
 
 void UserActionInterfaceParts::RegisterAbilityFunctions(LuaScriptHost& host)

@@ -13,6 +13,7 @@
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/Window.h"
 #include "ui/core/WindowRegistry.h"
+#include "ui/definitions/UiLogSink.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -93,6 +94,18 @@ GenericGump* GenericGump::Open(uint32_t x, uint32_t y, std::vector<uint8_t> layo
                                std::vector<std::u16string> lines, uint32_t lineCount, uint32_t serial,
                                uint32_t gumpId)
 {
+    // A server that opens gumps and never closes them must not pile up windows without end.
+    while (Registry().open.size() >= kMaxOpenGumps)
+    {
+        GenericGump& oldest = *Registry().open.front();
+        if (CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get())
+        {
+            ui->LogF(CorvUi::kUiLogFilterError, "Generic gump %u closed: %zu gumps are open",
+                     oldest.GetGumpId(), Registry().open.size());
+        }
+        oldest.SendReply(0);
+        oldest.Close();
+    }
     auto gump =
         std::make_unique<GenericGump>(x, y, std::move(layout), std::move(lines), lineCount, serial, gumpId);
     GenericGump* made = gump.get();
@@ -247,7 +260,7 @@ GGumpItem* GenericGump::FindGroupItem(int32_t group) const
 
 bool GenericGump::CanAddItem() const
 {
-    return m_parse.group == 0 || FindGroupItem(m_parse.group) != nullptr;
+    return !IsItemLimitReached() && (m_parse.group == 0 || FindGroupItem(m_parse.group) != nullptr);
 }
 
 bool GenericGump::AddItem(std::unique_ptr<GGumpItem> item)
@@ -267,6 +280,7 @@ bool GenericGump::AddItem(std::unique_ptr<GGumpItem> item)
         m_items.push_back(std::move(item));
     }
     m_parse.lastItem = made;
+    ++m_parse.items;
     return true;
 }
 
@@ -281,12 +295,13 @@ void GenericGump::GrowExtent(float right, float bottom)
     m_height = std::max(m_height, bottom);
 }
 
-std::u16string GenericGump::GetTextLine(int32_t index) const
+const std::u16string& GenericGump::GetTextLine(int32_t index) const
 {
+    static const std::u16string kNoLine;
     if (index < 0 || static_cast<uint32_t>(index) >= m_lineCount ||
         static_cast<size_t>(index) >= m_lines.size())
     {
-        return {};
+        return kNoLine;
     }
     return m_lines[static_cast<size_t>(index)];
 }

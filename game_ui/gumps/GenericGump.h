@@ -30,6 +30,8 @@ struct GumpParseState
     int32_t page = 0;
     int32_t group = 0;
     GGumpItem* lastItem = nullptr;
+    // Items the parse made, children of groups included.
+    int32_t items = 0;
     bool hvHandleInput = false;
     bool upperWordCase = false;
     bool croppedText = false;
@@ -46,6 +48,13 @@ public:
     static constexpr const char* kTemplate = "GenericGumpTemplate";
     static constexpr const char* kItemImageTemplate = "GenericGumpImageTemplate";
     static constexpr uint32_t kEventDataReady = 0x3001A;
+    // Bounds no server's real dialog comes near: a gump's parse stops at its item limit, and a gump
+    // opened while the limit of open gumps stands closes the oldest one first (with reply 0).
+    static constexpr int32_t kMaxItems = 4096;
+    static constexpr size_t kMaxOpenGumps = 128;
+    // Server coordinates and sizes of items are clamped to this many units either way, so that
+    // no sum of them overflows.
+    static constexpr int32_t kMaxCoordinate = 65535;
 
     GenericGump(uint32_t x, uint32_t y, std::vector<uint8_t> layout, std::vector<std::u16string> lines,
                 uint32_t lineCount, uint32_t serial, uint32_t gumpId);
@@ -54,7 +63,8 @@ public:
     GenericGump& operator=(const GenericGump&) = delete;
 
     // Makes a gump, parses it, appends it to the open gumps and raises GG_DATA_READY. A parse
-    // that fails leaves an open gump without a window.
+    // that fails leaves an open gump without a window. At kMaxOpenGumps the oldest gump is
+    // answered with button 0 and closed first.
     static GenericGump* Open(uint32_t x, uint32_t y, std::vector<uint8_t> layout,
                              std::vector<std::u16string> lines, uint32_t lineCount, uint32_t serial,
                              uint32_t gumpId);
@@ -84,16 +94,19 @@ public:
     // it (the name has to be looked up again) or outside a parse.
     CorvUi::Window* GetParseWindow() const;
 
-    // Whether the parse's current group has its group item (group 0 always has the top level).
+    // Whether the parse's current group has its group item (group 0 always has the top level) and
+    // the gump is below its item limit.
     bool CanAddItem() const;
+    bool IsItemLimitReached() const { return m_parse.items >= kMaxItems; }
     // Appends an item to the current group item's children (or the top level for group 0) and
     // makes it the parse's last item; false, and the item is dropped, when the group has no item.
     bool AddItem(std::unique_ptr<GGumpItem> item);
     void ReserveItems(size_t count);
     // Grows the content extent to hold a right and bottom edge.
     void GrowExtent(float right, float bottom);
-    // The text line of an index, or empty past the declared count or the received lines.
-    std::u16string GetTextLine(int32_t index) const;
+    // The text line of an index, or empty past the declared count or the received lines; the item
+    // that shows it makes the one copy it keeps.
+    const std::u16string& GetTextLine(int32_t index) const;
 
     const std::string& GetWindowName() const { return m_windowName; }
     const std::vector<std::unique_ptr<GGumpItem>>& GetItems() const { return m_items; }

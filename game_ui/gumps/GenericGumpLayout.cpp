@@ -16,6 +16,7 @@
 #include "ui/core/Window.h"
 #include "ui/core/WindowAnchor.h"
 #include "ui/core/WindowRegistry.h"
+#include "ui/definitions/UiLogSink.h"
 #include "world/definitions/IQMObjectDefinition.h"
 #include "world/objects/ObjectServices.h"
 #include "world/objects/ObjectTypes.h"
@@ -81,6 +82,21 @@ template <size_t Count> std::array<int32_t, Count> Numbers(std::string_view text
 {
     std::array<int32_t, Count> numbers;
     ScanNumbersInto(text, numbers.data(), Count);
+    return numbers;
+}
+
+int32_t Place(int32_t value)
+{
+    return std::clamp(value, -GenericGump::kMaxCoordinate, GenericGump::kMaxCoordinate);
+}
+
+// The numbers of a command whose first `places` are positions and sizes, clamped so that the
+// items' sums of them stay far from overflow.
+template <size_t Count> std::array<int32_t, Count> Numbers(std::string_view text, size_t places)
+{
+    std::array<int32_t, Count> numbers = Numbers<Count>(text);
+    for (size_t i = 0; i < std::min(places, Count); ++i)
+        numbers[i] = Place(numbers[i]);
     return numbers;
 }
 
@@ -339,8 +355,8 @@ private:
             else if (key == "class")
                 className = value;
         }
-        const int32_t x = ReadLayoutNumber(tokens[0]);
-        const int32_t y = ReadLayoutNumber(tokens[1]);
+        const int32_t x = Place(ReadLayoutNumber(tokens[0]));
+        const int32_t y = Place(ReadLayoutNumber(tokens[1]));
         const auto gumpId = static_cast<uint32_t>(ReadLayoutNumber(tokens[2]));
         if (className == "VirtueGumpItem")
             Make<GGumpItemVirtue>(x, y, gumpId, StoredHue(hue));
@@ -351,21 +367,21 @@ private:
     }
     bool GumpPicPHued(std::string_view arguments)
     {
-        const auto n = Numbers<4>(arguments);
+        const auto n = Numbers<4>(arguments, 2);
         Make<GGumpItemGumpPicPHued>(n[0], n[1], static_cast<uint32_t>(n[2]), StoredHue(n[3]));
         AddImageEntry();
         return true;
     }
     bool GumpPicHued(std::string_view arguments)
     {
-        const auto n = Numbers<4>(arguments);
+        const auto n = Numbers<4>(arguments, 2);
         Make<GGumpItemGumpPic>(n[0], n[1], static_cast<uint32_t>(n[2]), StoredHue(n[3]));
         AddImageEntry();
         return true;
     }
     bool TilePic(std::string_view arguments)
     {
-        const auto n = Numbers<2>(arguments);
+        const auto n = Numbers<2>(arguments, 2);
         const std::vector<std::string> tokens = SplitBlanks(arguments);
         std::string token = tokens.size() >= 3 ? tokens[2] : std::string();
         if (token.size() > kMaxTilePicToken)
@@ -379,14 +395,14 @@ private:
     }
     bool TilePicHue(std::string_view arguments)
     {
-        const auto n = Numbers<4>(arguments);
+        const auto n = Numbers<4>(arguments, 2);
         Make<GGumpItemTilePic>(n[0], n[1], static_cast<uint32_t>(n[2]), static_cast<uint32_t>(n[3]));
         AddImageEntry();
         return true;
     }
     bool TilePicAsGumpPic(std::string_view arguments)
     {
-        const auto n = Numbers<6>(arguments);
+        const auto n = Numbers<6>(arguments, 2);
         const auto tile = static_cast<uint32_t>(n[2]);
         const uint32_t body = WearerBody(n[4], n[5]);
         const bool female = n[5] != 0;
@@ -430,14 +446,14 @@ private:
     }
     bool Text(std::string_view arguments)
     {
-        const auto n = Numbers<4>(arguments);
+        const auto n = Numbers<4>(arguments, 2);
         Make<GGumpItemText>(n[0], n[1], static_cast<uint32_t>(n[2]), m_gump.GetTextLine(n[3]));
         AddTextLabelEntry();
         return true;
     }
     bool CroppedText(std::string_view arguments)
     {
-        const auto n = Numbers<6>(arguments);
+        const auto n = Numbers<6>(arguments, 4);
         Make<GGumpItemCroppedText>(n[0], n[1], n[2], n[3], static_cast<uint32_t>(n[4]),
                                    m_gump.GetTextLine(n[5]));
         AddTextLabelEntry();
@@ -451,18 +467,18 @@ private:
     }
     bool TextEntry(std::string_view arguments)
     {
-        MakeTextEntry(Numbers<7>(arguments), GGumpItemTextEntry::kDefaultMaxLength);
+        MakeTextEntry(Numbers<7>(arguments, 4), GGumpItemTextEntry::kDefaultMaxLength);
         return true;
     }
     bool TextEntryLimited(std::string_view arguments)
     {
-        const auto n = Numbers<8>(arguments);
+        const auto n = Numbers<8>(arguments, 4);
         MakeTextEntry(n, n[7]);
         return true;
     }
     bool Radio(std::string_view arguments)
     {
-        const auto n = Numbers<6>(arguments);
+        const auto n = Numbers<6>(arguments, 2);
         Make<GGumpItemRadioButton>(n[0], n[1], static_cast<uint32_t>(n[2]), static_cast<uint32_t>(n[3]), n[4],
                                    n[5]);
         AddButtonEntry();
@@ -470,14 +486,14 @@ private:
     }
     bool CheckBox(std::string_view arguments)
     {
-        const auto n = Numbers<6>(arguments);
+        const auto n = Numbers<6>(arguments, 2);
         Make<GGumpItemCheckBox>(n[0], n[1], static_cast<uint32_t>(n[2]), static_cast<uint32_t>(n[3]), n[4],
                                 n[5]);
         return true;
     }
     bool Button(std::string_view arguments)
     {
-        const auto n = Numbers<7>(arguments);
+        const auto n = Numbers<7>(arguments, 2);
         Make<GGumpItemButton>(n[0], n[1], static_cast<uint32_t>(n[2]), static_cast<uint32_t>(n[3]), n[4],
                               n[5], n[6]);
         AddButtonEntry();
@@ -485,7 +501,9 @@ private:
     }
     bool ButtonTileArt(std::string_view arguments)
     {
-        const auto n = Numbers<11>(arguments);
+        auto n = Numbers<11>(arguments, 2);
+        n[9] = Place(n[9]);
+        n[10] = Place(n[10]);
         Make<GGumpItemButtonTileArt>(n[0], n[1], static_cast<uint32_t>(n[2]), static_cast<uint32_t>(n[3]),
                                      n[4], n[5], n[6], static_cast<uint32_t>(n[7]),
                                      static_cast<uint32_t>(n[8]), n[9], n[10]);
@@ -494,7 +512,9 @@ private:
     }
     bool ResizePic(std::string_view arguments)
     {
-        const auto n = Numbers<5>(arguments);
+        auto n = Numbers<5>(arguments, 2);
+        n[3] = Place(n[3]);
+        n[4] = Place(n[4]);
         const auto gumpId = static_cast<uint32_t>(n[2]);
         if (GGumpItemResizePic::IsSinglePicture(gumpId))
             Make<GGumpItemResizePic>(n[0], n[1], gumpId, n[3], n[4]);
@@ -504,13 +524,17 @@ private:
     }
     bool PicInPic(std::string_view arguments)
     {
-        const auto n = Numbers<7>(arguments);
+        auto n = Numbers<7>(arguments, 2);
+        for (size_t i = 3; i < 7; ++i)
+            n[i] = Place(n[i]);
         Make<GGumpItemGumpPicInPic>(n[0], n[1], static_cast<uint32_t>(n[2]), n[3], n[4], n[5], n[6], 0u);
         return true;
     }
     bool PicInPicHued(std::string_view arguments)
     {
-        const auto n = Numbers<8>(arguments);
+        auto n = Numbers<8>(arguments, 2);
+        for (size_t i = 3; i < 7; ++i)
+            n[i] = Place(n[i]);
         Make<GGumpItemGumpPicInPic>(n[0], n[1], static_cast<uint32_t>(n[2]), n[3], n[4], n[5], n[6],
                                     StoredHue(n[7]));
         return true;
@@ -539,7 +563,7 @@ private:
     }
     bool HtmlGump(std::string_view arguments)
     {
-        const auto n = Numbers<7>(arguments);
+        const auto n = Numbers<7>(arguments, 4);
         MakeHtml({n[0], n[1], n[2], n[3], m_gump.GetTextLine(n[4]), n[5] != 0, n[6] != 0, 0});
         m_table.AddTextLabel(m_table.GetLabelCount(), m_gump.GetTextLines());
         return true;
@@ -552,12 +576,12 @@ private:
     }
     bool XmfHtmlGump(std::string_view arguments)
     {
-        XmfHtml(Numbers<7>(arguments), 0);
+        XmfHtml(Numbers<7>(arguments, 4), 0);
         return true;
     }
     bool XmfHtmlGumpColor(std::string_view arguments)
     {
-        const auto n = Numbers<8>(arguments);
+        const auto n = Numbers<8>(arguments, 4);
         XmfHtml(n, static_cast<uint32_t>(n[7]));
         return true;
     }
@@ -569,7 +593,7 @@ private:
             return false;
         int32_t n[8];
         for (size_t i = 0; i < 8; ++i)
-            n[i] = ReadLayoutNumber(tokens[i]);
+            n[i] = i < 4 ? Place(ReadLayoutNumber(tokens[i])) : ReadLayoutNumber(tokens[i]);
         std::vector<std::u16string> parameters;
         SplitTokenArguments(arguments, parameters);
         const auto textId = static_cast<uint32_t>(n[7]);
@@ -580,13 +604,13 @@ private:
     }
     bool CheckerTrans(std::string_view arguments)
     {
-        const auto n = Numbers<4>(arguments);
+        const auto n = Numbers<4>(arguments, 4);
         Make<GGumpItemCheckerTrans>(n[0], n[1], n[2], n[3]);
         return true;
     }
     bool GumpPicTiled(std::string_view arguments)
     {
-        const auto n = Numbers<5>(arguments);
+        const auto n = Numbers<5>(arguments, 4);
         Make<GGumpItemGumpPicTiled>(n[0], n[1], n[2], n[3], static_cast<uint32_t>(n[4]));
         return true;
     }
@@ -766,7 +790,17 @@ void ParseGenericGumpLayout(GenericGump& gump)
     const CommandCounts counts = CountCommands(gump.GetLayout());
     parser.SetLabelRoom(counts.labels);
     gump.ReserveItems(static_cast<size_t>(std::min(counts.commands, kMaxReservedItems)));
-    ForEachCommand(gump.GetLayout(), [&parser](const CommandView& command) { return parser.Run(command); });
+    ForEachCommand(gump.GetLayout(),
+                   [&parser, &gump, ui](const CommandView& command)
+                   {
+                       if (!parser.Run(command))
+                           return false;
+                       if (!gump.IsItemLimitReached())
+                           return true;
+                       ui->LogF(CorvUi::kUiLogFilterError, "Generic gump %u stops at its limit of %d items",
+                                gump.GetGumpId(), GenericGump::kMaxItems);
+                       return false;
+                   });
     // A script run by the commands (an old window's shutdown) may have destroyed the gump's own
     // window at once: then nothing is left to size or place.
     if (CorvUi::WindowRegistry::GetRemovalCount() != gump.GetParseState().windowAtRemovals &&

@@ -76,8 +76,16 @@ void SetBindingTexts(uint32_t hotbarId, uint32_t slot, const std::u16string& tex
 
 void ClearBindingTexts(uint32_t hotbarId)
 {
+    // One path for the hotbar's twelve slots: a script registering hotbars pays for each once.
+    LuaVariablePath path;
+    if (!MakePath(HotbarVariable(hotbarId), path))
+        return;
     for (uint32_t slot = 1; slot <= HotbarSystem::kBoundSlots; ++slot)
-        SetBindingTexts(hotbarId, slot, {}, {});
+    {
+        const std::string index = "[" + std::to_string(slot) + "]";
+        SetLuaMemberWString(path, ("Bindings" + index).c_str(), u"");
+        SetLuaMemberWString(path, ("BindingDisplayStrings" + index).c_str(), u"");
+    }
 }
 
 void PublishBinding(const HotbarKeyBinding& binding, uint32_t hotbarId, uint32_t slot)
@@ -211,6 +219,7 @@ void HotbarSystem::RegisterHandlers()
             SetLuaMemberZero(path, name);
     }
     CreateHotbar(1);
+    PublishHotbarIds();
     if (LuaScriptHost* host = GetScriptVarHost())
         RegisterHotbarLuaFunctions(*host);
     if (GenericCommandDispatcher* dispatcher = GetGenericCommandDispatcher())
@@ -269,7 +278,7 @@ void HotbarSystem::OnBandageDelay(std::shared_ptr<QMNetMessageReceive> message)
 void HotbarSystem::CreateHotbar(uint32_t hotbarId)
 {
     m_hotbars[hotbarId].clear();
-    PublishHotbarIds();
+    m_idsPending = true;
     SetLocked(hotbarId, false);
     ClearBindingTexts(hotbarId);
 }
@@ -397,8 +406,15 @@ void HotbarSystem::SetDefaultBindings()
     }
 }
 
+void HotbarSystem::PublishPendingHotbarIds()
+{
+    if (m_idsPending)
+        PublishHotbarIds();
+}
+
 void HotbarSystem::PublishHotbarIds()
 {
+    m_idsPending = false;
     std::vector<double> ids;
     ids.reserve(m_hotbars.size());
     for (const auto& entry : m_hotbars)
@@ -523,6 +539,7 @@ void HotbarSystem::Reset()
     }
     m_hotbars.clear();
     CreateHotbar(1);
+    PublishHotbarIds();
 }
 
 void HotbarSystem::Clear()

@@ -46,7 +46,9 @@ public:
     // Kind, item graphic and time: a bandage's delay for the scripts, with its event.
     void OnBandageDelay(std::shared_ptr<QMNetMessageReceive> message);
 
-    // The hotbar exists and is empty (its bindings stay); ids published, its texts cleared.
+    // The hotbar exists and is empty (its bindings stay), its texts cleared; its id is published
+    // with the next PublishPendingHotbarIds (once a frame), so that a script registering hotbars
+    // in a loop does not rewrite the whole id list for each one.
     void CreateHotbar(uint32_t hotbarId);
     // The hotbar and its script variables are gone; ids and bindings are left alone.
     void DeleteHotbar(uint32_t hotbarId);
@@ -70,6 +72,8 @@ public:
     // F1 to F12 on hotbar 1's slots 1 to 12, with their texts published.
     void SetDefaultBindings();
     void PublishHotbarIds();
+    // Publishes the ids when a hotbar was registered since they were last published.
+    void PublishPendingHotbarIds();
 
     // Rebuilds from the character settings' "Hotbars" element / appends one "Hotbar" per bar.
     void Load(const TiXmlElement& hotbars);
@@ -94,6 +98,7 @@ private:
     std::map<uint32_t, BindingMap> m_bindings;
     int32_t m_staticPage = 1;
     bool m_commandsBound = false;
+    bool m_idsPending = false;
 };
 
 // The process-wide hotbar system; null before the interface starts and after it shuts down.

@@ -31,7 +31,8 @@ public:
     // The registry with every factory and the SystemData.UserAction type table.
     virtual void CreateUserActionRegistry() = 0;
     virtual void DestroyUserActionRegistry() = 0;
-    // Runs the active action for dt; a finished one gives way to the waiting one.
+    // Runs the active action for dt; a finished one gives way to the waiting one. Then publishes
+    // the ids of hotbars the scripts registered since the last frame.
     virtual void UpdateActiveAction(float elapsedSeconds) = 0;
     virtual void RegisterAbilityFunctions(LuaScriptHost& host) = 0;
     virtual void RequestAllNames() = 0;

@@ -37,9 +37,12 @@ void SetActiveObject(uint32_t serial)
         ScriptVarSetUInt(path, serial);
 }
 
+// Once until delivered: the window reads the whole chart when it comes, so a server's burst of
+// commands refreshes it once a frame, not once a command.
 void RaiseCourseEvent(uint32_t eventId)
 {
-    if (CorvUi::CorvelInterface* ui = qm_interface::GetInterfaceHost())
+    CorvUi::CorvelInterface* ui = qm_interface::GetInterfaceHost();
+    if (ui != nullptr && !ui->IsEventQueued(eventId))
         ui->QueueEvent(eventId);
 }
 

@@ -186,25 +186,41 @@ void QMWaypointManager::QueueLoadedChunk(uint32_t key)
 void QMWaypointManager::OnAddWaypoint(const WaypointServerRecord& record)
 {
     QMWaypointPtr existing;
+    QMWaypointPtr added;
     {
         const std::lock_guard lock(m_lock);
-        QMWaypointPtr& stored = m_serverWaypoints[record.serial];
-        if (stored)
-            existing = stored;
+        const auto found = m_serverWaypoints.find(record.serial);
+        if (found != m_serverWaypoints.end())
+            existing = found->second;
+        else if (m_serverWaypoints.size() < kMaxServerWaypoints)
+            added =
+                m_serverWaypoints.emplace(record.serial, std::make_shared<QMWaypoint>(record)).first->second;
         else
-            stored = std::make_shared<QMWaypoint>(record);
+            return;
     }
+    // Only this waypoint's place in the lists can change: every other one keeps the answer of the
+    // last pass, so a flood of adds costs one waypoint each, not a pass over all of them.
     if (existing)
     {
         const uint16_t oldType = existing->GetType();
         existing->UpdateFromServer(record);
         if (existing->GetType() != oldType)
-            UpdateVisibility();
+        {
+            {
+                const std::lock_guard lock(m_lock);
+                UpdateWaypointVisibility(existing);
+            }
+            RefreshMiniModel(kWaypointListModel, 0);
+        }
         RefreshMiniModel(kWaypointModel, record.serial);
     }
     else
     {
-        UpdateVisibility();
+        {
+            const std::lock_guard lock(m_lock);
+            UpdateWaypointVisibility(added);
+        }
+        RefreshMiniModel(kWaypointListModel, 0);
     }
     RefreshMiniModel(kRadarModel, 0);
 }
@@ -221,7 +237,20 @@ void QMWaypointManager::OnRemoveWaypoint(uint32_t serial)
         m_serverWaypoints.erase(found);
         RemoveFromLists(removed);
     }
-    UpdateVisibility();
+    // Its effect goes with the last reference; the others' places stand.
+    RefreshMiniModel(kWaypointListModel, 0);
+}
+
+size_t QMWaypointManager::GetServerWaypointCount()
+{
+    const std::lock_guard lock(m_lock);
+    return m_serverWaypoints.size();
+}
+
+uint64_t QMWaypointManager::GetVisibilityPassCount()
+{
+    const std::lock_guard lock(m_lock);
+    return m_passes;
 }
 
 bool QMWaypointManager::GetMapFacet(int32_t& facet)
@@ -293,6 +322,7 @@ void QMWaypointManager::UpdateVisibility()
         for (const auto& [key, waypoint] : m_localWaypoints)
             UpdateWaypointVisibility(waypoint);
         m_elapsedMs = 0;
+        ++m_passes;
     }
     RefreshMiniModel(kWaypointListModel, 0);
 }
@@ -327,10 +357,16 @@ int32_t QMWaypointManager::AddUserWaypoint(const QMWaypointPtr& waypoint)
             ++key;
         m_localWaypoints[key] = waypoint;
     }
-    UpdateVisibility();
-    const std::lock_guard lock(m_lock);
-    const auto found = std::find(m_mapList.begin(), m_mapList.end(), waypoint);
-    return found == m_mapList.end() ? -1 : static_cast<int32_t>(found - m_mapList.begin());
+    int32_t position = -1;
+    {
+        // A listed new waypoint joins the end of the map list.
+        const std::lock_guard lock(m_lock);
+        UpdateWaypointVisibility(waypoint);
+        if (waypoint->m_inMapList)
+            position = static_cast<int32_t>(m_mapList.size()) - 1;
+    }
+    RefreshMiniModel(kWaypointListModel, 0);
+    return position;
 }
 
 QMWaypointPtr QMWaypointManager::FindServerWaypoint(uint32_t serial)
@@ -346,7 +382,12 @@ void QMWaypointManager::OnObjectPlaced(uint32_t serial)
     if (waypoint == nullptr)
         return;
     waypoint->SetGameViewEffect(false);
-    UpdateVisibility();
+    // Its effect moves to the new object; no other waypoint follows this object.
+    {
+        const std::lock_guard lock(m_lock);
+        UpdateWaypointVisibility(waypoint);
+    }
+    RefreshMiniModel(kWaypointListModel, 0);
 }
 
 QMWaypointPtr QMWaypointManager::GetListedWaypoint(uint32_t position)

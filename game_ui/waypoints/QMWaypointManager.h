@@ -32,6 +32,9 @@ public:
     static constexpr int32_t kNoFacetOverride = -1;
     // Chunk loads let a visibility pass run at most once per this many milliseconds of frames.
     static constexpr uint32_t kChunkPassInterval = 2000;
+    // Server waypoints kept at most, far above what a server marks at once; adds of new serials
+    // beyond it are dropped (updates of kept ones still apply).
+    static constexpr size_t kMaxServerWaypoints = 4096;
 
     QMWaypointManager() = default;
     ~QMWaypointManager();
@@ -49,8 +52,13 @@ public:
     // Any thread.
     void QueueLoadedChunk(uint32_t key);
 
+    // A new or updated server waypoint, and a removed one, change the lists for that waypoint
+    // alone: no pass over every waypoint runs for one message.
     void OnAddWaypoint(const WaypointServerRecord& record);
     void OnRemoveWaypoint(uint32_t serial);
+    size_t GetServerWaypointCount();
+    // Passes over every waypoint run so far.
+    uint64_t GetVisibilityPassCount();
 
     bool IsVisible(const QMWaypoint& waypoint, uint32_t mode);
     void UpdateVisibility();
@@ -58,7 +66,8 @@ public:
     bool GetGameViewEffectId(uint16_t type, uint32_t& effectId);
     bool IsTypeCustomizable(uint32_t type);
 
-    // Stores under the first free key and runs a pass; the 0-based place in the map list or -1.
+    // Stores under the first free key and places it in the lists; the 0-based place in the map
+    // list or -1.
     int32_t AddUserWaypoint(const QMWaypointPtr& waypoint);
     QMWaypointPtr FindServerWaypoint(uint32_t serial);
     // A world object was created or replaced: the server waypoint following its serial moves its
@@ -120,5 +129,6 @@ private:
     std::recursive_mutex m_lock;
     uint32_t m_elapsedMs = 0;
     bool m_refreshNeeded = false;
+    uint64_t m_passes = 0;
 };
 } // namespace qm_waypoints

@@ -57,6 +57,8 @@ public:
     virtual void SetTypeIsCustomizable(const std::vector<bool>&) {}
     // Whether the interface's mini-models exist.
     virtual bool HasMiniModels() { return false; }
+    // Asks for the model instance to be published; a burst of asks for one instance is published
+    // once (the shell's publishes at the frame's mini-model flush).
     virtual void RefreshMiniModel(uint32_t /*type*/, uint32_t /*id*/) {}
     // Starts the effect on the followed object or on a placeholder at the waypoint's place; null
     // when no carrier or effect could be made.

@@ -58,6 +58,36 @@ TEST_F(LuaScriptContainmentTest, ALoopEndsAtTheBudgetWhateverCatchesItsErrors)
     }
 }
 
+// The clock a native function of the test moves on at each call, as slow native work would.
+ManualClock* g_slowNativeClock = nullptr;
+
+int SlowNativeFunction(lua_State*)
+{
+    g_slowNativeClock->AdvanceMs(10);
+    return 0;
+}
+
+TEST_F(LuaScriptContainmentTest, ACallOfSlowNativeWorkEndsAtItsTimeBudget)
+{
+    // A loop of few instructions whose native calls take the time: the instruction budget alone
+    // would let it hold the frame for 100 seconds.
+    ScopedManualClock clock;
+    g_slowNativeClock = &*clock;
+    lua_register(host.GetState(), "SlowNative", &SlowNativeFunction);
+    host.SetTimeBudget(500);
+    const LuaScriptHost::OwnerId slow = host.RegisterOwner("Slow");
+    EXPECT_FALSE(RunAs(slow, "Calls = 0 for i = 1, 10000 do Calls = i SlowNative() end"));
+    EXPECT_EQ(CountMessages("the script ran past its time budget of 500 ms"), 1u);
+    EXPECT_TRUE(host.IsOwnerDisabled(slow));
+    // Stopped at the first hook past the budget: 50 calls of 10 ms, and at most a hook step more.
+    const int calls = std::stoi(Eval("Calls"));
+    EXPECT_GE(calls, 50);
+    EXPECT_LT(calls, 50 + LuaScriptHost::kBudgetHookStep);
+    // The next call has a budget of its own.
+    EXPECT_TRUE(Run("for i = 1, 40 do SlowNative() end"));
+    g_slowNativeClock = nullptr;
+}
+
 TEST_F(LuaScriptContainmentTest, AModPastItsBudgetIsDisabledAndItsFunctionsAreNoLongerRun)
 {
     host.SetInstructionBudget(200'000);

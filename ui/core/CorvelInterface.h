@@ -14,6 +14,7 @@
 #include "ui/core/WindowRegistry.h"
 #include "ui/definitions/UiLogSink.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -276,6 +277,11 @@ public:
     void BroadcastEvent(uint32_t eventId);
     // Delivered at the next Update (consecutive duplicates once).
     void QueueEvent(uint32_t eventId) { m_queuedEvents.push_back(eventId); }
+    // Whether the id waits for the next Update.
+    bool IsEventQueued(uint32_t eventId) const
+    {
+        return std::find(m_queuedEvents.begin(), m_queuedEvents.end(), eventId) != m_queuedEvents.end();
+    }
     // The strings a handler's calls push (the dotted function name's parts and the window's name),
     // interned once and kept in the registry of the state that made them, so that a handler run
     // every frame hashes no names. Released with ReleaseHandlerNames.

@@ -28,6 +28,15 @@ float Coordinate(float texel, uint32_t size)
 {
     return size != 0 ? texel / static_cast<float>(size) : 0.0f;
 }
+
+// Room for `more` elements: a vector short of it at least doubles, so a list built a primitive at
+// a time is copied a logarithmic number of times, not once per primitive.
+template <typename Element> void MakeRoom(std::vector<Element>& list, size_t more)
+{
+    const size_t needed = list.size() + more;
+    if (needed > list.capacity())
+        list.reserve(std::max(needed, list.capacity() * 2));
+}
 } // namespace
 
 void DrawList::Clear()
@@ -112,8 +121,8 @@ bool DrawList::Begin(const DrawTexture& texture, uint32_t vertices, uint32_t ind
         batch.firstIndex = static_cast<uint32_t>(m_indices.size());
         m_batches.push_back(batch);
     }
-    m_vertices.reserve(m_vertices.size() + vertices);
-    m_indices.reserve(m_indices.size() + indices);
+    MakeRoom(m_vertices, vertices);
+    MakeRoom(m_indices, indices);
     return true;
 }
 

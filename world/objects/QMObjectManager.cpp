@@ -670,7 +670,8 @@ void QMObjectManager::ReleaseEverything()
         CriticalSectionLock lock(m_gridLock);
         for (GridCell& cell : m_cells)
         {
-            cell.clear();
+            cell.entries.clear();
+            cell.stacks.clear();
         }
         entries.swap(m_gridEntries);
     }

@@ -47,6 +47,8 @@ public:
     static constexpr int32_t kNoSlot = kGridSize;
     static constexpr int32_t kGridReach = 24;
     static constexpr int32_t kFirstStackIndex = 10;
+    // Cell index meaning "in no cell list".
+    static constexpr int32_t kNoCell = -1;
     // The type whose definition stands in for types that have none.
     static constexpr uint32_t kFallbackType = 99999999u;
     static constexpr float kReleasePeriod = 1.0f;
@@ -166,13 +168,27 @@ public:
     bool IsUnselectableItem(const QMObjectPtr& object);
 
 private:
+    struct GridEntry;
+    // A cell's entries in the order they entered it, and for each draw-order key the stack indexes
+    // its entries were given (with their counts): a new entry's index is found from the highest
+    // one without walking the cell, so a cell of many thousand items fills in linear time.
+    struct GridCell
+    {
+        std::list<GridEntry*> entries;
+        std::map<int32_t, std::map<int32_t, uint32_t>> stacks;
+    };
     struct GridEntry
     {
         int32_t x = 0;
         int32_t y = 0;
         QMObjectPtr object;
+        // The cell list that holds the entry (kNoCell for none), its place there and the key and
+        // stack index it entered with.
+        int32_t cell = kNoCell;
+        std::list<GridEntry*>::iterator where;
+        int32_t drawKey = 0;
+        int32_t stackIndex = 0;
     };
-    using GridCell = std::list<GridEntry*>;
 
     struct FinishedSprite
     {
@@ -203,11 +219,14 @@ private:
     GridEntry& FindOrAddGridEntry(const QMObjectPtr& object);
     bool MoveEntryToCellEnd(int32_t column, int32_t row, uint64_t id);
     int32_t ClearGridCell(int32_t cell);
+    static int32_t CellIndex(int32_t column, int32_t row) { return column * kGridSize + row; }
     GridCell& CellAt(int32_t column, int32_t row)
     {
-        return m_cells[static_cast<size_t>(column * kGridSize + row)];
+        return m_cells[static_cast<size_t>(CellIndex(column, row))];
     }
     void PlaceInCell(GridEntry& entry, int32_t column, int32_t row);
+    // Takes the entry out of its cell list; false when it was in none.
+    bool TakeOutOfCell(GridEntry& entry);
 
     // Under m_objectLock: every change to m_objects also bumps the version.
     void ObjectsChanged() { m_directoryVersion.fetch_add(1, std::memory_order_acq_rel); }

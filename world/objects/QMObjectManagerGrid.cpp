@@ -5,6 +5,7 @@
 
 #include "world/objects/ObjectManagerServices.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace
@@ -115,7 +116,7 @@ QMObjectManager::GridEntry& QMObjectManager::FindOrAddGridEntry(const QMObjectPt
     }
     else
     {
-        CellAt(column, row).remove(&entry);
+        TakeOutOfCell(entry);
         WorldDebugPrintf("DO(Add) - object type %u already in world at %d,%d\n", object->GetType(), entry.x,
                          entry.y);
     }
@@ -125,19 +126,44 @@ QMObjectManager::GridEntry& QMObjectManager::FindOrAddGridEntry(const QMObjectPt
 
 void QMObjectManager::PlaceInCell(GridEntry& entry, int32_t column, int32_t row)
 {
+    // One above the highest index of the key in the cell, and never below the first: what a walk
+    // over the cell's entries of the same key would give, found without the walk.
     GridCell& cell = CellAt(column, row);
     const int32_t key = entry.object->GetDrawOrderKey();
-    int32_t index = kFirstStackIndex;
-    for (const GridEntry* other : cell)
+    std::map<int32_t, uint32_t>& indexes = cell.stacks[key];
+    const int32_t index =
+        indexes.empty() ? kFirstStackIndex : std::max(kFirstStackIndex, indexes.rbegin()->first + 1);
+    entry.object->SetStackIndex(index);
+    ++indexes[index];
+    entry.cell = CellIndex(column, row);
+    entry.where = cell.entries.insert(cell.entries.end(), &entry);
+    entry.drawKey = key;
+    entry.stackIndex = index;
+}
+
+bool QMObjectManager::TakeOutOfCell(GridEntry& entry)
+{
+    if (entry.cell == kNoCell)
     {
-        if (other->object != nullptr && other->object->GetDrawOrderKey() == key &&
-            other->object->GetStackIndex() >= index)
+        return false;
+    }
+    GridCell& cell = m_cells[static_cast<size_t>(entry.cell)];
+    cell.entries.erase(entry.where);
+    const auto key = cell.stacks.find(entry.drawKey);
+    if (key != cell.stacks.end())
+    {
+        const auto index = key->second.find(entry.stackIndex);
+        if (index != key->second.end() && --index->second == 0)
         {
-            index = other->object->GetStackIndex() + 1;
+            key->second.erase(index);
+        }
+        if (key->second.empty())
+        {
+            cell.stacks.erase(key);
         }
     }
-    entry.object->SetStackIndex(index);
-    cell.push_back(&entry);
+    entry.cell = kNoCell;
+    return true;
 }
 
 bool QMObjectManager::AddToGrid(int32_t x, int32_t y, const QMObjectPtr& object)
@@ -192,7 +218,7 @@ void QMObjectManager::MoveInGrid(const QMObjectPtr& object)
     }
     else
     {
-        CellAt(column, row).remove(&entry);
+        TakeOutOfCell(entry);
     }
     entry.x = position.x;
     entry.y = position.y;
@@ -226,10 +252,7 @@ bool QMObjectManager::RemoveFromGrid(uint64_t id)
     const bool bound = column != kNoSlot && row != kNoSlot;
     if (bound)
     {
-        GridCell& cell = CellAt(column, row);
-        const size_t before = cell.size();
-        cell.remove(&entry);
-        if (cell.size() == before)
+        if (!TakeOutOfCell(entry))
         {
             WorldDebugPrintf("Didn't remove object type %u from %d,%d (perhaps it was at %d,%d)\n", type,
                              entry.x, entry.y, position.x, position.y);
@@ -250,7 +273,7 @@ bool QMObjectManager::GetObjectsAt(int32_t x, int32_t y, std::vector<QMObjectPtr
     {
         return false;
     }
-    for (const GridEntry* entry : CellAt(column, row))
+    for (const GridEntry* entry : CellAt(column, row).entries)
     {
         list.push_back(entry->object);
     }
@@ -259,18 +282,14 @@ bool QMObjectManager::GetObjectsAt(int32_t x, int32_t y, std::vector<QMObjectPtr
 
 bool QMObjectManager::MoveEntryToCellEnd(int32_t column, int32_t row, uint64_t id)
 {
-    GridCell& cell = CellAt(column, row);
-    for (auto it = cell.begin(); it != cell.end(); ++it)
+    const auto found = m_gridEntries.find(id);
+    if (found == m_gridEntries.end() || found->second->cell != CellIndex(column, row))
     {
-        if ((*it)->object != nullptr && (*it)->object->GetId() == id)
-        {
-            GridEntry* const entry = *it;
-            cell.erase(it);
-            cell.push_back(entry);
-            return true;
-        }
+        return false;
     }
-    return false;
+    std::list<GridEntry*>& entries = CellAt(column, row).entries;
+    entries.splice(entries.end(), entries, found->second->where);
+    return true;
 }
 
 void QMObjectManager::RaiseCorpse(uint64_t id)
@@ -281,32 +300,48 @@ void QMObjectManager::RaiseCorpse(uint64_t id)
         return;
     }
     const QMCellPosition position = object->GetPosition();
+    std::vector<QMObjectPtr> corpses;
     {
         CriticalSectionLock lock(m_gridLock);
         const int32_t column = FindColumn(position.x);
         const int32_t row = FindRow(position.y);
-        if (column != kNoSlot && row != kNoSlot)
+        if (column == kNoSlot || row == kNoSlot)
         {
-            MoveEntryToCellEnd(column, row, id);
+            return;
+        }
+        MoveEntryToCellEnd(column, row, id);
+        // The corpses are numbered again in cell order; their entries keep the new numbers so that
+        // the next item of their key counts from them.
+        GridCell& cell = CellAt(column, row);
+        int32_t index = 0;
+        for (GridEntry* entry : cell.entries)
+        {
+            if (entry->object == nullptr || !entry->object->IsCorpse())
+            {
+                continue;
+            }
+            std::map<int32_t, uint32_t>& indexes = cell.stacks[entry->drawKey];
+            const auto old = indexes.find(entry->stackIndex);
+            if (old != indexes.end() && --old->second == 0)
+            {
+                indexes.erase(old);
+            }
+            ++indexes[index];
+            entry->stackIndex = index;
+            entry->object->SetStackIndex(index++);
+            corpses.push_back(entry->object);
         }
     }
-    std::vector<QMObjectPtr> cell;
-    GetObjectsAt(position.x, position.y, cell);
-    int32_t index = 0;
-    for (const QMObjectPtr& other : cell)
+    for (const QMObjectPtr& corpse : corpses)
     {
-        if (other != nullptr && other->IsCorpse())
-        {
-            other->SetStackIndex(index++);
-            other->NotifyChanged(kChangeWorldPosition);
-        }
+        corpse->NotifyChanged(kChangeWorldPosition);
     }
 }
 
 int32_t QMObjectManager::ClearGridCell(int32_t cellIndex)
 {
     GridCell& cell = m_cells[static_cast<size_t>(cellIndex)];
-    if (cell.empty())
+    if (cell.entries.empty())
     {
         return 0;
     }
@@ -314,12 +349,14 @@ int32_t QMObjectManager::ClearGridCell(int32_t cellIndex)
     int32_t count = 0;
     {
         CriticalSectionLock lock(m_objectLock);
-        GridCell entries;
-        entries.swap(cell);
+        std::list<GridEntry*> entries;
+        entries.swap(cell.entries);
+        cell.stacks.clear();
         for (GridEntry* entry : entries)
         {
             ++count;
             // The entry dies with its map slot; only its object is used from here on.
+            entry->cell = kNoCell;
             const QMObjectPtr object = entry->object;
             if (object == nullptr)
             {

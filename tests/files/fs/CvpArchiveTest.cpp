@@ -9,7 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <memory>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace
 {
@@ -265,6 +269,67 @@ TEST_F(CvpArchiveTest, MetadataRecordRunningPastTheAreaIsReported)
     archive->GetEntryName(0, name, sizeof(name));
     EXPECT_STREQ(name, "");
     EXPECT_EQ(m_log.ErrorCount(), 1u);
+}
+
+// Whether an allocation of the size fails in this process: a child whose address space is
+// limited to what it holds plus 1 GiB makes it.
+bool SanitizedBuild()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
+
+void LimitAddressSpaceToWhatIsHeldAndOneGiB()
+{
+    std::ifstream statm("/proc/self/statm");
+    uint64_t pages = 0;
+    statm >> pages;
+    const uint64_t held = pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+    const rlimit limit{held + (uint64_t{1} << 30), held + (uint64_t{1} << 30)};
+    setrlimit(RLIMIT_AS, &limit);
+}
+
+// A damaged record whose offset lies near the top of the 64-bit range and whose metadata size is
+// 0xFFFFFFFF: the end of its metadata area wraps past zero. The area is refused from its bounds,
+// before any buffer of its size is made.
+TEST_F(CvpArchiveTest, AMetadataAreaWhoseEndWrapsIsRefusedWithoutItsBuffer)
+{
+    if (SanitizedBuild())
+        GTEST_SKIP() << "the sanitizers' shadow memory needs the whole address space";
+    QmpWriter writer;
+    writer.Add("wraps", Text("data"), 0);
+    writer.Add("intact", Text("fine"), 0);
+    QmpLayout layout;
+    Bytes bytes = writer.Build(&layout);
+    const uint64_t offset = 0xFFFFFFFF00000001ull;
+    for (int i = 0; i < 8; ++i)
+        bytes[layout.recordOffsets[0] + i] = static_cast<uint8_t>(offset >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        bytes[layout.recordOffsets[0] + 8 + i] = 0xFF;
+    auto archive = Open(bytes);
+    ASSERT_TRUE(archive->IsOpen());
+    EXPECT_EXIT(
+        {
+            LimitAddressSpaceToWhatIsHeldAndOneGiB();
+            uint32_t length = 0;
+            char name[16];
+            archive->GetEntryName(0, name, sizeof(name));
+            std::exit(archive->GetMetadata(0, CvpFormat::kTagWholeMetadata, &length) == nullptr ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    uint32_t length = 0;
+    EXPECT_EQ(archive->GetMetadata(0, CvpFormat::kTagWholeMetadata, &length), nullptr);
+    EXPECT_EQ(m_log.ErrorCount(), 1u) << "one line for the refused entry";
+    EXPECT_EQ(ReadAll(*archive, "intact"), Text("fine"));
 }
 
 TEST_F(CvpArchiveTest, HeaderEntryCountBeyondTheFileIsRefused)

@@ -114,6 +114,27 @@ TEST_F(GumpItems, ANinePieceBackgroundStretchesItsEdgesAndLeavesOutCentresThatDo
     }
 }
 
+// Coordinates past any screen are clamped before the items add them up: the nine pieces keep
+// their order to the right of a clamped place, with no sum wrapping around.
+TEST_F(GumpItems, ServerCoordinatesAreClampedBeforeTheyAreAdded)
+{
+    GenericGump* gump = Open("{resizepic 2222222220 -2222222220 9200 2222222220 60}");
+    ASSERT_EQ(gump->GetItems().size(), 1u);
+    const auto& item = static_cast<const qm_gumps::GGumpItemGumpPicResize&>(*gump->GetItems()[0]);
+    constexpr float kMax = static_cast<float>(GenericGump::kMaxCoordinate);
+    const std::pair<float, float> places[] = {
+        {kMax, -kMax}, {kMax + 10.0f, -kMax}, {kMax + kMax - 10.0f, -kMax}};
+    for (int32_t piece = 0; piece < 3; ++piece)
+    {
+        const CorvUi::Window* window =
+            Window(qm_gumps::GGumpItemGumpPicResize::PieceName(item.GetWindowName(), piece));
+        ASSERT_NE(window, nullptr) << piece;
+        EXPECT_EQ(Place(*window, *gump), places[piece]) << piece;
+    }
+    EXPECT_FLOAT_EQ(gump->GetWidth(), kMax + kMax);
+    EXPECT_FLOAT_EQ(gump->GetHeight(), 0.0f) << "nothing reaches below the gump's top";
+}
+
 TEST_F(GumpItems, PicturesStoreTheirHueAndDrawItWithTheSpriteShader)
 {
     const struct

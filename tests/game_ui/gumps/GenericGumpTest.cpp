@@ -455,6 +455,40 @@ TEST_F(GenericGumps, DisposableGumpsReplyAndCloseAndRebuildKeepsTheOthers)
     EXPECT_EQ(qm_gumps::GetOpenGenericGumps().size(), 1u);
 }
 
+// A layout of a few hundred compressed bytes can name tens of thousands of items: the parse stops
+// at the gump's item limit, and the commands after it do nothing.
+TEST_F(GenericGumps, TheParseStopsAtTheItemLimit)
+{
+    std::string layout;
+    for (int32_t i = 0; i < GenericGump::kMaxItems + 500; ++i)
+        layout += "{group 0}";
+    layout += "{noclose}";
+    GenericGump* gump = Open(layout, 90);
+    EXPECT_EQ(gump->GetItems().size(), static_cast<size_t>(GenericGump::kMaxItems));
+    EXPECT_TRUE(gump->IsClosable()) << "the commands past the limit do not run";
+    EXPECT_NE(gump->GetWindow(), nullptr) << "the gump is shown with the items it has";
+    EXPECT_EQ(Dispatched(GenericGump::kEventDataReady), 1u);
+}
+
+// A server that opens gumps without end: the oldest is answered and closed to make room.
+TEST_F(GenericGumps, OpeningPastTheLimitClosesTheOldestWithAReply)
+{
+    const GenericGump* first = Open("{group 0}", 200, 0x4001);
+    const int32_t firstInstance = first->GetInstance();
+    for (uint32_t i = 1; i < GenericGump::kMaxOpenGumps; ++i)
+        Open("{group 0}", 200 + i, 0);
+    ASSERT_EQ(qm_gumps::GetOpenGenericGumps().size(), GenericGump::kMaxOpenGumps);
+    EXPECT_TRUE(TakeSent().empty());
+
+    Open("{group 0}", 999, 0);
+    EXPECT_EQ(qm_gumps::GetOpenGenericGumps().size(), GenericGump::kMaxOpenGumps);
+    EXPECT_EQ(qm_gumps::FindGenericGumpByInstance(firstInstance), nullptr);
+    // 0xB1, length 23, serial 0x4001, gump id 200, button 0, no switches, no entries.
+    const Bytes reply = {0xB1, 0x00, 0x17, 0x00, 0x00, 0x40, 0x01, 0x00, 0x00, 0x00, 0xC8, 0x00,
+                         0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    EXPECT_EQ(TakeSent(), reply);
+}
+
 TEST_F(GenericGumps, ItemPropertiesAndLimitedScaleAreRead)
 {
     ui->SetUiScale(1.0f);

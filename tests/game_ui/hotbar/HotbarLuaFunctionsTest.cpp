@@ -4,6 +4,7 @@
 #include "game_ui/hotbar/HotbarLuaFunctions.h"
 
 #include "files/gamedata/GameData.h"
+#include "game_ui/actions/UserActionServices.h"
 #include "tests/game_ui/hotbar/HotbarFixture.h"
 #include "tests/support/ScriptApiReference.h"
 
@@ -187,12 +188,31 @@ TEST_F(HotbarScriptTest, RegisterUnregisterAndStaticPage)
     EXPECT_EQ(hotbars->GetBindings().at(1).size(), 12u) << "the keys stay bound";
 
     EXPECT_EQ(Run("HotbarRegisterNew(6.7)"), "ok");
+    hotbars->PublishPendingHotbarIds();
     EXPECT_EQ(Numbers("SystemData.Hotbar.HotbarIds"), (std::vector<double>{1, 6}));
     EXPECT_EQ(Run("HotbarUnregister(6)"), "ok");
     EXPECT_EQ(hotbars->GetHotbars().count(6), 0u);
 
     EXPECT_EQ(Run("SetStaticHotbarPage(3)"), "ok");
     EXPECT_EQ(hotbars->GetStaticPage(), 3);
+}
+
+// A mod registering thousands of hotbars in one update must not have the whole id list written
+// again for each: the list is written once, with the frame.
+TEST_F(HotbarScriptTest, RegisteringManyHotbarsPublishesTheIdsOnceAFrame)
+{
+    // Each registration still writes its own hotbar's variables: a loaded machine may take its
+    // time over them, which is not what this test measures.
+    host.SetTimeBudget(0);
+    EXPECT_EQ(Run("for i = 1, 3000 do HotbarRegisterNew(300000 + i) end "
+                  "if #SystemData.Hotbar.HotbarIds ~= 1 then error('written during the loop', 0) end"),
+              "ok");
+    EXPECT_EQ(hotbars->GetHotbars().size(), 3001u);
+    qm_actions::UserActionInterfaceParts().UpdateActiveAction(0.0f);
+    const std::vector<double> ids = Numbers("SystemData.Hotbar.HotbarIds");
+    ASSERT_EQ(ids.size(), 3001u);
+    EXPECT_EQ(ids.front(), 1.0);
+    EXPECT_EQ(ids.back(), 303000.0);
 }
 
 struct BandageCase

@@ -208,6 +208,8 @@ TEST_F(HotbarSystemTest, CreateDeleteAndResetKeepTheirTables)
     uint32_t hotbar = 0;
     uint32_t slot = 0;
     EXPECT_TRUE(hotbars->FindBinding(Keys({0x3B}), hotbar, slot)) << "the keys stay bound";
+    EXPECT_EQ(Numbers("SystemData.Hotbar.HotbarIds"), std::vector<double>{1}) << "published once a frame";
+    hotbars->PublishPendingHotbarIds();
     EXPECT_EQ(Numbers("SystemData.Hotbar.HotbarIds"), (std::vector<double>{1, 7}));
 
     hotbars->DeleteHotbar(7);

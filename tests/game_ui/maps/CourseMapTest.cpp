@@ -171,6 +171,30 @@ TEST_F(CourseMaps, TheServersCommandsChangeTheCourseAndThePlottingState)
     EXPECT_EQ(chart->GetPoints().size(), kMaxCoursePoints);
 }
 
+// A server's burst of commands: the window hears of each kind of change once per update, not once
+// per command.
+TEST_F(CourseMaps, ABurstOfCommandsQueuesEachEventOnceAnUpdate)
+{
+    OpenCourseMap(kChart, 100, 100, 400, 300, 600, 400, 1);
+    const QMCourseMapPtr chart = FindCourseMap(kChart);
+    Delivered(0);
+    for (int i = 0; i < 10000; ++i)
+    {
+        OnCourseMapCommand(kChart, kCoursePlotting, static_cast<uint8_t>(i % 2), 0, 0);
+        OnCourseMapCommand(kChart, i % 3 == 0 ? kCourseClear : kCourseAddPoint, 0, 5, 6);
+    }
+    EXPECT_TRUE(chart->IsPlotting()) << "the last command's state";
+    ui->Update(0.0f);
+    EXPECT_EQ(
+        std::count(shell.bus.dispatched.begin(), shell.bus.dispatched.end(), kEventCourseMapDataUpdated), 1);
+    EXPECT_EQ(
+        std::count(shell.bus.dispatched.begin(), shell.bus.dispatched.end(), kEventCourseMapStateUpdated), 1);
+    shell.bus.dispatched.clear();
+    // After the update the next change is heard again.
+    OnCourseMapCommand(kChart, kCoursePlotting, 1, 0, 0);
+    EXPECT_EQ(Delivered(kEventCourseMapStateUpdated), 1u);
+}
+
 TEST_F(CourseMaps, EditsApplyOnlyWhilePlottingAndWithinTheCourse)
 {
     OpenCourseMap(kChart, 100, 100, 400, 300, 600, 400, 1);

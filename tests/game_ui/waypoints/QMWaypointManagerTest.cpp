@@ -176,6 +176,39 @@ TEST_F(WaypointManagerTest, ServerWaypointsAddUpdateAndRemove)
     EXPECT_EQ(m_manager.GetListedWaypointCount(), 1u);
 }
 
+// A server flooding the client with waypoints: each add places its own waypoint in the lists
+// without a pass over all the others, and the server's waypoints stop at their limit.
+TEST_F(WaypointManagerTest, AFloodOfServerWaypointsRunsNoPassesAndStopsAtTheLimit)
+{
+    const uint64_t passes = m_manager.GetVisibilityPassCount();
+    const size_t listed = m_manager.GetListedWaypointCount();
+    constexpr uint32_t kLimit = QMWaypointManager::kMaxServerWaypoints;
+    for (uint32_t serial = 1; serial <= kLimit + 100; ++serial)
+        m_manager.OnAddWaypoint(ServerRecord(1000 + serial, 10, 10, 0, kShownType, 1, 0));
+    EXPECT_EQ(m_manager.GetVisibilityPassCount(), passes);
+    EXPECT_EQ(m_manager.GetServerWaypointCount(), kLimit);
+    EXPECT_EQ(m_manager.GetListedWaypointCount(), listed + kLimit);
+    EXPECT_EQ(m_manager.GetGameViewWaypointCount(), 1u + kLimit);
+    EXPECT_EQ(m_manager.FindServerWaypoint(1000 + kLimit + 1), nullptr) << "past the limit";
+    EXPECT_EQ(m_manager.GetListedWaypoint(static_cast<uint32_t>(listed)), m_manager.FindServerWaypoint(1001));
+
+    // A kept waypoint still takes updates; a removal makes room for a new one.
+    m_manager.OnAddWaypoint(ServerRecord(1001, 10, 10, 0, kHiddenUserType, 1, 0));
+    EXPECT_EQ(m_manager.GetListedWaypointCount(), listed + kLimit - 1);
+    m_manager.OnRemoveWaypoint(1002);
+    EXPECT_EQ(m_manager.GetListedWaypointCount(), listed + kLimit - 2);
+    m_manager.OnAddWaypoint(ServerRecord(90000, 10, 10, 0, kShownType, 1, 0));
+    ASSERT_NE(m_manager.FindServerWaypoint(90000), nullptr);
+    EXPECT_EQ(m_manager.GetListedWaypoint(static_cast<uint32_t>(listed + kLimit - 2)),
+              m_manager.FindServerWaypoint(90000));
+    EXPECT_EQ(m_manager.GetVisibilityPassCount(), passes);
+
+    // What the adds left is what a pass over everything finds.
+    m_manager.UpdateVisibility();
+    EXPECT_EQ(m_manager.GetListedWaypointCount(), listed + kLimit - 1);
+    EXPECT_EQ(m_manager.GetGameViewWaypointCount(), kLimit);
+}
+
 TEST_F(WaypointManagerTest, FollowingWaypointTakesTheObjectsPosition)
 {
     m_manager.OnAddWaypoint(ServerRecord(400, 10, 20, 0, kShownType, 0, 0));

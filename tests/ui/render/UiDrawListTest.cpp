@@ -273,6 +273,29 @@ TEST_F(DrawListTest, AFullBatchStartsAnother)
     // Indices count from their batch's first vertex.
     EXPECT_EQ(m_list.GetIndices()[m_list.GetBatches()[1].firstIndex], 0u);
 }
+
+// A list built a quad at a time (a window of thousands of labels) must not copy its arrays once
+// per quad: their storage is moved only a logarithmic number of times.
+TEST_F(DrawListTest, ArraysGrowGeometricallyQuadByQuad)
+{
+    constexpr int kQuads = 20000;
+    int vertexMoves = 0;
+    int indexMoves = 0;
+    const DrawVertex* vertices = nullptr;
+    const uint16_t* indices = nullptr;
+    for (int i = 0; i < kQuads; ++i)
+    {
+        m_list.AddColoredRect(UiRect{0, 0, 1, 1}, kWhite);
+        vertexMoves += m_list.GetVertices().data() != vertices ? 1 : 0;
+        indexMoves += m_list.GetIndices().data() != indices ? 1 : 0;
+        vertices = m_list.GetVertices().data();
+        indices = m_list.GetIndices().data();
+    }
+    ASSERT_EQ(m_list.GetVertices().size(), 4u * kQuads);
+    // Doubling from four vertices to 80,000 takes 15 moves; growing by one quad would take 20,000.
+    EXPECT_LE(vertexMoves, 20);
+    EXPECT_LE(indexMoves, 20);
+}
 } // namespace
 
 namespace

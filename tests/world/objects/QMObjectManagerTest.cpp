@@ -101,6 +101,171 @@ TEST_F(ObjectManagerTest, ObjectsOfOneDrawOrderKeyStackUpwardFromTen)
     EXPECT_EQ(other->GetStackIndex(), 10);
 }
 
+// A world object that answers as the object it wraps and counts the reads of its draw-order key
+// and stack index, which placing another object in its cell may make.
+class CountingObject final : public IQMObject
+{
+public:
+    CountingObject(QMObjectPtr inner, uint64_t& keyReads) : m_inner(std::move(inner)), m_keyReads(&keyReads)
+    {
+    }
+
+    bool IsValid() const override { return m_inner->IsValid(); }
+    bool Destroy() override { return m_inner->Destroy(); }
+    bool HasComponent(int32_t type) const override { return m_inner->HasComponent(type); }
+    QMObjectComponentPtr GetComponent(int32_t type) const override { return m_inner->GetComponent(type); }
+    bool AddComponent(int32_t type, QMObjectComponentPtr component) override
+    {
+        return m_inner->AddComponent(type, component);
+    }
+    bool RemoveComponent(int32_t type) override { return m_inner->RemoveComponent(type); }
+    uint64_t GetComponentsVersion() const override { return m_inner->GetComponentsVersion(); }
+    void NotifyChanged(int32_t change) override { m_inner->NotifyChanged(change); }
+    void SetId(uint64_t id) override { m_inner->SetId(id); }
+    uint64_t GetId() const override { return m_inner->GetId(); }
+    QMCellPosition GetPosition() const override { return m_inner->GetPosition(); }
+    void SetPosition(const QMCellPosition& position) override { m_inner->SetPosition(position); }
+    uint8_t GetFacet() const override { return m_inner->GetFacet(); }
+    void SetFacet(uint8_t facet) override { m_inner->SetFacet(facet); }
+    NiPoint3 GetWorldPosition() const override { return m_inner->GetWorldPosition(); }
+    void SetWorldPosition(const NiPoint3& position) override { m_inner->SetWorldPosition(position); }
+    int32_t GetDirection() const override { return m_inner->GetDirection(); }
+    void SetDirection(int32_t direction) override { m_inner->SetDirection(direction); }
+    int32_t GetDisplayDirection() const override { return m_inner->GetDisplayDirection(); }
+    void SetDisplayDirection(int32_t direction) override { m_inner->SetDisplayDirection(direction); }
+    std::shared_ptr<IQMMobileAnimation> GetMobileAnimation() const override
+    {
+        return m_inner->GetMobileAnimation();
+    }
+    void SetHue(uint32_t hue) override { m_inner->SetHue(hue); }
+    uint32_t GetHue() const override { return m_inner->GetHue(); }
+    void SetType(uint32_t type) override { m_inner->SetType(type); }
+    uint32_t GetType() const override { return m_inner->GetType(); }
+    void SetDisplayGraphic(uint32_t graphic) override { m_inner->SetDisplayGraphic(graphic); }
+    uint32_t GetDisplayGraphic() const override { return m_inner->GetDisplayGraphic(); }
+    void SetSequenceId(int32_t sequenceId) override { m_inner->SetSequenceId(sequenceId); }
+    int32_t GetSequenceId() const override { return m_inner->GetSequenceId(); }
+    void SetDefinitionByte(uint8_t value) override { m_inner->SetDefinitionByte(value); }
+    uint8_t GetDefinitionByte() const override { return m_inner->GetDefinitionByte(); }
+    void SetAmount(uint16_t amount) override { m_inner->SetAmount(amount); }
+    uint16_t GetStackAmount() const override { return m_inner->GetStackAmount(); }
+    uint16_t GetAmount() const override { return m_inner->GetAmount(); }
+    void SetContainerId(uint64_t id) override { m_inner->SetContainerId(id); }
+    uint64_t GetContainerId() const override { return m_inner->GetContainerId(); }
+    void SetGridIndex(uint32_t index) override { m_inner->SetGridIndex(index); }
+    uint32_t GetGridIndex() const override { return m_inner->GetGridIndex(); }
+    void SetWearerId(uint64_t id) override { m_inner->SetWearerId(id); }
+    uint64_t GetWearerId() const override { return m_inner->GetWearerId(); }
+    uint32_t GetStatusFlags() const override { return m_inner->GetStatusFlags(); }
+    void SetStatusFlags(uint32_t flags) override { m_inner->SetStatusFlags(flags); }
+    bool IsFlying(bool ignoreSetting) const override { return m_inner->IsFlying(ignoreSetting); }
+    bool IsInRange(int32_t range, const std::shared_ptr<IQMObject>& other) const override
+    {
+        return m_inner->IsInRange(range, other);
+    }
+    uint64_t GetFlags() const override { return m_inner->GetFlags(); }
+    int32_t GetHeight() const override { return m_inner->GetHeight(); }
+    bool IsStackable() const override { return m_inner->IsStackable(); }
+    bool HasFlagBit9() const override { return m_inner->HasFlagBit9(); }
+    bool HasFlagBit10() const override { return m_inner->HasFlagBit10(); }
+    bool HasFlagBit0() const override { return m_inner->HasFlagBit0(); }
+    bool HasFlagBit28() const override { return m_inner->HasFlagBit28(); }
+    bool IsMovable() const override { return m_inner->IsMovable(); }
+    bool HasFlagBit40() const override { return m_inner->HasFlagBit40(); }
+    bool IsServerObject() const override { return m_inner->IsServerObject(); }
+    bool HasUnassignedId() const override { return m_inner->HasUnassignedId(); }
+    bool IsMobile() const override { return m_inner->IsMobile(); }
+    bool IsBandage() const override { return m_inner->IsBandage(); }
+    bool IsContainer() const override { return m_inner->IsContainer(); }
+    bool HasFlagBit1() const override { return m_inner->HasFlagBit1(); }
+    void SetMultiId(uint64_t id) override { m_inner->SetMultiId(id); }
+    uint64_t GetMultiId() const override { return m_inner->GetMultiId(); }
+    bool HasMultiId() const override { return m_inner->HasMultiId(); }
+    bool HasFlagBit38() const override { return m_inner->HasFlagBit38(); }
+    void SetFlagBit38(bool on) override { m_inner->SetFlagBit38(on); }
+    bool IsCorpse() const override { return m_inner->IsCorpse(); }
+    void SetCorpse(bool corpse) override { m_inner->SetCorpse(corpse); }
+    uint8_t GetPreviewFlag() const override { return m_inner->GetPreviewFlag(); }
+    void SetPreviewFlag(uint8_t value) override { m_inner->SetPreviewFlag(value); }
+    uint8_t GetAuxFlag() const override { return m_inner->GetAuxFlag(); }
+    void SetAuxFlag(uint8_t value) override { m_inner->SetAuxFlag(value); }
+    bool HasSequenceAction6() const override { return m_inner->HasSequenceAction6(); }
+    int32_t GetDrawOrderKey() const override
+    {
+        ++*m_keyReads;
+        return m_inner->GetDrawOrderKey();
+    }
+    void SetStackIndex(int32_t index) override { m_inner->SetStackIndex(index); }
+    int32_t GetStackIndex() const override
+    {
+        ++*m_keyReads;
+        return m_inner->GetStackIndex();
+    }
+    uint8_t GetCreateFlag() const override { return m_inner->GetCreateFlag(); }
+    void SetCreateFlag(uint8_t value) override { m_inner->SetCreateFlag(value); }
+    bool CountsAsMobile() const override { return m_inner->CountsAsMobile(); }
+    void SetCountsAsMobile(bool value) override { m_inner->SetCountsAsMobile(value); }
+    void SetEffectMode(uint32_t mode) override { m_inner->SetEffectMode(mode); }
+    uint32_t GetEffectMode() const override { return m_inner->GetEffectMode(); }
+    void SetEffectFlag(uint8_t flag) override { m_inner->SetEffectFlag(flag); }
+    uint8_t GetEffectFlag() const override { return m_inner->GetEffectFlag(); }
+
+private:
+    QMObjectPtr m_inner;
+    uint64_t* m_keyReads;
+};
+
+TEST_F(ObjectManagerTest, FillingOneCellLooksAtEachObjectOnce)
+{
+    // A server can put many thousand items on one cell: each new one must not walk the others.
+    constexpr uint32_t kItems = 3000;
+    uint64_t reads = 0;
+    std::vector<QMObjectPtr> items;
+    for (uint32_t serial = 1; serial <= kItems; ++serial)
+    {
+        items.push_back(std::make_shared<CountingObject>(Store(serial), reads));
+        ASSERT_TRUE(manager().AddToGrid(7, 7, items.back()));
+    }
+    EXPECT_EQ(items.front()->GetStackIndex(), 10);
+    EXPECT_EQ(items.back()->GetStackIndex(), static_cast<int32_t>(kItems) + 9);
+    // One key read per placement (and the two reads above); a walk would read millions.
+    EXPECT_LE(reads, 2u * kItems + 2u);
+}
+
+TEST_F(ObjectManagerTest, ANewObjectCountsFromTheHighestIndexLeftInItsCell)
+{
+    std::vector<QMObjectPtr> items;
+    for (uint32_t serial = 1; serial <= 4; ++serial)
+    {
+        items.push_back(Store(serial));
+        ASSERT_TRUE(manager().AddToGrid(3, 3, items.back()));
+    }
+    // The middle one leaves: the next still goes above the highest (13).
+    ASSERT_TRUE(manager().RemoveFromGrid(2));
+    items.push_back(Store(5));
+    ASSERT_TRUE(manager().AddToGrid(3, 3, items.back()));
+    EXPECT_EQ(items.back()->GetStackIndex(), 14);
+    // The highest two leave: the next takes the place above the highest left (12).
+    ASSERT_TRUE(manager().RemoveFromGrid(5));
+    ASSERT_TRUE(manager().RemoveFromGrid(4));
+    items.push_back(Store(6));
+    ASSERT_TRUE(manager().AddToGrid(3, 3, items.back()));
+    EXPECT_EQ(items.back()->GetStackIndex(), 13);
+    // One that moves away and back enters at the top again; the cell keeps entry order.
+    ASSERT_TRUE(manager().AddToGrid(4, 3, items[0]));
+    ASSERT_TRUE(manager().AddToGrid(3, 3, items[0]));
+    EXPECT_EQ(items[0]->GetStackIndex(), 14);
+    std::vector<QMObjectPtr> cell;
+    ASSERT_TRUE(manager().GetObjectsAt(3, 3, cell));
+    EXPECT_EQ(cell, (std::vector<QMObjectPtr>{items[2], items[5], items[0]}));
+    // Emptied, the cell starts from the first index again.
+    for (const uint32_t serial : {1u, 3u, 6u})
+        ASSERT_TRUE(manager().RemoveFromGrid(serial));
+    items.push_back(Store(7));
+    ASSERT_TRUE(manager().AddToGrid(3, 3, items.back()));
+    EXPECT_EQ(items.back()->GetStackIndex(), 10);
+}
+
 TEST_F(ObjectManagerTest, AddingAPlacedObjectAgainMovesItAndLogs)
 {
     const QMObjectPtr object = Store(1);
@@ -365,6 +530,15 @@ TEST_F(ObjectManagerTest, RaisingACorpseRenumbersTheCorpsesOfItsCell)
     EXPECT_EQ(corpses[1]->GetStackIndex(), 0);
     EXPECT_EQ(corpses[2]->GetStackIndex(), 1);
     EXPECT_EQ(corpses[0]->GetStackIndex(), 2);
+    std::vector<QMObjectPtr> cell;
+    ASSERT_TRUE(manager().GetObjectsAt(9, 9, cell));
+    EXPECT_EQ(cell, (std::vector<QMObjectPtr>{corpses[1], corpses[2], corpses[0]}));
+    // A corpse placed after the renumbering counts from the renumbered ones: 10 is the floor.
+    QMObjectCreateInfo info = Item(4, 9, 9, kManagerMobileType);
+    info.corpseBody = 400;
+    const QMObjectPtr fourth = manager().CreateAndPlace(info);
+    ASSERT_NE(fourth, nullptr);
+    EXPECT_EQ(fourth->GetStackIndex(), 10);
 }
 
 TEST_F(ObjectManagerTest, QueuedChunkObjectsRefreshTheirSpritesOnTheNextUpdate)
