@@ -9,6 +9,7 @@
 #include "render/components/MobAnimTriShape.h"
 #include "render/components/QMObjectComponentAnimationMob.h"
 #include "render/world/QMSceneGraph.h"
+#include "render/world/QMWorldPostProcess.h"
 #include "tests/support/render/MobileFrameFixture.h"
 #include "tools/shardlib/ScriptedWorld.h"
 #include "world/definitions/QMAnimationFrameSetFactory.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace mobilesframe
 {
@@ -82,5 +84,59 @@ TEST_F(MobilesFrameGlTest, TheScriptedMobileIsDrawnWithItsShadow)
                 skin || (std::abs(p[0] - 224) < 24 && std::abs(p[1] - 172) < 24 && std::abs(p[2] - 140) < 24);
         }
     EXPECT_TRUE(skin) << left << "," << top << " - " << right << "," << bottom;
+}
+TEST_F(MobilesFrameGlTest, TheShadowFollowsTheWorldsShadowSwitchDuringPlay)
+{
+    const bool before = GetWorldPostProcessSettings().shadowsEnabled;
+    StreamAroundPlayer();
+    FeedScriptedWorldItems();
+    const QMObjectPtr mobile = m_world.manager->FindObject(scripted_world::kMobile);
+    ASSERT_NE(mobile, nullptr);
+    auto animation =
+        std::dynamic_pointer_cast<QMObjectComponentAnimationMob>(mobile->GetComponent(kComponentGraphics));
+    ASSERT_NE(animation, nullptr);
+    ASSERT_NE(animation->GetShadowNode(), nullptr);
+    const auto frameAtStart = [&]
+    {
+        animation->SetCurrentTime(0.0f);
+        animation->ComposeFrame();
+        return DrawFrame();
+    };
+
+    // Drawn with its shadow, as when it was built.
+    const qm::test::Image with = frameAtStart();
+    EXPECT_TRUE(
+        qm::test::MatchesGolden(qm::test::GoldenFolder("tests/render/world/golden"), "mobiles", with));
+
+    // Switched off in play: the next frame's update takes the shadow away; the walker stays.
+    SetWorldShadowsEnabled(false);
+    const qm::test::Image without = frameAtStart();
+    EXPECT_EQ(animation->GetShadowNode(), nullptr);
+    EXPECT_EQ(animation->GetShadowShape(), nullptr);
+    EXPECT_TRUE(animation->IsSpriteVisible());
+    EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/render/world/golden"),
+                                        "mobiles_no_shadow", without));
+
+    // On again: the shadow is back where it was drawn before.
+    SetWorldShadowsEnabled(true);
+    const qm::test::Image again = frameAtStart();
+    ASSERT_NE(animation->GetShadowNode(), nullptr);
+    EXPECT_EQ(animation->GetShadowNode()->GetParent(),
+              QMSceneGraph::GetLayer(QMObjectComponentAnimationMob::kMobileLayer));
+    size_t shadowPixels = 0;
+    size_t shadowPixelsBack = 0;
+    for (uint32_t y = 0; y < with.height; ++y)
+    {
+        for (uint32_t x = 0; x < with.width; ++x)
+        {
+            if (std::memcmp(with.At(x, y), without.At(x, y), 3) == 0)
+                continue;
+            ++shadowPixels;
+            shadowPixelsBack += std::memcmp(with.At(x, y), again.At(x, y), 3) == 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(shadowPixels, 20u);
+    EXPECT_EQ(shadowPixelsBack, shadowPixels);
+    SetWorldShadowsEnabled(before);
 }
 } // namespace mobilesframe
