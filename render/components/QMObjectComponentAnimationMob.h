@@ -140,6 +140,8 @@ public:
     // The current speed of the owner's movement component: walking 1, running 2, standing 0 (0
     // without one). A worn mount moves as its rider does: its rider's.
     int32_t GetMovementState() const;
+    // The same for any object: a mount's, whether or not it has a picture of its own.
+    static int32_t MovementStateOf(std::shared_ptr<IQMObject> object);
     void SetCurrentTime(float time) { m_time = time; }
 
     // The animation controls.

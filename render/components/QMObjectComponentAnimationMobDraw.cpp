@@ -191,7 +191,12 @@ int8_t QMObjectComponentAnimationMob::ChooseMode() const
 
 int32_t QMObjectComponentAnimationMob::GetMovementState() const
 {
-    std::shared_ptr<IQMObject> mover = m_owner.lock();
+    const std::shared_ptr<IQMObject> owner = m_owner.lock();
+    return owner != nullptr ? MovementStateOf(owner) : 0;
+}
+
+int32_t QMObjectComponentAnimationMob::MovementStateOf(std::shared_ptr<IQMObject> mover)
+{
     if (mover == nullptr)
         return 0;
     // A mount item never moves by itself: it is carried under its rider.
@@ -563,13 +568,8 @@ void QMObjectComponentAnimationMob::ComposeFrame()
         const FrameSetLookup& lookup = m_mountSequence->GetLookup(
             m_mountSequence->HasLookup(FrameSetLookup::kStanceMount) ? FrameSetLookup::kStanceMount
                                                                      : FrameSetLookup::kStancePeace);
-        uint8_t movement = 0;
-        if (auto rideable = std::dynamic_pointer_cast<QMObjectComponentAnimationMob>(
-                m_mount->GetComponent(kComponentGraphics)))
-        {
-            const int32_t state = rideable->GetMovementState();
-            movement = state == 1 || state == 2 ? static_cast<uint8_t>(state) : 0;
-        }
+        const int32_t state = MovementStateOf(m_mount);
+        const uint8_t movement = state == 1 || state == 2 ? static_cast<uint8_t>(state) : 0;
         const uint32_t mountAction = lookup.GetAction(movement, false);
         const uint32_t mountFrame = m_mountDefinition->GetFrameIdAt(direction, mountAction, m_time, column);
         if (mountFrame == QMAnimationFrameSet::kNoFrameId ||

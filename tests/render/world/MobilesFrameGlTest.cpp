@@ -15,6 +15,7 @@
 #include "world/definitions/QMAnimationFrameSetFactory.h"
 #include "world/definitions/QMAnimationSequenceBinaryFactory.h"
 #include "world/objects/IQMObject.h"
+#include "world/objects/QMObjectComponentMovementMobile.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,56 @@ TEST_F(MobilesFrameGlTest, TheScriptedMobileIsDrawnWithItsShadow)
         }
     EXPECT_TRUE(skin) << left << "," << top << " - " << right << "," << bottom;
 }
+TEST_F(MobilesFrameGlTest, TheMountMovesWhenItsRidersMovementDoes)
+{
+    StreamAroundPlayer();
+    FeedScriptedWorldItems();
+    const QMObjectPtr mobile = m_world.manager->FindObject(scripted_world::kMobile);
+    ASSERT_NE(mobile, nullptr);
+    auto animation =
+        std::dynamic_pointer_cast<QMObjectComponentAnimationMob>(mobile->GetComponent(kComponentGraphics));
+    ASSERT_NE(animation, nullptr);
+    // Into the action, where a moving mount's legs have swung apart.
+    constexpr float kInto = 0.3f;
+    const auto frameAt = [&]
+    {
+        animation->SetCurrentTime(kInto);
+        animation->ComposeFrame();
+        return DrawFrame();
+    };
+    // The mount's frame key in the composed picture: the mount is the second of the three layers.
+    const auto mountKey = [&]
+    {
+        const MobDrawRecords& records = animation->GetDrawRecords();
+        return records.size() == 3 ? records[1].key : -1;
+    };
+    const qm::test::Image standing = frameAt();
+    EXPECT_EQ(mountKey(), 0) << "standing";
+    ASSERT_TRUE(animation->HasMount());
+    const std::shared_ptr<IQMObject> mount = animation->GetMount();
+    // Without a movement component it stands.
+    ASSERT_EQ(animation->GetMovementState(), 0);
+
+    // Its movement component, as the object model gives every mobile the server moves, and the
+    // server's next position for it, a turn on its cell at a walk: the step's first play turns the
+    // rider to its riding move, and the mount under it moves with it.
+    auto movement = std::make_shared<QMObjectComponentMovementMobile>();
+    ASSERT_TRUE(movement->Attach(mobile, nullptr));
+    mobile->AddComponent(kComponentMovement, movement);
+    const QMCellPosition cell = mobile->GetPosition();
+    movement->EnqueueMobileMove(cell, (mobile->GetDirection() + 2) % 8, 1);
+    ASSERT_EQ(movement->GetCurrentSpeed(), 1);
+    ASSERT_TRUE(movement->Update(0.01f));
+    EXPECT_NE(animation->GetCurrentAction(), 0) << "the rider moves";
+    EXPECT_EQ(QMObjectComponentAnimationMob::MovementStateOf(mount), 1) << "a mount moves as its rider";
+    const qm::test::Image moving = frameAt();
+    // The demo mount's riding lookup moves it in its running action.
+    EXPECT_EQ(mountKey(), 2);
+    EXPECT_NE(standing.rgba, moving.rgba);
+    EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/render/world/golden"),
+                                        "mobiles_mount_moving", moving));
+}
+
 TEST_F(MobilesFrameGlTest, TheShadowFollowsTheWorldsShadowSwitchDuringPlay)
 {
     const bool before = GetWorldPostProcessSettings().shadowsEnabled;
