@@ -137,8 +137,9 @@ public:
     const std::shared_ptr<IQMObject>& GetMount() const { return m_mount; }
     const std::set<int32_t>& GetAttackActions() const { return m_attackActions; }
     const std::shared_ptr<QMAnimationSequence>& GetBodySequence() const { return m_bodySequence; }
-    // The current speed of the owner's movement component: walking 1, running 2, standing 0 (0
-    // without one). A worn mount moves as its rider does: its rider's.
+    // The current speed of the owner's movement component while it has a move queued: walking 1,
+    // running 2, else (or without one) standing 0. A worn mount moves as its rider does: its
+    // rider's.
     int32_t GetMovementState() const;
     // The same for any object: a mount's, whether or not it has a picture of its own.
     static int32_t MovementStateOf(std::shared_ptr<IQMObject> object);

@@ -31,6 +31,7 @@
 #include "world/objects/ObjectTypes.h"
 #include "world/objects/QMObjectComponentEquipment.h"
 #include "world/objects/QMObjectComponentMovement.h"
+#include "world/objects/QMObjectComponentMovementPlayer.h"
 #include "world/objects/StatusAccessors.h"
 
 #include "files/assets/Blob.h"
@@ -207,7 +208,14 @@ int32_t QMObjectComponentAnimationMob::MovementStateOf(std::shared_ptr<IQMObject
     }
     const auto movement =
         std::dynamic_pointer_cast<QMObjectComponentMovement>(mover->GetComponent(kComponentMovement));
-    return movement != nullptr ? movement->GetCurrentSpeed() : 0;
+    if (movement == nullptr)
+        return 0;
+    // The speed of the move now playing: with none queued (the player's predicted ones count) the
+    // object stands, also before its first move, whatever speed the component was made with.
+    bool moving = !movement->GetMoves().empty();
+    if (const auto* player = dynamic_cast<const QMObjectComponentMovementPlayer*>(movement.get()))
+        moving = moving || !player->GetPendingMoves().empty();
+    return moving ? movement->GetCurrentSpeed() : 0;
 }
 
 int32_t QMObjectComponentAnimationMob::PickModeAction(int8_t key) const

@@ -594,6 +594,12 @@ TEST_F(MobAppearanceTest, TheMountMovesAsItsRiderDoes)
     ASSERT_TRUE(Build());
     EXPECT_EQ(0, horseAnimation->GetMovementState());
     EXPECT_EQ(0, horseAnimation->GetCurrentAction());
+    // A movement component that has played no move yet stands, whatever speed it was made with.
+    auto still = std::make_shared<QMObjectComponentMovementMobile>();
+    ASSERT_TRUE(still->Attach(m_mobile, nullptr));
+    m_mobile->AddComponent(kComponentMovement, still);
+    ASSERT_NE(0, still->GetCurrentSpeed());
+    EXPECT_EQ(0, horseAnimation->GetMovementState());
 
     Move(1);
     EXPECT_EQ(1, horseAnimation->GetMovementState());
