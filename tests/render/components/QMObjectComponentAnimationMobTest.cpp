@@ -600,6 +600,7 @@ TEST_F(MobAppearanceTest, TheMountMovesAsItsRiderDoes)
     m_mobile->AddComponent(kComponentMovement, still);
     ASSERT_NE(0, still->GetCurrentSpeed());
     EXPECT_EQ(0, horseAnimation->GetMovementState());
+    m_mobile->RemoveComponent(kComponentMovement);
 
     Move(1);
     EXPECT_EQ(1, horseAnimation->GetMovementState());
