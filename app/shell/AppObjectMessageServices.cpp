@@ -1,5 +1,6 @@
-// The object message handlers see the shell's play state, redraw the paperdoll textures and end
-// the death presentation; their other neighbours answer as absent until their owners install them.
+// The object message handlers see the shell's play state, redraw the paperdoll textures, end
+// the death presentation and hold the player's picture still on the special mount; their other
+// neighbours answer as absent until their owners install them.
 #include "app/shell/AppObjectMessageServices.h"
 
 #include "app/shell/QMApplication.h"
@@ -17,6 +18,7 @@
 #include "world/objects/ObjectMessageServices.h"
 #include "world/objects/ObjectTypes.h"
 #include "world/objects/QMObjectComponentEquipment.h"
+#include "world/objects/QMObjectManager.h"
 
 namespace
 {
@@ -53,6 +55,22 @@ public:
         if (auto animation = std::dynamic_pointer_cast<QMObjectComponentAnimationMob>(
                 mobile->GetComponent(kComponentGraphics)))
             animation->PlayServerAnimation(action, FrameSetLookup::kAnyVariant, step);
+    }
+    // The special mount carries the player without a picture of its own: the player's body stops
+    // animating, standing idle, until the item comes off the mount layer.
+    void SetPlayerSpecialMount(bool on) override
+    {
+        QMObjectManager* const objects = GetObjectManager();
+        const std::shared_ptr<IQMObject> player = objects != nullptr ? objects->GetPlayer() : nullptr;
+        if (player == nullptr)
+            return;
+        if (auto animation = std::dynamic_pointer_cast<QMObjectComponentAnimationMob>(
+                player->GetComponent(kComponentGraphics)))
+        {
+            animation->SetStopped(on);
+            if (on)
+                animation->ReturnToIdle();
+        }
     }
     void EndDeathPresentation() override
     {

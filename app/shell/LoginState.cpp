@@ -12,7 +12,6 @@
 #include "game_ui/items/QMItemPropertiesManager.h"
 #include "net/login/LoginScriptData.h"
 #include "render/components/MobAnimTexture.h"
-#include "render/components/QMObjectComponentAnimationMob.h"
 #include "render/world/QMWorldViewer.h"
 #include "script/ScriptVarSetters.h"
 #include "ui/core/CorvelInterface.h"
@@ -21,10 +20,10 @@
 
 void LoginState::Enter(AppState* previous)
 {
-    // Mobile-animation texture cache (create if absent) with its shared properties; mobiles
-    // built from now on have shadows when the user's setting says so.
+    // Mobile-animation texture cache (create if absent) with its shared properties. Mobile
+    // shadows follow the world's shadow switch, which the world viewer takes from the user's
+    // setting and the settings keep up.
     MobAnimTextureCache::Create();
-    SetMobileShadowsOn(GetGraphicsSettings().showShadows);
     // Cache budgets from "cacheSize": the asset cache gets 0.9 of it, the texture cache 0.1.
     ApplyCacheSize();
     CreateObjectManager()->RegisterHandlers();

@@ -46,6 +46,7 @@ void QMObjectComponentAnimationCorpse::Update(float elapsedSeconds)
     if (owner == nullptr)
         return;
     ApplyPendingTransforms();
+    FollowShadowSwitch();
     if (elapsedSeconds != 0.0f)
         m_framesDirty = true;
     const std::shared_ptr<QMAnimationDefinition> source = GetFrameSource();

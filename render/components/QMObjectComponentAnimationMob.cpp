@@ -374,7 +374,7 @@ bool QMObjectComponentAnimationMob::BuildLayers(const std::shared_ptr<IQMObject>
             {
                 const FrameSetLookup& lookup =
                     m_mountSequence->GetLookup(m_mountSequence->HasLookup(2) ? 2 : 1);
-                const int32_t state = rideable->GetMovementState();
+                const int32_t state = MovementStateOf(item);
                 const uint8_t movement = state == 1 || state == 2 ? static_cast<uint8_t>(state) : 0;
                 rideable->SetDirection(m_direction);
                 rideable->SetAction(static_cast<int32_t>(lookup.GetAction(movement, false)));

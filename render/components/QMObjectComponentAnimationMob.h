@@ -55,7 +55,9 @@ struct QMSeatPlace
 };
 bool ReadSeatPlace(const IQMObject& object, QMSeatPlace& place);
 
-// Mobile shadows are built while the world's shadow switch is on.
+// Mobile shadows follow the world's shadow switch (render/world/QMWorldPostProcess sets this one
+// with it): mobiles built while it is on get a shadow, and mobiles in the scene gain or lose
+// theirs at their next update after it changes.
 void SetMobileShadowsOn(bool on);
 bool AreMobileShadowsOn();
 // The mobile texture cache's shared properties and the shader of a mobile's sprite shape (opaque
@@ -135,9 +137,12 @@ public:
     const std::shared_ptr<IQMObject>& GetMount() const { return m_mount; }
     const std::set<int32_t>& GetAttackActions() const { return m_attackActions; }
     const std::shared_ptr<QMAnimationSequence>& GetBodySequence() const { return m_bodySequence; }
-    // Walking 1, running 2, else standing 0.
-    int32_t GetMovementState() const { return m_movementState; }
-    void SetMovementState(int32_t state) { m_movementState = state; }
+    // The current speed of the owner's movement component while it has a move queued: walking 1,
+    // running 2, else (or without one) standing 0. A worn mount moves as its rider does: its
+    // rider's.
+    int32_t GetMovementState() const;
+    // The same for any object: a mount's, whether or not it has a picture of its own.
+    static int32_t MovementStateOf(std::shared_ptr<IQMObject> object);
     void SetCurrentTime(float time) { m_time = time; }
 
     // The animation controls.
@@ -261,6 +266,10 @@ protected:
     virtual bool HasSpriteNode() const { return m_spriteNode != nullptr; }
     void RecomputeDrawOffset();
     void ApplyPendingTransforms();
+    // Builds or drops the shadow of a mobile in the scene when the shadow switch changed.
+    void FollowShadowSwitch();
+    // The shadow shape in a node of its own, placed at the owner when there are layers.
+    NiPointer<NiNode> CreateShadowNode(const IQMObject& owner, MobAnimTriShape*& shape);
     // The seat is let go and the owner's facing becomes the shown one again.
     void DropSeat();
     // The lookup of the current mode, the shared empty one without a body sequence.
@@ -284,7 +293,6 @@ protected:
     int32_t m_direction = 0;
     float m_time = 0.0f;
     int32_t m_speedVariant = 0;
-    int32_t m_movementState = 0;
     bool m_appearanceDirty = true;
     bool m_framesDirty = false;
 

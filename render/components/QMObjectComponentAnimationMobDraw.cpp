@@ -30,6 +30,8 @@
 #include "world/objects/ObjectServices.h"
 #include "world/objects/ObjectTypes.h"
 #include "world/objects/QMObjectComponentEquipment.h"
+#include "world/objects/QMObjectComponentMovement.h"
+#include "world/objects/QMObjectComponentMovementPlayer.h"
 #include "world/objects/StatusAccessors.h"
 
 #include "files/assets/Blob.h"
@@ -61,6 +63,8 @@ constexpr int32_t kMobMaxWrapsPerUpdate = 8;
 constexpr int8_t kModeFlyingFighting = 4;
 constexpr int8_t kModeFlyingPeace = 5;
 constexpr int8_t kModeSeated = 6;
+// The movement component's speed while running.
+constexpr int32_t kMovementRunning = 2;
 constexpr const char* kMobShaderName = "QMSpriteShaderMob";
 constexpr const char* kMobShadowShaderName = "QMSpriteShaderShadow";
 
@@ -172,7 +176,9 @@ int8_t QMObjectComponentAnimationMob::ChooseMode() const
         if (fighting == 1 && offered(FrameSetLookup::kStanceCombat))
             return FrameSetLookup::kStanceCombat;
     }
-    if (owner->IsFlying(false) && offered(FrameSetLookup::kStanceFly))
+    // Running with flying animations on, a body that can fly takes to the air.
+    if (GetMovementState() == kMovementRunning && IsFlyingAnimationEnabled() &&
+        offered(FrameSetLookup::kStanceFly))
         return FrameSetLookup::kStanceFly;
     // Only an unmounted mobile is shown seated.
     if (owner->IsMobile() && m_mount == nullptr)
@@ -182,6 +188,34 @@ int8_t QMObjectComponentAnimationMob::ChooseMode() const
             return kModeSeated;
     }
     return FrameSetLookup::kStancePeace;
+}
+
+int32_t QMObjectComponentAnimationMob::GetMovementState() const
+{
+    const std::shared_ptr<IQMObject> owner = m_owner.lock();
+    return owner != nullptr ? MovementStateOf(owner) : 0;
+}
+
+int32_t QMObjectComponentAnimationMob::MovementStateOf(std::shared_ptr<IQMObject> mover)
+{
+    if (mover == nullptr)
+        return 0;
+    // A mount item never moves by itself: it is carried under its rider.
+    if (const uint64_t rider = mover->GetWearerId(); rider != 0)
+    {
+        if (std::shared_ptr<IQMObject> wearer = FindWorldObject(rider))
+            mover = std::move(wearer);
+    }
+    const auto movement =
+        std::dynamic_pointer_cast<QMObjectComponentMovement>(mover->GetComponent(kComponentMovement));
+    if (movement == nullptr)
+        return 0;
+    // The speed of the move now playing: with none queued (the player's predicted ones count) the
+    // object stands, also before its first move, whatever speed the component was made with.
+    bool moving = !movement->GetMoves().empty();
+    if (const auto* player = dynamic_cast<const QMObjectComponentMovementPlayer*>(movement.get()))
+        moving = moving || !player->GetPendingMoves().empty();
+    return moving ? movement->GetCurrentSpeed() : 0;
 }
 
 int32_t QMObjectComponentAnimationMob::PickModeAction(int8_t key) const
@@ -400,6 +434,7 @@ void QMObjectComponentAnimationMob::ApplyPendingTransforms()
 void QMObjectComponentAnimationMob::Update(float elapsedSeconds)
 {
     ApplyPendingTransforms();
+    FollowShadowSwitch();
     const std::shared_ptr<IQMObject> owner = m_owner.lock();
     if (m_stopped || m_serverPose || owner == nullptr)
         return;
@@ -541,13 +576,8 @@ void QMObjectComponentAnimationMob::ComposeFrame()
         const FrameSetLookup& lookup = m_mountSequence->GetLookup(
             m_mountSequence->HasLookup(FrameSetLookup::kStanceMount) ? FrameSetLookup::kStanceMount
                                                                      : FrameSetLookup::kStancePeace);
-        uint8_t movement = 0;
-        if (auto rideable = std::dynamic_pointer_cast<QMObjectComponentAnimationMob>(
-                m_mount->GetComponent(kComponentGraphics)))
-        {
-            const int32_t state = rideable->GetMovementState();
-            movement = state == 1 || state == 2 ? static_cast<uint8_t>(state) : 0;
-        }
+        const int32_t state = MovementStateOf(m_mount);
+        const uint8_t movement = state == 1 || state == 2 ? static_cast<uint8_t>(state) : 0;
         const uint32_t mountAction = lookup.GetAction(movement, false);
         const uint32_t mountFrame = m_mountDefinition->GetFrameIdAt(direction, mountAction, m_time, column);
         if (mountFrame == QMAnimationFrameSet::kNoFrameId ||
@@ -714,17 +744,8 @@ void QMObjectComponentAnimationMob::BuildNode()
     if (!m_layers.empty())
         spriteNode->SetTranslate(owner->GetWorldPosition());
 
-    NiPointer<NiNode> shadowNode;
     MobAnimTriShape* shadow = nullptr;
-    if (AreMobileShadowsOn())
-    {
-        shadow = MobAnimTriShape::CreateShadow(this);
-        shadowNode = new NiNode;
-        DressMobShadowShape(*shadow);
-        shadowNode->AttachChild(shadow, true);
-        if (!m_layers.empty())
-            shadowNode->SetTranslate(owner->GetWorldPosition());
-    }
+    NiPointer<NiNode> shadowNode = AreMobileShadowsOn() ? CreateShadowNode(*owner, shadow) : nullptr;
 
     // Composed and placed before the nodes are in the layer, so that the main thread never draws
     // a mobile whose records this job is still writing.
@@ -740,6 +761,47 @@ void QMObjectComponentAnimationMob::BuildNode()
     if (shadowNode != nullptr)
         QMSceneGraph::AttachToLayer(kMobileLayer, shadowNode);
     QMSceneGraph::RegisterFrameListener(this);
+}
+
+NiPointer<NiNode> QMObjectComponentAnimationMob::CreateShadowNode(const IQMObject& owner,
+                                                                  MobAnimTriShape*& shape)
+{
+    shape = MobAnimTriShape::CreateShadow(this);
+    NiPointer<NiNode> node = new NiNode;
+    DressMobShadowShape(*shape);
+    node->AttachChild(shape, true);
+    if (!m_layers.empty())
+        node->SetTranslate(owner.GetWorldPosition());
+    return node;
+}
+
+void QMObjectComponentAnimationMob::FollowShadowSwitch()
+{
+    // Only a picture in the scene: a build reads the switch itself.
+    if (!m_inScene || m_spriteNode == nullptr)
+        return;
+    const bool on = AreMobileShadowsOn();
+    if (on == (m_shadowNode != nullptr))
+        return;
+    if (!on)
+    {
+        if (m_shadowShape != nullptr)
+            m_shadowShape->SetOwner(nullptr);
+        DetachFromMobileLayer(m_shadowNode);
+        m_shadowNode = nullptr;
+        m_shadowShape = nullptr;
+        return;
+    }
+    const std::shared_ptr<IQMObject> owner = m_owner.lock();
+    if (owner == nullptr || MobAnimTextureCache::GetInstance() == nullptr)
+        return;
+    MobAnimTriShape* shape = nullptr;
+    NiPointer<NiNode> node = CreateShadowNode(*owner, shape);
+    m_shadowNode = node;
+    m_shadowShape = shape;
+    PlaceNodes();
+    UpdateCulling();
+    QMSceneGraph::AttachToLayer(kMobileLayer, node);
 }
 
 void QMObjectComponentAnimationMob::RemoveNode()

@@ -11,6 +11,7 @@
 #include "files/assets/AssetRequest.h"
 #include "render/components/HueManager.h"
 #include "render/components/SpriteBatch.h"
+#include "render/components/SpriteFreeformEntry.h"
 #include "render/gameshaders/TextureFileLocation.h"
 #include "render/gameshaders/TextureManager.h"
 #include "render/terrain/QMCollisionNode.h"
@@ -123,8 +124,9 @@ QMObjectComponentAnimationTile::QMObjectComponentAnimationTile() = default;
 
 QMObjectComponentAnimationTile::~QMObjectComponentAnimationTile()
 {
-    // A tile let go without Detach must not stay listed or hung in the scene.
+    // A tile let go without Detach must not stay listed or hung in the scene or a view.
     UnregisterAnimatedComponent(this);
+    LeaveFreeformView();
     if (m_sceneNode != nullptr || m_pickNode != nullptr)
     {
         RemoveNode();
@@ -177,7 +179,8 @@ bool QMObjectComponentAnimationTile::Attach(const std::shared_ptr<IQMObject>& ow
     {
         return false;
     }
-    // A tile attached again leaves its old nodes first.
+    // A tile attached again leaves its old nodes and its view first.
+    LeaveFreeformView();
     if (m_sceneNode != nullptr || m_pickNode != nullptr)
     {
         RemoveNode();
@@ -209,6 +212,7 @@ bool QMObjectComponentAnimationTile::Attach(const std::shared_ptr<IQMObject>& ow
 bool QMObjectComponentAnimationTile::Detach()
 {
     UnregisterAnimatedComponent(this);
+    LeaveFreeformView();
     if (m_inScene || m_sceneNode != nullptr || m_pickNode != nullptr)
     {
         RemoveNode();
@@ -570,6 +574,36 @@ void QMObjectComponentAnimationTile::BuildFrameUVs(const std::vector<std::unique
     }
 }
 
+SpriteArtInfo* QMObjectComponentAnimationTile::LayOutFrames(const IQMObject& owner)
+{
+    std::vector<std::unique_ptr<SpriteArtInfo>> frames;
+    const bool haveFrames = GetFrameArtRecords(frames);
+    m_frameCount = static_cast<uint32_t>(frames.size());
+    SpriteArtInfo* const art = haveFrames && !frames.empty() ? GetSpriteArtInfo() : nullptr;
+    if (art == nullptr)
+    {
+        return nullptr;
+    }
+    LayoutSheetFrames(frames);
+    BuildFrameUVs(frames);
+    if (!m_frameCoordinates.empty())
+    {
+        std::copy(m_frameCoordinates[0].begin(), m_frameCoordinates[0].end(), art->mainQuad.uv.begin());
+    }
+    m_shownFrame = 0;
+    SetHue(static_cast<uint16_t>(owner.GetHue()));
+    if (GetSpriteShaderMode() == kTileHlslSpriteMode)
+    {
+        art->red = 1.0f;
+        art->green = 1.0f;
+        art->blue = 1.0f;
+        art->alpha = 1.0f;
+    }
+    m_baseColour = NiColorA(art->red, art->green, art->blue, art->alpha);
+    art->alpha *= m_alpha;
+    return art;
+}
+
 void QMObjectComponentAnimationTile::BuildNode()
 {
     if (m_inScene || m_sceneNode != nullptr)
@@ -582,29 +616,9 @@ void QMObjectComponentAnimationTile::BuildNode()
         return;
     }
     const NiPoint3 bias = DepthBias(*owner);
-    std::vector<std::unique_ptr<SpriteArtInfo>> frames;
-    const bool haveFrames = GetFrameArtRecords(frames);
-    m_frameCount = static_cast<uint32_t>(frames.size());
-    SpriteArtInfo* const art = haveFrames && !frames.empty() ? GetSpriteArtInfo() : nullptr;
+    SpriteArtInfo* const art = LayOutFrames(*owner);
     if (art != nullptr)
     {
-        LayoutSheetFrames(frames);
-        BuildFrameUVs(frames);
-        if (!m_frameCoordinates.empty())
-        {
-            std::copy(m_frameCoordinates[0].begin(), m_frameCoordinates[0].end(), art->mainQuad.uv.begin());
-        }
-        m_shownFrame = 0;
-        SetHue(static_cast<uint16_t>(owner->GetHue()));
-        if (GetSpriteShaderMode() == kTileHlslSpriteMode)
-        {
-            art->red = 1.0f;
-            art->green = 1.0f;
-            art->blue = 1.0f;
-            art->alpha = 1.0f;
-        }
-        m_baseColour = NiColorA(art->red, art->green, art->blue, art->alpha);
-        art->alpha *= m_alpha;
         const uint32_t renderMode = owner->GetEffectMode();
         art->artCategory = renderMode;
         const QMCellPosition cell = owner->GetPosition();
@@ -719,6 +733,114 @@ void QMObjectComponentAnimationTile::RemoveFromDrawList(NiPointer<NiNode> root, 
     m_inScene = false;
 }
 
+bool QMObjectComponentAnimationTile::AddToFreeformView(NiNode*, NiNode* itemRoot, FreeformViewItems& items,
+                                                       const NiPoint3& axis)
+{
+    const std::shared_ptr<IQMObject> owner = m_owner.lock();
+    if (m_freeformEntry != nullptr || owner == nullptr)
+    {
+        return false;
+    }
+    const SpriteArtInfo* const art = LayOutFrames(*owner);
+    if (art == nullptr)
+    {
+        return false;
+    }
+    m_freeformArt = std::make_unique<SpriteArtInfo>();
+    m_freeformArt->CopyFrom(*art);
+    // The view draws what it lists: the roof never hides a container's contents.
+    m_freeformArt->alwaysShown = 1;
+    SpriteFreeformEntry::PlaceArt(*m_freeformArt, owner->GetPosition(), axis);
+    auto entry = std::make_shared<SpriteFreeformEntry>();
+    {
+        const auto array = std::make_shared<QMSceneGraph::tObjectDrawListArray>(nullptr);
+        QMSceneGraph::DrawListLock lock;
+        entry->GetDrawLists().arrays[static_cast<uint32_t>(m_freeformArt->artId)] = array;
+        QMSceneGraph::tObjectDrawList& list = array->lists[SpriteFreeformEntry::kPictureList];
+        list.Add(m_freeformArt.get());
+        list.dirty = true;
+    }
+    if (itemRoot != nullptr)
+    {
+        QMSpriteQuad quad;
+        for (size_t corner = 0; corner < 4; ++corner)
+        {
+            quad.corners[corner] = m_freeformArt->mainQuad.corners[corner];
+            quad.uvs[corner] =
+                NiPoint2(m_freeformArt->mainQuad.uv[corner * 2], m_freeformArt->mainQuad.uv[corner * 2 + 1]);
+        }
+        quad.rotation = m_freeformArt->screenPlacement;
+        m_freeformPick = CreateObjectCollisionNode(&quad, owner, m_freeformArt->cameraDirection);
+        if (m_freeformPick != nullptr)
+        {
+            m_freeformPick->SetTranslate(TileAnchorOf(*m_freeformArt));
+            itemRoot->AttachChild(m_freeformPick, true);
+        }
+    }
+    items[owner->GetId()] = entry;
+    m_freeformEntry = std::move(entry);
+    return true;
+}
+
+void QMObjectComponentAnimationTile::RemoveFromFreeformView(NiNode*, NiNode*, FreeformViewItems& items)
+{
+    if (m_freeformEntry == nullptr)
+    {
+        return;
+    }
+    // Found by the entry itself: the owner may already be gone.
+    for (auto it = items.begin(); it != items.end(); ++it)
+    {
+        if (it->second == m_freeformEntry)
+        {
+            items.erase(it);
+            break;
+        }
+    }
+    LeaveFreeformView();
+}
+
+void QMObjectComponentAnimationTile::LeaveFreeformView()
+{
+    if (m_freeformEntry == nullptr)
+    {
+        return;
+    }
+    if (m_freeformArt != nullptr)
+    {
+        if (const auto array =
+                m_freeformEntry->GetDrawLists().Find(static_cast<uint32_t>(m_freeformArt->artId)))
+        {
+            QMSceneGraph::DrawListLock lock;
+            QMSceneGraph::tObjectDrawList& list = array->lists[SpriteFreeformEntry::kPictureList];
+            list.Remove(m_freeformArt.get());
+            list.dirty = true;
+        }
+    }
+    if (m_freeformPick != nullptr && m_freeformPick->GetParent() != nullptr)
+    {
+        m_freeformPick->GetParent()->DetachChild(m_freeformPick);
+    }
+    m_freeformPick = nullptr;
+    m_freeformEntry.reset();
+    m_freeformArt.reset();
+}
+
+bool QMObjectComponentAnimationTile::GetSpriteRect(int32_t& left, int32_t& top, int32_t& right,
+                                                   int32_t& bottom) const
+{
+    const SpriteArtInfo* const art = m_freeformArt != nullptr ? m_freeformArt.get() : m_art.get();
+    if (art == nullptr)
+    {
+        return false;
+    }
+    left = art->extents.left;
+    top = art->extents.top;
+    right = art->extents.right;
+    bottom = art->extents.bottom;
+    return true;
+}
+
 NiAVObject* QMObjectComponentAnimationTile::GetAttachedPickNode() const
 {
     return m_pickNode;
@@ -817,6 +939,15 @@ void QMObjectComponentAnimationTile::SetHue(uint16_t hue)
 
 void QMObjectComponentAnimationTile::ApplyColour(const NiColorA& colour, bool store)
 {
+    // An item inside a container is drawn by its container's view: its picture is rebuilt.
+    if (m_freeformArt != nullptr)
+    {
+        m_freeformArt->red = colour.r;
+        m_freeformArt->green = colour.g;
+        m_freeformArt->blue = colour.b;
+        m_freeformArt->alpha = colour.a;
+        m_freeformEntry->MarkChanged(static_cast<uint32_t>(m_freeformArt->artId));
+    }
     if (m_sceneNode == nullptr)
     {
         return;
@@ -858,8 +989,15 @@ bool QMObjectComponentAnimationTile::HitTest(float u, float v, uint8_t)
     {
         return false;
     }
+    // The renderer lets the sheet's pixels go once it holds its own copy: they are read again
+    // from the sheet's file and kept for the next test.
+    NiSourceTexture* const texture = sheet->GetTexture();
+    if (texture->GetSourcePixelData() == nullptr)
+    {
+        texture->LoadPixelDataFromFile();
+    }
     bool decided = true;
-    return HitTestTexel(u, v, true, sheet->GetTexture(), decided);
+    return HitTestTexel(u, v, true, texture, decided);
 }
 
 void QMObjectComponentAnimationTile::UpdateCulling()

@@ -19,6 +19,7 @@ class NiNode;
 class QMAnimationDefinition;
 class QMAnimationFrameSet;
 class QMObjectCollisionNode;
+class SpriteFreeformEntry;
 struct SpriteArtInfo;
 
 class QMObjectComponentAnimationTile final : public QMObjectComponentAnimation, public IQMCullObject
@@ -86,6 +87,19 @@ public:
     void PlayDeath(int32_t) override {}
     void SetAnimationTime(float seconds) { m_animationTime = seconds; }
 
+    // Containers' freeform views show the tile as the world first shows it, still on the first
+    // frame of its action: a copy of its laid-out art listed in the view's pictures like a
+    // sprite's, with a pick quad of its own under the view's item root, hit where the sheet's
+    // cell is not clear.
+    bool IsInFreeformView() const override { return m_freeformEntry != nullptr; }
+    bool AddToFreeformView(NiNode* sceneRoot, NiNode* itemRoot, FreeformViewItems& items,
+                           const NiPoint3& axis) override;
+    void RemoveFromFreeformView(NiNode* sceneRoot, NiNode* itemRoot, FreeformViewItems& items) override;
+    bool GetSpriteRect(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const override;
+    bool HitTestFreeform(float u, float v) override { return HitTest(u, v, 0); }
+    const std::shared_ptr<SpriteFreeformEntry>& GetFreeformEntry() const { return m_freeformEntry; }
+    QMObjectCollisionNode* GetFreeformPickNode() const { return m_freeformPick; }
+
     // Hidden by the roof cut-off: the scene node is culled.
     void UpdateCulling() override;
 
@@ -148,6 +162,11 @@ private:
     NiGeometry* GetSceneQuad() const;
     void ShowFrame(uint32_t index);
     void ReleaseArt();
+    // Lays the current action's frames out on the sheet and readies the art on frame 0 with the
+    // owner's hue and the tile's colour; null without frames or art.
+    SpriteArtInfo* LayOutFrames(const IQMObject& owner);
+    // Out of the freeform view the tile is in, if any: its picture leaves the view's lists.
+    void LeaveFreeformView();
 
     std::weak_ptr<IQMObject> m_owner;
     int32_t m_action = 0;
@@ -170,4 +189,9 @@ private:
     bool m_effectFlag = false;
     // The art's anchor when the scene node's vertices were written.
     NiPoint3 m_builtAnchor{0.0f, 0.0f, 0.0f};
+    // The picture in a container's freeform view: the entry the view keeps, the art it lists
+    // and the pick quad under the view's item root.
+    std::shared_ptr<SpriteFreeformEntry> m_freeformEntry;
+    std::unique_ptr<SpriteArtInfo> m_freeformArt;
+    NiPointer<QMObjectCollisionNode> m_freeformPick;
 };

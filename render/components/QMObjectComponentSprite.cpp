@@ -26,10 +26,6 @@ namespace
 {
 // Art whose definition sets this bit of the high word is hit wherever its quad is.
 constexpr uint64_t kSpriteArtSolidFlag = 0x4ull << 32;
-// A container view's sprite is placed from its pixel position by these steps.
-constexpr int32_t kSpriteInsideContainerX = 30;
-constexpr int32_t kSpriteInsideContainerY = 15;
-constexpr int32_t kSpriteInsideContainerZ = -128;
 
 // What the sprite reads of its owner, in the object model's own terms.
 uint32_t SpriteDisplayType(const IQMObject& owner)
@@ -330,11 +326,7 @@ void QMObjectComponentSprite::AddToDrawList(NiPointer<NiNode> root, NiPointer<Ni
     }
     ApplySpriteHue(*m_art, static_cast<uint16_t>(owner->GetHue()));
     m_baseColour = NiColorA(m_art->red, m_art->green, m_art->blue, m_art->alpha);
-    const QMCellPosition cell = owner->GetPosition();
-    m_art->SetPosition(cell.x + kSpriteInsideContainerX, cell.y + kSpriteInsideContainerY,
-                       kSpriteInsideContainerZ, true);
-    m_art->cameraDirection = axis;
-    m_art->offset = NiPoint3(0.0f, 0.0f, 0.0f);
+    SpriteFreeformEntry::PlaceArt(*m_art, owner->GetPosition(), axis);
     const auto artId = static_cast<uint32_t>(m_art->artId);
     std::shared_ptr<QMSceneGraph::tObjectDrawListArray> array = drawLists->Find(artId);
     if (array == nullptr)

@@ -3,8 +3,24 @@
 
 #include "engine/core/NiNode.h"
 #include "render/components/SpriteBatch.h"
+#include "render/world/SpriteArtInfo.h"
 
 #include <vector>
+
+namespace
+{
+// Where a picture lies inside its container's view, from the item's position there.
+constexpr int32_t kInsideContainerX = 30;
+constexpr int32_t kInsideContainerY = 15;
+constexpr int32_t kInsideContainerZ = -128;
+} // namespace
+
+void SpriteFreeformEntry::PlaceArt(SpriteArtInfo& art, const QMCellPosition& cell, const NiPoint3& axis)
+{
+    art.SetPosition(cell.x + kInsideContainerX, cell.y + kInsideContainerY, kInsideContainerZ, true);
+    art.cameraDirection = axis;
+    art.offset = NiPoint3(0.0f, 0.0f, 0.0f);
+}
 
 bool SpriteFreeformEntry::NeedsRebuild() const
 {

@@ -5,6 +5,9 @@
 
 #include "render/world/QMDrawListMap.h"
 #include "world/objects/IQMObjectGraphics.h"
+#include "world/objects/ObjectTypes.h"
+
+struct SpriteArtInfo;
 
 class SpriteFreeformEntry final : public IFreeformViewEntry
 {
@@ -21,6 +24,11 @@ public:
     void MarkChanged(uint32_t artId);
 
     QMDrawListMap& GetDrawLists() { return m_drawLists; }
+
+    // Places an art description in the view: the item's cell is its pixel position inside the
+    // container, shifted to the art's anchor, on the screen plane that turns about the view
+    // camera's first axis.
+    static void PlaceArt(SpriteArtInfo& art, const QMCellPosition& cell, const NiPoint3& axis);
 
 private:
     QMDrawListMap m_drawLists;

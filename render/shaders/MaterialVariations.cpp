@@ -2,11 +2,14 @@
 // the record, and applying a chosen variation to the geometry's texturing property.
 #include "render/shaders/MaterialVariations.h"
 
+#include "engine/animation/NiExtraDataControllers.h"
+#include "engine/animation/NiPropertyControllers.h"
 #include "engine/core/NiGeometry.h"
 #include "engine/core/NiGeometryData.h"
 #include "engine/core/NiMemory.h"
 #include "engine/core/NiNode.h"
 #include "engine/core/NiSourceTexture.h"
+#include "engine/core/NiTimeController.h"
 #include "engine/scene/NiBinaryExtraData.h"
 #include "engine/scene/NiBooleanExtraData.h"
 #include "engine/scene/NiColorExtraData.h"
@@ -454,12 +457,53 @@ void PrefixTextureName(NiTexturingProperty::Map* map, const char* prefix)
 void RetargetMapControllers(NiObjectNET* object, NiTexturingProperty* property,
                             const NiTexturingProperty::Map* oldMap, NiTexturingProperty::Map* newMap)
 {
-    // The engine has no controller that animates a texture map yet (STANDINS.md): there is
-    // nothing whose target could be the old map.
-    (void)object;
-    (void)property;
-    (void)oldMap;
-    (void)newMap;
+    if (object == nullptr || property == nullptr || oldMap == nullptr || newMap == nullptr ||
+        object == property)
+    {
+        return;
+    }
+    // Collected first: the clones join the new property's list, not the one being walked.
+    std::vector<NiPointer<NiTimeController>> driving;
+    for (NiTimeController* controller = object->GetControllers(); controller != nullptr;
+         controller = controller->GetNext())
+    {
+        if (auto* transform = NiDynamicCast(NiTextureTransformController, controller))
+        {
+            if (transform->GetTargetMap() && transform->GetCachedMap() == oldMap)
+            {
+                driving.emplace_back(controller);
+            }
+        }
+        else if (auto* flip = NiDynamicCast(NiFlipController, controller))
+        {
+            if (flip->GetTargetMap() == oldMap)
+            {
+                driving.emplace_back(controller);
+            }
+        }
+    }
+    for (const NiPointer<NiTimeController>& controller : driving)
+    {
+        // Cloned alone: a clone takes the controllers that follow it in the list along.
+        const NiPointer<NiTimeController> next = controller->GetNext();
+        controller->SetNext(nullptr);
+        const NiPointer<NiTimeController> clone = NiDynamicCast(NiTimeController, controller->Clone());
+        controller->SetNext(next);
+        if (clone == nullptr)
+        {
+            continue;
+        }
+        clone->SetTarget(property);
+        if (auto* transform =
+                NiDynamicCast(NiTextureTransformController, static_cast<NiTimeController*>(clone)))
+        {
+            transform->SetTargetMap(property, newMap);
+        }
+        else if (auto* flip = NiDynamicCast(NiFlipController, static_cast<NiTimeController*>(clone)))
+        {
+            flip->SetTargetMap(newMap);
+        }
+    }
 }
 
 int32_t ApplyVariationToTexturingProperty(NiGeometry* geometry, const NiTexturingProperty* source,
@@ -619,7 +663,20 @@ void StripMaterialExtraData(NiObjectNET* object)
     {
         return;
     }
-    // Extra-data controllers would be removed first; the engine has none yet (STANDINS.md).
+    // The controllers that animate the material keys go with them.
+    std::vector<NiPointer<NiTimeController>> extraDataControllers;
+    for (NiTimeController* controller = object->GetControllers(); controller != nullptr;
+         controller = controller->GetNext())
+    {
+        if (NiIsKindOfClass(NiExtraDataController, controller))
+        {
+            extraDataControllers.emplace_back(controller);
+        }
+    }
+    for (const NiPointer<NiTimeController>& controller : extraDataControllers)
+    {
+        controller->SetTarget(nullptr);
+    }
     static const char* const kAlways[] = {"BaseMap",  "SelectedVarIndex", "Name",      "Map",    "Mask",
                                           "Parallax", "Specular",         "Shininess", "Fresnel"};
     static const char* const kUnlessKept[] = {"PrimaryIntensity", "PrimaryTint", "SecondaryTint", "Facing",

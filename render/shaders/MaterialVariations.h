@@ -107,6 +107,8 @@ int32_t ApplyVariationToTexturingProperty(NiGeometry* geometry, const NiTexturin
                                           NiTexturingProperty* target, int32_t requestedIndex,
                                           const char* name, const char* prefix);
 void PrefixTextureName(NiTexturingProperty::Map* map, const char* prefix);
+// Every texture-transform and flip controller of the object that drives the old map is cloned
+// onto the property, driving the new map; the originals stay where they are.
 void RetargetMapControllers(NiObjectNET* object, NiTexturingProperty* property,
                             const NiTexturingProperty::Map* oldMap, NiTexturingProperty::Map* newMap);
 
@@ -119,5 +121,6 @@ int32_t ApplyMaterialVariations(NiAVObject* root, int32_t requestedIndex, const 
                                 const char* prefix);
 void ApplyGenericMaterials(NiAVObject* root);
 void CollectVariationNames(NiAVObject* root, std::vector<std::string>& names);
+// Removes the object's extra-data controllers and the extra data of the material keys.
 void StripMaterialExtraData(NiObjectNET* object);
 void CompactTextureSets(NiAVObject* root);

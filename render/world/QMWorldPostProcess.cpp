@@ -16,6 +16,7 @@
 #include "engine/core/NiVisibleArray.h"
 #include "engine/scene/NiFloatsExtraData.h"
 #include "engine/scene/NiIntegersExtraData.h"
+#include "render/components/QMObjectComponentAnimationMob.h"
 #include "render/gameshaders/TextureFileLocation.h"
 #include "render/gameshaders/TextureManager.h"
 #include "render/world/QMSceneGraph.h"
@@ -417,6 +418,7 @@ PostProcessEffectsManager* FindPostProcessChain()
 bool CreateWorldPostProcessEffects()
 {
     g_settings.shadowsEnabled = GetService<IWorldViewerShell>().GetShowShadows();
+    SetMobileShadowsOn(g_settings.shadowsEnabled);
     g_settings.lightLevel = 0.75f;
     g_settings.shadowLevel = 0.25f;
     g_settings.nightSightLevel = 0.0f;
@@ -475,6 +477,8 @@ void SetWorldGammaLevel(float level)
 
 void SetWorldShadowsEnabled(bool enabled)
 {
+    // The mobiles' own shadows follow the same switch.
+    SetMobileShadowsOn(enabled);
     if (enabled == g_settings.shadowsEnabled)
     {
         return;

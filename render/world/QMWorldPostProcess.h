@@ -139,7 +139,7 @@ bool CreateWorldPostProcessEffects();
 void SetWorldLightLevel(float level);
 void SetWorldNightSightLevel(float level);
 void SetWorldGammaLevel(float level);
-// Starts or stops the shadow effect when the value changes.
+// Starts or stops the shadow effect when the value changes; the mobiles' shadows follow it.
 void SetWorldShadowsEnabled(bool enabled);
 // 0 or less turns shadows off; more turns them on and applies the level.
 void SetWorldShadowLevel(float level);

@@ -41,7 +41,8 @@ public:
                                   uint8_t /*step*/)
     {
     }
-    // The player's graphics show the special mount.
+    // The player's mobile picture holds still, standing idle, while the special mount carries it
+    // (on), and animates again when the mount item comes off (off).
     virtual void SetPlayerSpecialMount(bool /*on*/) {}
 
     // Interface textures: the paperdoll of an id (rebuilt and its mini-model published when

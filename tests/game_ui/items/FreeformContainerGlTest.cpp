@@ -12,6 +12,8 @@
 #include "engine/dx9/NiDX9Renderer.h"
 #include "engine/dx9/NiDX9TextureData.h"
 #include "engine/scene/NiSceneLibrary.h"
+#include "files/assets/AssetCache.h"
+#include "files/assets/AssetKey.h"
 #include "files/assets/AssetManager.h"
 #include "files/fs/FileSystem.h"
 #include "files/gamedata/GameData.h"
@@ -33,9 +35,18 @@
 #include "tests/support/render/ShaderFolderHost.h"
 #include "tools/datalib/HueTextureWriter.h"
 #include "ui/core/Window.h"
+#include "world/definitions/QMAnimationDefinition.h"
+#include "world/definitions/QMAnimationFrameSet.h"
 #include "world/definitions/QMObjectDefinition.h"
 #include "world/definitions/QMShaderFilename.h"
 #include "world/objects/QMObjectComponentContainer.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace FreeformContainerGlTest
 {
@@ -77,6 +88,30 @@ std::vector<uint32_t> ArtTexels(uint32_t art)
     return texels;
 }
 
+// An animated lantern: its sheet holds two cells of the art's size side by side, a magenta
+// frame with a clear middle and a solid cyan square; the action plays the one and then the other.
+constexpr uint32_t kLantern = 0x5104;
+constexpr uint32_t kLanternArt = 3010;
+constexpr uint32_t kLanternFrames[2] = {3011, 3012};
+constexpr const char* kLanternSheet = "Build\\FreeformTest\\lantern.dds";
+constexpr uint32_t kMagenta = 0xFFE020E0u;
+constexpr uint32_t kCyan = 0xFF20E0E0u;
+
+std::vector<uint32_t> LanternSheetTexels()
+{
+    std::vector<uint32_t> texels(kArtSize * 4 * kArtSize, 0x00000000u);
+    for (uint32_t y = 0; y < kArtSize; ++y)
+    {
+        for (uint32_t x = 0; x < kArtSize; ++x)
+        {
+            const bool border = x < 6 || y < 6 || x >= kArtSize - 6 || y >= kArtSize - 6;
+            texels[size_t{y} * kArtSize * 4 + x] = border ? kMagenta : 0x00000000u;
+            texels[size_t{y} * kArtSize * 4 + kArtSize + x] = kCyan;
+        }
+    }
+    return texels;
+}
+
 class FreeformViewFrame : public MiniModelFixture
 {
 protected:
@@ -105,6 +140,7 @@ protected:
             std::replace(name.begin(), name.end(), '\\', '/');
             files[name] = WriteArgbDds(kArtSize, kArtSize, ArtTexels(item.art));
         }
+        files["Build/FreeformTest/lantern.dds"] = WriteArgbDds(kArtSize * 4, kArtSize, LanternSheetTexels());
         m_archive = m_folder.Path() + "/art.qmp";
         // Hue 0's ramp is the identity: unhued texels keep their colour.
         ASSERT_TRUE(qm::test::WriteHueArchive(m_archive, {MakeHueRamp(0, 0xFF, 0xFF, 0xFF)}, files));
@@ -259,6 +295,122 @@ TEST_F(FreeformViewFrame, ThreeItemsAreDrawnIntoTheViewsTargetAndRedrawnAfterACo
     EXPECT_EQ(tinted.red, 0u);
     EXPECT_EQ(tinted.green, counts.green);
     EXPECT_EQ(tinted.blue, counts.blue);
+}
+void AddLanternArt(uint32_t id)
+{
+    auto definition = std::make_shared<QMObjectDefinition>();
+    definition->SetArtId(id);
+    definition->SetBlockA({0, 0, kArtSize, kArtSize, 0, 0});
+    definition->SetShader0(MakeQMShaderFilename(kLanternSheet));
+    GetAssetManager()->GetCache().Insert(AssetKey::Make(id, kResourceStaticDataResource), definition);
+}
+
+struct Box
+{
+    uint32_t left = UINT32_MAX;
+    uint32_t top = UINT32_MAX;
+    uint32_t right = 0;
+    uint32_t bottom = 0;
+    size_t count = 0;
+};
+
+// Where the pixels of a colour lie.
+Box BoxOf(const qm::test::Image& image, uint32_t argb)
+{
+    Box box;
+    const auto near = [](uint8_t a, uint32_t b)
+    { return std::abs(int{a} - static_cast<int>(b & 0xFF)) < 0x20; };
+    for (uint32_t y = 0; y < image.height; ++y)
+    {
+        for (uint32_t x = 0; x < image.width; ++x)
+        {
+            const uint8_t* p = image.At(x, y);
+            if (near(p[0], argb >> 16) && near(p[1], argb >> 8) && near(p[2], argb))
+            {
+                box.left = std::min(box.left, x);
+                box.top = std::min(box.top, y);
+                box.right = std::max(box.right, x);
+                box.bottom = std::max(box.bottom, y);
+                ++box.count;
+            }
+        }
+    }
+    return box;
+}
+
+TEST_F(FreeformViewFrame, AnAnimatedItemIsDrawnOnItsFirstFrameAndPickedWhereItsCellIsNotClear)
+{
+    auto chest = AddChest();
+    for (const Pictured& item : kItems)
+        AddItem(item, *chest);
+    AddLanternArt(kLanternArt);
+    for (const uint32_t frame : kLanternFrames)
+        AddLanternArt(frame);
+    auto set = std::make_shared<QMAnimationFrameSet>(1, 0, 2, "glow");
+    set->UseUniformTiming(2, 0.1f);
+    set->SetFrame(0, kLanternFrames[0], nullptr);
+    set->SetFrame(1, kLanternFrames[1], nullptr);
+    auto animation = std::make_shared<QMAnimationDefinition>(kLanternArt);
+    animation->AddFrameSet(0, set);
+    ASSERT_TRUE(animation->SetDefaultFrameSets(1, 1, 0.0f));
+    GetAssetManager()->GetCache().Insert(AssetKey::Make(kLanternArt, kResourceAnimationDefinition),
+                                         animation);
+
+    // The object model gives an animated item a tile; this one lies in the chest at (20, 140).
+    auto lantern = AddObject(kLantern, kLanternArt, nullptr);
+    lantern->SetContainerId(kChest);
+    lantern->SetPosition(QMCellPosition{20, 140, 0});
+    const std::shared_ptr<IQMObjectGraphics> graphics = QMWorldViewer::GetInstance()->CreateAnimationTile();
+    ASSERT_TRUE(graphics->Attach(lantern, nullptr));
+    lantern->AddComponent(kComponentGraphics, graphics);
+    chest->AddItem(kLantern);
+
+    CreateFreeformContainerTexture(kChest);
+    FreeformContainerTexture* view = FindFreeformContainerTexture(kChest);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->GetItemCount(), 4u);
+    ASSERT_TRUE(graphics->IsInFreeformView());
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+    ASSERT_TRUE(graphics->GetSpriteRect(left, top, right, bottom));
+    EXPECT_EQ(right - left, static_cast<int32_t>(kArtSize));
+    EXPECT_EQ(bottom - top, static_cast<int32_t>(kArtSize));
+
+    UpdateFreeformContainerTextures();
+    const qm::test::Image frame = ReadTarget(*view);
+    EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/game_ui/items/golden"),
+                                        "freeform_animated_item", frame));
+    // The first frame's cell, not the next one's nor the sheet's whole width.
+    const Box magenta = BoxOf(frame, kMagenta);
+    ASSERT_GT(magenta.count, 0u);
+    EXPECT_EQ(BoxOf(frame, kCyan).count, 0u);
+    EXPECT_NEAR(static_cast<double>(magenta.right - magenta.left), magenta.bottom - magenta.top, 2.0);
+    // The other items are drawn as before.
+    const ColourCounts counts = CountColours(frame);
+    EXPECT_GT(counts.red, 0u);
+    EXPECT_GT(counts.green, 0u);
+
+    const CorvUi::Window& window = *ui->FindWindow(view->GetWindowName());
+    const auto pickAt = [&](float targetX, float targetY)
+    {
+        return view->PickObject(window, window.GetScreenX() + targetX * kFreeformPixelRatio,
+                                window.GetScreenY() + targetY * kFreeformPixelRatio);
+    };
+    const float middleY = (magenta.top + magenta.bottom) / 2.0f + 0.5f;
+    EXPECT_EQ(pickAt(magenta.left + 2.5f, middleY), kLantern) << "on the frame";
+    EXPECT_EQ(pickAt((magenta.left + magenta.right) / 2.0f + 0.5f, middleY), 0u) << "its clear middle";
+
+    // Taken out of the chest, the lantern leaves the view and its picture goes.
+    lantern->SetContainerId(0);
+    view->OnItemChanged(kLantern);
+    EXPECT_FALSE(graphics->IsInFreeformView());
+    EXPECT_EQ(view->GetItemCount(), 3u);
+    UpdateFreeformContainerTextures();
+    EXPECT_EQ(BoxOf(ReadTarget(*view), kMagenta).count, 0u);
+    EXPECT_EQ(pickAt(magenta.left + 2.5f, middleY), 0u);
+    lantern->RemoveComponent(kComponentGraphics);
 }
 } // namespace
 } // namespace FreeformContainerGlTest

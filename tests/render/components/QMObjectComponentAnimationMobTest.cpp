@@ -23,6 +23,7 @@
 #include "world/objects/QMObject.h"
 #include "world/objects/QMObjectComponentEquipment.h"
 #include "world/objects/QMObjectComponentMobileStatus.h"
+#include "world/objects/QMObjectComponentMovementMobile.h"
 
 #include <gtest/gtest.h>
 
@@ -218,6 +219,18 @@ protected:
         item->SetHue(hue);
         m_equipment->SetLayerItem(id, layer);
         return item;
+    }
+
+    // The mobile moves one cell at the speed (1 walking, 2 running) through its own movement
+    // component, as the server's positions make it.
+    void Move(int32_t speed)
+    {
+        auto movement = std::make_shared<QMObjectComponentMovementMobile>();
+        ASSERT_TRUE(movement->Attach(m_mobile, nullptr));
+        m_mobile->AddComponent(kComponentMovement, movement);
+        const QMCellPosition cell = m_mobile->GetPosition();
+        movement->EnqueueMobileMove({cell.x + 1, cell.y, cell.z}, 2, speed);
+        ASSERT_EQ(speed, movement->GetCurrentSpeed());
     }
 
     bool Build()
@@ -430,7 +443,7 @@ TEST_F(MobAppearanceTest, ARiderDrawsItsMountFromTheMountsDefinition)
     auto horseAnimation = std::make_shared<LayerOnlyMob>();
     horseAnimation->Attach(horse, nullptr);
     horseAnimation->UseDefinition(Mob::GetAnimationDefinition(horse.get()).first);
-    horseAnimation->SetMovementState(1);
+    Move(1);
     horse->AddComponent(kComponentGraphics, horseAnimation);
     m_fake.world.mounted.insert(1);
     m_component->SetDirection(4);
@@ -461,7 +474,7 @@ TEST_F(MobAppearanceTest, EachCompositionCarriesTheRidersStateToItsMount)
     auto horseAnimation = std::make_shared<LayerOnlyMob>();
     horseAnimation->Attach(horse, nullptr);
     horseAnimation->UseDefinition(Mob::GetAnimationDefinition(horse.get()).first);
-    horseAnimation->SetMovementState(1);
+    Move(1);
     horse->AddComponent(kComponentGraphics, horseAnimation);
     m_fake.world.mounted.insert(1);
     ASSERT_TRUE(Build());
@@ -510,6 +523,8 @@ TEST_F(MobAppearanceTest, TheModeFollowsTheMountFightingAndFlyingStates)
         Riding riding;
         std::vector<int8_t> extraModes;
         int8_t expected;
+        int32_t speed = 0;
+        bool flyingAnimations = true;
     } cases[] = {
         {"no status", false, 1, 1, Riding::Nothing, {0, 3, 4, 5}, 1},
         {"at peace", true, 0, 0, Riding::Nothing, {0, 3, 4, 5}, 1},
@@ -521,6 +536,10 @@ TEST_F(MobAppearanceTest, TheModeFollowsTheMountFightingAndFlyingStates)
         {"flying without any flying lookup", true, 1, 1, Riding::Nothing, {0}, 0},
         {"mounted and fighting", true, 1, 0, Riding::Horse, {0, 3, 4, 5}, 2},
         {"on the no-mount item", true, 1, 1, Riding::NoMountItem, {0, 3, 4, 5}, 1},
+        {"running takes a flying body up", false, 0, 0, Riding::Nothing, {0, 3}, 3, 2},
+        {"running flies only with flying animations", false, 0, 0, Riding::Nothing, {0, 3}, 1, 2, false},
+        {"walking stays on the ground", false, 0, 0, Riding::Nothing, {0, 3}, 1, 1},
+        {"running without a flying lookup", false, 0, 0, Riding::Nothing, {0}, 1, 2},
     };
     for (const auto& c : cases)
     {
@@ -550,9 +569,45 @@ TEST_F(MobAppearanceTest, TheModeFollowsTheMountFightingAndFlyingStates)
             mount->SetSequenceId(static_cast<int32_t>(kHorseSequence));
             m_fake.world.mounted.insert(1);
         }
+        m_fake.world.flyingAnimation = c.flyingAnimations;
+        if (c.speed != 0)
+            Move(c.speed);
         ASSERT_TRUE(Build());
         EXPECT_EQ(c.expected, m_component->ChooseMode());
     }
+    m_fake.world.flyingAnimation = true;
+}
+
+TEST_F(MobAppearanceTest, TheMountMovesAsItsRiderDoes)
+{
+    AddFrameTable(kBodyAnimation, 0);
+    AddFrameTable(kHorseAnimation, 0);
+    auto horse = Wear(20, kHorseType, 25);
+    horse->SetSequenceId(static_cast<int32_t>(kHorseSequence));
+    auto horseAnimation = std::make_shared<LayerOnlyMob>();
+    horseAnimation->Attach(horse, nullptr);
+    horseAnimation->UseDefinition(Mob::GetAnimationDefinition(horse.get()).first);
+    horse->AddComponent(kComponentGraphics, horseAnimation);
+    m_fake.world.mounted.insert(1);
+    // The horse is worn: it reads its rider's movement, which it has none of yet.
+    ASSERT_EQ(1u, horse->GetWearerId());
+    ASSERT_TRUE(Build());
+    EXPECT_EQ(0, horseAnimation->GetMovementState());
+    EXPECT_EQ(0, horseAnimation->GetCurrentAction());
+    // A movement component that has played no move yet stands, whatever speed it was made with.
+    auto still = std::make_shared<QMObjectComponentMovementMobile>();
+    ASSERT_TRUE(still->Attach(m_mobile, nullptr));
+    m_mobile->AddComponent(kComponentMovement, still);
+    ASSERT_NE(0, still->GetCurrentSpeed());
+    EXPECT_EQ(0, horseAnimation->GetMovementState());
+    m_mobile->RemoveComponent(kComponentMovement);
+
+    Move(1);
+    EXPECT_EQ(1, horseAnimation->GetMovementState());
+    EXPECT_EQ(1, m_component->GetMovementState());
+    m_component->ComposeFrame();
+    // Mode 2's walking action.
+    EXPECT_EQ(2, horseAnimation->GetCurrentAction());
 }
 
 TEST_F(MobAppearanceTest, TheFrameTableSearchFallsBackToTheFirstExistingKey)

@@ -2,8 +2,12 @@
 // converting it, the variation choice, the generic property's build and checks, the plain path,
 // and the subtree operations.
 #include "render/shaders/MaterialVariations.h"
+#include "engine/animation/NiExtraDataControllers.h"
+#include "engine/animation/NiKeyInterpolators.h"
+#include "engine/animation/NiPropertyControllers.h"
 #include "engine/core/NiNode.h"
 #include "engine/core/NiSourceTexture.h"
+#include "engine/core/NiTextureTransform.h"
 #include "engine/scene/NiBinaryExtraData.h"
 #include "engine/scene/NiBooleanExtraData.h"
 #include "engine/scene/NiColorExtraData.h"
@@ -478,6 +482,113 @@ TEST_F(MaterialVariationsTest, SubtreeOperations)
     EXPECT_NE(NiDynamicCast(GenericShaderTexturingProperty, none->GetProperty(NiProperty::TEXTURING)),
               nullptr)
         << "forced: without variations too";
+}
+
+// The controllers of a property, in list order.
+std::vector<NiTimeController*> ControllersOf(const NiObjectNET& object)
+{
+    std::vector<NiTimeController*> list;
+    for (NiTimeController* c = object.GetControllers(); c != nullptr; c = c->GetNext())
+        list.push_back(c);
+    return list;
+}
+
+TEST_F(MaterialVariationsTest, TheMapsControllersFollowTheirMapsIntoTheVariationsProperty)
+{
+    NiTriShape* shape = Geometry();
+    Int(shape, "SelectedVarIndex", 1);
+    Int(shape, "BaseMap1Index", 0);
+    Int(shape, "DarkMap1Index", 1);
+    NiTexturingPropertyPtr source = WithShaderMaps(3);
+    // The base map scrolls, the dark map flips through two textures, and the third map, which
+    // the variation does not use, scrolls too.
+    const auto scrolling = [&](uint32_t shaderMap, float value)
+    {
+        NiPointer<NiTextureTransformController> scroll = new NiTextureTransformController;
+        scroll->SetInterpolator(new NiFloatInterpolator(value));
+        scroll->SetAffectedMember(NiTextureTransformController::TT_TRANSLATE_U);
+        scroll->SetBeginKeyTime(0.0f);
+        scroll->SetEndKeyTime(10.0f);
+        scroll->SetTarget(source);
+        EXPECT_TRUE(scroll->SetTargetMap(source, source->GetShaderMap(shaderMap)));
+        return scroll;
+    };
+    const NiPointer<NiTextureTransformController> baseScroll = scrolling(0, 0.25f);
+    const NiPointer<NiTextureTransformController> unusedScroll = scrolling(2, 0.75f);
+    const NiPointer<NiSourceTexture> frames[2] = {Named("flip0.dds"), Named("flip1.dds")};
+    NiPointer<NiFlipController> flip = new NiFlipController;
+    flip->SetTextureAt(0, frames[0]);
+    flip->SetTextureAt(1, frames[1]);
+    flip->SetInterpolator(new NiFloatInterpolator(1.0f));
+    flip->SetBeginKeyTime(0.0f);
+    flip->SetEndKeyTime(10.0f);
+    flip->SetTarget(source);
+    ASSERT_TRUE(flip->SetTargetMap(source->GetShaderMap(1)));
+    shape->AttachProperty(source);
+    shape->UpdateProperties();
+
+    ASSERT_EQ(ApplyMaterialVariation(shape, 0, nullptr, nullptr, false), 0);
+    auto* applied = NiDynamicCast(NiTexturingProperty, shape->GetProperty(NiProperty::TEXTURING));
+    ASSERT_NE(applied, nullptr);
+    ASSERT_NE(applied, source);
+    // The source keeps its three controllers on its own maps.
+    EXPECT_EQ(ControllersOf(*source).size(), 3u);
+    EXPECT_EQ(baseScroll->GetTarget(), source);
+    EXPECT_EQ(flip->GetTargetMap(), source->GetShaderMap(1));
+    // Clones of the two that drive the variation's maps drive the copies; the unused map's does
+    // not follow.
+    NiTextureTransformController* scrollClone = nullptr;
+    NiFlipController* flipClone = nullptr;
+    for (NiTimeController* c : ControllersOf(*applied))
+    {
+        EXPECT_EQ(c->GetTarget(), applied);
+        EXPECT_NE(c, baseScroll);
+        EXPECT_NE(c, unusedScroll);
+        EXPECT_NE(c, flip);
+        if (auto* scroll = NiDynamicCast(NiTextureTransformController, c))
+        {
+            EXPECT_EQ(scrollClone, nullptr) << "one scroll only";
+            scrollClone = scroll;
+        }
+        if (auto* flipping = NiDynamicCast(NiFlipController, c))
+            flipClone = flipping;
+    }
+    ASSERT_NE(scrollClone, nullptr);
+    ASSERT_NE(flipClone, nullptr);
+    EXPECT_EQ(ControllersOf(*applied).size(), 2u);
+    ASSERT_TRUE(scrollClone->GetTargetMap());
+    EXPECT_EQ(scrollClone->GetCachedMap(), applied->GetBaseMap());
+    EXPECT_EQ(flipClone->GetTargetMap(), applied->GetDarkMap());
+    // Played, the clones animate the new property's maps and leave the source's alone.
+    scrollClone->Update(1.0f);
+    flipClone->Update(1.0f);
+    ASSERT_NE(applied->GetBaseMap()->GetTextureTransform(), nullptr);
+    EXPECT_FLOAT_EQ(applied->GetBaseMap()->GetTextureTransform()->GetTranslate().x, 0.25f);
+    EXPECT_EQ(source->GetShaderMap(0)->GetTextureTransform(), nullptr);
+    EXPECT_EQ(applied->GetDarkMap()->GetTexture(), frames[1]);
+    EXPECT_NE(source->GetShaderMap(1)->GetTexture(), frames[1]);
+}
+
+TEST_F(MaterialVariationsTest, StrippingRemovesTheExtraDataControllersAndKeepsTheOthers)
+{
+    NiTriShape* shape = Geometry();
+    Float(shape, "Shininess1", 12.0f);
+    Float(shape, "Sound", 1.0f);
+    NiPointer<NiFloatExtraDataController> shine = new NiFloatExtraDataController(NiFixedString("Shininess1"));
+    shine->SetTarget(shape);
+    NiPointer<NiFloatExtraDataController> sound = new NiFloatExtraDataController(NiFixedString("Sound"));
+    sound->SetTarget(shape);
+    NiPointer<NiVisController> fade = new NiVisController;
+    fade->SetTarget(shape);
+    ASSERT_EQ(ControllersOf(*shape).size(), 3u);
+
+    StripMaterialExtraData(shape);
+    EXPECT_EQ(ControllersOf(*shape), (std::vector<NiTimeController*>{fade}));
+    EXPECT_EQ(shine->GetTarget(), nullptr);
+    EXPECT_EQ(sound->GetTarget(), nullptr) << "every extra-data controller, whatever its key";
+    EXPECT_EQ(fade->GetTarget(), shape);
+    EXPECT_EQ(shape->GetExtraData(NiFixedString("Shininess1")), nullptr);
+    EXPECT_NE(shape->GetExtraData(NiFixedString("Sound")), nullptr);
 }
 
 TEST_F(MaterialVariationsTest, StrippingRemovesTheMaterialKeysByTheirNames)
