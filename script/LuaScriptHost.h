@@ -71,7 +71,8 @@ public:
     // Containment of script code (ui/README.md, "Containment of scripts").
     static constexpr int64_t kDefaultInstructionBudget = 50'000'000;
     // Instructions count script work only: native functions called in a loop may take long for
-    // few instructions, so a call's time is bounded too (checked by the same hook).
+    // few instructions, so the time of a call that runs a mod's code is bounded too (checked by
+    // the same hook).
     static constexpr uint64_t kDefaultTimeBudgetMs = 1000;
     static constexpr int kBudgetHookStep = 1000;
     static constexpr size_t kDefaultMemoryLimit = size_t{256} << 20;
@@ -367,6 +368,7 @@ private:
     bool RefusesGrowth(size_t bytes);
     OwnerId OwnerOfChunk(const char* source) const;
     OwnerId OwnerOfRunningCode(lua_State* state) const;
+    bool RunningModPastItsTime(lua_State* state) const;
     OwnerId InnermostOwner(bool explicitOnly) const;
     void RecordChunkOwner(lua_State* state, const char* chunkName);
     void PostRepeatedError(OwnerId owner, const std::string& text);

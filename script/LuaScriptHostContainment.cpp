@@ -236,7 +236,8 @@ void LuaScriptHost::CheckBudget(lua_State* state)
                       m_instructionBudget);
         StopCall(state, reason);
     }
-    if (!m_stopping && m_deadlineMs != 0 && GetService<IClock>().MonotonicMs() >= m_deadlineMs)
+    if (!m_stopping && m_deadlineMs != 0 && GetService<IClock>().MonotonicMs() >= m_deadlineMs &&
+        RunningModPastItsTime(state))
     {
         char reason[128];
         std::snprintf(reason, sizeof(reason), "the script ran past its time budget of %" PRIu64 " ms",
@@ -257,6 +258,14 @@ void LuaScriptHost::CheckBudget(lua_State* state)
     }
     if (m_stopping)
         RaiseStop(state);
+}
+
+bool LuaScriptHost::RunningModPastItsTime(lua_State* state) const
+{
+    // Only a mod's code is held to time: the interface's own scripts may take long for good
+    // reasons (building many windows on a slow machine), and stopping them would break the
+    // interface. Its instructions are still counted.
+    return OwnerOfRunningCode(state) != 0 || InnermostOwner(false) != 0;
 }
 
 void LuaScriptHost::StopCall(lua_State* state, const char* reason)

@@ -1,5 +1,5 @@
 // Window handles, message records and the message, style and size ids the window procedure
-// and its hooks work with; our own small stand-in for the desktop window interface.
+// and its hooks work with; our own small layer in place of the desktop window interface.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 // The shell's side of the game's shader library: the settings' death shader choice reorders the
-// registry's death shader entries, and the effects' stand-in classes fill those entries.
+// registry's death shader entries, and the effects' own classes fill those entries.
 #include "app/settings/SettingsServices.h"
 #include "app/shell/ProcessServices.h"
 #include "core/static/ServiceSlot.h"

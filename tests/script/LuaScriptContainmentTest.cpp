@@ -85,6 +85,10 @@ TEST_F(LuaScriptContainmentTest, ACallOfSlowNativeWorkEndsAtItsTimeBudget)
     EXPECT_LT(calls, 50 + LuaScriptHost::kBudgetHookStep);
     // The next call has a budget of its own.
     EXPECT_TRUE(Run("for i = 1, 40 do SlowNative() end"));
+    // The interface's own code is not stopped by time, only a mod's.
+    messages.clear();
+    EXPECT_TRUE(Run("for i = 1, 100 do SlowNative() end"));
+    EXPECT_EQ(CountMessages("time budget"), 0u);
     g_slowNativeClock = nullptr;
 }
 

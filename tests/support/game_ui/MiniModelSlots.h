@@ -1,4 +1,4 @@
-// Empties the six slots of the mini-models' neighbours, so that each answers with its stand-in.
+// Empties the six slots of the mini-models' neighbours, so that each answers with its quiet default.
 #pragma once
 
 #include "game_ui/minimodels/MiniModelServices.h"
