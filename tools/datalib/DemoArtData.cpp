@@ -71,13 +71,14 @@ std::vector<DemoItemArt> DemoItemArtList()
 {
     // Coins, a coin stack, a bag, a backpack and a bottle: warm, pale and cool colours so that
     // neighbours on the ground tell apart; a pouch and a scroll, which the test shard puts into
-    // the player's backpack.
+    // the player's backpack; a chest, which the test shard's dialogs step puts beside the player.
     return {DemoItemArt{0x0EED, "coins", 20, 14, 0xFFF0D060u, false},
             DemoItemArt{0x0EEF, "coin stack", 24, 20, 0xFFE8E0C0u, false},
             DemoItemArt{0x0E76, "bag", 26, 28, 0xFFC08850u, true},
             DemoItemArt{0x0E75, "backpack", 28, 30, 0xFFA07040u, true},
             DemoItemArt{0x0F3F, "bottle", 14, 26, 0xFF60C0E0u, false},
             DemoItemArt{0x0E79, "pouch", 22, 22, 0xFF8C5A9Cu, true},
+            DemoItemArt{0x0E42, "chest", 30, 24, 0xFF9A6A3Au, true},
             DemoItemArt{0x0F40, "scroll", 24, 16, 0xFFE8DCA8u, false}};
 }
 
