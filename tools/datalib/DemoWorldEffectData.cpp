@@ -91,36 +91,67 @@ void AddBallAnimation(WorldDataSet& data, const char* name, uint32_t type, const
     data.SetFile(path, WriteTga32(MakeBallSheet(red, green, blue)));
 }
 
-// Drops falling through a wide ball around the player.
+// The weather scenes are turned to face the camera (the world viewer's sprite orientation): in
+// the scene's own axes, the screen's right, the way towards the camera and the screen's down.
+// Weather boxes lie along these, so that they cover the view and their particles fall straight
+// down the screen.
+constexpr float kScreenAxes[3][3] = {{0.681989f, -0.533752f, -0.499999f},
+                                     {-0.071842f, -0.729239f, 0.680477f},
+                                     {-0.727825f, -0.428157f, -0.535679f}};
+
+// A box as wide as the widest view, falling `fall` units: it starts that far above the view's top
+// so that the falling particles reach its top as well as its bottom.
+void FillTheView(EffectSceneRecipe& recipe, float fall)
+{
+    constexpr float kViewWidth = 100.0f;
+    constexpr float kViewHeight = 56.0f;
+    recipe.boxWidth = kViewWidth;
+    recipe.boxHeight = 4.0f;
+    recipe.boxDepth = kViewHeight + fall;
+    for (int i = 0; i < 3; ++i)
+    {
+        for (int j = 0; j < 3; ++j)
+        {
+            recipe.boxAxes[i][j] = kScreenAxes[i][j];
+        }
+        // The box's centre sits half the fall up the screen.
+        recipe.boxCentre[i] = -0.5f * fall * kScreenAxes[2][i];
+    }
+    recipe.depthTest = false;
+}
+
+// Fast, small blue drops falling straight down over the whole view.
 EffectSceneRecipe RainRecipe()
 {
     EffectSceneRecipe recipe;
-    recipe.capacity = 400;
-    recipe.birthRate = 320.0f;
-    recipe.emitterRadius = 8.0f;
-    recipe.speed = 6.0f;
-    recipe.speedVariation = 1.0f;
-    recipe.spread = 0.05f;
-    recipe.lifeSeconds = 1.0f;
-    recipe.particleRadius = 0.1f;
-    recipe.red = 0.7f;
-    recipe.green = 0.8f;
+    recipe.capacity = 2400;
+    recipe.birthRate = 2200.0f;
+    recipe.speed = 24.0f;
+    recipe.speedVariation = 3.0f;
+    recipe.spread = 0.03f;
+    recipe.lifeSeconds = 0.8f;
+    recipe.particleRadius = 0.12f;
+    recipe.red = 0.55f;
+    recipe.green = 0.7f;
     recipe.blue = 1.0f;
+    FillTheView(recipe, recipe.speed * recipe.lifeSeconds);
     return recipe;
 }
 
-// Slow, larger flakes.
+// Slow, larger white flakes drifting this way and that as they fall over the whole view.
 EffectSceneRecipe SnowRecipe()
 {
     EffectSceneRecipe recipe;
-    recipe.capacity = 160;
-    recipe.birthRate = 60.0f;
-    recipe.emitterRadius = 8.0f;
-    recipe.speed = 1.2f;
-    recipe.speedVariation = 0.4f;
-    recipe.spread = 0.4f;
-    recipe.lifeSeconds = 2.5f;
-    recipe.particleRadius = 0.12f;
+    recipe.capacity = 1200;
+    recipe.birthRate = 240.0f;
+    recipe.speed = 3.0f;
+    recipe.speedVariation = 0.8f;
+    recipe.spread = 0.35f;
+    recipe.lifeSeconds = 4.0f;
+    recipe.particleRadius = 0.3f;
+    recipe.turbulence = 1.2f;
+    recipe.turbulenceFrequency = 3.0f;
+    FillTheView(recipe, recipe.speed * recipe.lifeSeconds);
     return recipe;
 }
 } // namespace

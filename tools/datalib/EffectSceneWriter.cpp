@@ -16,6 +16,7 @@
 #include "engine/particles/NiPSysAppearanceModifiers.h"
 #include "engine/particles/NiPSysEmitter.h"
 #include "engine/particles/NiPSysEmitterCtlr.h"
+#include "engine/particles/NiPSysFieldModifiers.h"
 #include "engine/particles/NiPSysLifeCycleModifiers.h"
 #include "engine/particles/NiPSysSystemControllers.h"
 #include "engine/particles/NiParticleLibrary.h"
@@ -98,11 +99,35 @@ std::vector<uint8_t> WriteEffectScene(const EffectSceneRecipe& recipe)
     root->AttachChild(system, true);
 
     const NiColorA color(recipe.red, recipe.green, recipe.blue, 1.0f);
-    NiPSysEmitter* const emitter = new NiPSysSphereEmitter(
-        kEmitterName, root, recipe.emitterRadius, recipe.speed, recipe.speedVariation, 0.0f, recipe.spread,
-        0.0f, 6.2831853f, color, recipe.particleRadius, recipe.lifeSeconds, recipe.lifeSeconds * 0.25f, 0.0f);
+    NiPSysEmitter* emitter = nullptr;
+    if (recipe.boxWidth > 0.0f)
+    {
+        NiNode* const frame = new NiNode(0);
+        frame->SetName("EmitterFrame");
+        const auto column = [&recipe](int i)
+        { return NiPoint3(recipe.boxAxes[i][0], recipe.boxAxes[i][1], recipe.boxAxes[i][2]); };
+        frame->SetRotate(NiMatrix3(column(0), column(1), column(2)));
+        frame->SetTranslate(NiPoint3(recipe.boxCentre[0], recipe.boxCentre[1], recipe.boxCentre[2]));
+        root->AttachChild(frame, true);
+        emitter = new NiPSysBoxEmitter(kEmitterName, frame, recipe.boxWidth, recipe.boxHeight,
+                                       recipe.boxDepth, recipe.speed, recipe.speedVariation, 0.0f,
+                                       recipe.spread, 0.0f, 6.2831853f, color, recipe.particleRadius,
+                                       recipe.lifeSeconds, recipe.lifeSeconds * 0.25f, 0.0f);
+    }
+    else
+    {
+        emitter = new NiPSysSphereEmitter(kEmitterName, root, recipe.emitterRadius, recipe.speed,
+                                          recipe.speedVariation, 0.0f, recipe.spread, 0.0f, 6.2831853f, color,
+                                          recipe.particleRadius, recipe.lifeSeconds,
+                                          recipe.lifeSeconds * 0.25f, 0.0f);
+    }
     system->AddModifier(new NiPSysAgeDeathModifier("Age", false, nullptr));
     system->AddModifier(emitter);
+    if (recipe.turbulence > 0.0f)
+    {
+        system->AddModifier(new NiPSysTurbulenceFieldModifier("Drift", root, recipe.turbulence, 0.0f, false,
+                                                              0.0f, recipe.turbulenceFrequency));
+    }
     system->AddModifier(
         new NiPSysGrowFadeModifier("GrowFade", recipe.lifeSeconds * 0.1f, 0, recipe.lifeSeconds * 0.4f, 0));
     system->AddModifier(new NiPSysPositionModifier("Position"));
@@ -129,7 +154,7 @@ std::vector<uint8_t> WriteEffectScene(const EffectSceneRecipe& recipe)
     colours->SetLightingMode(NiVertexColorProperty::LIGHTING_E);
     system->AttachProperty(colours);
     NiZBufferProperty* const depth = new NiZBufferProperty;
-    depth->SetZBufferTest(true);
+    depth->SetZBufferTest(recipe.depthTest);
     depth->SetZBufferWrite(false);
     system->AttachProperty(depth);
     return SaveScene(root);

@@ -16,14 +16,27 @@ struct EffectSceneRecipe
     float emitSeconds = 0.0f;
     // The emitter's time wraps with this period (the effect's loop); 0 does not wrap.
     float loopSeconds = 0.0f;
-    // The emitting volume: a ball of this radius.
+    // The emitting volume: a ball of this radius about the scene's origin, or, when boxWidth is
+    // above 0, a box of these sides along the x, y and z axes of its own frame: the axes given as
+    // the columns of a rotation in the scene and its centre. Particles leave along the frame's z.
     float emitterRadius = 0.1f;
+    float boxWidth = 0.0f;
+    float boxHeight = 0.0f;
+    float boxDepth = 0.0f;
+    float boxAxes[3][3] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}};
+    float boxCentre[3] = {0.0f, 0.0f, 0.0f};
+    // Off for weather drawn over everything in the view rather than hidden behind the ground.
+    bool depthTest = true;
     float speed = 0.5f;
     float speedVariation = 0.2f;
     // Directions around the scene's z axis: 0 along it, pi in every direction.
     float spread = 3.14159265f;
     float lifeSeconds = 1.0f;
     float particleRadius = 0.06f;
+    // A turbulence that pushes each particle a random way this hard, so many times a second
+    // (nothing when the strength is 0).
+    float turbulence = 0.0f;
+    float turbulenceFrequency = 4.0f;
     float red = 1.0f;
     float green = 1.0f;
     float blue = 1.0f;
