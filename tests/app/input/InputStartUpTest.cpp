@@ -115,8 +115,9 @@ TEST_F(InputStartUpTest, StartUpCreatesInputAndTheMainLoopUpdatesIt)
     ASSERT_TRUE(InputRegisterAction(7, &actions, &actions, false));
 
     EXPECT_EQ(app.Run(), 1);
-    // Four passes of 33 ms: the close posted in the third is pumped in the fourth.
-    EXPECT_EQ(GetActionMapper()->GetTotalTime(), 4u * 33u);
+    // Four passes: the first runs at once (1 ms), then three of 33 ms; the close posted in the
+    // third is pumped in the fourth.
+    EXPECT_EQ(GetActionMapper()->GetTotalTime(), 1u + 3u * 33u);
     // The key pressed in the second pass is mapped in the third; in the fourth the window is
     // gone, the keyboard is lost and its active chord released.
     EXPECT_EQ(actions.active, (std::vector<uint8_t>{1, 0}));

@@ -253,10 +253,10 @@ TEST_F(DefaultInterfaceTest, TheMenuBarOpensThePlayersPaperdollAndTheRadar)
     ASSERT_FALSE(before.empty());
     EXPECT_NE(after, before);
     ASSERT_TRUE(radarRead);
-    // The paperdoll window, still open behind the radar, shows through its panel by up
-    // to 3 levels.
+    // The paperdoll window, still open behind the radar, and the world beside it, whose mobiles
+    // walk on while the frame is read, show through the radar's panel by a few levels.
     qm::test::GoldenOptions behind;
-    behind.tolerance = 3;
+    behind.tolerance = 6;
     EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/app/interface/golden"), "radar_house",
                                         CropTo(radarFrame, shown), behind));
     EXPECT_EQ(UiLogErrors(), std::vector<std::string>{});
