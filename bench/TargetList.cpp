@@ -11,10 +11,6 @@
 // seven more runs while the host was busy (look-ups 14.3 to 15.2 us instead of about 13) 1.73x to
 // 2.08x (median 1.81x). The second row (the object map changed before every frame) takes 37 to 43
 // us. The goal is met at the median; single runs on a busy host still pass 2x now and then.
-// When new entries came to be placed by the listed objects' distances of the moment (only a new
-// entry's walk looks objects up; an update of a listed one does not), three runs on one pinned
-// core alternated with the build before, 5 repetitions each: updates 23.7 to 30.3 us (1.63x to
-// 1.72x of the look-ups) against 23.2 to 29.6 us (1.53x to 1.63x), the same within the host's noise.
 // What went, step by step: the player looked up twice and the notoriety a third time per update,
 // run-time type searches for the components, copies of the party and pet lists, heap-built window
 // names; the manager's locked searches (an entry keeps what the world's last look-up found, good
