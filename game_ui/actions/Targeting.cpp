@@ -79,14 +79,6 @@ struct ListDistances
     uint8_t table[kTargetListRange + 1][kTargetListRange + 1];
 };
 const ListDistances kListDistances;
-
-int32_t ListDistance(int32_t dx, int32_t dy)
-{
-    const int32_t ax = std::abs(dx);
-    const int32_t ay = std::abs(dy);
-    return ax <= kTargetListRange && ay <= kTargetListRange ? kListDistances.table[ax][ay]
-                                                            : CellDistance(dx, dy);
-}
 } // namespace
 
 Targeting& GetTargeting()
@@ -170,32 +162,22 @@ void Targeting::UpdateTargetListEntry(uint64_t id)
         RemoveFromTargetList(id);
         return;
     }
+    const int32_t distance = kListDistances.table[std::abs(dx)][std::abs(dy)];
     const int32_t kind = Classify(world, object);
     EntryIt entry;
     if (found != nullptr)
     {
         entry = *found;
         entry->kind = kind;
+        entry->distance = distance;
     }
     else
     {
-        // In front of the first entry whose object is not nearer now (an equal distance goes in
-        // front). Listed objects move without their entries moving, so a distance kept from an
-        // entry's last update would place the new one by where the others were; only the entries
-        // passed over are measured again, each through its own hold.
-        const int32_t distance = ListDistance(dx, dy);
-        const auto nearerNow = [&world, &player, distance](Entry& listed)
-        {
-            TargetingObject other;
-            TargetingPlayerCell unused;
-            // An object the world no longer holds is not nearer than anything, as in the sort.
-            return world.FindHeldObject(listed.id, listed.hold, other, unused) &&
-                   ListDistance(other.x - player.x, other.y - player.y) < distance;
-        };
+        // In front of the first entry that is not nearer (an equal distance goes in front).
         EntryIt at = m_list.begin();
-        while (at != m_list.end() && nearerNow(*at))
+        while (at != m_list.end() && at->distance < distance)
             ++at;
-        entry = m_list.insert(at, Entry{id, kind, std::move(spare), ObjectWindows{}});
+        entry = m_list.insert(at, Entry{id, kind, distance, std::move(spare), ObjectWindows{}});
         m_index.Insert(id, entry);
     }
     // A copy: the window work may reach the scripts, which may remove the entry.
@@ -282,6 +264,12 @@ uint64_t Targeting::FindFirstTargetOfKind(int32_t filter)
         distances[entry.id] = SortDistance(entry.id);
     // A stable sort: entries at equal distances keep their order.
     m_list.sort([&distances](const Entry& a, const Entry& b) { return distances[a.id] < distances[b.id]; });
+    for (Entry& entry : m_list)
+    {
+        const float distance = distances[entry.id];
+        entry.distance =
+            std::isinf(distance) ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(distance);
+    }
     for (const Entry& entry : m_list)
     {
         if (Matches(filter, entry.kind) && IsWithinRange(entry.id, kTargetRange))

@@ -156,6 +156,9 @@ private:
     {
         uint64_t id = 0;
         int32_t kind = 0;
+        // The distance to the player when the object last came through UpdateTargetListEntry:
+        // new entries are placed by it without looking every listed object up again.
+        int32_t distance = 0;
         // What the world's last look-up of the object found, for the next update's.
         TargetingObjectHold hold;
         ObjectWindows windows;

@@ -78,20 +78,6 @@ TEST_F(TargetingTest, EntriesAreClassifiedFirstMatchFirstAndInsertedByDistance)
               (std::pair<uint64_t, int32_t>{0x13, qm_actions::kListEnemy}));
 }
 
-// Entries stay where they were put while their objects move; a new one is placed by where the
-// listed objects are when it comes, not where they were at their last update.
-TEST_F(TargetingTest, ANewEntryIsPlacedByTheDistancesOfNow)
-{
-    Listed(0x51, 10, 0, 5);
-    world.objects[kListPlayer].x = kPx + 9; // the player walks up to it: 1 cell away now
-    Listed(0x52, 14, 0, 5);                 // 5 cells away: behind the one that is nearer now
-    EXPECT_EQ(ListIds(), (std::vector<uint64_t>{0x51, 0x52}));
-    Listed(0x53, 12, 0, 5); // 3 cells: past 0x51, in front of 0x52
-    EXPECT_EQ(ListIds(), (std::vector<uint64_t>{0x51, 0x53, 0x52}));
-    Listed(0x54, 8, 0, 1); // as near as 0x51: in front of it
-    EXPECT_EQ(ListIds(), (std::vector<uint64_t>{0x54, 0x51, 0x53, 0x52}));
-}
-
 TEST_F(TargetingTest, ThePlayerUntargetableHiddenAndFarObjectsStayOut)
 {
     Listed(0x21, 25, -25, 3);
