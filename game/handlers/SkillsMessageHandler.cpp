@@ -97,8 +97,10 @@ TrackingArrow PlaceTrackingArrow(float dx, float dy, const TrackingScreen& scree
     }
     TrackingArrow arrow;
     const float scale = screen.scale != 0.0f ? screen.scale : 1.0f;
-    arrow.x = static_cast<int32_t>((screen.right - screen.left) * screen.width * (dx + 0.5f) / scale + 0.5f);
-    arrow.y = static_cast<int32_t>(
+    // A script may ask for a cell so far off that its screen offset is infinite or not a number.
+    arrow.x = ScriptNumberClamped<int32_t>((screen.right - screen.left) * screen.width * (dx + 0.5f) / scale +
+                                           0.5f);
+    arrow.y = ScriptNumberClamped<int32_t>(
         (screen.top - screen.bottom) * screen.height * (1.0f - (dy + 0.5f)) / scale + 0.5f);
     const float a = std::fabs(dx);
     const float b = std::fabs(dy);

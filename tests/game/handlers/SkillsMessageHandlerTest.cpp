@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace
@@ -201,6 +202,23 @@ TEST(TrackingArrowTest, ArrowsStayInTheBoxAndPointInSteps)
         EXPECT_EQ(arrow.x, c.x) << c.name;
         EXPECT_EQ(arrow.y, c.y) << c.name;
         EXPECT_EQ(arrow.angle, c.angle) << c.name;
+    }
+}
+
+TEST(TrackingArrowTest, AnOffsetThatIsNoNumberPlacesTheArrowAtTheLeftEdgeOfItsRow)
+{
+    TrackingScreen screen;
+    screen.width = 1000.0f;
+    screen.height = 500.0f;
+    // Offsets a script reaches by asking for a cell far beyond the facet: the arrow gets a
+    // defined place instead of a conversion that has no value.
+    for (const float offset :
+         {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+          -std::numeric_limits<float>::infinity()})
+    {
+        const TrackingArrow arrow = PlaceTrackingArrow(offset, 0.0f, screen);
+        EXPECT_EQ(arrow.x, 0) << offset;
+        EXPECT_EQ(arrow.y, 250) << offset;
     }
 }
 
