@@ -139,7 +139,7 @@ int SetCurrentHouseFloorViewFunction(lua_State* state)
         return 0;
     }
     std::lock_guard<std::recursive_mutex> guard(g_housingSystem->GetLock());
-    const int32_t value = static_cast<int32_t>(floor);
+    const int32_t value = ScriptNumberClamped<int32_t>(floor);
     if (value >= 1 && value <= 4)
     {
         GetService<IHousingServer>().SendFloorView(value - 1);
@@ -193,7 +193,7 @@ int SendHousingSystemMsgFunction(lua_State* state)
     bool sent = false;
     {
         std::lock_guard<std::recursive_mutex> guard(g_housingSystem->GetLock());
-        sent = g_housingSystem->SendHousingSystemMsg(static_cast<int32_t>(command));
+        sent = g_housingSystem->SendHousingSystemMsg(ScriptNumberClamped<int32_t>(command));
     }
     if (!sent)
     {
