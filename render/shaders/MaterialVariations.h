@@ -108,7 +108,7 @@ int32_t ApplyVariationToTexturingProperty(NiGeometry* geometry, const NiTexturin
                                           const char* name, const char* prefix);
 void PrefixTextureName(NiTexturingProperty::Map* map, const char* prefix);
 // Every texture-transform and flip controller of the object that drives the old map is cloned
-// onto the property, driving the new map; the originals stay where they are.
+// onto the property, driving the new map; the controllers it copies stay where they are.
 void RetargetMapControllers(NiObjectNET* object, NiTexturingProperty* property,
                             const NiTexturingProperty::Map* oldMap, NiTexturingProperty::Map* newMap);
 

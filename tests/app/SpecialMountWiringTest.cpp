@@ -18,7 +18,7 @@
 
 #include <memory>
 
-namespace specialmount
+namespace mountwiring
 {
 constexpr uint32_t kPlayerSerial = 0x00000ABC;
 constexpr uint32_t kSpecialMount = 0x40000090;
@@ -86,4 +86,4 @@ TEST_F(SpecialMountWiringTest, TheSpecialMountHoldsThePlayersPictureStillUntilIt
     animation->Update(kFrame);
     EXPECT_NE(animation->GetCurrentTime(), before);
 }
-} // namespace specialmount
+} // namespace mountwiring
