@@ -20,6 +20,13 @@ template <typename Interface> class ServiceSlot
 public:
     // Null restores the default. The service must outlive its installation. Any thread.
     static void Install(Interface* service) { s_installed.store(service); }
+    // Empties the slot if `mine` is still what it holds; a service installed since stays. For an
+    // owner going away that cannot know whether someone replaced it. Any thread.
+    static void Remove(Interface* mine)
+    {
+        Interface* expected = mine;
+        s_installed.compare_exchange_strong(expected, nullptr);
+    }
     // Null while nothing is installed, for the callers to whom absence means something.
     static Interface* GetInstalled() { return s_installed.load(); }
     static Interface& Get()

@@ -276,10 +276,7 @@ void InstallRendererDisplayModeControl()
 
 void RemoveRendererDisplayModeControl()
 {
-    if (ServiceSlot<IDisplayModeControl>::GetInstalled() == &g_rendererModeControl)
-    {
-        ServiceSlot<IDisplayModeControl>::Install(nullptr);
-    }
+    ServiceSlot<IDisplayModeControl>::Remove(&g_rendererModeControl);
 }
 
 void RenderFrame()

@@ -70,11 +70,8 @@ void InstallAppAudioServices()
 
 void RemoveAppAudioServices()
 {
-    if (ServiceSlot<qm_actions::ICombatMusic>::GetInstalled() == &s_combatMusic)
-        ServiceSlot<qm_actions::ICombatMusic>::Install(nullptr);
-    if (ServiceSlot<qm_interface::IInterfaceInputAudio>::GetInstalled() == &s_inputNeighbours)
-        ServiceSlot<qm_interface::IInterfaceInputAudio>::Install(nullptr);
-    if (ServiceSlot<ISettingsSound>::GetInstalled() == &s_settingsSound)
-        ServiceSlot<ISettingsSound>::Install(nullptr);
+    ServiceSlot<qm_actions::ICombatMusic>::Remove(&s_combatMusic);
+    ServiceSlot<qm_interface::IInterfaceInputAudio>::Remove(&s_inputNeighbours);
+    ServiceSlot<ISettingsSound>::Remove(&s_settingsSound);
     CorvAudio::RemoveAudioServices();
 }

@@ -31,6 +31,5 @@ void InstallAppCacheSettings()
 
 void RemoveAppCacheSettings()
 {
-    if (ServiceSlot<ISettingsCaches>::GetInstalled() == &s_cacheSettings)
-        ServiceSlot<ISettingsCaches>::Install(nullptr);
+    ServiceSlot<ISettingsCaches>::Remove(&s_cacheSettings);
 }

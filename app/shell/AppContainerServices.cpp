@@ -113,8 +113,5 @@ void InstallAppContainerServices()
 
 void RemoveAppContainerServices()
 {
-    if (ServiceSlot<ISettingsWorldObjects>::GetInstalled() == &s_settingsWorldObjects)
-    {
-        ServiceSlot<ISettingsWorldObjects>::Install(nullptr);
-    }
+    ServiceSlot<ISettingsWorldObjects>::Remove(&s_settingsWorldObjects);
 }

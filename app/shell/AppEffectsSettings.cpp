@@ -45,8 +45,6 @@ void InstallAppEffectsSettings()
 
 void RemoveAppEffectsSettings()
 {
-    if (ServiceSlot<IGameEffectsSettings>::GetInstalled() == &s_effectsSettings)
-        ServiceSlot<IGameEffectsSettings>::Install(nullptr);
-    if (ServiceSlot<IGameEffectsTargeting>::GetInstalled() == &s_effectsTargeting)
-        ServiceSlot<IGameEffectsTargeting>::Install(nullptr);
+    ServiceSlot<IGameEffectsSettings>::Remove(&s_effectsSettings);
+    ServiceSlot<IGameEffectsTargeting>::Remove(&s_effectsTargeting);
 }

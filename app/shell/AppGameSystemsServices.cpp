@@ -58,12 +58,6 @@ public:
 AppObjectManagerGameSystems s_objectManager;
 AppSettingsGameSystems s_settings;
 
-template <typename Interface> void RemoveIfOurs(Interface* ours)
-{
-    if (ServiceSlot<Interface>::GetInstalled() == ours)
-        ServiceSlot<Interface>::Install(nullptr);
-}
-
 } // namespace
 
 void InstallAppGameSystemsServices()
@@ -74,6 +68,6 @@ void InstallAppGameSystemsServices()
 
 void RemoveAppGameSystemsServices()
 {
-    RemoveIfOurs<IObjectManagerGameSystems>(&s_objectManager);
-    RemoveIfOurs<ISettingsGameSystems>(&s_settings);
+    ServiceSlot<IObjectManagerGameSystems>::Remove(&s_objectManager);
+    ServiceSlot<ISettingsGameSystems>::Remove(&s_settings);
 }

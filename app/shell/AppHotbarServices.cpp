@@ -46,6 +46,5 @@ void InstallAppHotbarServices()
 
 void RemoveAppHotbarServices()
 {
-    if (ServiceSlot<qm_hotbar::IHotbarNeighbours>::GetInstalled() == &s_hotbarNeighbours)
-        ServiceSlot<qm_hotbar::IHotbarNeighbours>::Install(nullptr);
+    ServiceSlot<qm_hotbar::IHotbarNeighbours>::Remove(&s_hotbarNeighbours);
 }

@@ -220,11 +220,6 @@ AppHousingInterface s_housingInterface;
 AppHousingLighting s_housingLighting;
 AppHousingInput s_housingInput;
 
-template <typename Interface, typename Ours> void RemoveHousingServiceIfOurs(Ours* ours)
-{
-    if (ServiceSlot<Interface>::GetInstalled() == ours)
-        ServiceSlot<Interface>::Install(nullptr);
-}
 } // namespace
 
 void InstallAppHousingServices()
@@ -236,9 +231,9 @@ void InstallAppHousingServices()
 
 void RemoveAppHousingServices()
 {
-    RemoveHousingServiceIfOurs<qm_interface::IInterfaceInputHousing>(&s_housingInput);
-    RemoveHousingServiceIfOurs<IHousingLighting>(&s_housingLighting);
-    RemoveHousingServiceIfOurs<IHousingInterface>(&s_housingInterface);
+    ServiceSlot<qm_interface::IInterfaceInputHousing>::Remove(&s_housingInput);
+    ServiceSlot<IHousingLighting>::Remove(&s_housingLighting);
+    ServiceSlot<IHousingInterface>::Remove(&s_housingInterface);
 }
 
 void EnterHousingSystem(LuaScriptHost* interfaceHost)

@@ -125,6 +125,5 @@ void InstallAppInterfaceApplication()
 
 void RemoveAppInterfaceApplication()
 {
-    if (ServiceSlot<qm_interface::IInterfaceApplication>::GetInstalled() == &s_interfaceApplication)
-        ServiceSlot<qm_interface::IInterfaceApplication>::Install(nullptr);
+    ServiceSlot<qm_interface::IInterfaceApplication>::Remove(&s_interfaceApplication);
 }

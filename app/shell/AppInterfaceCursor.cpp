@@ -93,6 +93,5 @@ void InstallAppInterfaceCursor()
 
 void RemoveAppInterfaceCursor()
 {
-    if (ServiceSlot<qm_interface::IInterfaceCursor>::GetInstalled() == &s_interfaceCursor)
-        ServiceSlot<qm_interface::IInterfaceCursor>::Install(nullptr);
+    ServiceSlot<qm_interface::IInterfaceCursor>::Remove(&s_interfaceCursor);
 }

@@ -88,6 +88,5 @@ void InstallAppInterfaceInputDevices()
 
 void RemoveAppInterfaceInputDevices()
 {
-    if (ServiceSlot<qm_interface::IInterfaceInputDevices>::GetInstalled() == &s_interfaceInputDevices)
-        ServiceSlot<qm_interface::IInterfaceInputDevices>::Install(nullptr);
+    ServiceSlot<qm_interface::IInterfaceInputDevices>::Remove(&s_interfaceInputDevices);
 }

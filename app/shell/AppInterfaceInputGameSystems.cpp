@@ -86,11 +86,6 @@ public:
 AppInterfaceInputParty s_party;
 AppInterfaceInputGlobalChat s_globalChat;
 
-template <typename Interface, typename Ours> void RemoveInputServiceIfOurs(Ours* ours)
-{
-    if (ServiceSlot<Interface>::GetInstalled() == ours)
-        ServiceSlot<Interface>::Install(nullptr);
-}
 } // namespace
 
 void InstallAppInterfaceInputGameSystems()
@@ -101,6 +96,6 @@ void InstallAppInterfaceInputGameSystems()
 
 void RemoveAppInterfaceInputGameSystems()
 {
-    RemoveInputServiceIfOurs<qm_interface::IInterfaceInputGlobalChat>(&s_globalChat);
-    RemoveInputServiceIfOurs<qm_interface::IInterfaceInputParty>(&s_party);
+    ServiceSlot<qm_interface::IInterfaceInputGlobalChat>::Remove(&s_globalChat);
+    ServiceSlot<qm_interface::IInterfaceInputParty>::Remove(&s_party);
 }

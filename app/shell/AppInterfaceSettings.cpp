@@ -121,6 +121,5 @@ void InstallAppInterfaceSettings()
 
 void RemoveAppInterfaceSettings()
 {
-    if (ServiceSlot<qm_interface::IInterfaceSettings>::GetInstalled() == &s_interfaceSettings)
-        ServiceSlot<qm_interface::IInterfaceSettings>::Install(nullptr);
+    ServiceSlot<qm_interface::IInterfaceSettings>::Remove(&s_interfaceSettings);
 }

@@ -272,12 +272,6 @@ AppSettingsUiHost s_settingsUiHost;
 AppInterfaceGameSystems s_gameSystems;
 AppInterfaceGumps s_gumps;
 
-// Empties the neighbour's slot, unless someone else installed theirs since.
-template <typename Interface> void RemoveInterfaceNeighbour(Interface* installed)
-{
-    if (ServiceSlot<Interface>::GetInstalled() == installed)
-        ServiceSlot<Interface>::Install(nullptr);
-}
 } // namespace
 
 void InstallAppInterfaceShell()
@@ -295,17 +289,14 @@ void InstallAppInterfaceShell()
 
 void RemoveAppInterfaceShell()
 {
-    if (ServiceSlot<IHandlerInterface>::GetInstalled() == &qm_interface::GetInterfaceHandlerServices())
-        ServiceSlot<IHandlerInterface>::Install(nullptr);
-    if (ServiceSlot<ISettingsUiHost>::GetInstalled() == &s_settingsUiHost)
-        ServiceSlot<ISettingsUiHost>::Install(nullptr);
-    if (ServiceSlot<ISettingsInterface>::GetInstalled() == &s_settingsInterface)
-        ServiceSlot<ISettingsInterface>::Install(nullptr);
+    ServiceSlot<IHandlerInterface>::Remove(&qm_interface::GetInterfaceHandlerServices());
+    ServiceSlot<ISettingsUiHost>::Remove(&s_settingsUiHost);
+    ServiceSlot<ISettingsInterface>::Remove(&s_settingsInterface);
     if (input::GetGameInterfaceInput() == &s_gameInterfaceInput)
         input::SetGameInterfaceInput(nullptr);
-    RemoveInterfaceNeighbour<qm_interface::IInterfaceParts>(&qm_items::GetDragSlotInterfaceParts());
-    RemoveInterfaceNeighbour<qm_interface::IInterfaceWorld>(&s_interfaceWorld);
-    RemoveInterfaceNeighbour<qm_interface::IInterfaceGumps>(&s_gumps);
-    RemoveInterfaceNeighbour<qm_interface::IInterfaceGameSystems>(&s_gameSystems);
-    RemoveInterfaceNeighbour<qm_interface::IInterfaceUserActions>(&qm_actions::GetUserActionInterfaceParts());
+    ServiceSlot<qm_interface::IInterfaceParts>::Remove(&qm_items::GetDragSlotInterfaceParts());
+    ServiceSlot<qm_interface::IInterfaceWorld>::Remove(&s_interfaceWorld);
+    ServiceSlot<qm_interface::IInterfaceGumps>::Remove(&s_gumps);
+    ServiceSlot<qm_interface::IInterfaceGameSystems>::Remove(&s_gameSystems);
+    ServiceSlot<qm_interface::IInterfaceUserActions>::Remove(&qm_actions::GetUserActionInterfaceParts());
 }

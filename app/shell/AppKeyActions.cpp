@@ -136,10 +136,7 @@ void InstallAppKeyActionServices()
 
 void RemoveAppKeyActionServices()
 {
-    if (ServiceSlot<IKeyActionServices>::GetInstalled() == &g_keyActionServices)
-    {
-        ServiceSlot<IKeyActionServices>::Install(nullptr);
-    }
+    ServiceSlot<IKeyActionServices>::Remove(&g_keyActionServices);
 }
 
 void RegisterAppGlobalActions()

@@ -197,15 +197,9 @@ void InstallAppMiniModelServices()
 
 void RemoveAppMiniModelServices()
 {
-    if (ServiceSlot<qm_minimodels::IMiniModelCharacterSystem>::GetInstalled() == &s_characterSystem)
-        ServiceSlot<qm_minimodels::IMiniModelCharacterSystem>::Install(nullptr);
-    if (ServiceSlot<qm_minimodels::IMiniModelFreeformViews>::GetInstalled() ==
-        &qm_items::GetFreeformViewService())
-        ServiceSlot<qm_minimodels::IMiniModelFreeformViews>::Install(nullptr);
-    if (ServiceSlot<qm_minimodels::IMiniModelIcons>::GetInstalled() == &qm_scenes::GetUITextureIcons())
-        ServiceSlot<qm_minimodels::IMiniModelIcons>::Install(nullptr);
-    if (ServiceSlot<IObjectManagerInterface>::GetInstalled() == &s_objectManagerInterface)
-        ServiceSlot<IObjectManagerInterface>::Install(nullptr);
-    if (ServiceSlot<IGameInterfaceAccess>::GetInstalled() == &s_gameInterface)
-        ServiceSlot<IGameInterfaceAccess>::Install(nullptr);
+    ServiceSlot<qm_minimodels::IMiniModelCharacterSystem>::Remove(&s_characterSystem);
+    ServiceSlot<qm_minimodels::IMiniModelFreeformViews>::Remove(&qm_items::GetFreeformViewService());
+    ServiceSlot<qm_minimodels::IMiniModelIcons>::Remove(&qm_scenes::GetUITextureIcons());
+    ServiceSlot<IObjectManagerInterface>::Remove(&s_objectManagerInterface);
+    ServiceSlot<IGameInterfaceAccess>::Remove(&s_gameInterface);
 }

@@ -102,12 +102,6 @@ void InstallAppMultiServices()
 void RemoveAppMultiServices()
 {
     RemoveMultiManagerServices();
-    if (ServiceSlot<IHousingAccess>::GetInstalled() == &s_housingAccess)
-    {
-        ServiceSlot<IHousingAccess>::Install(nullptr);
-    }
-    if (ServiceSlot<IMultiManagerHost>::GetInstalled() == &s_multiManagerHost)
-    {
-        ServiceSlot<IMultiManagerHost>::Install(nullptr);
-    }
+    ServiceSlot<IHousingAccess>::Remove(&s_housingAccess);
+    ServiceSlot<IMultiManagerHost>::Remove(&s_multiManagerHost);
 }

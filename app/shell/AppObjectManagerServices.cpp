@@ -32,8 +32,5 @@ void InstallAppObjectManagerServices()
 
 void RemoveAppObjectManagerServices()
 {
-    if (ServiceSlot<IObjectManagerShell>::GetInstalled() == &s_services)
-    {
-        ServiceSlot<IObjectManagerShell>::Install(nullptr);
-    }
+    ServiceSlot<IObjectManagerShell>::Remove(&s_services);
 }

@@ -125,8 +125,6 @@ void InstallAppSettingsUserActions()
 
 void RemoveAppSettingsUserActions()
 {
-    if (ServiceSlot<qm_actions::IMacroKeyBindingText>::GetInstalled() == &s_macroKeyNames)
-        ServiceSlot<qm_actions::IMacroKeyBindingText>::Install(nullptr);
-    if (ServiceSlot<ISettingsUserActions>::GetInstalled() == &s_settingsUserActions)
-        ServiceSlot<ISettingsUserActions>::Install(nullptr);
+    ServiceSlot<qm_actions::IMacroKeyBindingText>::Remove(&s_macroKeyNames);
+    ServiceSlot<ISettingsUserActions>::Remove(&s_settingsUserActions);
 }

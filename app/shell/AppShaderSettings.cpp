@@ -81,13 +81,6 @@ public:
 
 AppShaderClock s_shaderClock;
 
-template <typename Interface> void RemoveIfInstalled(Interface* service)
-{
-    if (ServiceSlot<Interface>::GetInstalled() == service)
-    {
-        ServiceSlot<Interface>::Install(nullptr);
-    }
-}
 } // namespace
 
 void InstallAppShaderSettings()
@@ -100,8 +93,8 @@ void InstallAppShaderSettings()
 
 void RemoveAppShaderSettings()
 {
-    RemoveIfInstalled<ISettingsShaders>(&s_shaderSettings);
-    RemoveIfInstalled<IShaderLibraryHost>(&s_libraryHost);
-    RemoveIfInstalled<IStudioShaderLibraryMaker>(&s_libraryHost);
-    RemoveIfInstalled<IGameShaderSources>(&s_shaderClock);
+    ServiceSlot<ISettingsShaders>::Remove(&s_shaderSettings);
+    ServiceSlot<IShaderLibraryHost>::Remove(&s_libraryHost);
+    ServiceSlot<IStudioShaderLibraryMaker>::Remove(&s_libraryHost);
+    ServiceSlot<IGameShaderSources>::Remove(&s_shaderClock);
 }

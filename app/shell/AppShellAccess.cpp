@@ -93,12 +93,6 @@ void InstallAppShellAccess()
 
 void RemoveAppShellAccess()
 {
-    if (ServiceSlot<ILoginAccess>::GetInstalled() == &s_loginAccess)
-    {
-        ServiceSlot<ILoginAccess>::Install(nullptr);
-    }
-    if (ServiceSlot<IShellAccess>::GetInstalled() == &s_shellAccess)
-    {
-        ServiceSlot<IShellAccess>::Install(nullptr);
-    }
+    ServiceSlot<ILoginAccess>::Remove(&s_loginAccess);
+    ServiceSlot<IShellAccess>::Remove(&s_shellAccess);
 }

@@ -125,6 +125,5 @@ void RemoveAppWaypointServices()
 {
     qm_waypoints::StopWaypointSystem();
     qm_waypoints::RemoveWaypointSystem();
-    if (ServiceSlot<qm_waypoints::IWaypointServices>::GetInstalled() == &s_waypointServices)
-        ServiceSlot<qm_waypoints::IWaypointServices>::Install(nullptr);
+    ServiceSlot<qm_waypoints::IWaypointServices>::Remove(&s_waypointServices);
 }

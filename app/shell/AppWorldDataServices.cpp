@@ -133,7 +133,6 @@ void InstallAppWorldDataServices()
 
 void RemoveAppWorldDataServices()
 {
-    if (ServiceSlot<ISettingsWorldData>::GetInstalled() == &s_settingsWorldData)
-        ServiceSlot<ISettingsWorldData>::Install(nullptr);
+    ServiceSlot<ISettingsWorldData>::Remove(&s_settingsWorldData);
     ServiceSlot<WorldDataServices>::Install(nullptr);
 }

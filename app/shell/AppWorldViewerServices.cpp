@@ -190,16 +190,7 @@ void InstallAppWorldViewerServices()
 
 void RemoveAppWorldViewerServices()
 {
-    if (ServiceSlot<IWorldStateViewer>::GetInstalled() == &g_worldState)
-    {
-        ServiceSlot<IWorldStateViewer>::Install(nullptr);
-    }
-    if (ServiceSlot<ISettingsWorldViewer>::GetInstalled() == &g_settings)
-    {
-        ServiceSlot<ISettingsWorldViewer>::Install(nullptr);
-    }
-    if (ServiceSlot<IWorldViewerShell>::GetInstalled() == &g_shell)
-    {
-        ServiceSlot<IWorldViewerShell>::Install(nullptr);
-    }
+    ServiceSlot<IWorldStateViewer>::Remove(&g_worldState);
+    ServiceSlot<ISettingsWorldViewer>::Remove(&g_settings);
+    ServiceSlot<IWorldViewerShell>::Remove(&g_shell);
 }

@@ -104,8 +104,5 @@ void InstallShellSettingsServices()
 
 void RemoveShellSettingsServices()
 {
-    if (ServiceSlot<ISettingsShell>::GetInstalled() == &s_shellSettingsServices)
-    {
-        ServiceSlot<ISettingsShell>::Install(nullptr);
-    }
+    ServiceSlot<ISettingsShell>::Remove(&s_shellSettingsServices);
 }

@@ -74,13 +74,6 @@ GameWorldViewerEffects g_worldViewer;
 GameObjectManagerEffects g_objectManager;
 GameWorldStateEffects g_worldState;
 
-template <typename Interface> void RemoveIfOurs(Interface* ours)
-{
-    if (ServiceSlot<Interface>::GetInstalled() == ours)
-    {
-        ServiceSlot<Interface>::Install(nullptr);
-    }
-}
 } // namespace
 
 void InstallGameEffects()
@@ -95,8 +88,8 @@ void RemoveGameEffects()
 {
     ShutdownEffects();
     ResetWeather();
-    RemoveIfOurs<IWorldStateEffects>(&g_worldState);
-    RemoveIfOurs<IObjectManagerEffects>(&g_objectManager);
-    RemoveIfOurs<IWorldViewerEffects>(&g_worldViewer);
+    ServiceSlot<IWorldStateEffects>::Remove(&g_worldState);
+    ServiceSlot<IObjectManagerEffects>::Remove(&g_objectManager);
+    ServiceSlot<IWorldViewerEffects>::Remove(&g_worldViewer);
     RemoveEffectPlayback();
 }

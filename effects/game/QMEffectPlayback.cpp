@@ -404,8 +404,5 @@ void InstallEffectPlayback()
 
 void RemoveEffectPlayback()
 {
-    if (ServiceSlot<IQMEffectPlayback>::GetInstalled() == &g_playback)
-    {
-        ServiceSlot<IQMEffectPlayback>::Install(nullptr);
-    }
+    ServiceSlot<IQMEffectPlayback>::Remove(&g_playback);
 }

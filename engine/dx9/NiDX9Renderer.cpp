@@ -1120,10 +1120,7 @@ NiDX9Renderer::~NiDX9Renderer()
     }
     // Error images were made for this renderer's format.
     NiPlaceholderImages::ReleasePlaceholderImages();
-    if (ServiceSlot<NiTextureRendererServices>::GetInstalled() == this)
-    {
-        ServiceSlot<NiTextureRendererServices>::Install(nullptr);
-    }
+    ServiceSlot<NiTextureRendererServices>::Remove(this);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -428,10 +428,7 @@ void InstallHousingSystemServices()
 
 void RemoveHousingSystemServices()
 {
-    if (ServiceSlot<IHousingPreview>::GetInstalled() == &s_housingPreview)
-        ServiceSlot<IHousingPreview>::Install(nullptr);
-    if (ServiceSlot<IHousingServer>::GetInstalled() == &s_housingServer)
-        ServiceSlot<IHousingServer>::Install(nullptr);
-    if (ServiceSlot<IHousingWorld>::GetInstalled() == &s_housingWorld)
-        ServiceSlot<IHousingWorld>::Install(nullptr);
+    ServiceSlot<IHousingPreview>::Remove(&s_housingPreview);
+    ServiceSlot<IHousingServer>::Remove(&s_housingServer);
+    ServiceSlot<IHousingWorld>::Remove(&s_housingWorld);
 }

@@ -258,8 +258,7 @@ MacroSystem& CreateMacroSystem()
 
 void DestroyMacroSystem()
 {
-    if (ServiceSlot<IUserActionMacroList>::GetInstalled() == &g_macroListLookUp)
-        ServiceSlot<IUserActionMacroList>::Install(nullptr);
+    ServiceSlot<IUserActionMacroList>::Remove(&g_macroListLookUp);
     // Taken out first: a macro's destructor that asks for the system finds none.
     std::unique_ptr<MacroSystem> system = std::move(g_macroSystem);
     if (system != nullptr)

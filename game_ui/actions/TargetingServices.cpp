@@ -295,19 +295,12 @@ void InstallTargetingServices()
 
 void RemoveTargetingServices()
 {
-    if (ServiceSlot<ITargetingService>::GetInstalled() == &g_targetingHandlerService)
-        ServiceSlot<ITargetingService>::Install(nullptr);
-    if (ServiceSlot<qm_interface::IInterfaceInputTargeting>::GetInstalled() == &g_targetingInputNeighbours)
-        ServiceSlot<qm_interface::IInterfaceInputTargeting>::Install(nullptr);
-    if (ServiceSlot<qm_minimodels::IMiniModelTargeting>::GetInstalled() == &g_targetingMiniModelServices)
-        ServiceSlot<qm_minimodels::IMiniModelTargeting>::Install(nullptr);
-    if (ServiceSlot<IObjectManagerUserActions>::GetInstalled() == &g_targetingObjectServices)
-        ServiceSlot<IObjectManagerUserActions>::Install(nullptr);
-    if (ServiceSlot<IUserActionsAccess>::GetInstalled() == &g_targetingObjectServices)
-        ServiceSlot<IUserActionsAccess>::Install(nullptr);
-    if (ServiceSlot<IHousingTargeting>::GetInstalled() == &g_targetingHousingServices)
-        ServiceSlot<IHousingTargeting>::Install(nullptr);
-    if (ServiceSlot<qm_items::IDragSlotTargeting>::GetInstalled() == &g_targetingDragSlotServices)
-        ServiceSlot<qm_items::IDragSlotTargeting>::Install(nullptr);
+    ServiceSlot<ITargetingService>::Remove(&g_targetingHandlerService);
+    ServiceSlot<qm_interface::IInterfaceInputTargeting>::Remove(&g_targetingInputNeighbours);
+    ServiceSlot<qm_minimodels::IMiniModelTargeting>::Remove(&g_targetingMiniModelServices);
+    ServiceSlot<IObjectManagerUserActions>::Remove(&g_targetingObjectServices);
+    ServiceSlot<IUserActionsAccess>::Remove(&g_targetingObjectServices);
+    ServiceSlot<IHousingTargeting>::Remove(&g_targetingHousingServices);
+    ServiceSlot<qm_items::IDragSlotTargeting>::Remove(&g_targetingDragSlotServices);
 }
 } // namespace qm_actions

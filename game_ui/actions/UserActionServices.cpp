@@ -251,13 +251,9 @@ void InstallUserActionServices()
 void RemoveUserActionServices()
 {
     RemoveObjectTypeModelSource();
-    if (ServiceSlot<qm_items::IDragSlotHotbar>::GetInstalled() == &GetMacroDragSlotSteps())
-        ServiceSlot<qm_items::IDragSlotHotbar>::Install(nullptr);
-    if (ServiceSlot<qm_interface::IInterfaceInputHotbar>::GetInstalled() == &GetMacroInputBindings())
-        ServiceSlot<qm_interface::IInterfaceInputHotbar>::Install(nullptr);
-    if (ServiceSlot<qm_items::IDragSlotUserActions>::GetInstalled() == &g_dragSlotServices)
-        ServiceSlot<qm_items::IDragSlotUserActions>::Install(nullptr);
-    if (ServiceSlot<qm_interface::IInterfaceInputUserActions>::GetInstalled() == &g_inputNeighbours)
-        ServiceSlot<qm_interface::IInterfaceInputUserActions>::Install(nullptr);
+    ServiceSlot<qm_items::IDragSlotHotbar>::Remove(&GetMacroDragSlotSteps());
+    ServiceSlot<qm_interface::IInterfaceInputHotbar>::Remove(&GetMacroInputBindings());
+    ServiceSlot<qm_items::IDragSlotUserActions>::Remove(&g_dragSlotServices);
+    ServiceSlot<qm_interface::IInterfaceInputUserActions>::Remove(&g_inputNeighbours);
 }
 } // namespace qm_actions

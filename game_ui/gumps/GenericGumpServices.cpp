@@ -55,13 +55,6 @@ GenericGumpHandlerService g_handlerService;
 GenericGumpWorldService g_worldService;
 GenericGumpInputService g_inputService;
 
-template <typename Interface> void Uninstall(Interface* mine)
-{
-    if (ServiceSlot<Interface>::GetInstalled() == mine)
-    {
-        ServiceSlot<Interface>::Install(nullptr);
-    }
-}
 } // namespace
 
 void InstallGenericGumpServices()
@@ -73,9 +66,9 @@ void InstallGenericGumpServices()
 
 void RemoveGenericGumpServices()
 {
-    Uninstall<qm_interface::IInterfaceInputGumps>(&g_inputService);
-    Uninstall<IWorldStateGumps>(&g_worldService);
-    Uninstall<IHandlerGumps>(&g_handlerService);
+    ServiceSlot<qm_interface::IInterfaceInputGumps>::Remove(&g_inputService);
+    ServiceSlot<IWorldStateGumps>::Remove(&g_worldService);
+    ServiceSlot<IHandlerGumps>::Remove(&g_handlerService);
     CloseAllGenericGumps();
 }
 } // namespace qm_gumps

@@ -56,7 +56,6 @@ void RemoveHotbarServices()
 {
     qm_actions::GetMacroDragSlotSteps().SetNext(nullptr);
     qm_actions::GetMacroInputBindings().SetNext(nullptr);
-    if (ServiceSlot<qm_actions::IUserActionHotbarItems>::GetInstalled() == &g_hotbarItems)
-        ServiceSlot<qm_actions::IUserActionHotbarItems>::Install(nullptr);
+    ServiceSlot<qm_actions::IUserActionHotbarItems>::Remove(&g_hotbarItems);
 }
 } // namespace qm_hotbar

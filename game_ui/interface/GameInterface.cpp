@@ -460,8 +460,7 @@ void ShutdownInterface()
         DestroyInterfaceHost();
     }
     // After the host, which no longer asks for windows; its windows held their textures counted.
-    if (ServiceSlot<IInterfaceTextureSizes>::GetInstalled() == &State().textureSizes)
-        ServiceSlot<IInterfaceTextureSizes>::Install(nullptr);
+    ServiceSlot<IInterfaceTextureSizes>::Remove(&State().textureSizes);
     State().textureSizes.resources = nullptr;
     State().resources.reset();
     // The portrait's blank texture is an engine object: it goes with the UI that showed it.

@@ -43,8 +43,7 @@ CorvUi::CorvelInterface* GetInterfaceHost()
 
 void DestroyInterfaceHost()
 {
-    if (g_interfaceHost && ServiceSlot<IUiRenderHost>::GetInstalled() == g_interfaceHost.get())
-        ServiceSlot<IUiRenderHost>::Install(nullptr);
+    ServiceSlot<IUiRenderHost>::Remove(g_interfaceHost.get());
     g_interfaceHost.reset();
 }
 

@@ -133,7 +133,6 @@ void InstallDragSlotInputNeighbours()
 
 void RemoveDragSlotInputNeighbours()
 {
-    if (ServiceSlot<qm_interface::IInterfaceInputDragSlot>::GetInstalled() == &s_dragSlotInput)
-        ServiceSlot<qm_interface::IInterfaceInputDragSlot>::Install(nullptr);
+    ServiceSlot<qm_interface::IInterfaceInputDragSlot>::Remove(&s_dragSlotInput);
 }
 } // namespace qm_items

@@ -704,8 +704,7 @@ void DestroyItemPropertiesManager()
 {
     if (!g_manager)
         return;
-    if (ServiceSlot<qm_minimodels::IMiniModelItemProperties>::GetInstalled() == g_manager.get())
-        ServiceSlot<qm_minimodels::IMiniModelItemProperties>::Install(nullptr);
+    ServiceSlot<qm_minimodels::IMiniModelItemProperties>::Remove(g_manager.get());
     g_manager.reset();
 }
 

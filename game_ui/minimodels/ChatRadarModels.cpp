@@ -1,6 +1,7 @@
 // The chat and radar models.
 #include "game_ui/minimodels/ChatRadarModels.h"
 
+#include "core/static/ServiceSlot.h"
 #include "game_ui/minimodels/MiniModelFields.h"
 #include "world/objects/IQMObject.h"
 #include "world/objects/ObjectServices.h"
@@ -10,11 +11,6 @@
 
 namespace qm_minimodels
 {
-namespace
-{
-const IRadarTextureView* g_radarView = nullptr;
-} // namespace
-
 bool CMM_Chat::WriteData(uint32_t id)
 {
     const std::shared_ptr<IQMObject> object = FindWorldObject(static_cast<uint64_t>(id));
@@ -28,19 +24,9 @@ bool CMM_Chat::WriteData(uint32_t id)
     return true;
 }
 
-void SetRadarTextureView(const IRadarTextureView* view)
-{
-    g_radarView = view;
-}
-
-const IRadarTextureView* GetRadarTextureView()
-{
-    return g_radarView;
-}
-
 bool CMM_Radar::WriteData(uint32_t /*id*/)
 {
-    const IRadarTextureView* view = g_radarView;
+    const IRadarTextureView* view = ServiceSlot<IRadarTextureView>::GetInstalled();
     if (view == nullptr)
         return false;
     const RadarTextureCoordinates coordinates = view->GetTextureCoordinates();

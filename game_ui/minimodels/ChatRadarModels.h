@@ -28,17 +28,15 @@ struct RadarTextureCoordinates
     float rotation = 45.0f;
 };
 
-// The radar texture as the Radar model sees it.
+// The radar texture as the Radar model sees it. The texture installs itself in
+// `ServiceSlot<IRadarTextureView>` for its lifetime; the model reads `GetInstalled()`, since no
+// texture means no radar data rather than a default answer.
 class IRadarTextureView
 {
 public:
     virtual ~IRadarTextureView() = default;
     virtual RadarTextureCoordinates GetTextureCoordinates() const = 0;
 };
-
-// The radar texture while it exists (installed by its owner); null otherwise. Not owned.
-void SetRadarTextureView(const IRadarTextureView* view);
-const IRadarTextureView* GetRadarTextureView();
 
 class CMM_Radar final : public CMiniModelType
 {

@@ -189,10 +189,8 @@ void InstallPaperdollTextures()
 
 void RemovePaperdollTextures()
 {
-    if (ServiceSlot<ITextureCache>::GetInstalled() == &g_paperdollCharacterSystemView)
-        ServiceSlot<ITextureCache>::Install(nullptr);
-    if (ServiceSlot<qm_minimodels::IMiniModelPaperdolls>::GetInstalled() == &g_paperdollMiniModelView)
-        ServiceSlot<qm_minimodels::IMiniModelPaperdolls>::Install(nullptr);
+    ServiceSlot<ITextureCache>::Remove(&g_paperdollCharacterSystemView);
+    ServiceSlot<qm_minimodels::IMiniModelPaperdolls>::Remove(&g_paperdollMiniModelView);
     Clear();
 }
 } // namespace PaperdollTextures

@@ -3,6 +3,7 @@
 #include "game_ui/scenes/RadarTexture.h"
 
 #include "core/events/Event.h"
+#include "core/static/ServiceSlot.h"
 #include "game_ui/interface/InterfaceShell.h"
 #include "game_ui/interface/InterfaceSingletons.h"
 #include "game_ui/minimodels/MiniModelTable.h"
@@ -149,7 +150,7 @@ CorvUi::IUiEventBus* RadarEventBus()
 RadarTexture::RadarTexture()
 {
     ResetOverlayBounds();
-    qm_minimodels::SetRadarTextureView(this);
+    ServiceSlot<qm_minimodels::IRadarTextureView>::Install(this);
 }
 
 RadarTexture::~RadarTexture()
@@ -161,8 +162,7 @@ RadarTexture::~RadarTexture()
     }
     if (m_texture != nullptr)
         GetUiTexturePublisher().RemoveTexture(kRadarTextureName);
-    if (qm_minimodels::GetRadarTextureView() == this)
-        qm_minimodels::SetRadarTextureView(nullptr);
+    ServiceSlot<qm_minimodels::IRadarTextureView>::Remove(this);
 }
 
 void RadarTexture::SetWindowSize(uint32_t width, uint32_t height, bool enabled, bool centreOnPlayer)

@@ -216,7 +216,6 @@ void RemoveWaypointSystem()
         sources.waypoints = nullptr;
         qm_minimodels::SetGameSystemSources(sources);
     }
-    if (ServiceSlot<IObjectManagerWaypoints>::GetInstalled() == &s_objectManagerWaypoints)
-        ServiceSlot<IObjectManagerWaypoints>::Install(nullptr);
+    ServiceSlot<IObjectManagerWaypoints>::Remove(&s_objectManagerWaypoints);
 }
 } // namespace qm_waypoints

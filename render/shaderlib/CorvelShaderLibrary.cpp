@@ -210,7 +210,7 @@ CorvelShaderLibrary::~CorvelShaderLibrary()
     if (ms_pkLibrary == this)
     {
         ms_pkLibrary = nullptr;
-        ServiceSlot<GlowPassServices>::Install(nullptr);
+        ServiceSlot<GlowPassServices>::Remove(&GlowPass());
     }
     ReleaseDefaultColorSpaces();
     WorldReflection() = nullptr;

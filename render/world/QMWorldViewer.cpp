@@ -869,18 +869,9 @@ void DestroyWorldViewer()
     {
         return;
     }
-    if (ServiceSlot<IQMRenderingServices>::GetInstalled() == viewer)
-    {
-        ServiceSlot<IQMRenderingServices>::Install(nullptr);
-    }
-    if (ServiceSlot<IWorldViewerAccess>::GetInstalled() == viewer)
-    {
-        ServiceSlot<IWorldViewerAccess>::Install(nullptr);
-    }
-    if (ServiceSlot<IHandlerWorldViewer>::GetInstalled() == viewer)
-    {
-        ServiceSlot<IHandlerWorldViewer>::Install(nullptr);
-    }
+    ServiceSlot<IQMRenderingServices>::Remove(viewer);
+    ServiceSlot<IWorldViewerAccess>::Remove(viewer);
+    ServiceSlot<IHandlerWorldViewer>::Remove(viewer);
     viewer->Shutdown();
     delete viewer;
 }

@@ -1,5 +1,6 @@
-// A service slot answers its interface's default until a service is installed, and a scoped
-// installation puts back whatever was there before it, also when scopes nest.
+// A service slot answers its interface's default until a service is installed, an owner's removal
+// empties it only while the owner's service is still the one installed, and a scoped installation
+// puts back whatever was there before it, also when scopes nest.
 #include "platform/ServiceSlot.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,58 @@ TEST(ServiceSlotTest, TheQuietDefaultAnswersUntilAServiceIsInstalledAndAfterItIs
     ServiceSlot<QuietGreeter>::Install(nullptr);
     EXPECT_EQ(ServiceSlot<QuietGreeter>::GetInstalled(), nullptr);
     EXPECT_EQ(&GetService<QuietGreeter>(), &quiet);
+}
+
+TEST(ServiceSlotTest, RemovingEmptiesTheSlotOnlyWhileTheRemoversServiceIsInstalled)
+{
+    LoudGreeter first(1);
+    LoudGreeter second(2);
+    const struct
+    {
+        const char* what;
+        QuietGreeter* installed;
+        QuietGreeter* removed;
+        QuietGreeter* left;
+    } cases[] = {
+        {"its own service", &first, &first, nullptr},
+        {"a service installed since", &second, &first, &second},
+        {"an empty slot", nullptr, &first, nullptr},
+        {"null from an empty slot", nullptr, nullptr, nullptr},
+        {"null from a filled slot", &first, nullptr, &first},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ServiceSlot<QuietGreeter>::Install(c.installed);
+        ServiceSlot<QuietGreeter>::Remove(c.removed);
+        EXPECT_EQ(ServiceSlot<QuietGreeter>::GetInstalled(), c.left);
+        EXPECT_EQ(GetService<QuietGreeter>().Greet(), c.left != nullptr ? c.left->Greet() : 0);
+    }
+    ServiceSlot<QuietGreeter>::Install(nullptr);
+}
+
+// A service reached through a base that is not its first: the slot compares the adjusted
+// pointer, so an owner removing itself by its own type still finds its installation.
+class GreeterTag
+{
+public:
+    virtual ~GreeterTag() = default;
+    int name = 4;
+};
+
+class TaggedLoudGreeter final : public GreeterTag, public QuietGreeter
+{
+public:
+    int Greet() override { return 9; }
+};
+
+TEST(ServiceSlotTest, AnOwnerRemovesItselfThroughASecondBase)
+{
+    TaggedLoudGreeter greeter;
+    ServiceSlot<QuietGreeter>::Install(&greeter);
+    EXPECT_EQ(GetService<QuietGreeter>().Greet(), 9);
+    ServiceSlot<QuietGreeter>::Remove(&greeter);
+    EXPECT_EQ(ServiceSlot<QuietGreeter>::GetInstalled(), nullptr);
 }
 
 TEST(ServiceSlotTest, AnInterfaceWithADeclaredDefaultAnswersThatDefault)

@@ -165,8 +165,7 @@ CorvelInterface::~CorvelInterface()
         }
     }
     m_handlers.clear();
-    if (GetUiLogSink() == this && ServiceSlot<IUiLogSink>::GetInstalled() == this)
-        ServiceSlot<IUiLogSink>::Install(nullptr);
+    ServiceSlot<IUiLogSink>::Remove(this);
     if (EventScriptFactory::Get() == this)
         EventScriptFactory::Set(nullptr);
     m_lua.reset();

@@ -107,8 +107,7 @@ InterfaceResources::InterfaceResources(IStringTableFiles* files, IUiLogSink* log
 
 InterfaceResources::~InterfaceResources()
 {
-    if (ServiceSlot<CorvUi::IFontSource>::GetInstalled() == &m_factory)
-        ServiceSlot<CorvUi::IFontSource>::Install(nullptr);
+    ServiceSlot<CorvUi::IFontSource>::Remove(&m_factory);
 }
 
 std::unique_ptr<Window> InterfaceResources::CreateTopLevelWindow(std::string_view name,

@@ -142,20 +142,8 @@ void InstallMultiManagerServices()
 
 void RemoveMultiManagerServices()
 {
-    if (ServiceSlot<IObjectManagerMultis>::GetInstalled() == &g_multiManagerServices)
-    {
-        ServiceSlot<IObjectManagerMultis>::Install(nullptr);
-    }
-    if (ServiceSlot<IObjectManagerMessageHandlers>::GetInstalled() == &g_multiManagerServices)
-    {
-        ServiceSlot<IObjectManagerMessageHandlers>::Install(nullptr);
-    }
-    if (ServiceSlot<IMultiServices>::GetInstalled() == &g_multiManagerServices)
-    {
-        ServiceSlot<IMultiServices>::Install(nullptr);
-    }
-    if (ServiceSlot<IWorldAssets>::GetInstalled() == &g_multiCollectionAssets)
-    {
-        ServiceSlot<IWorldAssets>::Install(nullptr);
-    }
+    ServiceSlot<IObjectManagerMultis>::Remove(&g_multiManagerServices);
+    ServiceSlot<IObjectManagerMessageHandlers>::Remove(&g_multiManagerServices);
+    ServiceSlot<IMultiServices>::Remove(&g_multiManagerServices);
+    ServiceSlot<IWorldAssets>::Remove(&g_multiCollectionAssets);
 }

@@ -559,9 +559,6 @@ QMContainerManager* GetContainerManager()
 
 void DestroyContainerManager()
 {
-    if (ServiceSlot<IContainerQueries>::GetInstalled() == g_containerManager.get())
-    {
-        ServiceSlot<IContainerQueries>::Install(nullptr);
-    }
+    ServiceSlot<IContainerQueries>::Remove(g_containerManager.get());
     g_containerManager.reset();
 }

@@ -297,9 +297,6 @@ QMEquipmentManager* GetEquipmentManager()
 
 void DestroyEquipmentManager()
 {
-    if (ServiceSlot<IEquipmentQueries>::GetInstalled() == g_equipmentManager.get())
-    {
-        ServiceSlot<IEquipmentQueries>::Install(nullptr);
-    }
+    ServiceSlot<IEquipmentQueries>::Remove(g_equipmentManager.get());
     g_equipmentManager.reset();
 }

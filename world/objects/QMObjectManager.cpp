@@ -739,10 +739,7 @@ void DestroyObjectManager()
         std::lock_guard<std::mutex> lock(g_managerLock);
         manager.swap(g_objectManager);
         g_objectManagerAddress.store(nullptr, std::memory_order_release);
-        if (manager != nullptr && ServiceSlot<IObjectDirectory>::GetInstalled() == manager.get())
-        {
-            ServiceSlot<IObjectDirectory>::Install(nullptr);
-        }
+        ServiceSlot<IObjectDirectory>::Remove(manager.get());
     }
     if (manager != nullptr)
     {

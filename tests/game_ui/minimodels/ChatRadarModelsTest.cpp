@@ -2,6 +2,7 @@
 // the radar texture the radar window shows, nothing before the radar texture exists.
 #include "MiniModelTestSupport.h"
 
+#include "core/static/ServiceSlot.h"
 #include "game_ui/minimodels/ChatRadarModels.h"
 #include "world/objects/QMObjectComponentChatText.h"
 
@@ -51,7 +52,7 @@ TEST_F(RadarModel, NothingBeforeTheRadarTextureAndItsCoordinatesAfterwards)
     EXPECT_TRUE(IsNil("WindowData.Radar.TexScale"));
 
     FixedRadarView radar;
-    qm_minimodels::SetRadarTextureView(&radar);
+    ScopedService<qm_minimodels::IRadarTextureView> installed(&radar);
     const struct
     {
         int32_t x, y;
@@ -74,7 +75,6 @@ TEST_F(RadarModel, NothingBeforeTheRadarTextureAndItsCoordinatesAfterwards)
         EXPECT_EQ(Number("WindowData.Radar.TexScale"), static_cast<double>(c.scale));
         EXPECT_EQ(Number("WindowData.Radar.TexRotation"), static_cast<double>(c.rotation));
     }
-    qm_minimodels::SetRadarTextureView(nullptr);
 }
 } // namespace
 } // namespace MiniModelTest

@@ -2,6 +2,7 @@
 // world, the largest zoom of an area, the teleport request without a radar, the facet tables, the
 // due-check of the image and the texture coordinates the radar model publishes.
 #include "RadarTestSupport.h"
+#include "core/static/ServiceSlot.h"
 #include "tests/support/ScriptApiHostCheck.h"
 
 namespace RadarTest
@@ -301,14 +302,14 @@ TEST_F(RadarFixture, TheRadarModelSeesTheViewsTexelScaleAndRotation)
         SCOPED_TRACE(c.what);
         c.change();
         const qm_minimodels::RadarTextureCoordinates coordinates =
-            qm_minimodels::GetRadarTextureView()->GetTextureCoordinates();
+            ServiceSlot<qm_minimodels::IRadarTextureView>::GetInstalled()->GetTextureCoordinates();
         EXPECT_EQ(coordinates.x, c.x);
         EXPECT_EQ(coordinates.y, c.y);
         EXPECT_NEAR(coordinates.scale, c.scale, 1e-6f);
         EXPECT_EQ(coordinates.rotation, c.rotation);
     }
     qm_scenes::DestroyRadarTexture();
-    EXPECT_EQ(qm_minimodels::GetRadarTextureView(), nullptr);
+    EXPECT_EQ(ServiceSlot<qm_minimodels::IRadarTextureView>::GetInstalled(), nullptr);
 }
 
 TEST_F(RadarFixture, TheCentreMovedEventRecentresTheRadarThatFollowsNobodyOnlyWithAPlayer)
