@@ -135,7 +135,7 @@ TEST_F(TargetingServicesTest, TheGameWorldLaysTheRequestsOutOnTheWire)
 {
     ASSERT_TRUE(CreateMessageDefinitionTable());
     ASSERT_TRUE(CreateGameServerConnection());
-    qm_actions::GameTargetingWorld game;
+    qm_actions::GameTargetingMessages game;
     const auto sent = [] { return ContainerBytes(GetGameServerConnection()->GetSendQueue()); };
     game.SendTargetAnswer(0, 0x01020304, 0, 0, 0xFFFF, 0xFFFF, 0, 0);
     game.SendAttackRequest(0x00002000);
