@@ -1,4 +1,4 @@
-// Studio shader compilers over two fixture sources (a vertex source of 12 permutations and a
+// Corvel shader compilers over two fixture sources (a vertex source of 12 permutations and a
 // pixel source of 4), every permutation asked for: a cold load (no cache file: glslang and
 // SPIRV-Cross for each permutation) against a cached one (the files a cold run saved: no compile
 // at all), in the same run, and the device's shader objects made from the cached programs as a

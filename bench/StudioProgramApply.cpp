@@ -1,4 +1,4 @@
-// 10 000 draws alternating two studio program pairs (10 vertex and 6 pixel float registers, three
+// 10 000 draws alternating two Corvel program pairs (10 vertex and 6 pixel float registers, three
 // samplers) through the constant blocks' Apply*Program and one constant commit per draw on the
 // OpenGL back-end, against a bare loop making the same shader switches, constant uploads, texture
 // binds and draws straight on the device, in the same run; each frame is presented. Goal: the

@@ -1,5 +1,5 @@
 // A frame of 2 000 interface quads (4 x 4 pixels on a 256 x 256 target, alternately textured from
-// ten textures and vertex-coloured, all alpha blended) drawn through the renderer with the studio's
+// ten textures and vertex-coloured, all alpha blended) drawn through the renderer with the Corvel
 // UiShader on the OpenGL back-end, against a bare OpenGL loop making the same draws in the same
 // run: the same two program variants (the UiShader's vertex-position mapping and colour terms,
 // written directly in GLSL), the same per-draw uploads ("color" and "screenParams" in a uniform

@@ -1,4 +1,4 @@
-// Fuzz target: studio HLSL sources and their includes, as a data folder hands them over: the
+// Fuzz target: Corvel HLSL sources and their includes, as a data folder hands them over: the
 // directive language, include lines (cycles, depth), parameters and targets. The input is cut at
 // each line "----" into the source and the files "inc1.hlsl", "inc2.hlsl", ... that it may include.
 #include "render/shaderlib/ShaderCompiler.h"

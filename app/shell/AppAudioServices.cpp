@@ -6,7 +6,7 @@
 #include "app/settings/UserSettings.h"
 #include "audio/events/AudioEventHandler.h"
 #include "audio/events/AudioServices.h"
-#include "game_ui/actions/GameTargetingWorld.h"
+#include "game_ui/actions/CombatMusic.h"
 #include "game_ui/interface/InterfaceInputNeighbours.h"
 
 namespace

@@ -25,7 +25,7 @@ public:
 
 AppShaderSettings s_shaderSettings;
 
-// The shader folder, the adapter report and the studio's library, for the libraries' start-up.
+// The shader folder, the adapter report and the Corvel shader library, for the libraries' start-up.
 class AppShaderLibraryHost final : public IShaderLibraryHost, public IStudioShaderLibraryMaker
 {
 public:
@@ -47,10 +47,10 @@ public:
         return report.pixelShaderMajor != 0 ? static_cast<int>(report.pixelShaderMajor) : -1;
     }
 
-    // The game's set-up chooses the studio lighting shader's mode from the adapter.
+    // The game's set-up chooses the Corvel lighting shader's mode from the adapter.
     void SetDefaultLightingMode(int mode) override { CorvelShaderLibrary::SetLightingModeDefault(mode); }
 
-    // The studio's library, made by its own creation function for the game's callback.
+    // The Corvel shader library, made by its own creation function for the game's callback.
     bool CreateStudioLibrary(const char* name, NiRenderer* renderer, int directoryCount,
                              const char* const* directories, NiShaderLibrary*& library) override
     {

@@ -171,7 +171,7 @@ void StartUpState::Enter(AppState* /*previous*/)
     GetPingManager()->Initialize(); // an unbound socket still pings
     CreateKeepAliveTimer();
     // Client survey.
-    // Shader settings: the studio library's registry records, then both libraries.
+    // Shader settings: the Corvel shader library's registry records, then both libraries.
     RegisterCorvelShaders();
     InitShaderLibraries();
 

@@ -1,4 +1,4 @@
-// Positions in world space for the studio's vertex programs. BONES_PER_VERTEX 0 places rigid
+// Positions in world space for the Corvel vertex programs. BONES_PER_VERTEX 0 places rigid
 // geometry by worldTransform; 1 to 4 blend as many bones of bonePalette (three registers a bone,
 // each a row of the bone's transform with its translation in w), the last bone weighted by what
 // the given weights leave. A program declares BONES_PER_VERTEX (0-4), puts SKINNING_INPUTS in its

@@ -1,5 +1,5 @@
 // The shader library's glow-pass switch and glow intensity, which the bloom effect sets while it
-// draws its glow inputs. The values belong to the studio's shader library above this level: the
+// draws its glow inputs. The values belong to the Corvel shader library above this level: the
 // library installs its implementation in the slot while it exists; without one the calls change
 // nothing and no shader draws glow forms.
 #pragma once

@@ -3,6 +3,8 @@
 #include "game_ui/actions/Abilities.h"
 
 #include "files/gamedata/GameData.h"
+#include "game_ui/actions/TargetingMessages.h"
+#include "game_ui/actions/TargetingScripts.h"
 #include "game_ui/actions/TargetingWorld.h"
 #include "game_ui/interface/LoginLuaFunctions.h"
 #include "script/LuaScriptHost.h"
@@ -31,7 +33,7 @@ constexpr RaceAbilities kRaceAbilities[] = {{1, 4, 1}, {2, 6, 11}, {3, 5, 21}};
 const RaceAbilities* FindRace(uint64_t mobileId)
 {
     int32_t race = 0;
-    if (mobileId == 0 || !GetTargetingWorld().GetMobileRace(mobileId, race))
+    if (mobileId == 0 || !GetService<ITargetingWorld>().GetMobileRace(mobileId, race))
         return nullptr;
     for (const RaceAbilities& entry : kRaceAbilities)
     {
@@ -74,7 +76,7 @@ int GetWeaponAbilityIdFunction(lua_State* state)
     int32_t number = 0;
     if (!ReadAbilityNumber(state, &GetWeaponAbilityIdFunction, number))
         return 0;
-    lua_pushnumber(state, FindWeaponAbilityId(number, GetTargetingWorld().GetPlayerId()));
+    lua_pushnumber(state, FindWeaponAbilityId(number, GetService<ITargetingWorld>().GetPlayerId()));
     return 1;
 }
 
@@ -83,8 +85,8 @@ int GetRacialAbilityIdFunction(lua_State* state)
     int32_t number = 0;
     if (!ReadAbilityNumber(state, &GetRacialAbilityIdFunction, number))
         return 0;
-    lua_pushnumber(state,
-                   FindRacialAbilityId(GetTargetingWorld().GetPlayerId(), static_cast<uint16_t>(number)));
+    lua_pushnumber(state, FindRacialAbilityId(GetService<ITargetingWorld>().GetPlayerId(),
+                                              static_cast<uint16_t>(number)));
     return 1;
 }
 
@@ -92,14 +94,14 @@ int GetMaxRacialAbilitiesFunction(lua_State* state)
 {
     if (!LuaScriptHost::GetNumberParameters(state, &GetMaxRacialAbilitiesFunction, 0, nullptr))
         return 0;
-    lua_pushnumber(state, GetRacialAbilityCount(GetTargetingWorld().GetPlayerId()));
+    lua_pushnumber(state, GetRacialAbilityCount(GetService<ITargetingWorld>().GetPlayerId()));
     return 1;
 }
 } // namespace
 
 int32_t FindWeaponAbilityId(int32_t number, uint64_t mobileId)
 {
-    const uint32_t type = mobileId != 0 ? GetTargetingWorld().GetHandItemType(mobileId) : 0;
+    const uint32_t type = mobileId != 0 ? GetService<ITargetingWorld>().GetHandItemType(mobileId) : 0;
     const WeaponAbilityRecord* row = FindWeaponAbilityRecord(type);
     if (row == nullptr)
         row = FindWeaponAbilityRecord(0);
@@ -124,7 +126,9 @@ int32_t GetRacialAbilityCount(uint64_t mobileId)
 
 void RequestWeaponAbility(int32_t number, uint64_t mobileId)
 {
-    ITargetingWorld& world = GetTargetingWorld();
+    ITargetingWorld& world = GetService<ITargetingWorld>();
+    ITargetingMessages& messages = GetService<ITargetingMessages>();
+    ITargetingScripts& scripts = GetService<ITargetingScripts>();
     TargetingObject mobile;
     if (mobileId == 0 || !world.FindObject(mobileId, mobile))
         return;
@@ -135,36 +139,36 @@ void RequestWeaponAbility(int32_t number, uint64_t mobileId)
     }
     else if (g_activeWeaponAbility != 0)
     {
-        world.DispatchEvent(kEventAbilityReset);
+        scripts.DispatchEvent(kEventAbilityReset);
         g_activeWeaponAbility = 0;
     }
-    world.SendWeaponAbility(static_cast<uint32_t>(mobileId), static_cast<uint32_t>(id));
+    messages.SendWeaponAbility(static_cast<uint32_t>(mobileId), static_cast<uint32_t>(id));
     g_activeWeaponAbility = static_cast<uint16_t>(id);
     if (id != 0)
     {
-        world.SetScriptNumber(kVarActiveAbility, id);
-        world.SetScriptNumber(kVarActiveAbilityType, kWeaponAbilityType);
-        world.DispatchEvent(kEventAbilityDisplayActive);
+        scripts.SetScriptNumber(kVarActiveAbility, id);
+        scripts.SetScriptNumber(kVarActiveAbilityType, kWeaponAbilityType);
+        scripts.DispatchEvent(kEventAbilityDisplayActive);
     }
 }
 
 void UseWeaponAbility(int32_t number)
 {
-    const uint64_t player = GetTargetingWorld().GetPlayerId();
+    const uint64_t player = GetService<ITargetingWorld>().GetPlayerId();
     if (player != 0 && number != 0)
         RequestWeaponAbility(number, player);
 }
 
 void ClearActiveAbility(bool used)
 {
-    ITargetingWorld& world = GetTargetingWorld();
+    ITargetingScripts& scripts = GetService<ITargetingScripts>();
     if (g_activeWeaponAbility != 0 && used)
     {
-        world.SetScriptNumber(kVarUseSpecialMove,
-                              static_cast<double>(world.GetScriptNumber(kVarActiveAbility)));
-        world.DispatchEvent(kEventSpecialMoveUseRequest);
+        scripts.SetScriptNumber(kVarUseSpecialMove,
+                                static_cast<double>(scripts.GetScriptNumber(kVarActiveAbility)));
+        scripts.DispatchEvent(kEventSpecialMoveUseRequest);
     }
-    world.DispatchEvent(kEventAbilityReset);
+    scripts.DispatchEvent(kEventAbilityReset);
     g_activeWeaponAbility = 0;
 }
 

@@ -10,6 +10,7 @@
 #include "game_ui/actions/ObjectTypeIndex.h"
 #include "game_ui/actions/QMUserActionRegistry.h"
 #include "game_ui/actions/Targeting.h"
+#include "game_ui/actions/TargetingScripts.h"
 #include "game_ui/actions/TargetingWorld.h"
 #include "net/core/GameRequests.h"
 #include "world/objects/IQMObject.h"
@@ -42,14 +43,15 @@ constexpr uint32_t kReducedSkills[] = {0,  1,  2,  3,  4,  5,  7,  9,  11, 13, 1
 
 void SetActingUseRequest(const char* field, uint32_t value)
 {
-    GetTargetingWorld().SetScriptNumber((std::string("GameData.UseRequests.") + field).c_str(), value);
+    GetService<ITargetingScripts>().SetScriptNumber((std::string("GameData.UseRequests.") + field).c_str(),
+                                                    value);
 }
 
 void PublishActingUse(const char* field, uint32_t value, uint64_t target, uint32_t eventId)
 {
     SetActingUseRequest(field, value);
     SetActingUseRequest("UseTarget", static_cast<uint32_t>(target));
-    GetTargetingWorld().DispatchEvent(eventId);
+    GetService<ITargetingScripts>().DispatchEvent(eventId);
 }
 
 bool UseTargetedRequestForm(uint64_t target)
@@ -63,7 +65,7 @@ void NoteUseForMount(uint64_t objectId, bool mounted)
     if (mounted)
     {
         GetActingWorld().SetMountCandidate(0);
-        GetTargetingWorld().SetScriptNumber("WindowData.MountedObjId", 0);
+        GetService<ITargetingScripts>().SetScriptNumber("WindowData.MountedObjId", 0);
     }
     else
     {
@@ -173,7 +175,7 @@ int32_t QMUserActionUseItem::Execute(float /*elapsedSeconds*/, bool /*interrupt*
     if (self && (m_directUse || !mounted))
         sent |= kSelfUseIdBit;
     int32_t warMode = 0;
-    if (player == nullptr || !GetTargetingWorld().GetPlayerWarMode(warMode))
+    if (player == nullptr || !GetService<ITargetingWorld>().GetPlayerWarMode(warMode))
         return kExecuteNoEffect;
     if (!m_directUse && !self && object->IsMobile() &&
         (object->CountsAsMobile() || object->HasComponent(kComponentMovement)) && warMode == 1)
@@ -322,7 +324,7 @@ int32_t BandageAction<kType, kModes>::Execute(float /*elapsedSeconds*/, bool /*i
         GetWorldPlayer() != nullptr && GetPlayerEquipment() != nullptr ? FindCarriedBandage() : 0;
     if (found == 0)
     {
-        GetTargetingWorld().AddChatTextFromTid(kTextNoBandage, kNoBandageChannel);
+        GetService<ITargetingScripts>().AddChatTextFromTid(kTextNoBandage, kNoBandageChannel);
         return kExecuteFinished;
     }
     UserActionPtr use = MakeActingAction(kTypeUseItem, static_cast<uint32_t>(found));

@@ -2,8 +2,12 @@
 // their family and their request operations.
 #include "game_ui/actions/CombatActions.h"
 
+#include "game_ui/actions/CombatMusic.h"
 #include "game_ui/actions/QMUserActionRegistry.h"
 #include "game_ui/actions/Targeting.h"
+#include "game_ui/actions/TargetingMessages.h"
+#include "game_ui/actions/TargetingScripts.h"
+#include "game_ui/actions/TargetingWindows.h"
 #include "game_ui/actions/TargetingWorld.h"
 #include "script/LuaScriptHost.h"
 
@@ -56,12 +60,12 @@ int32_t AnswerOrQueue(uint64_t id)
     if (id == 0)
         return kExecuteNoEffect;
     Targeting& targeting = GetTargeting();
-    if (GetTargetingWorld().GetCursorKind() == kTargetCursorKind)
+    if (GetService<ITargetingWindows>().GetCursorKind() == kTargetCursorKind)
     {
         targeting.RespondToTargetWithObject(id);
         return kExecuteFinished;
     }
-    if (GetTargetingWorld().GetCombatOptions().targetQueueing)
+    if (GetService<ITargetingWindows>().GetCombatOptions().targetQueueing)
     {
         targeting.QueueTarget(id);
         return kExecuteFinished;
@@ -90,23 +94,26 @@ template <int32_t... kTypes> void AddListRows(std::vector<UserActionFactoryRow>&
 
 int32_t QMUserActionToggleWarMode::Execute(float /*elapsedSeconds*/, bool /*interrupt*/)
 {
-    ITargetingWorld& world = GetTargetingWorld();
+    ITargetingWorld& world = GetService<ITargetingWorld>();
+    ITargetingMessages& messages = GetService<ITargetingMessages>();
+    ITargetingWindows& ui = GetService<ITargetingWindows>();
+    ICombatMusic& music = GetService<ICombatMusic>();
     int32_t state = 0;
     if (!world.GetPlayerWarMode(state))
         return kExecuteFinished;
     const int32_t next = state != 1 ? 1 : 0;
-    world.SendWarMode(static_cast<uint8_t>(next));
+    messages.SendWarMode(static_cast<uint8_t>(next));
     world.SetPlayerWarMode(next);
     if (next == 1)
     {
-        const CombatOptions options = world.GetCombatOptions();
+        const CombatOptions options = ui.GetCombatOptions();
         if (options.alwaysAttack && !options.legacyTargeting)
             GetTargeting().AttackCurrentTargetIfWarMode();
-        world.StartWarMusic();
+        music.StartWarMusic();
     }
     else
     {
-        world.RestoreMusic();
+        music.RestoreMusic();
     }
     return kExecuteFinished;
 }
@@ -114,16 +121,16 @@ int32_t QMUserActionToggleWarMode::Execute(float /*elapsedSeconds*/, bool /*inte
 int32_t QMUserActionWarMode::Execute(float /*elapsedSeconds*/, bool /*interrupt*/)
 {
     int32_t state = 0;
-    if (GetTargetingWorld().GetPlayerWarMode(state) && state == 0)
-        GetTargetingWorld().SendWarMode(1);
+    if (GetService<ITargetingWorld>().GetPlayerWarMode(state) && state == 0)
+        GetService<ITargetingMessages>().SendWarMode(1);
     return kExecuteFinished;
 }
 
 int32_t QMUserActionPeaceMode::Execute(float /*elapsedSeconds*/, bool /*interrupt*/)
 {
     int32_t state = 0;
-    if (GetTargetingWorld().GetPlayerWarMode(state) && state == 1)
-        GetTargetingWorld().SendWarMode(0);
+    if (GetService<ITargetingWorld>().GetPlayerWarMode(state) && state == 1)
+        GetService<ITargetingMessages>().SendWarMode(0);
     return kExecuteFinished;
 }
 
@@ -131,7 +138,7 @@ int32_t QMUserActionPeaceMode::Execute(float /*elapsedSeconds*/, bool /*interrup
 
 int32_t QMUserActionAttackCurrentTarget::Execute(float elapsedSeconds, bool interrupt)
 {
-    if (GetTargetingWorld().GetCombatOptions().legacyTargeting)
+    if (GetService<ITargetingWindows>().GetCombatOptions().legacyTargeting)
         return kExecuteNoEffect;
     return Attack(GetTargeting().GetCurrentTarget(), elapsedSeconds, interrupt);
 }
@@ -154,8 +161,8 @@ int32_t QMUserActionWaitForTarget::Execute(float elapsedSeconds, bool interrupt)
 
 int32_t QMUserActionShowAllNames::Execute(float /*elapsedSeconds*/, bool /*interrupt*/)
 {
-    if (GetTargetingWorld().GetCombatOptions().showNames != kShowNamesAll)
-        GetTargetingWorld().QueueEvent(kEventShowNamesFlash);
+    if (GetService<ITargetingWindows>().GetCombatOptions().showNames != kShowNamesAll)
+        GetService<ITargetingScripts>().QueueEvent(kEventShowNamesFlash);
     return kExecuteFinished;
 }
 
@@ -163,11 +170,11 @@ template <int32_t kType>
 int32_t TextCommandAction<kType>::Execute(float /*elapsedSeconds*/, bool /*interrupt*/)
 {
     if constexpr (kType == 22)
-        GetTargetingWorld().SendTextCommand(kCommandGesture, "bow");
+        GetService<ITargetingMessages>().SendTextCommand(kCommandGesture, "bow");
     else if constexpr (kType == 23)
-        GetTargetingWorld().SendTextCommand(kCommandGesture, "salute");
+        GetService<ITargetingMessages>().SendTextCommand(kCommandGesture, "salute");
     else
-        GetTargetingWorld().SendTextCommand(kCommandOpenDoor, "");
+        GetService<ITargetingMessages>().SendTextCommand(kCommandOpenDoor, "");
     return kExecuteFinished;
 }
 
@@ -179,34 +186,36 @@ int32_t CursorTargetAction<kType, kModes>::Execute(float /*elapsedSeconds*/, boo
     if constexpr (kType == 28)
         return AnswerOrQueue(this->GetTargetId());
     else if constexpr (kType == 29)
-        return AnswerOrQueue(GetTargetingWorld().GetPlayerId());
+        return AnswerOrQueue(GetService<ITargetingWorld>().GetPlayerId());
     else
-        return GetTargetingWorld().GetCombatOptions().legacyTargeting
+        return GetService<ITargetingWindows>().GetCombatOptions().legacyTargeting
                    ? kExecuteNoEffect
                    : AnswerOrQueue(GetTargeting().GetCurrentTarget());
 }
 
 int32_t QMUserActionCursorTargetLast::Execute(float /*elapsedSeconds*/, bool /*interrupt*/)
 {
-    ITargetingWorld& world = GetTargetingWorld();
+    ITargetingWorld& world = GetService<ITargetingWorld>();
+    ITargetingMessages& messages = GetService<ITargetingMessages>();
+    ITargetingWindows& ui = GetService<ITargetingWindows>();
     Targeting& targeting = GetTargeting();
     const LastCursorTarget last = targeting.GetLastCursorTarget();
     TargetingObject object;
     const bool exists = world.FindObject(last.id, object);
-    if (world.GetCursorKind() == kTargetCursorKind)
+    if (ui.GetCursorKind() == kTargetCursorKind)
     {
         if (exists)
             targeting.SetLastCursorPosition(object.x, object.y, object.z);
         const LastCursorTarget& answer = targeting.GetLastCursorTarget();
-        world.SendTargetAnswer(static_cast<uint8_t>(answer.type), targeting.GetCursorId(),
-                               targeting.GetCursorFlags(), static_cast<uint32_t>(answer.id),
-                               static_cast<uint16_t>(answer.x), static_cast<uint16_t>(answer.y),
-                               static_cast<int16_t>(answer.z), answer.graphic);
+        messages.SendTargetAnswer(static_cast<uint8_t>(answer.type), targeting.GetCursorId(),
+                                  targeting.GetCursorFlags(), static_cast<uint32_t>(answer.id),
+                                  static_cast<uint16_t>(answer.x), static_cast<uint16_t>(answer.y),
+                                  static_cast<int16_t>(answer.z), answer.graphic);
         targeting.EndTargetCursor();
         targeting.ClearCursorFlags();
         return kExecuteFinished;
     }
-    if (!exists || !world.GetCombatOptions().targetQueueing)
+    if (!exists || !ui.GetCombatOptions().targetQueueing)
         return kExecuteNoEffect;
     targeting.QueueTarget(last.id);
     return kExecuteFinished;
@@ -217,7 +226,7 @@ int32_t QMUserActionCycleCursorTarget::Execute(float /*elapsedSeconds*/, bool /*
     Targeting& targeting = GetTargeting();
     const uint64_t id = targeting.FindNextTargetAfter(targeting.GetLastCursorTarget().id);
     TargetingObject object;
-    if (id == 0 || !GetTargetingWorld().FindObject(id, object))
+    if (id == 0 || !GetService<ITargetingWorld>().FindObject(id, object))
         return kExecuteNoEffect;
     targeting.SaveLastCursorTarget(0, id, object.graphic, object.x, object.y, object.z);
     return kExecuteFinished;
@@ -229,7 +238,7 @@ int32_t QMUserActionClearTargetQueue::Execute(float /*elapsedSeconds*/, bool /*i
     if (targeting.HasQueuedTarget())
     {
         targeting.ClearTargetQueue();
-        GetTargetingWorld().AddChatTextFromTid(kTextTargetQueueCleared, kQueueClearedChannel);
+        GetService<ITargetingScripts>().AddChatTextFromTid(kTextTargetQueueCleared, kQueueClearedChannel);
     }
     return kExecuteFinished;
 }
@@ -284,12 +293,12 @@ void RequestToggleAlwaysRun()
 
 void RaiseQueryExitGame()
 {
-    GetTargetingWorld().DispatchEvent(kEventQueryExitGame);
+    GetService<ITargetingScripts>().DispatchEvent(kEventQueryExitGame);
 }
 
 void RaiseLogOut()
 {
-    GetTargetingWorld().DispatchEvent(kEventLogOut);
+    GetService<ITargetingScripts>().DispatchEvent(kEventLogOut);
 }
 
 // ---- The family --------------------------------------------------------------------------------

@@ -58,12 +58,6 @@ constexpr uint8_t kWeaponAbilityEnd = 0x0A;
 constexpr int32_t kFirstHandLayer = 1;
 constexpr int32_t kSecondHandLayer = 2;
 
-GameTargetingWorld& DefaultTargetingWorld()
-{
-    static GameTargetingWorld world;
-    return world;
-}
-
 QMObjectPtr FindTargetingObject(uint64_t id)
 {
     QMObjectManager* manager = GetObjectManager();
@@ -130,15 +124,10 @@ void SnapshotObject(const IQMObject& object, TargetingObject& out)
 }
 } // namespace
 
-ITargetingWorld& GetTargetingWorld()
-{
-    if (ITargetingWorld* installed = ServiceSlot<ITargetingWorld>::GetInstalled())
-        return *installed;
-    return DefaultTargetingWorld();
-}
-
 GameTargetingWorld::GameTargetingWorld() = default;
 GameTargetingWorld::~GameTargetingWorld() = default;
+GameTargetingOverlays::GameTargetingOverlays() = default;
+GameTargetingOverlays::~GameTargetingOverlays() = default;
 
 // ---- World objects -----------------------------------------------------------------------------
 
@@ -449,18 +438,18 @@ bool GameTargetingWorld::GetMobileRace(uint64_t mobileId, int32_t& race)
 
 // ---- Messages ----------------------------------------------------------------------------------
 
-void GameTargetingWorld::SendTargetAnswer(uint8_t type, uint32_t cursorId, uint8_t flags, uint32_t id,
-                                          uint16_t x, uint16_t y, int16_t z, uint16_t graphic)
+void GameTargetingMessages::SendTargetAnswer(uint8_t type, uint32_t cursorId, uint8_t flags, uint32_t id,
+                                             uint16_t x, uint16_t y, int16_t z, uint16_t graphic)
 {
     SendGameMessage(TargetPacketHandler::BuildTargetResponse(type, cursorId, flags, id, x, y, z, graphic));
 }
 
-void GameTargetingWorld::SendAttackRequest(uint32_t id)
+void GameTargetingMessages::SendAttackRequest(uint32_t id)
 {
     TargetPacketHandler::SendAttackRequest(id);
 }
 
-void GameTargetingWorld::SendWarMode(uint8_t state)
+void GameTargetingMessages::SendWarMode(uint8_t state)
 {
     QMNetMessageSendPtr message = CreateGameMessage(kWarModeMessage, false);
     message->WriteUInt8(state);
@@ -469,7 +458,7 @@ void GameTargetingWorld::SendWarMode(uint8_t state)
     SendGameMessage(message);
 }
 
-void GameTargetingWorld::SendTextCommand(uint8_t type, const std::string& text)
+void GameTargetingMessages::SendTextCommand(uint8_t type, const std::string& text)
 {
     QMNetMessageSendPtr message = CreateGameMessage(kTextCommandMessage, true);
     message->WriteUInt8(type);
@@ -477,7 +466,7 @@ void GameTargetingWorld::SendTextCommand(uint8_t type, const std::string& text)
     SendGameMessage(message);
 }
 
-void GameTargetingWorld::SendWeaponAbility(uint32_t mobileId, uint32_t abilityId)
+void GameTargetingMessages::SendWeaponAbility(uint32_t mobileId, uint32_t abilityId)
 {
     QMNetMessageSendPtr message = CreateGameMessage(kEncodedCommandMessage, true);
     message->WriteUInt32(mobileId);
@@ -488,14 +477,14 @@ void GameTargetingWorld::SendWeaponAbility(uint32_t mobileId, uint32_t abilityId
     SendGameMessage(message);
 }
 
-void GameTargetingWorld::SendCloseStatusRequest(uint32_t id)
+void GameTargetingMessages::SendCloseStatusRequest(uint32_t id)
 {
     ::SendCloseStatusRequest(id);
 }
 
 // ---- Events and script variables ---------------------------------------------------------------
 
-void GameTargetingWorld::DispatchEvent(uint32_t eventId)
+void GameTargetingScripts::DispatchEvent(uint32_t eventId)
 {
     LuaScriptEvent event(eventId);
     if (CorvUi::IUiEventBus* bus = GetService<qm_interface::IInterfaceApplication>().GetEventBus())
@@ -504,13 +493,13 @@ void GameTargetingWorld::DispatchEvent(uint32_t eventId)
         ui->DispatchEvent(event);
 }
 
-void GameTargetingWorld::QueueEvent(uint32_t eventId)
+void GameTargetingScripts::QueueEvent(uint32_t eventId)
 {
     if (CorvUi::CorvelInterface* ui = qm_interface::GetInterfaceHost())
         ui->QueueEvent(eventId);
 }
 
-void GameTargetingWorld::SetScriptBool(const char* name, bool value)
+void GameTargetingScripts::SetScriptBool(const char* name, bool value)
 {
     LuaVariablePath path;
     if (TargetingVarPath(name, path))
@@ -519,14 +508,14 @@ void GameTargetingWorld::SetScriptBool(const char* name, bool value)
 
 // Bound on the first write: the use requests' and abilities' variables exist for the scripts
 // only once something was used.
-void GameTargetingWorld::SetScriptNumber(const char* name, double value)
+void GameTargetingScripts::SetScriptNumber(const char* name, double value)
 {
     LuaVariablePath path;
     if (TargetingVarPath(name, path))
         ScriptVarSetNumber(path, value);
 }
 
-int64_t GameTargetingWorld::GetScriptNumber(const char* name)
+int64_t GameTargetingScripts::GetScriptNumber(const char* name)
 {
     LuaVariablePath path;
     double value = 0.0;
@@ -535,106 +524,106 @@ int64_t GameTargetingWorld::GetScriptNumber(const char* name)
     return ScriptNumberClamped<int64_t>(value);
 }
 
-void GameTargetingWorld::RemoveScriptVariable(const char* name)
+void GameTargetingScripts::RemoveScriptVariable(const char* name)
 {
     LuaVariablePath path;
     if (TargetingVarPath(name, path))
         ScriptVarRemove(path);
 }
 
-void GameTargetingWorld::AddChatTextFromTid(uint32_t textId, int32_t channel)
+void GameTargetingScripts::AddChatTextFromTid(uint32_t textId, int32_t channel)
 {
     qm_interface::AddChatTextFromTid(textId, channel);
 }
 
 // ---- The interface -----------------------------------------------------------------------------
 
-int32_t GameTargetingWorld::GetCursorMode()
+int32_t GameTargetingWindows::GetCursorMode()
 {
     return qm_interface::GetTargetCursorMode();
 }
 
-int32_t GameTargetingWorld::GetCursorKind()
+int32_t GameTargetingWindows::GetCursorKind()
 {
     return GetService<qm_interface::IInterfaceCursor>().GetCursorState().kind;
 }
 
-void GameTargetingWorld::SetCursorKind(int32_t kind)
+void GameTargetingWindows::SetCursorKind(int32_t kind)
 {
     GetService<qm_interface::IInterfaceCursor>().SetCursorKind(kind);
 }
 
-void GameTargetingWorld::RefreshCurrentTargetModel()
+void GameTargetingWindows::RefreshCurrentTargetModel()
 {
     UpdateMiniModel(FindMiniModelTable(), kModelCurrentTarget, 0);
 }
 
-void GameTargetingWorld::RegisterMobileStatus(uint64_t id)
+void GameTargetingWindows::RegisterMobileStatus(uint64_t id)
 {
     MiniModelTable* table = FindMiniModelTable();
     if (CMiniModelType* model = table != nullptr ? table->GetModel(kModelMobileStatus) : nullptr)
         model->Register(static_cast<uint32_t>(id));
 }
 
-void GameTargetingWorld::UnregisterMobileStatus(uint64_t id)
+void GameTargetingWindows::UnregisterMobileStatus(uint64_t id)
 {
     MiniModelTable* table = FindMiniModelTable();
     if (CMiniModelType* model = table != nullptr ? table->GetModel(kModelMobileStatus) : nullptr)
         model->Unregister(static_cast<uint32_t>(id));
 }
 
-void GameTargetingWorld::ClosePaperdollWindow(uint64_t id)
+void GameTargetingWindows::ClosePaperdollWindow(uint64_t id)
 {
     qm_interface::ClosePaperdollWindow(id);
 }
 
-void GameTargetingWorld::ClearMultiPreview()
+void GameTargetingWindows::ClearMultiPreview()
 {
     ::ClearMultiPreview();
 }
 
-bool GameTargetingWorld::FindCachedName(uint64_t id, std::u16string& name)
+bool GameTargetingWindows::FindCachedName(uint64_t id, std::u16string& name)
 {
     return GetMiniModelItemProperties().FindName(id, name);
 }
 
-void GameTargetingWorld::AddToIgnoreList(uint64_t id, const std::u16string& name, bool conference)
+void GameTargetingWindows::AddToIgnoreList(uint64_t id, const std::u16string& name, bool conference)
 {
     if (ChatPacketHandler* chat = HandlerInstance<ChatPacketHandler>::Get())
         (conference ? chat->confIgnoreList : chat->ignoreList)[id] = name;
 }
 
-void GameTargetingWorld::PublishChatLists()
+void GameTargetingWindows::PublishChatLists()
 {
     if (ChatPacketHandler* chat = HandlerInstance<ChatPacketHandler>::Get())
         chat->PublishLists();
 }
 
-bool GameTargetingWorld::WindowExists(std::string_view name)
+bool GameTargetingWindows::WindowExists(std::string_view name)
 {
     const CorvUi::CorvelInterface* ui = qm_interface::GetInterfaceHost();
     return ui != nullptr && ui->FindWindow(name) != nullptr;
 }
 
-uint64_t GameTargetingWorld::GetWindowsVersion()
+uint64_t GameTargetingWindows::GetWindowsVersion()
 {
     return CorvUi::WindowRegistry::GetChangeCount();
 }
 
-bool GameTargetingWorld::IsWindowShowing(std::string_view name)
+bool GameTargetingWindows::IsWindowShowing(std::string_view name)
 {
     const CorvUi::CorvelInterface* ui = qm_interface::GetInterfaceHost();
     return ui != nullptr && ui->IsShowing(name);
 }
 
-void GameTargetingWorld::DestroyWindow(std::string_view name)
+void GameTargetingWindows::DestroyWindow(std::string_view name)
 {
     CorvUi::CorvelInterface* ui = qm_interface::GetInterfaceHost();
     if (CorvUi::Window* window = ui != nullptr ? ui->FindWindow(name) : nullptr)
         ui->DestroyWindow(window, false);
 }
 
-bool GameTargetingWorld::CreateAttachedNumberedWindow(uint64_t id, const std::string& templateName)
+bool GameTargetingWindows::CreateAttachedNumberedWindow(uint64_t id, const std::string& templateName)
 {
     const int32_t number = static_cast<int32_t>(static_cast<uint32_t>(id));
     CorvUi::Window* window = qm_interface::CreateNumberedWindow(number, templateName);
@@ -645,14 +634,14 @@ bool GameTargetingWorld::CreateAttachedNumberedWindow(uint64_t id, const std::st
     return true;
 }
 
-CombatOptions GameTargetingWorld::GetCombatOptions()
+CombatOptions GameTargetingWindows::GetCombatOptions()
 {
     return GetService<qm_interface::IInterfaceSettings>().GetCombatOptions();
 }
 
 // ---- Overlays and the indicator ----------------------------------------------------------------
 
-void GameTargetingWorld::CreateOverlays()
+void GameTargetingOverlays::CreateOverlays()
 {
     for (Overlay& overlay : m_overlays)
     {
@@ -661,7 +650,7 @@ void GameTargetingWorld::CreateOverlays()
     }
 }
 
-void GameTargetingWorld::ReleaseOverlays()
+void GameTargetingOverlays::ReleaseOverlays()
 {
     for (Overlay& overlay : m_overlays)
     {
@@ -670,7 +659,7 @@ void GameTargetingWorld::ReleaseOverlays()
     }
 }
 
-bool GameTargetingWorld::AttachOverlay(HighlightOverlay which, uint64_t id, const float* rgba)
+bool GameTargetingOverlays::AttachOverlay(HighlightOverlay which, uint64_t id, const float* rgba)
 {
     Overlay& overlay = m_overlays[static_cast<int32_t>(which)];
     const QMObjectPtr object = FindTargetingObject(id);
@@ -686,12 +675,12 @@ bool GameTargetingWorld::AttachOverlay(HighlightOverlay which, uint64_t id, cons
     return true;
 }
 
-bool GameTargetingWorld::IsOverlayAttached(HighlightOverlay which)
+bool GameTargetingOverlays::IsOverlayAttached(HighlightOverlay which)
 {
     return m_overlays[static_cast<int32_t>(which)].graphics != nullptr;
 }
 
-void GameTargetingWorld::DetachOverlay(HighlightOverlay which, bool untint)
+void GameTargetingOverlays::DetachOverlay(HighlightOverlay which, bool untint)
 {
     Overlay& overlay = m_overlays[static_cast<int32_t>(which)];
     const auto graphics = std::dynamic_pointer_cast<IQMObjectGraphics>(overlay.graphics);
@@ -703,18 +692,18 @@ void GameTargetingWorld::DetachOverlay(HighlightOverlay which, bool untint)
     overlay.graphics.reset();
 }
 
-void GameTargetingWorld::DropOverlay(HighlightOverlay which)
+void GameTargetingOverlays::DropOverlay(HighlightOverlay which)
 {
     m_overlays[static_cast<int32_t>(which)].graphics.reset();
 }
 
-void GameTargetingWorld::SetOverlayValue(HighlightOverlay which, float fraction, int32_t visualState)
+void GameTargetingOverlays::SetOverlayValue(HighlightOverlay which, float fraction, int32_t visualState)
 {
     if (QMHealthBarOverlayDisplay* node = m_overlays[static_cast<int32_t>(which)].node)
         node->SetHealth(fraction, visualState);
 }
 
-void GameTargetingWorld::ShowIndicator(uint64_t id)
+void GameTargetingOverlays::ShowIndicator(uint64_t id)
 {
     HideIndicator();
     const QMObjectPtr object = FindTargetingObject(id);
@@ -728,7 +717,7 @@ void GameTargetingWorld::ShowIndicator(uint64_t id)
         effects->AddEffect(effect);
 }
 
-void GameTargetingWorld::HideIndicator()
+void GameTargetingOverlays::HideIndicator()
 {
     if (m_indicator == nullptr)
         return;
@@ -736,16 +725,35 @@ void GameTargetingWorld::HideIndicator()
     m_indicator->Shutdown();
     m_indicator.reset();
 }
-
-void GameTargetingWorld::StartWarMusic()
-{
-    if (ICombatMusic* music = ServiceSlot<ICombatMusic>::GetInstalled())
-        music->StartWarMusic();
-}
-
-void GameTargetingWorld::RestoreMusic()
-{
-    if (ICombatMusic* music = ServiceSlot<ICombatMusic>::GetInstalled())
-        music->RestoreMusic();
-}
 } // namespace qm_actions
+
+// The game's own answers are the slots' defaults: nothing installs them, tests put fakes in their place.
+template <> qm_actions::ITargetingWorld& DefaultService<qm_actions::ITargetingWorld>()
+{
+    static qm_actions::GameTargetingWorld world;
+    return world;
+}
+
+template <> qm_actions::ITargetingMessages& DefaultService<qm_actions::ITargetingMessages>()
+{
+    static qm_actions::GameTargetingMessages messages;
+    return messages;
+}
+
+template <> qm_actions::ITargetingScripts& DefaultService<qm_actions::ITargetingScripts>()
+{
+    static qm_actions::GameTargetingScripts scripts;
+    return scripts;
+}
+
+template <> qm_actions::ITargetingWindows& DefaultService<qm_actions::ITargetingWindows>()
+{
+    static qm_actions::GameTargetingWindows windows;
+    return windows;
+}
+
+template <> qm_actions::ITargetingOverlays& DefaultService<qm_actions::ITargetingOverlays>()
+{
+    static qm_actions::GameTargetingOverlays overlays;
+    return overlays;
+}

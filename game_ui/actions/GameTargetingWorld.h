@@ -1,10 +1,14 @@
-// The game's own answer to what targeting needs around it: the object manager, the party and pet
-// lists, the world viewer's pick, the game connection, the application's events and cursor, the
-// UI's windows and script variables, the health-bar overlays and the effects. The default of the
-// targeting world's slot. Main thread only.
+// The game's own answers to what targeting needs around it, one per slot and the slot's default:
+// the object manager, the party and pet lists and the world viewer's pick; the game connection;
+// the application's events and the UI's script variables; the cursor, the UI's windows and the
+// mini-models; the health-bar overlays and the effects. Main thread only.
 #pragma once
 
 #include "engine/core/NiPointer.h"
+#include "game_ui/actions/TargetingMessages.h"
+#include "game_ui/actions/TargetingOverlays.h"
+#include "game_ui/actions/TargetingScripts.h"
+#include "game_ui/actions/TargetingWindows.h"
 #include "game_ui/actions/TargetingWorld.h"
 
 #include <memory>
@@ -17,16 +21,6 @@ class QMObjectManager;
 
 namespace qm_actions
 {
-// The war music and the music that played before it: the audio's to give; nothing plays while
-// the slot is empty.
-class ICombatMusic
-{
-public:
-    virtual ~ICombatMusic() = default;
-    virtual void StartWarMusic() = 0;
-    virtual void RestoreMusic() = 0;
-};
-
 class GameTargetingWorld final : public ITargetingWorld
 {
 public:
@@ -52,52 +46,6 @@ public:
     void GetPick(TargetingPick& pick) override;
     uint32_t GetHandItemType(uint64_t mobileId) override;
     bool GetMobileRace(uint64_t mobileId, int32_t& race) override;
-
-    void SendTargetAnswer(uint8_t type, uint32_t cursorId, uint8_t flags, uint32_t id, uint16_t x, uint16_t y,
-                          int16_t z, uint16_t graphic) override;
-    void SendAttackRequest(uint32_t id) override;
-    void SendWarMode(uint8_t state) override;
-    void SendTextCommand(uint8_t type, const std::string& text) override;
-    void SendCloseStatusRequest(uint32_t id) override;
-    void SendWeaponAbility(uint32_t mobileId, uint32_t abilityId) override;
-
-    void DispatchEvent(uint32_t eventId) override;
-    void QueueEvent(uint32_t eventId) override;
-    void SetScriptBool(const char* name, bool value) override;
-    void SetScriptNumber(const char* name, double value) override;
-    int64_t GetScriptNumber(const char* name) override;
-    void RemoveScriptVariable(const char* name) override;
-    void AddChatTextFromTid(uint32_t textId, int32_t channel) override;
-
-    int32_t GetCursorMode() override;
-    int32_t GetCursorKind() override;
-    void SetCursorKind(int32_t kind) override;
-    void RefreshCurrentTargetModel() override;
-    void RegisterMobileStatus(uint64_t id) override;
-    void UnregisterMobileStatus(uint64_t id) override;
-    void ClosePaperdollWindow(uint64_t id) override;
-    void ClearMultiPreview() override;
-    bool FindCachedName(uint64_t id, std::u16string& name) override;
-    void AddToIgnoreList(uint64_t id, const std::u16string& name, bool conference) override;
-    void PublishChatLists() override;
-    bool WindowExists(std::string_view name) override;
-    uint64_t GetWindowsVersion() override;
-    bool IsWindowShowing(std::string_view name) override;
-    void DestroyWindow(std::string_view name) override;
-    bool CreateAttachedNumberedWindow(uint64_t id, const std::string& templateName) override;
-    CombatOptions GetCombatOptions() override;
-
-    void CreateOverlays() override;
-    void ReleaseOverlays() override;
-    bool AttachOverlay(HighlightOverlay overlay, uint64_t id, const float* rgba) override;
-    bool IsOverlayAttached(HighlightOverlay overlay) override;
-    void DetachOverlay(HighlightOverlay overlay, bool untint) override;
-    void DropOverlay(HighlightOverlay overlay) override;
-    void SetOverlayValue(HighlightOverlay overlay, float fraction, int32_t visualState) override;
-    void ShowIndicator(uint64_t id) override;
-    void HideIndicator() override;
-    void StartWarMusic() override;
-    void RestoreMusic() override;
 
 private:
     // The process-wide object manager (null without one) and a count that changes whenever it
@@ -126,7 +74,71 @@ private:
     uint64_t m_playerEpoch = 0;
     uint64_t m_playerId = 0;
     IQMObject* m_player = nullptr;
+};
 
+class GameTargetingMessages final : public ITargetingMessages
+{
+public:
+    void SendTargetAnswer(uint8_t type, uint32_t cursorId, uint8_t flags, uint32_t id, uint16_t x, uint16_t y,
+                          int16_t z, uint16_t graphic) override;
+    void SendAttackRequest(uint32_t id) override;
+    void SendWarMode(uint8_t state) override;
+    void SendTextCommand(uint8_t type, const std::string& text) override;
+    void SendCloseStatusRequest(uint32_t id) override;
+    void SendWeaponAbility(uint32_t mobileId, uint32_t abilityId) override;
+};
+
+class GameTargetingScripts final : public ITargetingScripts
+{
+public:
+    void DispatchEvent(uint32_t eventId) override;
+    void QueueEvent(uint32_t eventId) override;
+    void SetScriptBool(const char* name, bool value) override;
+    void SetScriptNumber(const char* name, double value) override;
+    int64_t GetScriptNumber(const char* name) override;
+    void RemoveScriptVariable(const char* name) override;
+    void AddChatTextFromTid(uint32_t textId, int32_t channel) override;
+};
+
+class GameTargetingWindows final : public ITargetingWindows
+{
+public:
+    int32_t GetCursorMode() override;
+    int32_t GetCursorKind() override;
+    void SetCursorKind(int32_t kind) override;
+    void RefreshCurrentTargetModel() override;
+    void RegisterMobileStatus(uint64_t id) override;
+    void UnregisterMobileStatus(uint64_t id) override;
+    void ClosePaperdollWindow(uint64_t id) override;
+    void ClearMultiPreview() override;
+    bool FindCachedName(uint64_t id, std::u16string& name) override;
+    void AddToIgnoreList(uint64_t id, const std::u16string& name, bool conference) override;
+    void PublishChatLists() override;
+    bool WindowExists(std::string_view name) override;
+    uint64_t GetWindowsVersion() override;
+    bool IsWindowShowing(std::string_view name) override;
+    void DestroyWindow(std::string_view name) override;
+    bool CreateAttachedNumberedWindow(uint64_t id, const std::string& templateName) override;
+    CombatOptions GetCombatOptions() override;
+};
+
+class GameTargetingOverlays final : public ITargetingOverlays
+{
+public:
+    GameTargetingOverlays();
+    ~GameTargetingOverlays() override;
+
+    void CreateOverlays() override;
+    void ReleaseOverlays() override;
+    bool AttachOverlay(HighlightOverlay overlay, uint64_t id, const float* rgba) override;
+    bool IsOverlayAttached(HighlightOverlay overlay) override;
+    void DetachOverlay(HighlightOverlay overlay, bool untint) override;
+    void DropOverlay(HighlightOverlay overlay) override;
+    void SetOverlayValue(HighlightOverlay overlay, float fraction, int32_t visualState) override;
+    void ShowIndicator(uint64_t id) override;
+    void HideIndicator() override;
+
+private:
     struct Overlay
     {
         NiPointer<QMHealthBarOverlayDisplay> node;

@@ -2,6 +2,9 @@
 // destruction with the close-status request, and the overhead name windows.
 #include "game_ui/actions/HealthBars.h"
 
+#include "game_ui/actions/TargetingMessages.h"
+#include "game_ui/actions/TargetingScripts.h"
+#include "game_ui/actions/TargetingWindows.h"
 #include "game_ui/actions/TargetingWorld.h"
 
 #include <algorithm>
@@ -29,31 +32,32 @@ const std::string& OverheadTemplateName()
     return name;
 }
 
-bool HealthBarQualifies(ITargetingWorld& world, uint64_t id)
+bool HealthBarQualifies(uint64_t id)
 {
-    return world.WindowExists(HealthBarWindowName(id).View()) || world.IsPartyMember(id);
+    return GetService<ITargetingWindows>().WindowExists(HealthBarWindowName(id).View()) ||
+           GetService<ITargetingWorld>().IsPartyMember(id);
 }
 
-void RaiseHealthBarEvent(ITargetingWorld& world, uint64_t id, uint32_t eventId)
+void RaiseHealthBarEvent(ITargetingScripts& scripts, uint64_t id, uint32_t eventId)
 {
-    world.SetScriptNumber(kVarActiveMobile, static_cast<uint32_t>(id));
-    world.QueueEvent(eventId);
+    scripts.SetScriptNumber(kVarActiveMobile, static_cast<uint32_t>(id));
+    scripts.QueueEvent(eventId);
 }
 
 // The window is asked about only for objects that may carry a name.
 template <typename WindowExists>
-void UpdateOverheadNameOf(ITargetingWorld& world, const TargetingObject& object, WindowExists windowExists)
+void UpdateOverheadNameOf(ITargetingWindows& ui, const TargetingObject& object, WindowExists windowExists)
 {
     if (!object.hasStatus || object.nameExcluded)
         return;
     bool show = (object.statusKind == kStatusMobile || object.statusKind == kStatusPlayer) && !object.dead;
     if (object.corpse)
-        show = world.GetCombatOptions().showCorpseNames || show;
+        show = ui.GetCombatOptions().showCorpseNames || show;
     const bool exists = windowExists();
     if (show && !exists)
-        world.CreateAttachedNumberedWindow(object.id, OverheadTemplateName());
+        ui.CreateAttachedNumberedWindow(object.id, OverheadTemplateName());
     else if (!show && exists)
-        world.DestroyWindow(OverheadNameWindowName(object.id).View());
+        ui.DestroyWindow(OverheadNameWindowName(object.id).View());
 }
 } // namespace
 
@@ -85,10 +89,10 @@ ObjectWindowName OverheadNameWindowName(uint64_t id)
     return ObjectWindowName(kOverheadPrefix, id);
 }
 
-bool ObjectWindows::Ask(ITargetingWorld& world, uint64_t id, uint64_t windowsVersion)
+bool ObjectWindows::Ask(ITargetingWindows& ui, uint64_t id, uint64_t windowsVersion)
 {
-    m_healthBarExists = world.WindowExists(HealthBarWindowName(id).View());
-    m_overheadExists = world.WindowExists(OverheadNameWindowName(id).View());
+    m_healthBarExists = ui.WindowExists(HealthBarWindowName(id).View());
+    m_overheadExists = ui.WindowExists(OverheadNameWindowName(id).View());
     m_windowsVersion = windowsVersion;
     m_known = true;
     return true;
@@ -96,65 +100,64 @@ bool ObjectWindows::Ask(ITargetingWorld& world, uint64_t id, uint64_t windowsVer
 
 void EnableHealthBar(uint64_t id)
 {
-    ITargetingWorld& world = GetTargetingWorld();
-    if (HealthBarQualifies(world, id))
-        RaiseHealthBarEvent(world, id, kEventEnableHealthBar);
+    if (HealthBarQualifies(id))
+        RaiseHealthBarEvent(GetService<ITargetingScripts>(), id, kEventEnableHealthBar);
 }
 
-void EnableHealthBar(ITargetingWorld& world, uint64_t id, bool windowExists, bool partyMember)
+void EnableHealthBar(ITargetingScripts& scripts, uint64_t id, bool windowExists, bool partyMember)
 {
     if (windowExists || partyMember)
-        RaiseHealthBarEvent(world, id, kEventEnableHealthBar);
+        RaiseHealthBarEvent(scripts, id, kEventEnableHealthBar);
 }
 
 void DisableHealthBar(uint64_t id)
 {
-    ITargetingWorld& world = GetTargetingWorld();
-    if (id != world.GetPlayerId() && HealthBarQualifies(world, id))
-        RaiseHealthBarEvent(world, id, kEventDisableHealthBar);
+    if (id != GetService<ITargetingWorld>().GetPlayerId() && HealthBarQualifies(id))
+        RaiseHealthBarEvent(GetService<ITargetingScripts>(), id, kEventDisableHealthBar);
 }
 
 void CloseHealthBar(uint64_t id)
 {
-    ITargetingWorld& world = GetTargetingWorld();
+    ITargetingMessages& messages = GetService<ITargetingMessages>();
+    ITargetingWindows& ui = GetService<ITargetingWindows>();
     const ObjectWindowName window = HealthBarWindowName(id);
-    if (!world.WindowExists(window.View()) ||
-        world.IsWindowShowing(ObjectWindowName(kHealthBarPrefix, id, kCloseButtonSuffix).View()))
+    if (!ui.WindowExists(window.View()) ||
+        ui.IsWindowShowing(ObjectWindowName(kHealthBarPrefix, id, kCloseButtonSuffix).View()))
         return;
-    world.DestroyWindow(window.View());
-    world.SendCloseStatusRequest(static_cast<uint32_t>(id));
+    ui.DestroyWindow(window.View());
+    messages.SendCloseStatusRequest(static_cast<uint32_t>(id));
 }
 
 void UpdateOverheadName(uint64_t id)
 {
     TargetingObject object;
-    if (GetTargetingWorld().FindObject(id, object))
+    if (GetService<ITargetingWorld>().FindObject(id, object))
         UpdateOverheadName(object);
 }
 
 void UpdateOverheadName(const TargetingObject& object)
 {
-    ITargetingWorld& world = GetTargetingWorld();
-    UpdateOverheadNameOf(world, object,
-                         [&] { return world.WindowExists(OverheadNameWindowName(object.id).View()); });
+    ITargetingWindows& ui = GetService<ITargetingWindows>();
+    UpdateOverheadNameOf(ui, object,
+                         [&] { return ui.WindowExists(OverheadNameWindowName(object.id).View()); });
 }
 
-void UpdateOverheadName(ITargetingWorld& world, const TargetingObject& object, bool windowExists)
+void UpdateOverheadName(ITargetingWindows& ui, const TargetingObject& object, bool windowExists)
 {
-    UpdateOverheadNameOf(world, object, [windowExists] { return windowExists; });
+    UpdateOverheadNameOf(ui, object, [windowExists] { return windowExists; });
 }
 
 void DestroyOverheadName(uint64_t id)
 {
-    ITargetingWorld& world = GetTargetingWorld();
+    ITargetingWindows& ui = GetService<ITargetingWindows>();
     const ObjectWindowName window = OverheadNameWindowName(id);
-    if (world.WindowExists(window.View()))
-        world.DestroyWindow(window.View());
+    if (ui.WindowExists(window.View()))
+        ui.DestroyWindow(window.View());
 }
 
 void RequestAllNames()
 {
-    ITargetingWorld& world = GetTargetingWorld();
+    ITargetingWorld& world = GetService<ITargetingWorld>();
     const uint64_t playerId = world.GetPlayerId();
     for (const uint64_t id : world.CollectDynamicObjects())
     {

@@ -10,7 +10,8 @@
 
 namespace qm_actions
 {
-class ITargetingWorld;
+class ITargetingScripts;
+class ITargetingWindows;
 struct TargetingObject;
 
 constexpr uint32_t kEventEnableHealthBar = 0x3000F;
@@ -39,18 +40,18 @@ ObjectWindowName OverheadNameWindowName(uint64_t id);
 class ObjectWindows
 {
 public:
-    // Asks the world about both windows when its windows' version is no longer the one they were
+    // Asks the interface about both windows when its windows' version is no longer the one they were
     // last asked under; true when it asked.
-    bool Refresh(ITargetingWorld& world, uint64_t id, uint64_t windowsVersion)
+    bool Refresh(ITargetingWindows& ui, uint64_t id, uint64_t windowsVersion)
     {
-        return m_known && windowsVersion == m_windowsVersion ? false : Ask(world, id, windowsVersion);
+        return m_known && windowsVersion == m_windowsVersion ? false : Ask(ui, id, windowsVersion);
     }
     // As the last Refresh found them.
     bool HealthBarExists() const { return m_healthBarExists; }
     bool OverheadNameExists() const { return m_overheadExists; }
 
 private:
-    bool Ask(ITargetingWorld& world, uint64_t id, uint64_t windowsVersion);
+    bool Ask(ITargetingWindows& ui, uint64_t id, uint64_t windowsVersion);
 
     uint64_t m_windowsVersion = 0;
     bool m_known = false;
@@ -61,13 +62,13 @@ private:
 void EnableHealthBar(uint64_t id);
 // The same for a caller that knows whether the health bar's window exists and whether the mobile
 // is in the party.
-void EnableHealthBar(ITargetingWorld& world, uint64_t id, bool windowExists, bool partyMember);
+void EnableHealthBar(ITargetingScripts& scripts, uint64_t id, bool windowExists, bool partyMember);
 void DisableHealthBar(uint64_t id);
 void CloseHealthBar(uint64_t id);
 void UpdateOverheadName(uint64_t id);
 // The same for an object already looked up, and also knowing whether its name window exists.
 void UpdateOverheadName(const TargetingObject& object);
-void UpdateOverheadName(ITargetingWorld& world, const TargetingObject& object, bool windowExists);
+void UpdateOverheadName(ITargetingWindows& ui, const TargetingObject& object, bool windowExists);
 void DestroyOverheadName(uint64_t id);
 void RequestAllNames();
 } // namespace qm_actions

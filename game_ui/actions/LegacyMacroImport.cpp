@@ -310,7 +310,7 @@ uint32_t FindLegacySpellId(std::u16string_view name)
 uint32_t FindPlayerAbilityIcon(int32_t type, int32_t number)
 {
     constexpr int32_t kWeaponAbilityType = 2;
-    const uint64_t player = GetTargetingWorld().GetPlayerId();
+    const uint64_t player = GetService<ITargetingWorld>().GetPlayerId();
     if (player == 0)
         return 0;
     const int32_t ability = type == kWeaponAbilityType

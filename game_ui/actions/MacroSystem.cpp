@@ -5,7 +5,7 @@
 #include "game_ui/actions/QMUserActionMacro.h"
 #include "game_ui/actions/QMUserActionRegistry.h"
 #include "game_ui/actions/SavedActionBytes.h"
-#include "game_ui/actions/TargetingWorld.h"
+#include "game_ui/actions/TargetingScripts.h"
 #include "game_ui/actions/UserActionItems.h"
 #include "game_ui/interface/LoginLuaFunctions.h"
 #include "game_ui/interface/ScriptArguments.h"
@@ -188,9 +188,9 @@ void MacroSystem::DeleteMacro(uint32_t position)
 
 void MacroSystem::NotifyMacroChanged(uint32_t id) const
 {
-    ITargetingWorld& world = GetTargetingWorld();
-    world.SetScriptNumber("WindowData.UpdateInstanceId", static_cast<double>(id));
-    world.DispatchEvent(kEventMacroChanged);
+    ITargetingScripts& scripts = GetService<ITargetingScripts>();
+    scripts.SetScriptNumber("WindowData.UpdateInstanceId", static_cast<double>(id));
+    scripts.DispatchEvent(kEventMacroChanged);
 }
 
 std::shared_ptr<QMUserActionMacro> MacroSystem::FindMacroByBinding(const MacroKeyBinding& binding) const

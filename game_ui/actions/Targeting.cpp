@@ -4,6 +4,10 @@
 
 #include "game_ui/actions/HealthBars.h"
 #include "game_ui/actions/QMUserActionRegistry.h"
+#include "game_ui/actions/TargetingMessages.h"
+#include "game_ui/actions/TargetingOverlays.h"
+#include "game_ui/actions/TargetingScripts.h"
+#include "game_ui/actions/TargetingWindows.h"
 #include "game_ui/actions/TargetingWorld.h"
 
 #include <algorithm>
@@ -95,7 +99,7 @@ int32_t Targeting::GetDistanceToPlayer(uint64_t id)
     int32_t playerY = 0;
     int32_t x = 0;
     int32_t y = 0;
-    if (!FindPlayerCell(playerX, playerY) || !GetTargetingWorld().FindObjectCell(id, x, y))
+    if (!FindPlayerCell(playerX, playerY) || !GetService<ITargetingWorld>().FindObjectCell(id, x, y))
         return -1;
     return CellDistance(x - playerX, y - playerY);
 }
@@ -106,7 +110,7 @@ bool Targeting::IsWithinRange(uint64_t id, int32_t range)
     int32_t playerY = 0;
     int32_t x = 0;
     int32_t y = 0;
-    if (!FindPlayerCell(playerX, playerY) || !GetTargetingWorld().FindObjectCell(id, x, y))
+    if (!FindPlayerCell(playerX, playerY) || !GetService<ITargetingWorld>().FindObjectCell(id, x, y))
         return false;
     return std::abs(x - playerX) <= range && std::abs(y - playerY) <= range;
 }
@@ -139,12 +143,13 @@ inline int32_t Targeting::Classify(ITargetingWorld& world, const TargetingObject
 bool Targeting::FindPlayerCell(int32_t& x, int32_t& y)
 {
     uint64_t playerId = 0;
-    return GetTargetingWorld().FindPlayerCell(playerId, x, y);
+    return GetService<ITargetingWorld>().FindPlayerCell(playerId, x, y);
 }
 
 void Targeting::UpdateTargetListEntry(uint64_t id)
 {
-    ITargetingWorld& world = GetTargetingWorld();
+    ITargetingWorld& world = GetService<ITargetingWorld>();
+    ITargetingWindows& ui = GetService<ITargetingWindows>();
     // This runs for every listed object on every update: the player and the object are found in
     // one call, from what the entry kept of the last one.
     EntryIt* const found = m_index.Find(id);
@@ -181,12 +186,12 @@ void Targeting::UpdateTargetListEntry(uint64_t id)
         m_index.Insert(id, entry);
     }
     // A copy: the window work may reach the scripts, which may remove the entry.
-    entry->windows.Refresh(world, id, world.GetWindowsVersion());
+    entry->windows.Refresh(ui, id, ui.GetWindowsVersion());
     ObjectWindows windows = entry->windows;
-    UpdateOverheadName(world, object, windows.OverheadNameExists());
+    UpdateOverheadName(ui, object, windows.OverheadNameExists());
     // The name's window work may have made or let go windows; the new answers are kept for the
     // next update while the object is still listed.
-    if (windows.Refresh(world, id, world.GetWindowsVersion()))
+    if (windows.Refresh(ui, id, ui.GetWindowsVersion()))
     {
         if (EntryIt* const still = m_index.Find(id))
             (*still)->windows = windows;
@@ -194,16 +199,16 @@ void Targeting::UpdateTargetListEntry(uint64_t id)
     // The kind tells party members, and that enemies and friends are not in the party.
     const bool partyMember = kind == kListGroupMember ||
                              ((kind == kListFollower || kind == kListObject) && world.IsPartyMember(id));
-    EnableHealthBar(world, id, windows.HealthBarExists(), partyMember);
+    EnableHealthBar(GetService<ITargetingScripts>(), id, windows.HealthBarExists(), partyMember);
 }
 
 void Targeting::RemoveFromTargetList(uint64_t id)
 {
-    ITargetingWorld& world = GetTargetingWorld();
+    ITargetingWindows& ui = GetService<ITargetingWindows>();
     if (!IsWithinRange(id, kTargetRange))
     {
         DisableHealthBar(id);
-        world.ClosePaperdollWindow(id);
+        ui.ClosePaperdollWindow(id);
     }
     if (EntryIt* const found = m_index.Find(id))
     {
@@ -238,7 +243,7 @@ void Targeting::RefreshPartyTargets()
     }
     for (const uint64_t id : former)
         RemoveFromTargetList(id);
-    for (const uint64_t id : GetTargetingWorld().GetPartyMembers())
+    for (const uint64_t id : GetService<ITargetingWorld>().GetPartyMembers())
         UpdateTargetListEntry(id);
     for (const uint64_t id : former)
         UpdateTargetListEntry(id);
@@ -399,15 +404,15 @@ void Targeting::SelectTarget(uint64_t id, int32_t filter)
     {
         SetCurrentTarget(id, kCurrentTargetMobile);
     }
-    GetTargetingWorld().SetScriptNumber(kVarCursorLastTarget, TargetSerial(id));
-    const CombatOptions options = GetTargetingWorld().GetCombatOptions();
+    GetService<ITargetingScripts>().SetScriptNumber(kVarCursorLastTarget, TargetSerial(id));
+    const CombatOptions options = GetService<ITargetingWindows>().GetCombatOptions();
     if (filter == kListEnemy && options.alwaysAttack && !options.legacyTargeting)
         AttackCurrentTargetIfWarMode();
 }
 
 void Targeting::SelectPartyMemberTarget(int32_t index)
 {
-    const std::vector<uint64_t> party = GetTargetingWorld().GetPartyMembers();
+    const std::vector<uint64_t> party = GetService<ITargetingWorld>().GetPartyMembers();
     if (index < 0 || static_cast<size_t>(index) >= party.size())
         return;
     const uint64_t member = party[static_cast<size_t>(index)];
@@ -417,16 +422,16 @@ void Targeting::SelectPartyMemberTarget(int32_t index)
 
 void Targeting::RefreshModelUnlessLegacy()
 {
-    ITargetingWorld& world = GetTargetingWorld();
-    if (!world.GetCombatOptions().legacyTargeting)
-        world.RefreshCurrentTargetModel();
+    ITargetingWindows& ui = GetService<ITargetingWindows>();
+    if (!ui.GetCombatOptions().legacyTargeting)
+        ui.RefreshCurrentTargetModel();
 }
 
 void Targeting::SetCurrentTarget(uint64_t id, uint8_t kind)
 {
     if (id == m_currentTarget)
         return;
-    if (kind == kCurrentTargetMobile && !GetTargetingWorld().GetCombatOptions().legacyTargeting)
+    if (kind == kCurrentTargetMobile && !GetService<ITargetingWindows>().GetCombatOptions().legacyTargeting)
         ShowCurrentTargetIndicator(id);
     else
         HideCurrentTargetIndicator();
@@ -448,7 +453,7 @@ void Targeting::ClearCurrentTarget()
 void Targeting::ValidateCurrentTarget()
 {
     TargetingObject object;
-    if (m_currentTarget != 0 && GetTargetingWorld().FindObject(m_currentTarget, object) &&
+    if (m_currentTarget != 0 && GetService<ITargetingWorld>().FindObject(m_currentTarget, object) &&
         !IsWithinRange(m_currentTarget, kTargetRange))
         ClearCurrentTarget();
 }
@@ -457,11 +462,12 @@ void Targeting::ValidateCurrentTarget()
 
 void Targeting::BeginServerTarget(uint8_t type, uint8_t flags, uint32_t cursorId)
 {
-    ITargetingWorld& world = GetTargetingWorld();
-    if (world.GetCursorMode() == kCursorModeClient)
+    ITargetingScripts& scripts = GetService<ITargetingScripts>();
+    ITargetingWindows& ui = GetService<ITargetingWindows>();
+    if (ui.GetCursorMode() == kCursorModeClient)
         CancelTargetCursor();
     m_requestedType = type;
-    if (world.GetCombatOptions().targetQueueing && m_queuedTarget != 0)
+    if (ui.GetCombatOptions().targetQueueing && m_queuedTarget != 0)
     {
         m_cursorId = cursorId;
         m_cursorFlags = flags;
@@ -473,87 +479,98 @@ void Targeting::BeginServerTarget(uint8_t type, uint8_t flags, uint32_t cursorId
     ShowTargetCursor();
     m_cursorId = cursorId;
     m_cursorFlags = flags;
-    world.DispatchEvent(kEventCursorModeServer);
+    scripts.DispatchEvent(kEventCursorModeServer);
 }
 
 void Targeting::BeginClientTargetRequest()
 {
-    ITargetingWorld& world = GetTargetingWorld();
-    if (world.GetCursorMode() == kCursorModeServer)
+    ITargetingScripts& scripts = GetService<ITargetingScripts>();
+    ITargetingWindows& ui = GetService<ITargetingWindows>();
+    if (ui.GetCursorMode() == kCursorModeServer)
         CancelTargetCursor();
     ShowTargetCursor();
-    world.DispatchEvent(kEventCursorModeClient);
+    scripts.DispatchEvent(kEventCursorModeClient);
 }
 
 void Targeting::CancelTargetCursor()
 {
-    ITargetingWorld& world = GetTargetingWorld();
-    const int32_t mode = world.GetCursorMode();
+    ITargetingMessages& messages = GetService<ITargetingMessages>();
+    ITargetingScripts& scripts = GetService<ITargetingScripts>();
+    ITargetingWindows& ui = GetService<ITargetingWindows>();
+    const int32_t mode = ui.GetCursorMode();
     if (mode == kCursorModeServer)
     {
-        world.SendTargetAnswer(kAnswerObject, m_cursorId, 0, 0, kCancelPosition, kCancelPosition, 0, 0);
+        messages.SendTargetAnswer(kAnswerObject, m_cursorId, 0, 0, kCancelPosition, kCancelPosition, 0, 0);
     }
     else if (mode == kCursorModeClient)
     {
-        world.SetScriptNumber(kVarRequestObjectId, 0);
-        world.DispatchEvent(kEventTargetSendIdClient);
+        scripts.SetScriptNumber(kVarRequestObjectId, 0);
+        scripts.DispatchEvent(kEventTargetSendIdClient);
     }
     EndTargetCursor();
     m_cursorFlags = 0;
-    world.ClearMultiPreview();
+    ui.ClearMultiPreview();
 }
 
 void Targeting::ShowTargetCursor()
 {
-    ITargetingWorld& world = GetTargetingWorld();
-    if (world.GetCursorKind() != kTargetCursorKind)
-        world.SetCursorKind(kTargetCursorKind);
-    world.SetScriptBool(kVarCursorTarget, true);
+    ITargetingScripts& scripts = GetService<ITargetingScripts>();
+    ITargetingWindows& ui = GetService<ITargetingWindows>();
+    if (ui.GetCursorKind() != kTargetCursorKind)
+        ui.SetCursorKind(kTargetCursorKind);
+    scripts.SetScriptBool(kVarCursorTarget, true);
     m_cursorShowing = true;
 }
 
 void Targeting::EndTargetCursor()
 {
-    ITargetingWorld& world = GetTargetingWorld();
-    if (world.GetCursorKind() != 0)
-        world.SetCursorKind(0);
-    world.SetScriptBool(kVarCursorTarget, false);
-    world.SetScriptNumber(kVarUseVirtue, 0);
-    world.SetScriptNumber(kVarUseTarget, 0);
+    ITargetingScripts& scripts = GetService<ITargetingScripts>();
+    ITargetingWindows& ui = GetService<ITargetingWindows>();
+    if (ui.GetCursorKind() != 0)
+        ui.SetCursorKind(0);
+    scripts.SetScriptBool(kVarCursorTarget, false);
+    scripts.SetScriptNumber(kVarUseVirtue, 0);
+    scripts.SetScriptNumber(kVarUseTarget, 0);
     m_cursorShowing = false;
-    world.DispatchEvent(kEventCursorModeNone);
+    scripts.DispatchEvent(kEventCursorModeNone);
 }
 
 void Targeting::QueueTarget(uint64_t id)
 {
     m_queuedTarget = id;
-    GetTargetingWorld().AddChatTextFromTid(kTextTargetQueued, kTargetQueueChannel);
+    GetService<ITargetingScripts>().AddChatTextFromTid(kTextTargetQueued, kTargetQueueChannel);
 }
 
 void Targeting::RespondToTargetWithObject(uint64_t id)
 {
-    ITargetingWorld& world = GetTargetingWorld();
+    ITargetingWorld& world = GetService<ITargetingWorld>();
+    ITargetingMessages& messages = GetService<ITargetingMessages>();
+    ITargetingWindows& ui = GetService<ITargetingWindows>();
     TargetingObject object;
     const bool exists = world.FindObject(id, object);
     const uint8_t type = exists && object.dynamic ? kAnswerObject : kAnswerLocation;
     if (exists && object.dynamic && object.mobile && id != world.GetPlayerId() &&
-        world.GetCombatOptions().queryBeforeCriminalAction &&
+        ui.GetCombatOptions().queryBeforeCriminalAction &&
         world.IsCriminalAction(world.GetPlayerId(), id, m_cursorFlags))
     {
         ShowCriminalNotification(id, kCriminalTargetAnswer);
         return;
     }
     SaveLastCursorTarget(type, id, object.graphic, object.x, object.y, object.z);
-    world.SendTargetAnswer(type, m_cursorId, m_cursorFlags, TargetSerial(id), static_cast<uint16_t>(object.x),
-                           static_cast<uint16_t>(object.y), static_cast<int16_t>(object.z), object.graphic);
-    world.ClearMultiPreview();
+    messages.SendTargetAnswer(type, m_cursorId, m_cursorFlags, TargetSerial(id),
+                              static_cast<uint16_t>(object.x), static_cast<uint16_t>(object.y),
+                              static_cast<int16_t>(object.z), object.graphic);
+    ui.ClearMultiPreview();
     EndTargetCursor();
     m_cursorFlags = 0;
 }
 
 void Targeting::RespondToServerTargetFromPick()
 {
-    ITargetingWorld& world = GetTargetingWorld();
+    ITargetingWorld& world = GetService<ITargetingWorld>();
+    ITargetingMessages& messages = GetService<ITargetingMessages>();
+    ITargetingScripts& scripts = GetService<ITargetingScripts>();
+    ITargetingWindows& ui = GetService<ITargetingWindows>();
     TargetingPick pick;
     world.GetPick(pick);
     uint8_t type = kAnswerLocation;
@@ -586,35 +603,35 @@ void Targeting::RespondToServerTargetFromPick()
     const uint64_t playerId = world.GetPlayerId();
     bool raiseVirtue = false;
     if (id != 0 && playerId != 0 &&
-        static_cast<uint64_t>(world.GetScriptNumber(kVarUseVirtue)) == TargetSerial(playerId))
+        static_cast<uint64_t>(scripts.GetScriptNumber(kVarUseVirtue)) == TargetSerial(playerId))
     {
-        world.SetScriptNumber(kVarUseTarget, TargetSerial(id));
+        scripts.SetScriptNumber(kVarUseTarget, TargetSerial(id));
         raiseVirtue = true;
     }
     else
     {
-        world.SetScriptNumber(kVarUseVirtue, 0);
+        scripts.SetScriptNumber(kVarUseVirtue, 0);
     }
     if (type == kAnswerLocation)
     {
         SaveLastCursorTarget(kAnswerLocation, 0, graphic, x, y, z);
-        world.SendTargetAnswer(kAnswerLocation, m_cursorId, m_cursorFlags, 0, static_cast<uint16_t>(x),
-                               static_cast<uint16_t>(y), static_cast<int16_t>(z), graphic);
+        messages.SendTargetAnswer(kAnswerLocation, m_cursorId, m_cursorFlags, 0, static_cast<uint16_t>(x),
+                                  static_cast<uint16_t>(y), static_cast<int16_t>(z), graphic);
     }
     else
     {
-        if (id != playerId && mobile && world.GetCombatOptions().queryBeforeCriminalAction &&
+        if (id != playerId && mobile && ui.GetCombatOptions().queryBeforeCriminalAction &&
             world.IsCriminalAction(playerId, id, m_cursorFlags))
         {
             ShowCriminalNotification(id, kCriminalTargetAnswer);
             return;
         }
         SaveLastCursorTarget(kAnswerObject, id, graphic, x, y, z);
-        world.SendTargetAnswer(kAnswerObject, m_cursorId, m_cursorFlags, TargetSerial(id),
-                               static_cast<uint16_t>(x), static_cast<uint16_t>(y), static_cast<int16_t>(z),
-                               graphic);
+        messages.SendTargetAnswer(kAnswerObject, m_cursorId, m_cursorFlags, TargetSerial(id),
+                                  static_cast<uint16_t>(x), static_cast<uint16_t>(y), static_cast<int16_t>(z),
+                                  graphic);
         if (raiseVirtue)
-            world.DispatchEvent(kEventVirtueUseRequest);
+            scripts.DispatchEvent(kEventVirtueUseRequest);
     }
     EndTargetCursor();
     m_cursorFlags = 0;
@@ -624,12 +641,14 @@ void Targeting::RespondToServerTargetFromPick()
 
 bool Targeting::ProcessWorldClick(int32_t x, int32_t y)
 {
-    ITargetingWorld& world = GetTargetingWorld();
-    const int32_t mode = world.GetCursorMode();
+    ITargetingWorld& world = GetService<ITargetingWorld>();
+    ITargetingScripts& scripts = GetService<ITargetingScripts>();
+    ITargetingWindows& ui = GetService<ITargetingWindows>();
+    const int32_t mode = ui.GetCursorMode();
     if (mode == kCursorModeServer)
     {
         RespondToServerTargetFromPick();
-        world.ClearMultiPreview();
+        ui.ClearMultiPreview();
         return true;
     }
     TargetingPick pick;
@@ -638,9 +657,9 @@ bool Targeting::ProcessWorldClick(int32_t x, int32_t y)
                                       [](const TargetingObject& object) { return object.dynamic; });
     if (mode == kCursorModeClient)
     {
-        world.SetScriptNumber(kVarRequestObjectId,
-                              dynamic != pick.objects.end() ? TargetSerial(dynamic->id) : 0);
-        world.DispatchEvent(kEventTargetSendIdClient);
+        scripts.SetScriptNumber(kVarRequestObjectId,
+                                dynamic != pick.objects.end() ? TargetSerial(dynamic->id) : 0);
+        scripts.DispatchEvent(kEventTargetSendIdClient);
         EndTargetCursor();
         return true;
     }
@@ -653,13 +672,15 @@ bool Targeting::ClickObject(int32_t x, int32_t y, const TargetingObject* entry)
 {
     if (entry == nullptr)
         return false;
-    ITargetingWorld& world = GetTargetingWorld();
+    ITargetingWorld& world = GetService<ITargetingWorld>();
+    ITargetingScripts& scripts = GetService<ITargetingScripts>();
+    ITargetingWindows& ui = GetService<ITargetingWindows>();
     if (entry->dynamic && entry->mobile)
     {
         if (!m_pickIgnore && !m_pickConferenceIgnore)
         {
             SetCurrentTarget(entry->id, kCurrentTargetMobile);
-            const CombatOptions options = world.GetCombatOptions();
+            const CombatOptions options = ui.GetCombatOptions();
             if (options.alwaysAttack && !options.legacyTargeting)
                 AttackCurrentTargetIfWarMode();
             return true;
@@ -667,13 +688,13 @@ bool Targeting::ClickObject(int32_t x, int32_t y, const TargetingObject* entry)
         if (entry->id != world.GetPlayerId())
         {
             std::u16string name;
-            world.FindCachedName(entry->id, name);
-            world.AddToIgnoreList(entry->id, name, !m_pickIgnore);
+            ui.FindCachedName(entry->id, name);
+            ui.AddToIgnoreList(entry->id, name, !m_pickIgnore);
             (m_pickIgnore ? m_pickIgnore : m_pickConferenceIgnore) = false;
-            world.PublishChatLists();
+            ui.PublishChatLists();
         }
         EndTargetCursor();
-        world.DispatchEvent(kEventProfanityListUpdated);
+        scripts.DispatchEvent(kEventProfanityListUpdated);
     }
     else if (entry->dynamic)
     {
@@ -681,10 +702,10 @@ bool Targeting::ClickObject(int32_t x, int32_t y, const TargetingObject* entry)
     }
     else
     {
-        world.SetScriptNumber("WindowData.StaticTextWindow.ObjectType", entry->graphic);
-        world.SetScriptNumber("WindowData.StaticTextWindow.XPos", x);
-        world.SetScriptNumber("WindowData.StaticTextWindow.YPos", y);
-        world.DispatchEvent(kEventStaticTextCreate);
+        scripts.SetScriptNumber("WindowData.StaticTextWindow.ObjectType", entry->graphic);
+        scripts.SetScriptNumber("WindowData.StaticTextWindow.XPos", x);
+        scripts.SetScriptNumber("WindowData.StaticTextWindow.YPos", y);
+        scripts.DispatchEvent(kEventStaticTextCreate);
     }
     return true;
 }
@@ -692,7 +713,7 @@ bool Targeting::ClickObject(int32_t x, int32_t y, const TargetingObject* entry)
 bool Targeting::UseObjectUnderCursor()
 {
     TargetingPick pick;
-    GetTargetingWorld().GetPick(pick);
+    GetService<ITargetingWorld>().GetPick(pick);
     const auto dynamic = std::find_if(pick.objects.begin(), pick.objects.end(),
                                       [](const TargetingObject& object) { return object.dynamic; });
     if (dynamic == pick.objects.end())
@@ -722,14 +743,15 @@ void Targeting::ShowCriminalNotification(uint64_t id, int32_t kind)
 {
     m_pendingCriminalId = id;
     m_pendingCriminalKind = kind;
-    GetTargetingWorld().DispatchEvent(kEventOpenCriminalNotification);
+    GetService<ITargetingScripts>().DispatchEvent(kEventOpenCriminalNotification);
     EndTargetCursor();
 }
 
 bool Targeting::IsProtectedFromAttack(uint64_t id)
 {
-    ITargetingWorld& world = GetTargetingWorld();
-    const CombatOptions options = world.GetCombatOptions();
+    ITargetingWorld& world = GetService<ITargetingWorld>();
+    ITargetingWindows& ui = GetService<ITargetingWindows>();
+    const CombatOptions options = ui.GetCombatOptions();
     return (options.noWarOnPets && world.IsPet(id)) ||
            (options.noWarOnFriendly && !IsEnemyNotorietyValue(world.GetNotoriety(id))) ||
            (options.noWarOnParty && world.IsPartyMember(id));
@@ -740,20 +762,21 @@ void Targeting::AcceptCriminalNotification()
     const uint64_t id = m_pendingCriminalId;
     if (IsProtectedFromAttack(id))
         return;
-    ITargetingWorld& world = GetTargetingWorld();
+    ITargetingWorld& world = GetService<ITargetingWorld>();
+    ITargetingMessages& messages = GetService<ITargetingMessages>();
     if (m_pendingCriminalKind == kCriminalAttack)
     {
         SetAttackHighlight(id);
-        world.SendAttackRequest(TargetSerial(id));
+        messages.SendAttackRequest(TargetSerial(id));
     }
     else if (m_pendingCriminalKind == kCriminalTargetAnswer)
     {
         TargetingObject object;
         if (!world.FindObject(id, object))
             return;
-        world.SendTargetAnswer(kAnswerObject, m_cursorId, m_cursorFlags, TargetSerial(id),
-                               static_cast<uint16_t>(object.x), static_cast<uint16_t>(object.y),
-                               static_cast<int16_t>(object.z), object.graphic);
+        messages.SendTargetAnswer(kAnswerObject, m_cursorId, m_cursorFlags, TargetSerial(id),
+                                  static_cast<uint16_t>(object.x), static_cast<uint16_t>(object.y),
+                                  static_cast<int16_t>(object.z), object.graphic);
         SetCurrentTarget(id, kCurrentTargetMobile);
         m_cursorFlags = 0;
     }
@@ -761,7 +784,8 @@ void Targeting::AcceptCriminalNotification()
 
 void Targeting::AttackCurrentTargetIfWarMode()
 {
-    ITargetingWorld& world = GetTargetingWorld();
+    ITargetingWorld& world = GetService<ITargetingWorld>();
+    ITargetingWindows& ui = GetService<ITargetingWindows>();
     int32_t warMode = 0;
     if (!world.GetPlayerWarMode(warMode) || warMode != 1)
         return;
@@ -770,7 +794,7 @@ void Targeting::AttackCurrentTargetIfWarMode()
     if (target == 0 || !world.FindObject(target, object) || target == world.GetPlayerId() ||
         !object.dynamic || !object.mobile || IsProtectedFromAttack(target))
         return;
-    if (world.GetCombatOptions().queryBeforeCriminalAction &&
+    if (ui.GetCombatOptions().queryBeforeCriminalAction &&
         world.IsCriminalAction(world.GetPlayerId(), target, kCriminalAttack))
         ShowCriminalNotification(target, kCriminalAttack);
     else
@@ -780,7 +804,7 @@ void Targeting::AttackCurrentTargetIfWarMode()
 void Targeting::AttackTarget(uint64_t id)
 {
     SetAttackHighlight(id);
-    GetTargetingWorld().SendAttackRequest(TargetSerial(id));
+    GetService<ITargetingMessages>().SendAttackRequest(TargetSerial(id));
 }
 
 // ---- Highlights --------------------------------------------------------------------------------
@@ -790,7 +814,9 @@ void Targeting::SetHighlight(int32_t slot, uint64_t id)
     if (m_highlights[slot] == id)
         return;
     ClearHighlight(slot, m_highlights[slot]);
-    ITargetingWorld& world = GetTargetingWorld();
+    ITargetingWorld& world = GetService<ITargetingWorld>();
+    ITargetingWindows& ui = GetService<ITargetingWindows>();
+    ITargetingOverlays& overlays = GetService<ITargetingOverlays>();
     TargetingObject object;
     if (!world.FindObject(id, object) || !object.mobileAnimation)
         return;
@@ -800,10 +826,10 @@ void Targeting::SetHighlight(int32_t slot, uint64_t id)
         const uint8_t notoriety = object.notoriety;
         tint = kNotorietyTint[notoriety < std::size(kNotorietyTint) ? notoriety : 0];
     }
-    if (!world.AttachOverlay(OverlayOfSlot(slot), id, tint))
+    if (!overlays.AttachOverlay(OverlayOfSlot(slot), id, tint))
         return;
     m_highlights[slot] = id;
-    world.RegisterMobileStatus(id);
+    ui.RegisterMobileStatus(id);
     if (object.hasMobileStatus)
         UpdateHighlightHealth(object.maxHits, id, object.hits, object.healthVisualState);
 }
@@ -813,17 +839,18 @@ void Targeting::ClearHighlight(int32_t slot, uint64_t id)
     const uint64_t highlighted = m_highlights[slot];
     if (highlighted == 0)
         return;
-    ITargetingWorld& world = GetTargetingWorld();
-    if (!world.IsOverlayAttached(OverlayOfSlot(slot)))
+    ITargetingWindows& ui = GetService<ITargetingWindows>();
+    ITargetingOverlays& overlays = GetService<ITargetingOverlays>();
+    if (!overlays.IsOverlayAttached(OverlayOfSlot(slot)))
     {
-        world.UnregisterMobileStatus(highlighted);
+        ui.UnregisterMobileStatus(highlighted);
         m_highlights[slot] = 0;
         return;
     }
     if (highlighted != id)
         return;
-    world.DetachOverlay(OverlayOfSlot(slot), slot == 0);
-    world.UnregisterMobileStatus(highlighted);
+    overlays.DetachOverlay(OverlayOfSlot(slot), slot == 0);
+    ui.UnregisterMobileStatus(highlighted);
     m_highlights[slot] = 0;
 }
 
@@ -855,13 +882,13 @@ void Targeting::UpdateHighlightHealth(uint32_t maxHits, uint64_t id, uint32_t hi
     for (int32_t slot = 0; slot < 2; ++slot)
     {
         if (m_highlights[slot] == id)
-            GetTargetingWorld().SetOverlayValue(OverlayOfSlot(slot), fraction, visualState);
+            GetService<ITargetingOverlays>().SetOverlayValue(OverlayOfSlot(slot), fraction, visualState);
     }
 }
 
 void Targeting::ShowCurrentTargetIndicator(uint64_t id)
 {
-    GetTargetingWorld().ShowIndicator(id);
+    GetService<ITargetingOverlays>().ShowIndicator(id);
     m_indicatorShown = true;
 }
 
@@ -869,7 +896,7 @@ void Targeting::HideCurrentTargetIndicator()
 {
     if (!m_indicatorShown)
         return;
-    GetTargetingWorld().HideIndicator();
+    GetService<ITargetingOverlays>().HideIndicator();
     m_indicatorShown = false;
 }
 
@@ -878,12 +905,13 @@ void Targeting::HideCurrentTargetIndicator()
 void Targeting::SaveLastCursorTarget(int32_t type, uint64_t id, uint16_t graphic, int32_t x, int32_t y,
                                      int32_t z)
 {
-    ITargetingWorld& world = GetTargetingWorld();
+    ITargetingWorld& world = GetService<ITargetingWorld>();
+    ITargetingScripts& scripts = GetService<ITargetingScripts>();
     const uint64_t playerId = world.GetPlayerId();
     if (playerId != 0 && id == playerId)
         return;
     m_lastCursorTarget = LastCursorTarget{type, id, graphic, x, y, z};
-    world.SetScriptNumber(kVarCursorLastTarget, TargetSerial(id));
+    scripts.SetScriptNumber(kVarCursorLastTarget, TargetSerial(id));
     ClearTargetHighlight(id);
     if (type == kAnswerObject)
         SetTargetHighlight(id);
@@ -901,7 +929,7 @@ void Targeting::SetLastCursorPosition(int32_t x, int32_t y, int32_t z)
 void Targeting::Initialize()
 {
     HideCurrentTargetIndicator();
-    GetTargetingWorld().CreateOverlays();
+    GetService<ITargetingOverlays>().CreateOverlays();
 }
 
 void Targeting::Reset()
@@ -929,15 +957,16 @@ void Targeting::Reset()
 
 void Targeting::Shutdown()
 {
-    ITargetingWorld& world = GetTargetingWorld();
+    ITargetingScripts& scripts = GetService<ITargetingScripts>();
+    ITargetingOverlays& overlays = GetService<ITargetingOverlays>();
     HideCurrentTargetIndicator();
-    world.DropOverlay(HighlightOverlay::kAttack);
-    world.DropOverlay(HighlightOverlay::kTarget);
+    overlays.DropOverlay(HighlightOverlay::kAttack);
+    overlays.DropOverlay(HighlightOverlay::kTarget);
     m_highlights[0] = 0;
     m_highlights[1] = 0;
-    world.ReleaseOverlays();
-    world.RemoveScriptVariable("WindowData.Cursor.target");
-    world.RemoveScriptVariable(kVarCursorLastTarget);
+    overlays.ReleaseOverlays();
+    scripts.RemoveScriptVariable("WindowData.Cursor.target");
+    scripts.RemoveScriptVariable(kVarCursorLastTarget);
     m_cursorShowing = false;
 }
 } // namespace qm_actions

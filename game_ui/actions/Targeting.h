@@ -2,7 +2,8 @@
 // the current target with its indicator, the target cursor that answers the server's target
 // requests (or a script's information request), the last cursor target, the attack and target
 // highlights, the target queue and the hold-back of criminal actions. One process-wide instance;
-// everything it reads or does around it goes through ITargetingWorld. Main thread only.
+// everything it reads or does around it goes through the slots of TargetingWorld.h and the
+// headers beside it (messages, scripts, windows, overlays). Main thread only.
 #pragma once
 
 #include "game_ui/actions/HealthBars.h"

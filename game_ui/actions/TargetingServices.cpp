@@ -7,6 +7,7 @@
 #include "game_ui/actions/HealthBars.h"
 #include "game_ui/actions/ObjectTypeIndex.h"
 #include "game_ui/actions/Targeting.h"
+#include "game_ui/actions/TargetingWindows.h"
 #include "game_ui/actions/TargetingWorld.h"
 #include "game_ui/interface/LoginLuaFunctions.h"
 #include "script/LuaScriptHost.h"
@@ -51,7 +52,7 @@ int IsHealthBarEnabledFunction(lua_State* state)
     if (!LuaScriptHost::GetNumberParameters(state, &IsHealthBarEnabledFunction, 1, &id))
         return 0;
     TargetingObject object;
-    lua_pushboolean(state, GetTargetingWorld().FindObject(ScriptId(id), object) ? 1 : 0);
+    lua_pushboolean(state, GetService<ITargetingWorld>().FindObject(ScriptId(id), object) ? 1 : 0);
     return 1;
 }
 
@@ -84,7 +85,7 @@ int GetAllMobileTargetsFunction(lua_State* state)
         return 0;
     lua_newtable(state);
     int index = 1;
-    for (const uint64_t id : GetTargetingWorld().CollectMobiles())
+    for (const uint64_t id : GetService<ITargetingWorld>().CollectMobiles())
     {
         lua_pushnumber(state, static_cast<uint32_t>(id));
         lua_rawseti(state, -2, index++);
@@ -222,12 +223,12 @@ void TargetingObjectServices::RefreshHealthBar(uint64_t id)
 
 int32_t TargetingHousingServices::GetCursorKind()
 {
-    return GetTargetingWorld().GetCursorKind();
+    return GetService<ITargetingWindows>().GetCursorKind();
 }
 
 void TargetingHousingServices::SetCursorKind(int32_t kind)
 {
-    GetTargetingWorld().SetCursorKind(kind);
+    GetService<ITargetingWindows>().SetCursorKind(kind);
 }
 
 void TargetingHousingServices::CancelTargetCursor()
@@ -254,7 +255,7 @@ void TargetingDragSlotServices::UseObject(uint64_t objectId)
 
 bool TargetingDragSlotServices::IsCursorInTargetMode()
 {
-    return GetTargetingWorld().GetCursorKind() == kTargetCursorKind;
+    return GetService<ITargetingWindows>().GetCursorKind() == kTargetCursorKind;
 }
 
 // ---- Life cycle --------------------------------------------------------------------------------

@@ -246,7 +246,7 @@ bool LoadShaderLibraries()
         directory.resize(kMaxDirectoryPath - 1);
     }
     const char* directories[2] = {directory.c_str(), kShaderFolder};
-    // Until the studio's library is built, its file is skipped rather than failing the game's.
+    // Until the Corvel shader library is built, its file is skipped rather than failing the game's.
     if (ServiceSlot<IStudioShaderLibraryMaker>::GetInstalled() != nullptr &&
         !NiShaderFactory::LoadAndRegisterShaderLibrary("CorvelShaderLibrary.nl9", directories))
     {

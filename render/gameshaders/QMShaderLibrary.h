@@ -1,5 +1,5 @@
 // The game's shader library ("QMShaders"): makes the game's shaders by registry name for the
-// engine's shader factory, and the start-up functions that register it (with the studio's
+// engine's shader factory, and the start-up functions that register it (with the Corvel
 // library) with that factory.
 #pragma once
 
@@ -56,7 +56,7 @@ private:
 };
 
 // What the start-up of the libraries needs of the application; installed by the shell. Until
-// then: no shader folder, no adapter report and the studio's lighting mode left alone.
+// then: no shader folder, no adapter report and the Corvel lighting mode left alone.
 class IShaderLibraryHost
 {
 public:
@@ -66,11 +66,11 @@ public:
     // Runs the adapter report; answers the recorded pixel shader major version, or -1 when the
     // report recorded none.
     virtual int ReportAdapter() { return -1; }
-    // The studio lighting shader's default lighting mode (1 hybrid, 2 per vertex).
+    // The Corvel lighting shader's default lighting mode (1 hybrid, 2 per vertex).
     virtual void SetDefaultLightingMode(int) {}
 };
 
-// Makes the studio's library ("corvelshaders"). While none is installed the studio's library is
+// Makes the Corvel shader library ("corvelshaders"). While none is installed the Corvel shader library is
 // not loaded and the game's library still is.
 class IStudioShaderLibraryMaker
 {
@@ -84,7 +84,7 @@ public:
     }
 };
 
-// Start-up: a silent error callback, both libraries loaded, the adapter report and the studio's
+// Start-up: a silent error callback, both libraries loaded, the adapter report and the Corvel
 // default lighting mode. Once, after the renderer exists.
 void InitShaderLibraries();
 // Installs CreateShaderLibrary and loads "CorvelShaderLibrary.nl9" then "QMShaderLibrary.nl9";

@@ -149,7 +149,7 @@ bool SkylightPSUpdater::Write()
         return true;
     }
     const NiColor ambient = m_spAmbientLight->GetAmbientColor();
-    // Only the studio's ambient light has a sky; any other gives none, as the shader's own pass does.
+    // Only the Corvel ambient light has a sky; any other gives none, as the shader's own pass does.
     const NiColor sky = m_pSkyLight != nullptr ? m_pSkyLight->GetSkyLightColour() : NiColor(0.0f, 0.0f, 0.0f);
     StoreRgb(m_pBaseAmbientSlot, ambient);
     m_pBaseAmbientSlot[3] = 0.0f;

@@ -28,7 +28,7 @@ template <int K> struct NullUpdater
     bool Write() { return true; }
 };
 
-// "rimlight_color_falloff" from an ambient light of exactly the studio's ambient class: the rim
+// "rimlight_color_falloff" from an ambient light of exactly the Corvel ambient class: the rim
 // colour and the reciprocal falloff. A program without the constant gets no write at all.
 struct RimlightUpdater
 {
@@ -41,7 +41,7 @@ struct RimlightUpdater
 };
 
 // The first two registers of "ambientCoefficients": ambient plus half the sky, then minus half
-// the sky. Only for an ambient light of exactly the studio's class and the two-register form.
+// the sky. Only for an ambient light of exactly the Corvel class and the two-register form.
 struct SkylightVSUpdater
 {
     static constexpr bool kEmpty = false;
@@ -82,7 +82,7 @@ template <int N> struct DirectionalLightUpdater
     ConstantSlot m_pSpecularSlot = nullptr;
 };
 
-// Light slot n holding a point light: colours (scaled by a studio light's colour scale), falloff
+// Light slot n holding a point light: colours (scaled by a Corvel light's colour scale), falloff
 // and the position for both programs. The fast and slow kinds differ only in their programs.
 template <int N> struct PointLightUpdater
 {
@@ -91,7 +91,7 @@ template <int N> struct PointLightUpdater
     bool Write();
 
     NiPointer<NiLight> m_spLight;
-    // The same light when it is a studio point light.
+    // The same light when it is a Corvel point light.
     CorvelPointLight* m_pPointLight = nullptr;
     ConstantSlot m_pColorSlot = nullptr;
     ConstantSlot m_pSpecularSlot = nullptr;

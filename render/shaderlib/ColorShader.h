@@ -1,4 +1,4 @@
-// The studio's flat-colour shader ("CorvelColorShader"): geometry, skinned or not, in its
+// The Corvel flat-colour shader ("CorvelColorShader"): geometry, skinned or not, in its
 // material's emissive colour and alpha, written in the output colour space. It has no pass
 // object: it sets its few render states itself before the draw.
 #pragma once

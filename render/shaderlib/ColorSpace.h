@@ -1,4 +1,4 @@
-// The colour spaces the studio's shaders keep colours and textures in: the parameter values that
+// The colour spaces the Corvel shaders keep colours and textures in: the parameter values that
 // select matching code paths in their programs, whether the device converts from sRGB when it
 // samples and to sRGB when it writes, and the conversions to and from linear RGB. One shared
 // space is the output space, in which the shaders write their results.

@@ -1,4 +1,4 @@
-// The studio base shader's initialisation and switches.
+// The Corvel base shader's initialisation and switches.
 #include "render/shaderlib/CorvelBaseShader.h"
 
 #include "engine/dx9/NiDX9Renderer.h"

@@ -1,6 +1,6 @@
-// The base of every studio shader: the fixed-function default shader with a different
+// The base of every Corvel shader: the fixed-function default shader with a different
 // initialisation (it binds the current renderer every time and prepares no fixed-function
-// tables), a per-geometry cached-state hook and the process-wide studio-shader switch.
+// tables), a per-geometry cached-state hook and the process-wide programmable-pipeline switch.
 #pragma once
 
 #include "engine/core/NiPointer.h"
@@ -33,7 +33,7 @@ public:
     // Set by the shaders' pre-processing to whether the geometry drawn is skinned.
     static void SetCurrentGeometrySkinned(bool skinned) { ms_bCurrentGeometrySkinned = skinned; }
     static bool IsCurrentGeometrySkinned() { return ms_bCurrentGeometrySkinned; }
-    // Whether a studio shader runs its own pipeline code rather than the default shader's.
+    // Whether a Corvel shader runs its own pipeline code rather than the default shader's.
     static bool UsesStudioPipeline() { return ms_bShadersEnabled || ms_bCurrentGeometrySkinned; }
 
     static constexpr uint32_t GetRequiredVertexShaderVersion() { return 0xFFFE0200u; }

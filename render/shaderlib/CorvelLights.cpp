@@ -1,4 +1,4 @@
-// The studio lights: defaults, setters that keep the rim and sky flags true to their values,
+// The Corvel lights: defaults, setters that keep the rim and sky flags true to their values,
 // cloning and copying between lights.
 #include "render/shaderlib/CorvelLights.h"
 

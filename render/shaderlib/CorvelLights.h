@@ -1,4 +1,4 @@
-// The studio's lights: a directional light that can cast a shadow map, a point light with a
+// The Corvel lights: a directional light that can cast a shadow map, a point light with a
 // range and falloff, and an ambient light that also carries sky and rim light. The lighting
 // shader reads their additions when it gathers lights; they are built by code only.
 #pragma once
@@ -39,7 +39,7 @@ protected:
 };
 NiSmartPointer(CorvelDirectionalLight);
 
-// Multipliers a studio point light applies to its diffuse and specular colours.
+// Multipliers a Corvel point light applies to its diffuse and specular colours.
 class CorvelLightColourFilter : public NiRefObject
 {
 public:

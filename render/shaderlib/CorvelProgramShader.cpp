@@ -1,4 +1,4 @@
-// The shared skeleton of the studio's unlit program shaders.
+// The shared skeleton of the Corvel unlit program shaders.
 #include "render/shaderlib/CorvelProgramShader.h"
 
 #include "engine/core/NiGeometry.h"

@@ -1,4 +1,4 @@
-// What the studio's unlit program shaders share: a pixel and a vertex binding set, an array of
+// What the Corvel unlit program shaders share: a pixel and a vertex binding set, an array of
 // vertex declarations made at initialisation, the programs applied per pass, the declaration
 // chosen per geometry and the lighting state put back after the draw. Each shader decides
 // whether it runs its programs or the default shader's fixed-function path.

@@ -1,4 +1,4 @@
-// Building and merging the studio's shader descriptions.
+// Building and merging the Corvel shader descriptions.
 #include "render/shaderlib/CorvelShaderDescriptions.h"
 
 void MergeShaderVersionRanges(NiShaderRequirements& into, const NiShaderRequirements& from)

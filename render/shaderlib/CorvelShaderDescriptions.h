@@ -1,4 +1,4 @@
-// What the studio library tells tools about its shaders: one description per shader with its
+// What the Corvel shader library tells tools about its shaders: one description per shader with its
 // implementations, texture attributes and the user-interface text of its ".maxui" file.
 #pragma once
 

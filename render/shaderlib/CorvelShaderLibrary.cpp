@@ -1,5 +1,5 @@
 // The registry walk, descriptions, compilers, file search, default textures and scene operations
-// of the studio library.
+// of the Corvel shader library.
 #include "render/shaderlib/CorvelShaderLibrary.h"
 
 #include "core/static/ServiceSlot.h"

@@ -1,4 +1,4 @@
-// The studio's shader library: the registry of its shaders by name with their factories and the
+// The Corvel shader library: the registry of its shaders by name with their factories and the
 // shader versions each needs, the library description, one shared HLSL compiler per source file
 // and stage with the directory search that opens sources and caches, operations over all
 // compilers, tiny default textures and operations that put a shader on a whole scene subtree.
@@ -106,7 +106,7 @@ public:
     static NiTexture* GetGreyTexture();
     static NiTexture* GetTransparentBlackTexture();
 
-    // Library-wide values read by the studio's shaders.
+    // Library-wide values read by the Corvel shaders.
     static void SetForceFlag(bool force) { ms_bForce = force; }
     static bool GetForceFlag() { return ms_bForce; }
     static void SetDiffuseOnly(bool on) { ms_bDiffuseOnly = on; }

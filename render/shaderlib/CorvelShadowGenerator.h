@@ -1,4 +1,4 @@
-// Extra data on a shadow-casting studio directional light: the shadow map the lighting shader
+// Extra data on a shadow-casting Corvel directional light: the shadow map the lighting shader
 // samples for that light and the world-to-light projection it was rendered with. The generator
 // that renders the map fills both; the lighting shader only reads them.
 #pragma once

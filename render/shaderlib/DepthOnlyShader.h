@@ -1,4 +1,4 @@
-// The studio's depth pre-pass shader ("CorvelDepthOnlyShader"): geometry, skinned or not, writes
+// The Corvel depth pre-pass shader ("CorvelDepthOnlyShader"): geometry, skinned or not, writes
 // depth and no colour; alpha-blended or alpha-tested textured geometry writes depth only where
 // its base map passes the alpha test (blended only: where the texel is opaque).
 #pragma once

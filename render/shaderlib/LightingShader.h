@@ -1,4 +1,4 @@
-// The base of the studio's lit program shaders: it gathers the lights that reach a geometry into
+// The base of the Corvel lit program shaders: it gathers the lights that reach a geometry into
 // light passes, multiplies its own passes by them, writes each light pass into the derived
 // shader's light bindings, draws the later light passes additively and sets the geometry's fixed
 // render states and fog. The derived shader owns the programs, the bindings and the declarations.

@@ -1,4 +1,4 @@
-// The studio's water shader ("CorvelNewWaterShader"): water surfaces with a diffuse, a detail, a
+// The Corvel water shader ("CorvelNewWaterShader"): water surfaces with a diffuse, a detail, a
 // normal and a reflection map from a WaterTexturingProperty (the library's default textures
 // standing in for missing ones), lit by the lighting shader's passes in the hybrid lighting mode,
 // with the camera's position and directions, world time, fog and the bloom pass's luma scale.
@@ -59,7 +59,7 @@ public:
                                  const NiBound& worldBound) override;
     // The number of texture-coordinate sets; more than two draw with the two-set declaration.
     uint32_t SelectDeclaration(NiGeometry* geometry) const;
-    // The programmable path is taken while the studio switch is on; off, the default shader's.
+    // The programmable path is taken while the programmable-pipeline switch is on; off, the default shader's.
     bool UsesPrograms() const { return AreShadersEnabled(); }
 
     ShaderProgramBindings* GetPixelProgram() const { return m_spPixelProgram; }

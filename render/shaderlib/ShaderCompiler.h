@@ -1,4 +1,4 @@
-// One HLSL source file of the studio shader library and the programs compiled from it. The source's
+// One HLSL source file of the Corvel shader library and the programs compiled from it. The source's
 // "//#" directive lines declare integer parameters and compile targets; every combination of
 // parameter values is a permutation, compiled on first use with the values as macros and kept in
 // a slot table keyed by its 64-bit permutation key. Identical programs are stored once. The whole
@@ -24,7 +24,7 @@ class Device;
 class ShaderCompiler;
 class ShaderFileSearch;
 
-// Register kinds of the studio shaders' constants.
+// Register kinds of the Corvel shaders' constants.
 constexpr int32_t kShaderConstantParameter = 1;
 constexpr int32_t kShaderConstantBool = 2;
 constexpr int32_t kShaderConstantIntVector = 3;

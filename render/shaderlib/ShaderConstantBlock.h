@@ -1,4 +1,4 @@
-// The constants of one studio program stage, bound by name. A block is attached to one compiler
+// The constants of one Corvel program stage, bound by name. A block is attached to one compiler
 // (one HLSL source and stage); named bindings declare parameters, float vectors and samplers on
 // it, and the block lays their values out in one aligned buffer again whenever the names its
 // compiler knows change. Applying the block turns the parameter values into a permutation key,
@@ -58,7 +58,7 @@ public:
     ShaderConstantBlock(const ShaderConstantBlock&) = delete;
     ShaderConstantBlock& operator=(const ShaderConstantBlock&) = delete;
 
-    // Takes the studio library's compiler of the path for that stage, loading it when needed.
+    // Takes the Corvel shader library's compiler of the path for that stage, loading it when needed.
     // Unless the library's force flag is set, a compiler that did not load or is of the other
     // stage is refused and the block is left without one.
     bool AttachVertexProgram(const char* path);

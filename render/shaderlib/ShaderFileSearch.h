@@ -1,4 +1,4 @@
-// How the shader compilers reach their files: the studio shader library searches its directories
+// How the shader compilers reach their files: the Corvel shader library searches its directories
 // (then the bare name, for input) and implements this; tests hand in files from memory.
 #pragma once
 

@@ -1,4 +1,4 @@
-// The binding sets and the names each studio source declares, in binding order.
+// The binding sets and the names each Corvel source declares, in binding order.
 #include "render/shaderlib/ShaderProgramBindings.h"
 
 #include "render/shaderlib/ColorSpace.h"

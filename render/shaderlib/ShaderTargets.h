@@ -1,4 +1,4 @@
-// The sixteen compile targets of the studio shader library's HLSL programs and which of them
+// The sixteen compile targets of the Corvel shader library's HLSL programs and which of them
 // the current device runs. The flags are decided once per library construction from the
 // renderer's shader versions and capabilities; a compiled program whose target is not flagged
 // is not used.

@@ -1,4 +1,4 @@
-// The studio's shadow-map shader ("CorvelShadowMapShader"): shadow casters, skinned or not, write
+// The Corvel shadow-map shader ("CorvelShadowMapShader"): shadow casters, skinned or not, write
 // their depth into the shadow map; alpha-blended or alpha-tested textured casters only where
 // their base map passes the alpha test. While the shadow-map generator fills its map with the
 // largest value, the draw covers every pixel, whatever faces it shows and whatever lies there.

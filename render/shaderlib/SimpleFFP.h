@@ -1,4 +1,4 @@
-// The studio's one-stage fixed-function shader for simple textured or vertex-coloured geometry,
+// The Corvel one-stage fixed-function shader for simple textured or vertex-coloured geometry,
 // which the interface's screen textures and the particle shapes ask for by name: texture,
 // vertex colour or both, blending from the alpha property and fog from the fog property.
 #pragma once

@@ -1,4 +1,4 @@
-// The studio program shaders' shared steps.
+// The Corvel program shaders' shared steps.
 #include "render/shaderlib/StudioProgramSteps.h"
 
 #include "engine/dx9/NiDX9Renderer.h"

@@ -1,4 +1,4 @@
-// Steps every studio program shader takes the same way, lit or not: skinning and view-projection
+// Steps every Corvel program shader takes the same way, lit or not: skinning and view-projection
 // constants, vertex declarations made at initialisation, the programs applied per pass and the
 // geometry's declaration made current.
 #pragma once

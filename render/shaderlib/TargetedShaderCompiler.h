@@ -1,4 +1,4 @@
-// The two concrete compilers: one per source path and stage, created by the studio shader
+// The two concrete compilers: one per source path and stage, created by the Corvel shader
 // library. Each keeps the device's shader object of every program it hands out and releases them
 // all when it is reset.
 #pragma once

@@ -1,4 +1,4 @@
-// The studio's interface decal shader ("CorvelUIDecalShader"): geometry, skinned or not, drawn
+// The Corvel interface decal shader ("CorvelUIDecalShader"): geometry, skinned or not, drawn
 // with the texturing property's base map as the decal (first texture set) times its dark map as
 // the falloff (second texture set) times the vertex colours; blending and depth come from the
 // geometry's properties.

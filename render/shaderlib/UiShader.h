@@ -1,4 +1,4 @@
-// The studio's interface shader ("UiShader"): screen-space quads whose positions are pixels of
+// The Corvel interface shader ("UiShader"): screen-space quads whose positions are pixels of
 // the current render target (x right, y down, (0, 0) the top-left corner of the top-left pixel,
 // z passed on as depth), drawn in the vertex colours or, without them, in the material's diffuse
 // colour and alpha (white without a material property of the geometry's own), times the base

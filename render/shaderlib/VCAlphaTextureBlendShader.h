@@ -1,4 +1,4 @@
-// The studio's fixed-function shader that mixes two textures by the alpha of the vertex colours
+// The Corvel fixed-function shader that mixes two textures by the alpha of the vertex colours
 // (alpha 1 shows the first, 0 the second), with an optional detail or dark map, lighting,
 // projected lights and shadows and multipass fog. Its maps are the texturing property's shader
 // maps 0 "Texture1", 1 "Texture2", 2 "Detail" and 3 "Dark".

@@ -1,4 +1,4 @@
-// The texturing property of studio water: besides the ordinary maps, the water's diffuse, detail,
+// The texturing property of Corvel water: besides the ordinary maps, the water's diffuse, detail,
 // normal and reflection maps, the base and detail texture transforms, the colour space of the
 // reflection map and the body mode. The water shader reads these fields only from a property of
 // this class.

@@ -1,4 +1,4 @@
-// The studio's atlas terrain shader: a patch of masked texture layers, six per pass and as many
+// The Corvel atlas terrain shader: a patch of masked texture layers, six per pass and as many
 // passes as the layers need, later passes blended over the first, lit by the lighting shader.
 #pragma once
 

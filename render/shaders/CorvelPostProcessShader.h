@@ -1,4 +1,4 @@
-// The studio's post-process shader ("CorvelPostProcess"): the screen passes of the post-process
+// The Corvel post-process shader ("CorvelPostProcess"): the screen passes of the post-process
 // effects. A pass quad carries its technique and its sample tables' handles in its "Technique"
 // list and its tweaks in "Tweaks"; the shader reads both at each draw, copies the tables found by
 // their handles into its constants and samples the quad's base map (the source), shader map 0

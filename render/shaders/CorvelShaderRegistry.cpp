@@ -1,4 +1,4 @@
-// The thirteen records of the studio registry.
+// The thirteen records of the Corvel registry.
 #include "render/shaders/CorvelShaderRegistry.h"
 
 #include "render/shaderlib/ColorShader.h"

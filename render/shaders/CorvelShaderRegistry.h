@@ -1,4 +1,4 @@
-// The studio library's registry records, passed to the library once at start-up in their search
+// The Corvel shader library's registry records, passed to the library once at start-up in their search
 // order.
 #pragma once
 
@@ -7,5 +7,5 @@
 #include <vector>
 
 std::vector<CorvelShaderRegistryEntry> MakeCorvelShaderRegistry();
-// Hands the records to the studio library (before the shader libraries are loaded).
+// Hands the records to the Corvel shader library (before the shader libraries are loaded).
 void RegisterCorvelShaders();

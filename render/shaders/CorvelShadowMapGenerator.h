@@ -1,5 +1,5 @@
 // A shadow generator that renders the depth of chosen scene objects, seen from its directional
-// light, into a square single-channel render target with the studio's shadow-map shader; the
+// light, into a square single-channel render target with the Corvel shadow-map shader; the
 // lighting shader then samples that map with the world-to-light matrix of the last render.
 #pragma once
 

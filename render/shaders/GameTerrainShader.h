@@ -1,4 +1,4 @@
-// The studio's game terrain shader: like the atlas terrain shader, six masked layers per pass, with
+// The Corvel game terrain shader: like the atlas terrain shader, six masked layers per pass, with
 // per-layer specular, the patch position and size and fog on the last pass, in three program
 // variants: hybrid lighting, vertex lighting, and off-screen (no lights, depth test or fog, in the
 // colour space of the draw's layer set).

@@ -1,4 +1,4 @@
-// The studio's general material shader ("CorvelGeneric"): geometry whose texturing property is a
+// The Corvel general material shader ("CorvelGeneric"): geometry whose texturing property is a
 // GenericShaderTexturingProperty is drawn with one vertex and one pixel program whose variant the
 // material picks, lit by the lighting shader's passes, with the property's blend overrides, an
 // optional depth-only pre-pass near the camera and one more set of light passes per texture
@@ -41,7 +41,7 @@ public:
     ~GenericShader() override;
 
     static const char* GetName() { return kName; }
-    // For the studio registry.
+    // For the Corvel registry.
     static NiShader* Create();
 
     bool Initialize() override;
@@ -125,7 +125,7 @@ public:
     bool GetLightMapAssigned() const { return m_bLightMapAssigned; }
 
 protected:
-    // Whether a studio-path slot runs the shader's own code.
+    // Whether a programmable-path slot runs the shader's own code.
     static bool StudioPath() { return UsesStudioPipeline(); }
 
 private:

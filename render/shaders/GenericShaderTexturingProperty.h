@@ -1,5 +1,5 @@
 // The texturing property the generic material shader draws from: the engine's numbered maps and
-// shader maps, plus the studio's material channels (blend layers, normal, parallax, environment,
+// shader maps, plus the Corvel material channels (blend layers, normal, parallax, environment,
 // reflection, specular and tint masks, two tint channels, Fresnel colours, distance fade, a
 // light map, a depth pre-pass distance) and two lists of shareable overrides: blend overrides and
 // texture overlays. It is built once per geometry from a plain property and the geometry's

@@ -1,4 +1,4 @@
-// The character and fixture shaders of the studio's other game: the general material shader
+// The character and fixture shaders of the Ironhelm set: the general material shader
 // under three other names, each with its own type record and a description for tools.
 #pragma once
 

@@ -1,4 +1,4 @@
-// The studio's override accumulator: draws every visible geometry of a pass with one override
+// The Corvel override accumulator: draws every visible geometry of a pass with one override
 // shader as its only material, publishing the geometry's own shader in `OverriddenShaderSlot`,
 // and gives the geometry back its previously active material alone. The shadow-map generator
 // draws its casters through it. (The world viewer's depth pre-pass sorter keeps the other

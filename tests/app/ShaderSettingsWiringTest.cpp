@@ -51,7 +51,7 @@ TEST(ShaderSettingsWiringTest, TheHardwareDeathSettingPrefersTheDeathShaderClass
     }
     IShaderLibraryHost* const host = ServiceSlot<IShaderLibraryHost>::GetInstalled();
     ASSERT_NE(host, nullptr);
-    // The game's choice of lighting mode reaches the studio lighting shader's default.
+    // The game's choice of lighting mode reaches the Corvel lighting shader's default.
     host->SetDefaultLightingMode(2);
     EXPECT_EQ(CorvelShaderLibrary::GetLightingModeDefault(), 2);
     host->SetDefaultLightingMode(1);

@@ -78,7 +78,7 @@ public:
     bool Found() const
     {
         qm_actions::TargetingPick pick;
-        qm_actions::GetTargetingWorld().GetPick(pick);
+        GetService<qm_actions::ITargetingWorld>().GetPick(pick);
         for (const qm_actions::TargetingObject& object : pick.objects)
         {
             if (object.dynamic)

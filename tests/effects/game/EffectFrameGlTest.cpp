@@ -39,7 +39,7 @@
 
 namespace effectframe
 {
-// The studio's library over the checked-in shader sources, as the client makes it: the particle
+// The Corvel shader library over the checked-in shader sources, as the client makes it: the particle
 // quads draw with its "SimpleFFP".
 bool MakeStudioLibrary(const char*, NiRenderer* renderer, int, const char* const*, NiShaderLibrary*& library)
 {
@@ -65,7 +65,7 @@ protected:
         NiAnimationLibrary::StaticSetup();
         NiParticleLibrary::StaticSetup();
         InstallGameEffects();
-        // As the client starts: the studio's shaders (among them the particles' "SimpleFFP") are
+        // As the client starts: the Corvel shaders (among them the particles' "SimpleFFP") are
         // known before the libraries start.
         static StudioLibraryFunction studio(&MakeStudioLibrary);
         ServiceSlot<IStudioShaderLibraryMaker>::Install(&studio);

@@ -22,7 +22,7 @@ namespace
 {
 using namespace targetingtest;
 
-constexpr uint64_t kHero = FakeTargetingWorld::kPlayer;
+constexpr uint64_t kHero = FakeTargetingObjects::kPlayer;
 constexpr uint32_t kHeroSword = 0x13B9;
 constexpr uint32_t kHeroOddBlade = 0x2222;
 
@@ -45,7 +45,9 @@ protected:
         qm_actions::ResetActiveWeaponAbility();
     }
 
-    FakeTargetingWorld world;
+    FakeTargetingObjects world;
+    FakeTargetingMessages messages;
+    FakeTargetingScripts scripts;
 };
 
 TEST_F(AbilitiesTest, WeaponAbilitiesComeFromTheWeaponsRowOrRowZero)
@@ -102,14 +104,15 @@ TEST_F(AbilitiesTest, AskingTwiceSendsTheIdThenZeroWithoutAnEvent)
 {
     world.handItems[kHero] = kHeroSword;
     qm_actions::UseWeaponAbility(1);
-    EXPECT_EQ(world.events, (std::vector<uint32_t>{qm_actions::kEventAbilityDisplayActive}));
-    EXPECT_EQ(world.numbers["GameData.Abilities.ActiveAbility"], 11);
-    EXPECT_EQ(world.numbers["GameData.Abilities.ActiveAbilityType"], 2);
-    world.ClearRecords();
+    EXPECT_EQ(scripts.events, (std::vector<uint32_t>{qm_actions::kEventAbilityDisplayActive}));
+    EXPECT_EQ(scripts.numbers["GameData.Abilities.ActiveAbility"], 11);
+    EXPECT_EQ(scripts.numbers["GameData.Abilities.ActiveAbilityType"], 2);
+    scripts.events.clear();
     qm_actions::UseWeaponAbility(1);
-    EXPECT_TRUE(world.events.empty());
-    EXPECT_EQ(world.numbers["GameData.Abilities.ActiveAbility"], 11) << "kept until the server answers";
-    EXPECT_EQ(world.abilityRequests, (std::vector<std::pair<uint32_t, uint32_t>>{{kHero, 11}, {kHero, 0}}));
+    EXPECT_TRUE(scripts.events.empty());
+    EXPECT_EQ(scripts.numbers["GameData.Abilities.ActiveAbility"], 11) << "kept until the server answers";
+    EXPECT_EQ(messages.abilityRequests,
+              (std::vector<std::pair<uint32_t, uint32_t>>{{kHero, 11}, {kHero, 0}}));
     EXPECT_EQ(qm_actions::GetActiveWeaponAbility(), 0);
 }
 
@@ -117,29 +120,30 @@ TEST_F(AbilitiesTest, TheOtherAbilityResetsTheActiveOneFirst)
 {
     world.handItems[kHero] = kHeroSword;
     qm_actions::UseWeaponAbility(1);
-    world.ClearRecords();
+    scripts.events.clear();
     qm_actions::UseWeaponAbility(2);
-    EXPECT_EQ(world.events, (std::vector<uint32_t>{qm_actions::kEventAbilityReset,
-                                                   qm_actions::kEventAbilityDisplayActive}));
-    EXPECT_EQ(world.abilityRequests.back(), (std::pair<uint32_t, uint32_t>{kHero, 12}));
+    EXPECT_EQ(scripts.events, (std::vector<uint32_t>{qm_actions::kEventAbilityReset,
+                                                     qm_actions::kEventAbilityDisplayActive}));
+    EXPECT_EQ(messages.abilityRequests.back(), (std::pair<uint32_t, uint32_t>{kHero, 12}));
     EXPECT_EQ(qm_actions::GetActiveWeaponAbility(), 12);
 
     world.playerId = 0x4444;
     qm_actions::UseWeaponAbility(1);
-    EXPECT_EQ(world.abilityRequests.size(), 2u) << "no player, nothing sent";
+    EXPECT_EQ(messages.abilityRequests.size(), 2u) << "no player, nothing sent";
 }
 
 TEST_F(AbilitiesTest, TheServersReportClearsTheActiveAbility)
 {
     qm_actions::ClearActiveAbility(true);
-    EXPECT_EQ(world.events, (std::vector<uint32_t>{qm_actions::kEventAbilityReset})) << "nothing was active";
+    EXPECT_EQ(scripts.events, (std::vector<uint32_t>{qm_actions::kEventAbilityReset}))
+        << "nothing was active";
     world.handItems[kHero] = kHeroSword;
     qm_actions::UseWeaponAbility(2);
-    world.ClearRecords();
+    scripts.events.clear();
     qm_actions::ClearActiveAbility(true);
-    EXPECT_EQ(world.events, (std::vector<uint32_t>{qm_actions::kEventSpecialMoveUseRequest,
-                                                   qm_actions::kEventAbilityReset}));
-    EXPECT_EQ(world.numbers["GameData.UseRequests.UseSpecialMove"], 12);
+    EXPECT_EQ(scripts.events, (std::vector<uint32_t>{qm_actions::kEventSpecialMoveUseRequest,
+                                                     qm_actions::kEventAbilityReset}));
+    EXPECT_EQ(scripts.numbers["GameData.UseRequests.UseSpecialMove"], 12);
     EXPECT_EQ(qm_actions::GetActiveWeaponAbility(), 0);
 }
 
@@ -147,7 +151,7 @@ TEST_F(AbilitiesTest, TheRequestIsFifteenBytes)
 {
     ASSERT_TRUE(CreateMessageDefinitionTable());
     ASSERT_TRUE(CreateGameServerConnection());
-    qm_actions::GameTargetingWorld game;
+    qm_actions::GameTargetingMessages game;
     game.SendWeaponAbility(0x01020304, 0x0B);
     EXPECT_EQ(ContainerBytes(GetGameServerConnection()->GetSendQueue()),
               (Bytes{0xD7, 0, 15, 1, 2, 3, 4, 0, 0x19, 0, 0, 0, 0, 0x0B, 0x0A}));
@@ -162,7 +166,7 @@ TEST_F(AbilitiesTest, TheGamesScriptNumbersAreBoundOnTheirFirstWrite)
     LuaScriptHost host;
     ASSERT_TRUE(host.OpenState());
     SetScriptVarHost(&host);
-    qm_actions::GameTargetingWorld game;
+    qm_actions::GameTargetingScripts game;
     game.SetScriptNumber("GameData.UseRequests.UseSkill", 21);
     game.SetScriptNumber("GameData.UseRequests.UseSkill", 4294967295.0);
     EXPECT_EQ(game.GetScriptNumber("GameData.UseRequests.UseSkill"), 4294967295);

@@ -61,7 +61,8 @@ protected:
         return std::dynamic_pointer_cast<QMUserActionMacro>(System().GetMacroByIndex(position));
     }
 
-    targetingtest::FakeTargetingWorld world;
+    targetingtest::FakeTargetingObjects world;
+    targetingtest::FakeTargetingScripts scripts;
 };
 
 TEST_F(LegacyMacroImport, TheFirstLineNamesTheMacroAndTheFirstStepGivesItsIcon)
@@ -79,7 +80,8 @@ TEST_F(LegacyMacroImport, TheFirstLineNamesTheMacroAndTheFirstStepGivesItsIcon)
     EXPECT_EQ(say->GetIconId(), 632u);
     EXPECT_EQ(macro->GetSubAction(2)->GetType(), 22);
     EXPECT_EQ(macro->GetSubAction(2)->GetIconId(), 622u);
-    EXPECT_EQ(world.events, std::vector<uint32_t>{qm_actions::kEventMacroChanged}) << "the icon is announced";
+    EXPECT_EQ(scripts.events, std::vector<uint32_t>{qm_actions::kEventMacroChanged})
+        << "the icon is announced";
 }
 
 TEST_F(LegacyMacroImport, EachCommandBecomesOneStep)
@@ -168,9 +170,9 @@ TEST_F(LegacyMacroImport, AbilityCommandsTakeThePlayersAbilityIcons)
     };
     for (const Case& c : cases)
     {
-        world.handItems[targetingtest::FakeTargetingWorld::kPlayer] = c.weapon;
-        world.races[targetingtest::FakeTargetingWorld::kPlayer] = c.race;
-        world.playerId = c.player ? targetingtest::FakeTargetingWorld::kPlayer : 0;
+        world.handItems[targetingtest::FakeTargetingObjects::kPlayer] = c.weapon;
+        world.races[targetingtest::FakeTargetingObjects::kPlayer] = c.race;
+        world.playerId = c.player ? targetingtest::FakeTargetingObjects::kPlayer : 0;
         QMUserActionMacro macro;
         qm_actions::MacroSystem::ConvertLegacyMacroLine(c.command, u"", macro);
         ASSERT_EQ(macro.GetNumActions(), 1u) << c.what;

@@ -135,7 +135,7 @@ TEST_F(TargetingServicesTest, TheGameWorldLaysTheRequestsOutOnTheWire)
 {
     ASSERT_TRUE(CreateMessageDefinitionTable());
     ASSERT_TRUE(CreateGameServerConnection());
-    qm_actions::GameTargetingWorld game;
+    qm_actions::GameTargetingMessages game;
     const auto sent = [] { return ContainerBytes(GetGameServerConnection()->GetSendQueue()); };
     game.SendTargetAnswer(0, 0x01020304, 0, 0, 0xFFFF, 0xFFFF, 0, 0);
     game.SendAttackRequest(0x00002000);
@@ -152,6 +152,37 @@ TEST_F(TargetingServicesTest, TheGameWorldLaysTheRequestsOutOnTheWire)
     EXPECT_EQ(sent(), expected);
     DestroyGameServerConnection();
     DestroyMessageDefinitionTable();
+}
+
+// Each of targeting's neighbours answers with the game's own code until a test puts its fake in
+// that one slot; the music stays silent while the audio has installed nothing.
+TEST(GameTargetingWorld, EachSlotAnswersTheGamesOwnUntilAFakeTakesIt)
+{
+    const auto games = []
+    {
+        return std::vector<bool>{
+            dynamic_cast<qm_actions::GameTargetingWorld*>(&GetService<qm_actions::ITargetingWorld>()) !=
+                nullptr,
+            dynamic_cast<qm_actions::GameTargetingMessages*>(&GetService<qm_actions::ITargetingMessages>()) !=
+                nullptr,
+            dynamic_cast<qm_actions::GameTargetingScripts*>(&GetService<qm_actions::ITargetingScripts>()) !=
+                nullptr,
+            dynamic_cast<qm_actions::GameTargetingWindows*>(&GetService<qm_actions::ITargetingWindows>()) !=
+                nullptr,
+            dynamic_cast<qm_actions::GameTargetingOverlays*>(&GetService<qm_actions::ITargetingOverlays>()) !=
+                nullptr,
+        };
+    };
+    EXPECT_EQ(games(), (std::vector<bool>{true, true, true, true, true}));
+    EXPECT_EQ(ServiceSlot<qm_actions::ICombatMusic>::GetInstalled(), nullptr);
+    {
+        FakeTargetingMessages messages;
+        EXPECT_EQ(&GetService<qm_actions::ITargetingMessages>(), &messages);
+        EXPECT_EQ(games(), (std::vector<bool>{true, false, true, true, true}));
+        FakeTargetingOverlays overlays;
+        EXPECT_EQ(games(), (std::vector<bool>{true, false, true, true, false}));
+    }
+    EXPECT_EQ(games(), (std::vector<bool>{true, true, true, true, true}));
 }
 
 // The game's snapshot carries what targeting used to look up one by one: each object's notoriety

@@ -181,7 +181,7 @@ TEST_F(GameShaderTest, TheCreationCallbackTestsTheFileNameWithLetterCase)
     EXPECT_FALSE(CreateShaderLibrary("qmshaderlibrary.nl9", m_spRenderer, 2, directories, true, library));
     EXPECT_EQ(library, nullptr);
     EXPECT_FALSE(CreateShaderLibrary("Other.nl9", m_spRenderer, 2, directories, true, library));
-    // No studio library maker is installed: its file makes nothing.
+    // No Corvel shader library maker is installed: its file makes nothing.
     EXPECT_FALSE(CreateShaderLibrary("CorvelShaderLibrary.nl9", m_spRenderer, 2, directories, true, library));
 
     ASSERT_TRUE(CreateShaderLibrary("Shaders/MyQMShaderLibrary.nl9.bak", m_spRenderer, 2, directories, true,

@@ -268,7 +268,7 @@ TEST_F(LightingStatePoliciesTest, EveryPolicyWritesItsVectors)
           {Constant::Direction, 0, 0, false, {-1.0f, -0.0f, -0.0f, kKeep}}},
          9 + 12 + 3},
         // Vertex sky: ambient plus half the sky, then minus half the sky, w 0; only for exactly the
-        // studio's ambient light and the two-register form.
+        // the Corvel ambient light and the two-register form.
         {"vertex sky, black sky",
          kHybrid,
          125,
@@ -340,7 +340,7 @@ TEST_F(LightingStatePoliciesTest, EveryPolicyWritesItsVectors)
          {{Constant::BaseAmbient, 0, 0, true, {0.1f, 0.2f, 0.3f, 0.0f}},
           {Constant::Sky, 0, 0, false, {0, 0, 0, kKeep}}},
          7},
-        // Rim: colour without the dimmer and the reciprocal falloff, only for exactly the studio's
+        // Rim: colour without the dimmer and the reciprocal falloff, only for exactly the Corvel
         // ambient light and a program that has the constant.
         {"rim (0.3, 0.2, 0.1) at falloff 0.5",
          kHybrid,
@@ -409,7 +409,7 @@ TEST_F(LightingStatePoliciesTest, EveryPolicyWritesItsVectors)
     }
 }
 
-// Hybrid lighting, entry 50, one studio point light in slot 0, with programs that put its
+// Hybrid lighting, entry 50, one Corvel point light in slot 0, with programs that put its
 // constants at pixel registers 3 to 5 and vertex registers 8 and 9: colours and the pixel position
 // in the pixel copy, falloff and the vertex position in the vertex copy, every w untouched.
 TEST_F(LightingStatePoliciesTest, APointLightAtKnownRegisters)

@@ -1,4 +1,4 @@
-// The studio base shader binds the current renderer every time it is initialised, builds no
+// The Corvel base shader binds the current renderer every time it is initialised, builds no
 // cached state and names shader model 2.0.
 #include "render/shaderlib/CorvelBaseShader.h"
 

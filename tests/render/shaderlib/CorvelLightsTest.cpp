@@ -1,4 +1,4 @@
-// The studio lights' setters, clones and copies.
+// The Corvel lights' setters, clones and copies.
 #include "render/shaderlib/CorvelLights.h"
 
 #include "render/shaderlib/LightingShaderLights.h"

@@ -1,4 +1,4 @@
-// The studio library: the registry walk with version minima and fall-backs, descriptions and their
+// The Corvel shader library: the registry walk with version minima and fall-backs, descriptions and their
 // ".maxui" texts, shared compilers, the file search, library-wide compiler operations, default
 // textures and the scene operations.
 #include "render/shaderlib/CorvelShaderLibrary.h"
@@ -32,7 +32,7 @@ float4 offset;
 float4 main(float4 position : POSITION) : POSITION { return position + offset * LEVEL; }
 )";
 
-// A studio shader that never initialises, for the fall-back walk.
+// A Corvel shader that never initialises, for the fall-back walk.
 class RefusingShader : public CorvelBaseShader
 {
 public:

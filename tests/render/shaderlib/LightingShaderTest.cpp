@@ -349,7 +349,7 @@ TEST_F(LightingShaderTest, TheOutputSpaceDecidesTheSrgbWrite)
     EXPECT_EQ(m_spShader->GetBindings().outputColorspace.GetInt(), 0);
 }
 
-// A shadow-casting studio directional light with a usable shadow map becomes the shadowed kind
+// A shadow-casting Corvel directional light with a usable shadow map becomes the shadowed kind
 // and brings its map, matrix and coefficients; otherwise it is a plain directional light.
 TEST_F(LightingShaderTest, AShadowMapTurnsACastingLightIntoTheShadowedKind)
 {

@@ -1,4 +1,4 @@
-// The studio water shader: its declarations by texture sets, the samplers with the library's
+// The Corvel water shader: its declarations by texture sets, the samplers with the library's
 // default textures, the reflection's colour space, the bloom pass's luma scale, the camera values
 // and transforms, the type test of its texturing property, and frames on the OpenGL device.
 #include "render/shaderlib/NewWaterShader.h"

@@ -1,4 +1,4 @@
-// Test scopes for the studio's program shaders: on the recording device, the studio library over
+// Test scopes for the Corvel program shaders: on the recording device, the Corvel shader library over
 // the shader sources of data/shaders copied into memory; on the OpenGL device (Mesa llvmpipe,
 // debug context), the library over data/shaders itself and a frame read back after drawing
 // geometry straight through the renderer.
@@ -122,7 +122,7 @@ inline NiTexturingProperty* BaseTexturing(NiTexture* texture, uint32_t clamp = 0
     return texturing;
 }
 
-// The recording device with the studio library over the sources of data/shaders.
+// The recording device with the Corvel shader library over the sources of data/shaders.
 class ProgramShaderTest : public shaderlibtest::StudioLibraryTest
 {
 protected:
@@ -163,7 +163,7 @@ protected:
     std::vector<NiPointer<NiTriShape>> m_kShapes;
 };
 
-// The OpenGL device, a 64 x 64 frame (unless the test says otherwise) and the studio library
+// The OpenGL device, a 64 x 64 frame (unless the test says otherwise) and the Corvel shader library
 // over data/shaders.
 class ProgramShaderGlTest : public ::testing::Test
 {

@@ -1,6 +1,6 @@
 // The flat-colour, depth-only, shadow-map and interface decal shaders on the recording device:
 // declarations and their choice by bones per vertex and variant, the alpha handling of the
-// depth shaders, the states each sets and puts back, skinning constants, the studio switch and
+// depth shaders, the states each sets and puts back, skinning constants, the programmable-pipeline switch and
 // the registry records.
 #include "render/shaderlib/ColorShader.h"
 #include "render/shaderlib/DepthOnlyShader.h"

@@ -1,4 +1,4 @@
-// The studio's fixed-function shaders: SimpleFFP's stage and blend states per apply mode, the
+// The Corvel fixed-function shaders: SimpleFFP's stage and blend states per apply mode, the
 // vertex-colour alpha blender's passes on small and large devices and its fog pass, and both
 // drawn on the OpenGL device against a reference frame.
 #include "render/shaderlib/CorvelShaderDescriptions.h"

@@ -1,4 +1,4 @@
-// Test scope for the studio shader library on the recording device: a renderer, the library
+// Test scope for the Corvel shader library on the recording device: a renderer, the library
 // over shader files held in memory, and the registry records the test chooses.
 #pragma once
 

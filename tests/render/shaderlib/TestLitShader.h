@@ -1,7 +1,7 @@
 // A lit test shader over the lighting shader: per-pixel diffuse lighting from an ambient colour
 // and up to three lights per pass (directional N.L, point lights by their falloff), with a pixel
 // program that refuses three point lights in one pass, so that point lights split over passes.
-// It gathers in each pass's set-up, as the studio's lit shaders do.
+// It gathers in each pass's set-up, as the Corvel lit shaders do.
 #pragma once
 
 #include "engine/core/NiGeometry.h"

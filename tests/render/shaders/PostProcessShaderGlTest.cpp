@@ -1,4 +1,4 @@
-// The post-process effects drawn with the studio's "CorvelPostProcess" shader on the OpenGL device
+// The post-process effects drawn with the "CorvelPostProcess" shader on the OpenGL device
 // (Mesa llvmpipe), each effect alone in a chain over the same lit scene seen from above: a dark
 // blue ground and a bright square in the middle whose generic material has a warm glow map.
 // Frames are compared with golden images exactly; the checks beside them say what each shows.

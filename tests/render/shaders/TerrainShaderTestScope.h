@@ -1,4 +1,4 @@
-// The recording-device scope of the terrain shaders' tests: the studio library with the terrain
+// The recording-device scope of the terrain shaders' tests: the Corvel shader library with the terrain
 // programs of data/shaders, and a draw walked pass by pass the way the engine walks it.
 #pragma once
 

@@ -1,10 +1,17 @@
-// A recording world for targeting, the health bars and the combat actions: objects placed on a
-// grid around the player, party and pet lists, a pick, the messages sent as records, events,
-// script variables, windows and overlays as plain values. Dispatching the cursor-mode events sets
-// the cursor mode as the interface does. Installed for the lifetime of the object.
+// Recording fakes of targeting's neighbours, one per slot, each installed for its own lifetime:
+// the world (objects placed on a grid around the player, party and pet lists, a pick), the
+// messages sent as records, the events and script variables, the cursor and windows, the overlays
+// and the indicator, and the music. A test fakes the parts it uses; FakeTargetingWorld is all of
+// them at once for targeting and the combat actions, and there dispatching the cursor-mode events
+// sets the cursor mode as the interface does.
 #pragma once
 
+#include "game_ui/actions/CombatMusic.h"
 #include "game_ui/actions/Targeting.h"
+#include "game_ui/actions/TargetingMessages.h"
+#include "game_ui/actions/TargetingOverlays.h"
+#include "game_ui/actions/TargetingScripts.h"
+#include "game_ui/actions/TargetingWindows.h"
 #include "game_ui/actions/TargetingWorld.h"
 
 #include <algorithm>
@@ -37,14 +44,15 @@ struct SentAnswer
     bool operator==(const SentAnswer&) const = default;
 };
 
-class FakeTargetingWorld final : public qm_actions::ITargetingWorld
+// The world around the player, who stands at kPlayerX, kPlayerY.
+class FakeTargetingObjects : public qm_actions::ITargetingWorld
 {
 public:
     static constexpr uint64_t kPlayer = 0x1000;
     static constexpr int32_t kPlayerX = 1000;
     static constexpr int32_t kPlayerY = 2000;
 
-    FakeTargetingWorld() : m_slot(this)
+    FakeTargetingObjects() : m_slot(this)
     {
         TargetingObject player = Mobile(kPlayer, 0, 0);
         player.statusKind = 2;
@@ -90,7 +98,6 @@ public:
         notoriety[id] = noto;
     }
 
-    // ---- World objects ----
     bool FindObject(uint64_t id, TargetingObject& object) override
     {
         const auto found = objects.find(id);
@@ -178,7 +185,27 @@ public:
         return true;
     }
 
-    // ---- Messages ----
+    std::map<uint64_t, TargetingObject> objects;
+    std::map<uint64_t, uint8_t> notoriety;
+    std::set<std::pair<uint64_t, uint8_t>> criminal;
+    std::vector<uint64_t> party;
+    std::vector<uint64_t> pets;
+    TargetingPick pick;
+    std::map<uint64_t, uint32_t> handItems;
+    std::map<uint64_t, int32_t> races;
+    uint64_t playerId = 0;
+    bool hasWarMode = true;
+    int32_t warMode = 0;
+
+private:
+    ScopedService<qm_actions::ITargetingWorld> m_slot;
+};
+
+class FakeTargetingMessages : public qm_actions::ITargetingMessages
+{
+public:
+    FakeTargetingMessages() : m_slot(this) {}
+
     void SendTargetAnswer(uint8_t type, uint32_t cursorId, uint8_t flags, uint32_t id, uint16_t x, uint16_t y,
                           int16_t z, uint16_t graphic) override
     {
@@ -196,13 +223,23 @@ public:
         abilityRequests.push_back({mobileId, abilityId});
     }
 
-    // ---- Events and script variables ----
-    void DispatchEvent(uint32_t eventId) override
-    {
-        events.push_back(eventId);
-        if (eventId >= qm_actions::kEventCursorModeServer && eventId <= qm_actions::kEventCursorModeNone)
-            cursorMode = static_cast<int32_t>(eventId - qm_actions::kEventCursorModeServer);
-    }
+    std::vector<SentAnswer> answers;
+    std::vector<uint32_t> attacks;
+    std::vector<uint8_t> warModeRequests;
+    std::vector<std::string> textCommands;
+    std::vector<uint32_t> closeStatusRequests;
+    std::vector<std::pair<uint32_t, uint32_t>> abilityRequests;
+
+private:
+    ScopedService<qm_actions::ITargetingMessages> m_slot;
+};
+
+class FakeTargetingScripts : public qm_actions::ITargetingScripts
+{
+public:
+    FakeTargetingScripts() : m_slot(this) {}
+
+    void DispatchEvent(uint32_t eventId) override { events.push_back(eventId); }
     void QueueEvent(uint32_t eventId) override { queued.push_back(eventId); }
     void SetScriptBool(const char* name, bool value) override { bools[name] = value; }
     void SetScriptNumber(const char* name, double value) override { numbers[name] = value; }
@@ -222,7 +259,22 @@ public:
         chatTexts.push_back({textId, channel});
     }
 
-    // ---- The interface ----
+    std::vector<uint32_t> events;
+    std::vector<uint32_t> queued;
+    std::map<std::string, bool> bools;
+    std::map<std::string, double> numbers;
+    std::set<std::string> removed;
+    std::vector<std::pair<uint32_t, int32_t>> chatTexts;
+
+private:
+    ScopedService<qm_actions::ITargetingScripts> m_slot;
+};
+
+class FakeTargetingWindows : public qm_actions::ITargetingWindows
+{
+public:
+    FakeTargetingWindows() : m_slot(this) {}
+
     int32_t GetCursorMode() override { return cursorMode; }
     int32_t GetCursorKind() override { return cursorKind; }
     void SetCursorKind(int32_t kind) override { cursorKind = kind; }
@@ -280,7 +332,34 @@ public:
     }
     CombatOptions GetCombatOptions() override { return options; }
 
-    // ---- Overlays and the indicator ----
+    CombatOptions options;
+    int32_t cursorMode = qm_actions::kCursorModeNone;
+    int32_t cursorKind = 0;
+    bool templateDefined = true;
+    int32_t modelRefreshes = 0;
+    std::multiset<uint64_t> statusRegistrations;
+    std::vector<uint64_t> closedPaperdolls;
+    int32_t previewClears = 0;
+    std::map<uint64_t, std::u16string> names;
+    std::map<uint64_t, std::u16string> ignore;
+    std::map<uint64_t, std::u16string> conferenceIgnore;
+    int32_t chatPublishes = 0;
+    std::map<std::string, bool, std::less<>> windows; // name -> showing
+    bool holdWindowsVersion = false;
+    uint64_t windowsVersion = 0;
+    int windowAsks = 0;
+    std::vector<std::string> destroyed;
+    std::vector<std::string> attached;
+
+private:
+    ScopedService<qm_actions::ITargetingWindows> m_slot;
+};
+
+class FakeTargetingOverlays : public qm_actions::ITargetingOverlays
+{
+public:
+    FakeTargetingOverlays() : m_slot(this) {}
+
     void CreateOverlays() override { ++overlayCreations; }
     void ReleaseOverlays() override { ++overlayReleases; }
     bool AttachOverlay(HighlightOverlay overlay, uint64_t id, const float* rgba) override
@@ -309,8 +388,47 @@ public:
     }
     void ShowIndicator(uint64_t id) override { indicator = id; }
     void HideIndicator() override { indicator = 0; }
+
+    int32_t overlayCreations = 0;
+    int32_t overlayReleases = 0;
+    std::array<uint64_t, 2> overlayMobile = {0, 0};
+    std::map<uint64_t, std::array<float, 4>> tints;
+    std::array<std::array<float, 2>, 2> overlayValues = {};
+    uint64_t indicator = 0;
+
+private:
+    ScopedService<qm_actions::ITargetingOverlays> m_slot;
+};
+
+class FakeCombatMusic : public qm_actions::ICombatMusic
+{
+public:
+    FakeCombatMusic() : m_slot(this) {}
+
     void StartWarMusic() override { music.push_back("war"); }
     void RestoreMusic() override { music.push_back("restore"); }
+
+    std::vector<std::string> music;
+
+private:
+    ScopedService<qm_actions::ICombatMusic> m_slot;
+};
+
+// Every part at once.
+class FakeTargetingWorld final : public FakeTargetingObjects,
+                                 public FakeTargetingMessages,
+                                 public FakeTargetingScripts,
+                                 public FakeTargetingWindows,
+                                 public FakeTargetingOverlays,
+                                 public FakeCombatMusic
+{
+public:
+    void DispatchEvent(uint32_t eventId) override
+    {
+        FakeTargetingScripts::DispatchEvent(eventId);
+        if (eventId >= qm_actions::kEventCursorModeServer && eventId <= qm_actions::kEventCursorModeNone)
+            cursorMode = static_cast<int32_t>(eventId - qm_actions::kEventCursorModeServer);
+    }
 
     // Forgets what was recorded (the state of the world stays).
     void ClearRecords()
@@ -322,58 +440,5 @@ public:
         warModeRequests.clear();
         textCommands.clear();
     }
-
-    std::map<uint64_t, TargetingObject> objects;
-    std::map<uint64_t, uint8_t> notoriety;
-    std::set<std::pair<uint64_t, uint8_t>> criminal;
-    std::vector<uint64_t> party;
-    std::vector<uint64_t> pets;
-    TargetingPick pick;
-    std::map<uint64_t, uint32_t> handItems;
-    std::map<uint64_t, int32_t> races;
-    uint64_t playerId = 0;
-    bool hasWarMode = true;
-    int32_t warMode = 0;
-    CombatOptions options;
-    int32_t cursorMode = qm_actions::kCursorModeNone;
-    int32_t cursorKind = 0;
-    bool templateDefined = true;
-
-    std::vector<SentAnswer> answers;
-    std::vector<uint32_t> attacks;
-    std::vector<uint8_t> warModeRequests;
-    std::vector<std::string> textCommands;
-    std::vector<uint32_t> closeStatusRequests;
-    std::vector<std::pair<uint32_t, uint32_t>> abilityRequests;
-    std::vector<uint32_t> events;
-    std::vector<uint32_t> queued;
-    std::map<std::string, bool> bools;
-    std::map<std::string, double> numbers;
-    std::set<std::string> removed;
-    std::vector<std::pair<uint32_t, int32_t>> chatTexts;
-    int32_t modelRefreshes = 0;
-    std::multiset<uint64_t> statusRegistrations;
-    std::vector<uint64_t> closedPaperdolls;
-    int32_t previewClears = 0;
-    std::map<uint64_t, std::u16string> names;
-    std::map<uint64_t, std::u16string> ignore;
-    std::map<uint64_t, std::u16string> conferenceIgnore;
-    int32_t chatPublishes = 0;
-    std::map<std::string, bool, std::less<>> windows; // name -> showing
-    bool holdWindowsVersion = false;
-    uint64_t windowsVersion = 0;
-    int windowAsks = 0;
-    std::vector<std::string> destroyed;
-    std::vector<std::string> attached;
-    int32_t overlayCreations = 0;
-    int32_t overlayReleases = 0;
-    std::array<uint64_t, 2> overlayMobile = {0, 0};
-    std::map<uint64_t, std::array<float, 4>> tints;
-    std::array<std::array<float, 2>, 2> overlayValues = {};
-    uint64_t indicator = 0;
-    std::vector<std::string> music;
-
-private:
-    ScopedService<qm_actions::ITargetingWorld> m_slot;
 };
 } // namespace targetingtest

@@ -1,5 +1,5 @@
 // The shader library's view of the application for tests: a fixed shader folder (by default the
-// checked-in shader sources) and, where a test wants one, a function that makes the studio's
+// checked-in shader sources) and, where a test wants one, a function that makes the Corvel
 // library.
 #pragma once
 

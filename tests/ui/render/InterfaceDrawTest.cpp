@@ -178,7 +178,7 @@ TEST_F(InterfaceDrawTest, NamedWindowShadersOfTheTableCarryTheirConstants)
     EXPECT_EQ(list.GetBatches()[1].shader, 0);
     EXPECT_EQ(list.GetBatches()[1].constants, (std::array<float, 3>{0.0f, 0.0f, 0.0f}));
 }
-// The studio's shader on the recording device: the target's size reaches "screenParams".
+// The Corvel shader on the recording device: the target's size reaches "screenParams".
 class InterfaceUiShaderTest : public InterfaceDrawTest
 {
 protected:

@@ -1,4 +1,4 @@
-// Interface frames drawn on the OpenGL device (Mesa llvmpipe) through the studio's "UiShader" and
+// Interface frames drawn on the OpenGL device (Mesa llvmpipe) through the Corvel "UiShader" and
 // compared with their references, with the pixels the scene determines checked exactly: windows
 // in five layers (textured, sliced, nine-piece, tinted and half-transparent, a clipped region),
 // and a hued image through the named window shader "QMSpriteUIShader".

@@ -123,7 +123,7 @@ inline ShaderDirectorySearch& ShaderFiles()
     return files;
 }
 
-// The studio's library as the client makes it, over the checked-in shader sources.
+// The Corvel shader library as the client makes it, over the checked-in shader sources.
 inline bool CreateStudioLibrary(const char*, NiRenderer* renderer, int, const char* const*,
                                 NiShaderLibrary*& library)
 {
@@ -137,7 +137,7 @@ inline bool CreateStudioLibrary(const char*, NiRenderer* renderer, int, const ch
     return true;
 }
 
-// The studio's and the game's shader libraries over data/shaders, registered with the shader
+// The Corvel and the game's shader libraries over data/shaders, registered with the shader
 // factory of the current renderer as the client's start-up does.
 inline void StartShaderLibraries()
 {
