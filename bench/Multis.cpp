@@ -10,6 +10,11 @@
 // row's instructions; the rest of the gap in time is memory: the old and the new 500 tiles are
 // alive together until the old ones go, and the graphics are built and hidden. Before, the loop
 // also rebuilt its design vector each time, which the object row does once; both do it once now.
+// Measured again (Dec 2026, load 17 to 25 on 8 cores): the design row at 1.91x and 2.05x the
+// object row (two runs, medians of five), at 1.79x and 1.76x once a child keeps the slot its
+// parent stored it in, so that taking down 500 tiles in cell order no longer searches the
+// parent's slots for each (NiNode::DetachChild was 9 % of the design row). On a quiet machine the
+// design row measured 1.31x before; what is left of the gap on a busy one is memory traffic.
 // How measured: each row pinned to one core (taskset), the old and the new binary alternated in
 // one run, several rounds of three repetitions, medians of CPU time, the ratio taken within each
 // round; seven other builds ran on the 8-core machine (load 13 to 21), so single rounds move by

@@ -112,6 +112,9 @@ public:
     void AttachParent(NiNode* parent);
     // Only the parent's own attach and detach operations call this.
     void SetParent(NiNode* parent) { m_pkParent = parent; }
+    // Where the parent last stored this object: a hint the parent checks before it trusts it.
+    uint16_t GetParentSlotHint() const { return m_uParentSlot; }
+    void SetParentSlotHint(uint16_t slot) { m_uParentSlot = slot; }
 
     const NiPoint3& GetTranslate() const { return m_kLocal.m_Translate; }
     void SetTranslate(const NiPoint3& translate) { m_kLocal.m_Translate = translate; }
@@ -175,6 +178,9 @@ protected:
     NiCollisionObjectPtr m_spCollisionObject;
     BoundObserver* m_pkBoundObservers = nullptr;
     uint16_t m_uFlags = kDefaultFlags;
+    // Lets a detach skip the search of the parent's slots (a house's hundreds of tiles would
+    // otherwise make taking them all down quadratic).
+    uint16_t m_uParentSlot = 0;
 };
 
 NiSmartPointer(NiAVObject);

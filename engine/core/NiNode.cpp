@@ -51,7 +51,9 @@ void NiNode::AttachChild(NiAVObject* child, bool firstAvailable)
     {
         // No slot left: the child stays unparented rather than claim a parent that does not hold it.
         child->SetParent(nullptr);
+        return;
     }
+    child->SetParentSlotHint(index);
 }
 
 NiAVObjectPtr NiNode::DetachChild(NiAVObject* child)
@@ -60,16 +62,22 @@ NiAVObjectPtr NiNode::DetachChild(NiAVObject* child)
     {
         return nullptr;
     }
-    for (uint32_t i = 0; i < m_kChildren.GetSize(); ++i)
+    uint32_t index = child->GetParentSlotHint();
+    if (index >= m_kChildren.GetSize() || ChildAt(index) != child)
     {
-        if (ChildAt(i) == child)
+        index = 0;
+        while (index < m_kChildren.GetSize() && ChildAt(index) != child)
         {
-            NiAVObjectPtr detached = m_kChildren.RemoveAt(i);
-            child->SetParent(nullptr);
-            return detached;
+            ++index;
+        }
+        if (index == m_kChildren.GetSize())
+        {
+            return nullptr;
         }
     }
-    return nullptr;
+    NiAVObjectPtr detached = m_kChildren.RemoveAt(index);
+    child->SetParent(nullptr);
+    return detached;
 }
 
 NiAVObjectPtr NiNode::DetachChildAt(uint32_t index)
@@ -101,6 +109,10 @@ NiAVObjectPtr NiNode::SetAt(uint32_t index, NiAVObject* child)
             child->AttachParent(this);
         }
         m_kChildren.SetAt(index, child);
+        if (child != nullptr)
+        {
+            child->SetParentSlotHint(static_cast<uint16_t>(index));
+        }
         return previous;
     }
 
@@ -122,6 +134,10 @@ NiAVObjectPtr NiNode::SetAt(uint32_t index, NiAVObject* child)
         }
     }
     m_kChildren.SetAt(index, child);
+    if (child != nullptr)
+    {
+        child->SetParentSlotHint(static_cast<uint16_t>(index));
+    }
     return nullptr;
 }
 

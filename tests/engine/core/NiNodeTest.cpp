@@ -92,6 +92,44 @@ TEST_F(NodeTest, DetachingTheLastChildShortensTheUsedSizeAMiddleOneLeavesAHole)
     EXPECT_EQ(node->DetachChild(children[2]), nullptr);
 }
 
+TEST_F(NodeTest, ChildrenDetachInAnyOrderAndAStrangerIsLeftAlone)
+{
+    const std::vector<std::vector<size_t>> orders = {
+        {0, 1, 2, 3, 4, 5}, {5, 4, 3, 2, 1, 0}, {3, 0, 5, 1, 4, 2}};
+    for (const auto& order : orders)
+    {
+        NiNodePtr node = new NiNode;
+        std::vector<NiPointer<TestLeaf>> children;
+        for (int i = 0; i < 6; ++i)
+        {
+            children.push_back(new TestLeaf);
+            node->AttachChild(children.back());
+        }
+        // A child moved in from the front and one set into a hole keep their new places.
+        node->DetachChild(children[1]);
+        node->AttachChild(children[1], true);
+        node->SetAt(2, nullptr);
+        node->SetAt(2, children[2]);
+        for (const size_t i : order)
+        {
+            EXPECT_EQ(node->DetachChild(children[i]), children[i]) << i;
+            EXPECT_EQ(children[i]->GetParent(), nullptr);
+            EXPECT_EQ(node->DetachChild(children[i]), nullptr) << "detached twice " << i;
+        }
+        EXPECT_EQ(node->GetChildCount(), 0u);
+    }
+
+    // The stranger's slot hint points at another node's child; nothing holds the stranger, so
+    // the search must neither detach that child nor take and drop the stranger's only reference.
+    NiNodePtr node = new NiNode;
+    NiPointer<TestLeaf> only = new TestLeaf;
+    node->AttachChild(only);
+    TestLeaf stranger;
+    EXPECT_EQ(node->DetachChild(&stranger), nullptr);
+    EXPECT_EQ(stranger.GetRefCount(), 0u);
+    EXPECT_EQ(only->GetParent(), node);
+}
+
 TEST_F(NodeTest, SetAtBeyondTheCapacityGrowsTheArray)
 {
     NiNodePtr node = new NiNode(2);
