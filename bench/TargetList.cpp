@@ -20,6 +20,14 @@
 // again only once some window was made or let go); the object's values the list does not use; the
 // square root (a table over the list's range); a second party look-up. What stays is mostly
 // memory: the entry, the object through its weak reference, its graphics and its status.
+// Arrivals: 2,000 ground items in range listed one by one while each arrival changes the object
+// map, against making the same items unlisted. Goal: the listed row within 30x of the unlisted
+// one (the walk to each new entry's place, linear in the list's length, is most of it). Measured
+// on 18 December 2026, 5 repetitions, medians, on a host busy with other builds: entries keeping
+// their objects' cells 11.2 and 12.2 ms against 0.51 and 0.61 ms unlisted (about 20x); entries
+// keeping only the distance of their last update 14.6 ms against 0.66 ms (22x); placing by looking
+// each passed entry's object up again (every look-up a search after the map changed) 142 ms
+// against 0.61 ms (233x).
 #include "game_ui/actions/Targeting.h"
 #include "game_ui/interface/InterfaceSingletons.h"
 #include "tests/support/AssetTestData.h"
@@ -127,6 +135,57 @@ void BM_TargetListUpdates500AfterAChange(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TargetListUpdates500AfterAChange)->Unit(benchmark::kMicrosecond);
+
+// New entries while the object map changes with every arrival, as in a server's item flood: 2,000
+// ground items in range arrive one by one beside the 500 listed mobiles, each made in the manager
+// and then listed (they leave again untimed), against making the same items without listing them.
+// Placing an entry must not look the listed objects up: after every arrival each look-up is a
+// search, and the list grows with the flood.
+constexpr int kArrivals = 2000;
+constexpr uint32_t kArrivalItemType = 0x0EED;
+
+template <bool kListed> void ItemArrivals(benchmark::State& state)
+{
+    TargetListWorld bench;
+    bench.world.services.AddDefinition(kArrivalItemType);
+    uint32_t serial = 0x100000;
+    std::vector<uint64_t> arrived;
+    arrived.reserve(kArrivals);
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kArrivals; ++i)
+        {
+            QMObjectCreateInfo info(++serial, 0, kArrivalItemType, true, 0, kPlayerX + i % 41 - 20,
+                                    kPlayerY + i / 41 % 41 - 20, 0, 0, false, false);
+            if (bench.world.manager->CreateOrReplace(info) == nullptr)
+                continue;
+            arrived.push_back(serial);
+            if (kListed)
+                bench.targeting.UpdateTargetListEntry(serial);
+        }
+        state.PauseTiming();
+        state.counters["listed"] = static_cast<double>(bench.targeting.GetTargetList().size());
+        for (const uint64_t id : arrived)
+        {
+            bench.targeting.RemoveFromTargetList(id);
+            bench.world.manager->DeleteObject(id);
+        }
+        arrived.clear();
+        state.ResumeTiming();
+    }
+}
+
+void BM_ItemArrivalsListed2000(benchmark::State& state)
+{
+    ItemArrivals<true>(state);
+}
+BENCHMARK(BM_ItemArrivalsListed2000)->Unit(benchmark::kMillisecond);
+
+void BM_ItemArrivalsUnlisted2000(benchmark::State& state)
+{
+    ItemArrivals<false>(state);
+}
+BENCHMARK(BM_ItemArrivalsUnlisted2000)->Unit(benchmark::kMillisecond);
 
 void BM_ObjectLookUps500(benchmark::State& state)
 {

@@ -83,6 +83,15 @@ struct ListDistances
     uint8_t table[kTargetListRange + 1][kTargetListRange + 1];
 };
 const ListDistances kListDistances;
+
+// The square of a distance in cells, for comparisons only: a truncated distance is below d exactly
+// when the square is below d * d, and no square root is taken.
+int64_t SquaredCells(int32_t x, int32_t y, int32_t toX, int32_t toY)
+{
+    const int64_t dx = int64_t{x} - toX;
+    const int64_t dy = int64_t{y} - toY;
+    return dx * dx + dy * dy;
+}
 } // namespace
 
 Targeting& GetTargeting()
@@ -113,12 +122,6 @@ bool Targeting::IsWithinRange(uint64_t id, int32_t range)
     if (!FindPlayerCell(playerX, playerY) || !GetService<ITargetingWorld>().FindObjectCell(id, x, y))
         return false;
     return std::abs(x - playerX) <= range && std::abs(y - playerY) <= range;
-}
-
-float Targeting::SortDistance(uint64_t id)
-{
-    const int32_t distance = GetDistanceToPlayer(id);
-    return distance < 0 ? std::numeric_limits<float>::infinity() : static_cast<float>(distance);
 }
 
 // ---- The target list ---------------------------------------------------------------------------
@@ -174,15 +177,23 @@ void Targeting::UpdateTargetListEntry(uint64_t id)
     {
         entry = *found;
         entry->kind = kind;
-        entry->distance = distance;
+        entry->x = object.x;
+        entry->y = object.y;
+        entry->located = true;
     }
     else
     {
-        // In front of the first entry that is not nearer (an equal distance goes in front).
+        // In front of the first entry whose object is not nearer to the player now (an equal
+        // distance goes in front). The entries keep their objects' cells, which the object model
+        // reports on every move, so that only the player's walk since their last update counts
+        // and no listed object is looked up: an item flood changes the object directory with
+        // every arrival, and a look-up after a change is a search.
+        const int64_t limit = int64_t{distance} * distance;
         EntryIt at = m_list.begin();
-        while (at != m_list.end() && at->distance < distance)
+        while (at != m_list.end() && at->located && SquaredCells(at->x, at->y, player.x, player.y) < limit)
             ++at;
-        entry = m_list.insert(at, Entry{id, kind, distance, std::move(spare), ObjectWindows{}});
+        entry =
+            m_list.insert(at, Entry{id, kind, object.x, object.y, true, std::move(spare), ObjectWindows{}});
         m_index.Insert(id, entry);
     }
     // A copy: the window work may reach the scripts, which may remove the entry.
@@ -233,6 +244,16 @@ void Targeting::RemoveFromTargetList(uint64_t id)
     ClearTargetHighlight(id);
 }
 
+void Targeting::OnObjectMoved(uint64_t id, int32_t x, int32_t y)
+{
+    if (EntryIt* const found = m_index.Find(id))
+    {
+        (*found)->x = x;
+        (*found)->y = y;
+        (*found)->located = true;
+    }
+}
+
 void Targeting::RefreshPartyTargets()
 {
     std::vector<uint64_t> former;
@@ -264,17 +285,28 @@ uint64_t Targeting::FindFirstTargetOfKind(int32_t filter)
 {
     if (m_list.empty())
         return 0;
+    ITargetingWorld& world = GetTargetingWorld();
+    int32_t playerX = 0;
+    int32_t playerY = 0;
+    const bool player = FindPlayerCell(playerX, playerY);
+    // Objects that no longer exist, or all without a player, sort last.
     std::unordered_map<uint64_t, float> distances;
-    for (const Entry& entry : m_list)
-        distances[entry.id] = SortDistance(entry.id);
-    // A stable sort: entries at equal distances keep their order.
-    m_list.sort([&distances](const Entry& a, const Entry& b) { return distances[a.id] < distances[b.id]; });
     for (Entry& entry : m_list)
     {
-        const float distance = distances[entry.id];
-        entry.distance =
-            std::isinf(distance) ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(distance);
+        int32_t x = 0;
+        int32_t y = 0;
+        entry.located = world.FindObjectCell(entry.id, x, y);
+        if (entry.located)
+        {
+            entry.x = x;
+            entry.y = y;
+        }
+        distances[entry.id] = player && entry.located
+                                  ? static_cast<float>(CellDistance(x - playerX, y - playerY))
+                                  : std::numeric_limits<float>::infinity();
     }
+    // A stable sort: entries at equal distances keep their order.
+    m_list.sort([&distances](const Entry& a, const Entry& b) { return distances[a.id] < distances[b.id]; });
     for (const Entry& entry : m_list)
     {
         if (Matches(filter, entry.kind) && IsWithinRange(entry.id, kTargetRange))

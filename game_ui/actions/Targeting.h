@@ -74,6 +74,10 @@ public:
     // ---- The target list ----
     void UpdateTargetListEntry(uint64_t id);
     void RemoveFromTargetList(uint64_t id);
+    // The object model's report that an object now stands in another cell: a listed object's
+    // entry keeps the cell, so that new entries are placed by where the listed objects are now
+    // without looking any of them up.
+    void OnObjectMoved(uint64_t id, int32_t x, int32_t y);
     void RefreshPartyTargets();
     bool IsInTargetList(uint64_t id) const { return m_index.Contains(id); }
     // The entries in list order: (id, kind).
@@ -157,9 +161,11 @@ private:
     {
         uint64_t id = 0;
         int32_t kind = 0;
-        // The distance to the player when the object last came through UpdateTargetListEntry:
-        // new entries are placed by it without looking every listed object up again.
-        int32_t distance = 0;
+        // The object's cell, kept from its last update, move and sort; false once a sort found the
+        // object gone, which places it behind every other entry.
+        int32_t x = 0;
+        int32_t y = 0;
+        bool located = true;
         // What the world's last look-up of the object found, for the next update's.
         TargetingObjectHold hold;
         ObjectWindows windows;
@@ -171,8 +177,6 @@ private:
     // The player's position; false without a player object.
     bool FindPlayerCell(int32_t& x, int32_t& y);
     static bool Matches(int32_t filter, int32_t kind);
-    // Distance for ordering: objects that no longer exist sort last.
-    float SortDistance(uint64_t id);
     void SetHighlight(int32_t slot, uint64_t id);
     void ClearHighlight(int32_t slot, uint64_t id);
     void RespondToServerTargetFromPick();

@@ -188,6 +188,11 @@ void TargetingObjectServices::OnObjectAppeared(uint64_t id)
     GetTargeting().UpdateTargetListEntry(id);
 }
 
+void TargetingObjectServices::OnObjectMoved(uint64_t id, int32_t x, int32_t y)
+{
+    GetTargeting().OnObjectMoved(id, x, y);
+}
+
 void TargetingObjectServices::OnObjectsDropped(const std::vector<uint64_t>& ids)
 {
     for (const uint64_t id : ids)

@@ -55,6 +55,7 @@ class TargetingObjectServices final : public IObjectManagerUserActions, public I
 {
 public:
     void OnObjectAppeared(uint64_t id) override;
+    void OnObjectMoved(uint64_t id, int32_t x, int32_t y) override;
     void OnObjectsDropped(const std::vector<uint64_t>& ids) override;
     void OnTargetGone(uint64_t id) override;
     void CloseHealthBars(uint64_t id) override;

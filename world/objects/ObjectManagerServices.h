@@ -123,6 +123,8 @@ class IObjectManagerUserActions
 public:
     virtual ~IObjectManagerUserActions() = default;
     virtual void OnObjectAppeared(uint64_t) {}
+    // A server object now stands in that cell; every change of an object's cell is reported.
+    virtual void OnObjectMoved(uint64_t /*id*/, int32_t /*x*/, int32_t /*y*/) {}
     virtual void OnObjectsDropped(const std::vector<uint64_t>&) {}
     virtual void OnTargetGone(uint64_t) {}
     virtual void CloseHealthBars(uint64_t) {}

@@ -4,6 +4,7 @@
 
 #include "world/definitions/IQMObjectDefinition.h"
 #include "world/objects/IQMObjectGraphics.h"
+#include "world/objects/ObjectManagerServices.h"
 #include "world/objects/ObjectServices.h"
 
 #include <cstdlib>
@@ -109,6 +110,10 @@ void QMObject::SetPosition(const QMCellPosition& position)
     }
     m_position = position;
     NotifyChanged(kChangePosition);
+    if (IsServerObject())
+    {
+        GetService<IObjectManagerUserActions>().OnObjectMoved(m_id, position.x, position.y);
+    }
 
     const NiPoint3 axis = viewer->GetHeightAxis();
     const float h = -(static_cast<float>(position.z) * kCellHeightScale);

@@ -13,6 +13,7 @@
 #include "tests/support/ScriptApiHostCheck.h"
 #include "tests/support/game_ui/FakeTargetingWorld.h"
 #include "tests/support/world/FakeObjectManagerWorld.h"
+#include "tests/support/world/PlayerMovementWorld.h"
 #include "world/objects/QMObjectComponentMobileStatus.h"
 #include "world/objects/QMObjectCreateInfo.h"
 #include "world/objects/StatusAccessors.h"
@@ -390,6 +391,58 @@ TEST(GameTargetingWorld, TheTargetListFollowsEachChangeBetweenUpdates)
             EXPECT_EQ(list[0].second, step.kind) << step.what;
         }
     }
+}
+
+// Over the game's object model with the server moving the mobiles: a listed mobile's entry is not
+// updated while it walks or jumps, yet a mobile that appears afterwards is placed by where the
+// listed one stands then.
+TEST(GameTargetingWorld, ANewMobileIsPlacedByWhereTheServerMovedTheListedOnes)
+{
+    constexpr uint32_t kWalker = 0x2001;
+    constexpr uint32_t kSecond = 0x2002;
+    constexpr uint32_t kThird = 0x2003;
+    ScopedPlayerMovementWorld w; // the player stands at 100, 100
+    ASSERT_NE(w.player, nullptr);
+    qm_actions::Targeting& targeting = qm_actions::GetTargeting();
+    targeting.Reset();
+    qm_actions::TargetingObjectServices objectServices;
+    ScopedService<IObjectManagerUserActions> objectSlot(&objectServices);
+    // What the server's mobile messages do: create the mobile, or move it there.
+    const auto send = [](uint32_t serial, int32_t x)
+    {
+        ObjectUpdateArgs args;
+        args.id = serial;
+        args.graphic = ScopedPlayerMovementWorld::kHuman;
+        args.amount = 1;
+        args.position = QMCellPosition{x, 100, 0};
+        args.direction = 6;
+        args.createMarker = 1;
+        CreateOrUpdateObject(args);
+    };
+    const auto listIds = [&targeting]
+    {
+        std::vector<uint64_t> ids;
+        for (const auto& [id, kind] : targeting.GetTargetList())
+            ids.push_back(id);
+        return ids;
+    };
+
+    send(kWalker, 110);
+    ASSERT_TRUE(targeting.IsInTargetList(kWalker));
+    for (int32_t x = 109; x >= 101; --x) // step by step up to the player
+    {
+        send(kWalker, x);
+        w.Frame(1000);
+    }
+    ASSERT_EQ(w.scope.world.manager->FindObject(kWalker)->GetPosition().x, 101);
+    send(kSecond, 105);
+    EXPECT_EQ(listIds(), (std::vector<uint64_t>{kWalker, kSecond}));
+
+    send(kWalker, 120); // too far for a step: it jumps there
+    ASSERT_EQ(w.scope.world.manager->FindObject(kWalker)->GetPosition().x, 120);
+    send(kThird, 112);
+    EXPECT_EQ(listIds(), (std::vector<uint64_t>{kThird, kWalker, kSecond}));
+    targeting.Reset();
 }
 
 TEST(TargetingFunctionNames, TheRegisteredNamesAreTheReferenceList)

@@ -78,6 +78,32 @@ TEST_F(TargetingTest, EntriesAreClassifiedFirstMatchFirstAndInsertedByDistance)
               (std::pair<uint64_t, int32_t>{0x13, qm_actions::kListEnemy}));
 }
 
+// Entries stay where they were put while the player walks and their objects move; a new one is
+// placed by where the player and the listed objects are when it comes.
+TEST_F(TargetingTest, ANewEntryIsPlacedByTheDistancesOfNow)
+{
+    Listed(0x51, 10, 0, 5);
+    world.objects[kListPlayer].x = kPx + 9; // the player walks up to it: 1 cell away now
+    Listed(0x52, 14, 0, 5);                 // 5 cells away now: behind the one that is nearer now
+    EXPECT_EQ(ListIds(), (std::vector<uint64_t>{0x51, 0x52}));
+
+    // The object model reports a listed object's move as it happens.
+    world.objects[0x52].x = kPx + 11;
+    targeting.OnObjectMoved(0x52, kPx + 11, kPy); // 2 cells away now
+    Listed(0x53, 12, 0, 5);                       // 3 cells: behind both
+    EXPECT_EQ(ListIds(), (std::vector<uint64_t>{0x51, 0x52, 0x53}));
+    Listed(0x54, 8, 0, 1); // as near as 0x51: in front of it
+    EXPECT_EQ(ListIds(), (std::vector<uint64_t>{0x54, 0x51, 0x52, 0x53}));
+
+    // The player walks off the other way: the listed ones are 23 to 27 cells away now (those past
+    // 25 leave only at their next update), all behind a new one 10 cells away.
+    world.objects[kListPlayer].x = kPx - 15;
+    Listed(0x55, -5, 0, 5);
+    EXPECT_EQ(ListIds(), (std::vector<uint64_t>{0x55, 0x54, 0x51, 0x52, 0x53}));
+    targeting.OnObjectMoved(0x99, kPx, kPy); // an object that is not listed changes nothing
+    EXPECT_EQ(ListIds(), (std::vector<uint64_t>{0x55, 0x54, 0x51, 0x52, 0x53}));
+}
+
 TEST_F(TargetingTest, ThePlayerUntargetableHiddenAndFarObjectsStayOut)
 {
     Listed(0x21, 25, -25, 3);
