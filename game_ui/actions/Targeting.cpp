@@ -285,7 +285,7 @@ uint64_t Targeting::FindFirstTargetOfKind(int32_t filter)
 {
     if (m_list.empty())
         return 0;
-    ITargetingWorld& world = GetTargetingWorld();
+    ITargetingWorld& world = GetService<ITargetingWorld>();
     int32_t playerX = 0;
     int32_t playerY = 0;
     const bool player = FindPlayerCell(playerX, playerY);
