@@ -70,6 +70,28 @@ bool WallPicked()
     return false;
 }
 
+// The pieces the grid holds on each floor of the house.
+std::vector<int32_t> PiecesByFloor()
+{
+    std::vector<int32_t> pieces(kHouseFloorCount, 0);
+    HousingSystem* housing = GetHousingSystem();
+    if (housing == nullptr)
+        return pieces;
+    std::lock_guard<std::recursive_mutex> guard(housing->GetLock());
+    for (int32_t floor = 0; floor < kHouseFloorCount; ++floor)
+    {
+        for (int32_t dx = 0; dx < housing->GetWidth(); ++dx)
+        {
+            for (int32_t dy = 0; dy < housing->GetDepth(); ++dy)
+            {
+                for (const HouseComponentSlot& slot : housing->GetTile(dx, dy, floor).slots)
+                    pieces[static_cast<size_t>(floor)] += slot.IsEmpty() ? 0 : 1;
+            }
+        }
+    }
+    return pieces;
+}
+
 bool Customizing()
 {
     HousingSystem* housing = GetHousingSystem();
@@ -147,10 +169,15 @@ TEST_F(DefaultInterfaceTest, ARemovalPressOnTheHousesWallReachesTheShardUntilCus
     int32_t x = 0;
     int32_t y = 0;
     double pressesWhileCustomizing = -1;
+    std::vector<int32_t> loaded;
     std::vector<Step> steps = Join(LogInSteps("tester", "secret"), EnterWorldSteps());
     steps.push_back({"the customisation window over the house's wall",
                      [&x, &y] { return Showing("CustomizeHouseWindow") && WallOnScreen(x, y); },
-                     [] { Click("CustomizeHouseWindowRemove"); }});
+                     [&loaded]
+                     {
+                         loaded = PiecesByFloor();
+                         Click("CustomizeHouseWindowRemove");
+                     }});
     steps.push_back({"removal chosen", [] { return HousingMode() == 2; },
                      [&x, &y]
                      {
@@ -180,6 +207,8 @@ TEST_F(DefaultInterfaceTest, ARemovalPressOnTheHousesWallReachesTheShardUntilCus
                      }});
     steps.push_back({"the press given to the interface", [] { return PressesSeen() == 1; }, nullptr});
     EXPECT_TRUE(RunClient(steps)) << "stopped before " << missing;
+    EXPECT_EQ(loaded, (std::vector<int32_t>{13, 5, 0, 0}))
+        << "the shard's walls and the upper floor's boards";
     EXPECT_EQ(pressesWhileCustomizing, 0.0) << "the press on the wall was the housing's alone";
     // The wall's graphic and its place in the shard's design: 3 west and 3 south of the house's
     // centre, on the first floor's base 7 up.
