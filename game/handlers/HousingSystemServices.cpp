@@ -62,6 +62,8 @@ public:
             graphics->SetAlpha(alpha);
         }
     }
+    // A shown piece is also put into the pick scene, where the housing pick finds it under the
+    // mouse; hiding takes it out of both.
     void SetShown(bool shown) override
     {
         const auto graphics = GraphicsOf(m_object);
@@ -69,7 +71,12 @@ public:
         {
             return;
         }
-        if (shown)
+        QMObjectManager* manager = GetObjectManager();
+        if (shown && manager != nullptr)
+        {
+            manager->ShowGraphicsNode(m_object);
+        }
+        else if (shown)
         {
             graphics->Show();
         }

@@ -43,7 +43,10 @@ std::vector<DemoSpriteArt> DemoSpriteArtList()
     return {DemoSpriteArt{3274, demo_art::kTreeWidth, demo_art::kTreeHeight, true},
             DemoSpriteArt{1169, demo_art::kFloorSize, demo_art::kFloorSize, false},
             DemoSpriteArt{demo_art::kTallOakType, demo_art::kTallOakWidth, demo_art::kTallOakHeight, true},
-            DemoSpriteArt{demo_art::kBushType, demo_art::kBushWidth, demo_art::kBushHeight, false, true}};
+            DemoSpriteArt{demo_art::kBushType, demo_art::kBushWidth, demo_art::kBushHeight, false, true},
+            DemoSpriteArt{demo_multis::kDesignWallGraphic, demo_art::kWallWidth, demo_art::kWallHeight, false,
+                          false, true},
+            DemoSpriteArt{demo_multis::kDesignFloorGraphic, demo_art::kFloorSize, demo_art::kFloorSize}};
 }
 
 void SetDemoSpriteArt(DefinitionStrings& strings, ObjectDefinitionRecord& record, uint32_t artId)
@@ -117,6 +120,8 @@ void AddDemoArt(WorldDataSet& data)
     {
         const ArtImage image = art.bush   ? MakeBushArt(art.width, art.height)
                                : art.tree ? MakeTreeArt(art.width, art.height)
+                               : art.wall ? MakeCheckerArt(art.width, art.height, demo_art::kWallBoard,
+                                                           demo_art::kCedarLight, demo_art::kCedarDark)
                                           : MakeFloorArt(art.width, art.height);
         std::string path = demo_art::SpriteTexturePath(art.artId);
         for (char& c : path)

@@ -19,6 +19,12 @@ constexpr uint32_t kMissingTextureSize = 64;
 constexpr uint32_t kTreeWidth = 44;
 constexpr uint32_t kTreeHeight = 80;
 constexpr uint32_t kFloorSize = 44;
+// The house design's cedar wall: boards of two shades, a cell tall.
+constexpr uint32_t kWallWidth = 44;
+constexpr uint32_t kWallHeight = 84;
+constexpr uint32_t kWallBoard = 6;
+constexpr uint32_t kCedarLight = 0xFFB4703Cu;
+constexpr uint32_t kCedarDark = 0xFF8C5028u;
 // The foliage bush, a type built in every world art mode, standing on the test shard's start
 // cell (1000, 1000) at the height of the highest ground around, so that the ground does not hide
 // it: its quad covers the lower half of a player standing there.
@@ -90,6 +96,8 @@ struct DemoSpriteArt
     uint32_t height = 0;
     bool tree = false;
     bool bush = false;
+    // Cedar boards standing upright (a house wall) rather than a ground diamond.
+    bool wall = false;
 };
 std::vector<DemoSpriteArt> DemoSpriteArtList();
 // Gives a demo static's definition its sprite: the shader record (shader 0) and the art extents

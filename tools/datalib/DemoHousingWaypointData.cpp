@@ -52,6 +52,18 @@ void AddDemoHousingPieces(WorldDataSet& data)
     roofs.expansionBits = kExpansionBit;
     roofs.tooltip = 1079003;
     roofs.tiles = {{0, kRoofGraphic}};
+    // The cedar pieces of the test shard's house design, each kind's second category, offered
+    // with another expansion than the rest.
+    HousingPieceSetRecord cedarWalls;
+    cedarWalls.category = 1;
+    cedarWalls.expansionBits = kDesignExpansionBit;
+    cedarWalls.tooltip = 1079005;
+    cedarWalls.tiles = {{0, demo_multis::kDesignWallGraphic}};
+    HousingPieceSetRecord cedarFloors;
+    cedarFloors.category = 1;
+    cedarFloors.expansionBits = kDesignExpansionBit;
+    cedarFloors.tooltip = 1079006;
+    cedarFloors.tiles = {{0, demo_multis::kDesignFloorGraphic}};
     HousingPieceSetRecord stairSets;
     stairSets.expansionBits = kExpansionBit;
     stairSets.tooltip = 1079004;
@@ -60,8 +72,8 @@ void AddDemoHousingPieces(WorldDataSet& data)
     CustomHousingPiecesRecord catalogue;
     catalogue.components = {{kStairsComponent, {stairSets}, {}},
                             {kRoofComponent, {roofs}, {}},
-                            {kWallComponent, {walls}, {}},
-                            {kFloorComponent, {floors}, {}}};
+                            {kWallComponent, {walls, cedarWalls}, {}},
+                            {kFloorComponent, {floors, cedarFloors}, {}}};
     data.SetCustomHousingPieces(catalogue);
 }
 

@@ -2,6 +2,7 @@
 // corner posts and of a deck with a mast, and the object definitions of their tiles and of the
 // tiles the test shard's house design adds. Text ids lie in the range the other demo records use for invented
 // names.
+#include "tools/datalib/DemoArtData.h"
 #include "tools/datalib/WorldDataWriter.h"
 
 using namespace demo_multis;
@@ -22,6 +23,9 @@ void AddDemoMultis(WorldDataSet& data)
         tile.tileFlags = tileFlags;
         if (height != 0)
             tile.properties.emplace_back(kDemoMultiHeightProperty, height);
+        // Only the design's pieces are drawn: a user customising the house sees and picks them.
+        if (graphic == kDesignWallGraphic || graphic == kDesignFloorGraphic)
+            SetDemoSpriteArt(data.Strings(), tile, graphic);
         data.AddObject(graphic, tile);
     };
     addTile(kFoundationGraphic, "granite flagstone", kDemoMultiSurfaceFlag, 0);

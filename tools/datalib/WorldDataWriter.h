@@ -489,6 +489,8 @@ constexpr uint32_t kRoofComponent = 2;
 constexpr uint32_t kWallComponent = 4;
 constexpr uint32_t kFloorComponent = 5;
 constexpr uint32_t kExpansionBit = 0x1;
+// The expansion of the second category of walls and floors (demo_multis' design pieces).
+constexpr uint32_t kDesignExpansionBit = 0x2;
 constexpr uint32_t kWallGraphic = 1280;
 constexpr uint32_t kWallCornerGraphic = 1281;
 constexpr uint32_t kWindowGraphic = 1282;

@@ -134,6 +134,9 @@ public:
                                int32_t playerRace);
     void CommitRenderingComponents(const QMObjectPtr& object, const PreparedRenderingComponents& prepared);
     void AttachGraphicsNode(const QMObjectPtr& object);
+    // The first of the two steps of showing an object: its graphics node, and its pick node in the
+    // pick layer (true when attached); for a caller that shows and hides the object itself.
+    bool ShowGraphicsNode(const QMObjectPtr& object);
     // The player's race, 1 without player or status.
     int32_t GetPlayerRace();
     // A sprite job hands its finished components over; Update adds them, oldest first and at most
@@ -199,9 +202,7 @@ private:
     void BuildComponents(QMObject& built, const QMObjectPtr& object, const QMObjectCreateInfo& createInfo,
                          const std::shared_ptr<const IQMObjectDefinition>& definition);
     void AddEffects(const QMObjectPtr& object, const PreparedRenderingComponents& prepared);
-    // The two steps of showing an object: its graphics node in the pick layer (true when
-    // attached) and its light node.
-    bool ShowGraphicsNode(const QMObjectPtr& object);
+    // The second step of showing an object: its light node.
     void CreateLightNode(const QMObjectPtr& object);
     void ReleaseEverything();
     // Binds the world-state messages and, at the house design's place, the multis' messages.
