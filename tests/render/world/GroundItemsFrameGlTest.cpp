@@ -119,8 +119,8 @@ TEST_F(GroundItemsFrameGlTest, TheDialogItemsShowOnTheGroundAroundThePlayer)
             const int expected = static_cast<int>(((item.colour >> (16 - 8 * channel)) & 0xFFu) * 0.85f);
             EXPECT_NEAR(shown[channel], expected, 6) << "channel " << channel << " at " << x << "," << y;
         }
-        const int change = std::abs(shown[0] - ground[0]) + std::abs(shown[1] - ground[1]) +
-                           std::abs(shown[2] - ground[2]);
+        const int change =
+            std::abs(shown[0] - ground[0]) + std::abs(shown[1] - ground[1]) + std::abs(shown[2] - ground[2]);
         EXPECT_GT(change, 60) << "the ground there looked the same before";
     }
 }
