@@ -256,9 +256,9 @@ protected:
         ShardConfig config;
         config.playerX = static_cast<uint16_t>(kPlayerX);
         config.playerY = static_cast<uint16_t>(kPlayerY);
-        // Everything lies at the player's height: a little above the highest ground under the
-        // scripted items, as sprites at the ground's own height sink into the demo ground's slopes
-        // in this view.
+        // Everything lies at the player's height, a little above the highest ground under the
+        // scripted items, where the reference frames show it (a test that needs items on their
+        // own cells' ground feeds them itself).
         int32_t z = m_manager->GetTerrainMaxZ(kPlayerX, kPlayerY);
         for (int32_t dy = -2; dy <= 2; ++dy)
         {
