@@ -181,7 +181,7 @@ private:
         {
             const auto x = static_cast<uint16_t>(kPlayerX + (i % 10 - 5) * 2);
             const auto y = static_cast<uint16_t>(kPlayerY + (i / 10 - 2) * 3);
-            const auto z = static_cast<int8_t>(m_manager->GetTerrainMaxZ(x, y) + kItemsAboveGround);
+            const auto z = static_cast<int8_t>(m_manager->GetTerrainMaxZ(x, y) + kMobilesAboveGround);
             const auto serial = kFirstMobile + static_cast<uint32_t>(i);
             const auto worn = kFirstWorn + static_cast<uint32_t>(i) * 2;
             WorldMobile mobile{

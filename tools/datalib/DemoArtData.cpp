@@ -38,6 +38,15 @@ ShaderRecord MakeDemoSpriteShader(DefinitionStrings& strings, uint32_t artId)
     return shader;
 }
 
+std::array<uint32_t, 6> DemoSpriteExtents(uint32_t width, uint32_t height)
+{
+    // 33 texels at 0.021427423 world units each are the 0.707 from the diamond's lower left to its
+    // middle, both up and across.
+    constexpr int32_t kCellMiddleTexels = 33;
+    const int32_t anchorX = kCellMiddleTexels - static_cast<int32_t>(width / 2);
+    return {0, 0, width, height, static_cast<uint32_t>(anchorX), static_cast<uint32_t>(-kCellMiddleTexels)};
+}
+
 std::vector<DemoSpriteArt> DemoSpriteArtList()
 {
     return {DemoSpriteArt{3274, demo_art::kTreeWidth, demo_art::kTreeHeight, true},
@@ -57,16 +66,14 @@ void SetDemoSpriteArt(DefinitionStrings& strings, ObjectDefinitionRecord& record
         if (art.artId != artId)
             continue;
         record.artId = artId;
-        const auto half = static_cast<int32_t>(art.width / 2);
-        record.blockA = {0, 0, art.width, art.height, static_cast<uint32_t>(-half), 0};
+        record.blockA = DemoSpriteExtents(art.width, art.height);
     }
     for (const DemoItemArt& art : DemoItemArtList())
     {
         if (art.artId != artId)
             continue;
         record.artId = artId;
-        const auto half = static_cast<int32_t>(art.width / 2);
-        record.blockA = {0, 0, art.width, art.height, static_cast<uint32_t>(-half), 0};
+        record.blockA = DemoSpriteExtents(art.width, art.height);
     }
 }
 
@@ -175,8 +182,7 @@ ObjectDefinitionRecord BrazierArtRecord(DefinitionStrings& strings, const char* 
     ObjectDefinitionRecord record;
     record.nameId = strings.Id(name);
     record.artId = artId;
-    record.blockA = {
-        0, 0, kFlameWidth, kFlameHeight, static_cast<uint32_t>(-static_cast<int32_t>(kFlameWidth / 2)), 0};
+    record.blockA = DemoSpriteExtents(kFlameWidth, kFlameHeight);
     record.shaders[0] = MakeDemoSpriteShader(strings, kBrazierType);
     return record;
 }

@@ -5,6 +5,7 @@
 
 #include "tools/datalib/DefinitionRecordWriter.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -81,12 +82,18 @@ constexpr uint32_t kLampLightSize = 128;
 constexpr int32_t kLampX = 1002;
 constexpr int32_t kLampY = 999;
 constexpr float kLampLightScale = 1.0f;
-constexpr float kLampLightUp = 0.6f;
-constexpr float kLampLightRight = 0.0f;
+// Over the lamp's head: its foot stands 0.71 up and across from the point the light is placed from.
+constexpr float kLampLightUp = 1.31f;
+constexpr float kLampLightRight = 0.71f;
 } // namespace demo_art
 
 // A "QMSpriteShader" record naming the art id's sprite texture.
 ShaderRecord MakeDemoSpriteShader(DefinitionStrings& strings, uint32_t artId);
+// The art extents (block A) of a demo sprite of a texture's size: the middle of its foot stands on
+// the middle of its cell, as a mobile's frames do. The world puts a sprite's anchor on the point
+// its cell's ground diamond is drawn from, the diamond's lower left, which is the middle of the
+// cell in front; anchored there, a small picture lies under that nearer cell's ground.
+std::array<uint32_t, 6> DemoSpriteExtents(uint32_t width, uint32_t height);
 // The art files, and a sprite texture for every demo static given: (art id, width, height,
 // tree-like or not, bush or not).
 struct DemoSpriteArt
@@ -101,11 +108,11 @@ struct DemoSpriteArt
 };
 std::vector<DemoSpriteArt> DemoSpriteArtList();
 // Gives a demo static's definition its sprite: the shader record (shader 0) and the art extents
-// (block A: the texture's size, anchored at its bottom middle).
+// (block A: the texture's size, standing on its cell's middle).
 void SetDemoSpriteArt(DefinitionStrings& strings, ObjectDefinitionRecord& record, uint32_t artId);
 void AddDemoArt(WorldDataSet& data);
 // The items the test shard's scripted world shows on the ground, worn and in containers: each
-// gets a definition with its sprite (anchored at its bottom middle) and a small procedural
+// gets a definition with its sprite (standing on its cell's middle) and a small procedural
 // texture in its own colour, light enough for a hue to show on it.
 struct DemoItemArt
 {

@@ -66,8 +66,7 @@ void AddDemoLighting(WorldDataSet& data)
     lamp.nameId = data.Strings().Id("lamp post");
     lamp.artId = kLampType;
     lamp.shaders[0] = MakeDemoSpriteShader(data.Strings(), kLampType);
-    const auto half = static_cast<int32_t>(kLampWidth / 2);
-    lamp.blockA = {0, 0, kLampWidth, kLampHeight, static_cast<uint32_t>(-half), 0};
+    lamp.blockA = DemoSpriteExtents(kLampWidth, kLampHeight);
     // The light sprite's texture is named by the light shader record.
     ShaderRecord light;
     light.nameId = data.Strings().Id("Data\\Textures\\00007200_lamplight.tga");

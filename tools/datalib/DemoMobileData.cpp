@@ -554,8 +554,7 @@ void AddDemoMobileAppearance(WorldDataSet& data)
     // As wide as a person, its back up to the sitter's shoulders.
     constexpr uint32_t kChairWidth = 48;
     constexpr uint32_t kChairHeight = 64;
-    chair.blockA = {
-        0, 0, kChairWidth, kChairHeight, static_cast<uint32_t>(-static_cast<int32_t>(kChairWidth / 2)), 0};
+    chair.blockA = DemoSpriteExtents(kChairWidth, kChairHeight);
     chair.sittingPresent = 1;
     chair.sitting = {1,
                      demo_mobiles::kChairDirections,

@@ -56,8 +56,7 @@ ObjectDefinitionRecord BallArtRecord(DefinitionStrings& strings, const char* nam
     ObjectDefinitionRecord record;
     record.nameId = strings.Id(name);
     record.artId = artId;
-    record.blockA = {0, 0, kBallCell, kBallCell, static_cast<uint32_t>(-static_cast<int32_t>(kBallCell / 2)),
-                     0};
+    record.blockA = DemoSpriteExtents(kBallCell, kBallCell);
     record.shaders[0] = MakeDemoSpriteShader(strings, sheetId);
     return record;
 }

@@ -21,12 +21,6 @@ constexpr uint16_t kDialogScrollGraphic = 0x0F40;
 constexpr uint16_t kDialogSpellbookGraphic = kDialogScrollGraphic;
 constexpr uint16_t kDialogBookGraphic = kDialogScrollGraphic;
 
-// The demonstration world's ground height of a cell (tools/datalib lays its sectors so).
-int8_t DemoGroundZ(uint16_t x, uint16_t y)
-{
-    return static_cast<int8_t>((x + y) % 5);
-}
-
 ContainerItemRecord DialogItem(uint32_t serial, uint16_t graphic, uint32_t container, uint16_t amount,
                                uint16_t x, uint8_t grid)
 {
@@ -72,12 +66,11 @@ std::vector<MessageBytes> BuildDialogStepMessages(const ShardConfig& config)
     const uint16_t x = config.playerX;
     const uint16_t y = config.playerY;
     const auto z = static_cast<int8_t>(config.playerZ);
-    // Items lie on the ground of their cell: one placed lower is drawn under the terrain.
     const auto at = [&](int dx, int dy)
     {
         const auto cellX = static_cast<uint16_t>(x + dx);
         const auto cellY = static_cast<uint16_t>(y + dy);
-        return WorldItem{0, 0, 1, cellX, cellY, DemoGroundZ(cellX, cellY), 0};
+        return WorldItem{0, 0, 1, cellX, cellY, scripted_world::DemoGroundZ(cellX, cellY), 0};
     };
     std::vector<MessageBytes> messages;
 

@@ -40,19 +40,31 @@ std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config)
                        {{kShirt, kShirtGraphic, kShirtLayer, kShirtHue}, {kMount, kMountGraphic, 25, 0}}};
     steps.push_back({"mobiles", {BuildMobileMessage(mobile)}});
 
+    // The items lie on their cells' ground.
+    const auto cell = [&](int dx, int dy)
+    {
+        const auto cellX = static_cast<uint16_t>(x + dx);
+        const auto cellY = static_cast<uint16_t>(y + dy);
+        return WorldItem{0, 0, 1, cellX, cellY, DemoGroundZ(cellX, cellY), 0};
+    };
+    const auto item = [&](uint32_t serial, uint16_t graphic, uint16_t amount, int dx, int dy, uint16_t hue)
+    {
+        WorldItem placed = cell(dx, dy);
+        placed.serial = serial;
+        placed.graphic = graphic;
+        placed.amount = amount;
+        placed.hue = hue;
+        return BuildItemMessage(placed);
+    };
     MessageBytes record{0xF3};
-    const MessageBytes body = BuildWorldObjectRecord(0, kRecordItem, kRecordItemGraphic, 1,
-                                                     static_cast<uint16_t>(x - 2), y, z, 0, 1);
+    const WorldItem recordCell = cell(-2, 0);
+    const MessageBytes body = BuildWorldObjectRecord(0, kRecordItem, kRecordItemGraphic, 1, recordCell.x,
+                                                     recordCell.y, recordCell.z, 0, 1);
     record.insert(record.end(), body.begin(), body.end());
-    steps.push_back(
-        {"items",
-         {BuildItemMessage(WorldItem{kGroundItem, kGroundItemGraphic, 1, static_cast<uint16_t>(x + 2),
-                                     static_cast<uint16_t>(y + 1), z, 0}),
-          BuildItemMessage(WorldItem{kStack, kStackGraphic, kStackAmount, static_cast<uint16_t>(x - 1),
-                                     static_cast<uint16_t>(y + 2), z, kStackHue}),
-          record,
-          BuildItemMessage(WorldItem{kAnimatedItem, kAnimatedItemGraphic, 1, static_cast<uint16_t>(x - 2),
-                                     static_cast<uint16_t>(y - 2), z, 0})}});
+    steps.push_back({"items",
+                     {item(kGroundItem, kGroundItemGraphic, 1, 2, 1, 0),
+                      item(kStack, kStackGraphic, kStackAmount, -1, 2, kStackHue), record,
+                      item(kAnimatedItem, kAnimatedItemGraphic, 1, -2, -2, 0)}});
 
     BigEndianWriter content;
     content.U32(kBackpackContent).U16(kBackpackContentGraphic).U8(0).U16(1).U16(50).U16(60).U8(0);
@@ -80,8 +92,7 @@ std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config)
     steps.push_back(
         {"moves",
          {BuildMobileUpdateMessage(kMobile, kMobileBody, static_cast<uint16_t>(x + 2), y, z, 2, 0, 0, 1),
-          BuildItemMessage(WorldItem{kGroundItem, kGroundItemGraphic, 1, static_cast<uint16_t>(x + 3),
-                                     static_cast<uint16_t>(y + 1), z, 0})}});
+          item(kGroundItem, kGroundItemGraphic, 1, 3, 1, 0)}});
 
     steps.push_back({"deletes", {BuildDeleteMessage(kGroundItem), BuildDeleteMessage(kMobile)}});
 

@@ -25,6 +25,13 @@ struct ScriptedWorldStep
 // Serials and graphics of the scripted objects, for the tests that check them.
 namespace scripted_world
 {
+// The demonstration world's ground height of a cell (tools/datalib lays its sectors so). Items lie
+// on the ground of their cell: one placed lower is drawn under the terrain.
+inline int8_t DemoGroundZ(uint16_t x, uint16_t y)
+{
+    return static_cast<int8_t>((x + y) % 5);
+}
+
 constexpr uint32_t kMobile = 0x00002000;
 constexpr uint16_t kMobileBody = 0x190;
 constexpr uint32_t kShirt = 0x40000001;

@@ -5,12 +5,16 @@
 #include "DefaultInterfaceFixture.h"
 
 #include "game/handlers/TargetPacketHandler.h"
+#include "game_ui/actions/TargetingWorld.h"
 #include "render/components/HueManager.h"
+#include "render/components/QMObjectComponentSprite.h"
+#include "render/world/QMWorldViewer.h"
 #include "script/LuaScriptHost.h"
 #include "tools/shardlib/ScriptedDialogs.h"
 #include "ui/widgets/Button.h"
 #include "ui/widgets/ColorPicker.h"
 #include "ui/widgets/TextEditBox.h"
+#include "world/objects/QMObjectManager.h"
 
 #include <algorithm>
 #include <memory>
@@ -343,6 +347,108 @@ TEST_F(DefaultInterfaceTest, TheShardsDialogsOpenTheirWindowsAndTheAnswersReachT
                                         CropTo(frame, shown), nearly));
     for (const std::string& error : UiLogErrors())
         ADD_FAILURE() << error;
+}
+
+// The window pixel in the middle of the book's picture on the ground; false until it is drawn.
+bool BookOnScreen(int32_t& x, int32_t& y)
+{
+    QMObjectManager* objects = GetObjectManager();
+    const QMObjectPtr item = objects != nullptr ? objects->FindObject(kBook) : nullptr;
+    const auto sprite =
+        item != nullptr
+            ? std::dynamic_pointer_cast<QMObjectComponentSprite>(item->GetComponent(kComponentGraphics))
+            : nullptr;
+    const QMWorldViewer* viewer = QMWorldViewer::GetInstance();
+    NiPoint3 corners[4];
+    if (sprite == nullptr || viewer == nullptr || !sprite->GetPickCorners(corners))
+        return false;
+    return viewer->WorldToScreen((corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f, x, y);
+}
+
+// Whether the world's pick under the pointer finds the book first among the server's objects.
+bool BookPicked()
+{
+    qm_actions::TargetingPick pick;
+    qm_actions::GetTargetingWorld().GetPick(pick);
+    for (const qm_actions::TargetingObject& object : pick.objects)
+    {
+        if (object.dynamic)
+            return static_cast<uint32_t>(object.id) == kBook;
+    }
+    return false;
+}
+
+TEST_F(DefaultInterfaceTest, ADoubleClickOnTheBookOnTheGroundOpensItWithTheShardsPages)
+{
+    config.dialogsStep = true;
+    StartShard();
+    const std::string written = "Book" + std::to_string(static_cast<int32_t>(kBook));
+    qm::test::Image frame;
+    bool read = false;
+    int32_t x = 0;
+    int32_t y = 0;
+    std::vector<Step> steps = Join(LogInSteps("tester", "secret"), EnterWorldSteps());
+    // The step's windows that cover the world around the player are closed first, as a user would.
+    const std::string trade = "TradeWindow_" + std::to_string(kPartner);
+    const std::string picker = "HuePicker" + std::to_string(kDyeTub);
+    steps.push_back({"the shop, trade, profile, menu and hue windows",
+                     [trade, picker]
+                     {
+                         return Showing("Shopkeeper") && Showing(trade) && Showing("CharProfileWindow") &&
+                                Showing("ContextMenu") && Showing(picker);
+                     },
+                     [] { Click("ShopkeeperCancel"); }});
+    for (const std::string& close : {trade + "Close", std::string("CharProfileWindowClose"),
+                                     std::string("ContextMenuItem2"), picker + "Cancel"})
+        steps.push_back({"then " + close, [] { return true; }, [close] { Click(close); }});
+    // The pointer goes to the middle of the book's picture once it is drawn; the frame shows it.
+    steps.push_back(
+        {"the book drawn on the ground", [&] { return BookOnScreen(x, y); }, [&] { MoveMouse(x, y); }});
+    // The view settles around the player: until the pick finds the book the pointer follows it.
+    steps.push_back({"the book under the pointer",
+                     [&]
+                     {
+                         if (BookPicked())
+                             return true;
+                         if (BookOnScreen(x, y))
+                             MoveMouse(x, y);
+                         return false;
+                     },
+                     [&]
+                     {
+                         read = ReadFrame(frame);
+                         for (int click = 0; click < 2; ++click)
+                         {
+                             MouseButton(true, SDL_BUTTON_LEFT);
+                             MouseButton(false, SDL_BUTTON_LEFT);
+                         }
+                     }});
+    steps.push_back({"the book's window with the shard's pages",
+                     [written]
+                     {
+                         return Showing(written) && EditText(written + "Title") == u"Tides of Amber" &&
+                                EditText(written + "LeftLine1") == u"Fair winds" &&
+                                EditText(written + "RightLine1") == u"The end";
+                     },
+                     nullptr});
+    EXPECT_TRUE(RunClient(steps, 60)) << missing;
+
+    // One use, of the book, and page requests for it, as the shard got them.
+    const auto uses = Sent(*shard, 0x06);
+    ASSERT_EQ(uses.size(), 1u);
+    EXPECT_EQ(uses[0], (std::vector<uint8_t>{0x06, static_cast<uint8_t>(kBook >> 24),
+                                             static_cast<uint8_t>(kBook >> 16),
+                                             static_cast<uint8_t>(kBook >> 8), static_cast<uint8_t>(kBook)}));
+    bool pagesAsked = false;
+    for (const auto& b : Sent(*shard, 0x66))
+        pagesAsked = pagesAsked || (b.size() == 13 && WordAt(b, 3) == kBook);
+    EXPECT_TRUE(pagesAsked);
+    // What the user double-clicked showed the book's own colour (tools/datalib's scroll art).
+    ASSERT_TRUE(read);
+    const uint8_t* const shown = frame.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+    EXPECT_GT(shown[0], 150);
+    EXPECT_GT(shown[0], shown[2] + 20);
+    EXPECT_GT(shown[1], shown[2] + 20);
 }
 } // namespace
 } // namespace defaultui

@@ -24,6 +24,18 @@ using namespace scripted_world;
 
 constexpr uint8_t kKeyLeftControl = 29;
 
+// The first friend of the target list, which the first cycling press sorted by distance.
+uint64_t FirstFriendListed()
+{
+    for (const auto& [id, kind] : qm_actions::GetTargeting().GetTargetList())
+    {
+        if (kind == qm_actions::kListFriendly || kind == qm_actions::kListGroupMember ||
+            kind == qm_actions::kListFollower)
+            return id;
+    }
+    return 0;
+}
+
 // Ctrl held while Tab goes down and up.
 void PressControlTab()
 {
@@ -118,6 +130,7 @@ TEST_F(DefaultInterfaceTest, ControlTabShowsAFriendsNameAndHealthOverheadNamesAn
     ASSERT_NE(sitter.maxHits, 0);
     size_t asked = 0;
     uint64_t current = 0;
+    uint64_t nearest = 0;
     std::vector<Step> steps = Join(LogInSteps("tester", "secret"), EnterWorldSteps());
     steps.push_back(
         {"both names over their heads",
@@ -129,8 +142,8 @@ TEST_F(DefaultInterfaceTest, ControlTabShowsAFriendsNameAndHealthOverheadNamesAn
                     LabelText(Numbered("OverheadTextWindow_", kWalker) + "Name") == Wide16(walker.name);
          },
          [] { PressControlTab(); }});
-    // The friend Ctrl+Tab took (the sitter is the nearer), with the name and health its status
-    // gives.
+    // The friend one Ctrl+Tab took, the first of the target list's friends, with the name and
+    // health its status gives.
     ScriptedMobileStatus target;
     steps.push_back(
         {"a friend with its name and health in the current-target window",
@@ -138,8 +151,9 @@ TEST_F(DefaultInterfaceTest, ControlTabShowsAFriendsNameAndHealthOverheadNamesAn
          {
              const CorvUi::StatusBar* bar = HealthBar();
              current = qm_actions::GetTargeting().GetCurrentTarget();
+             nearest = FirstFriendListed();
              target = current == kSitter ? sitter : current == kWalker ? walker : ScriptedMobileStatus{};
-             return target.serial != 0 && Showing("CurrentTargetWindowPlate") &&
+             return target.serial != 0 && current == nearest && Showing("CurrentTargetWindowPlate") &&
                     LabelText("CurrentTargetWindowName") == Wide16(target.name) && bar != nullptr &&
                     bar->GetMaximumValue() == target.maxHits && bar->GetCurrentValue() == target.hits;
          },
@@ -182,7 +196,8 @@ TEST_F(DefaultInterfaceTest, ControlTabShowsAFriendsNameAndHealthOverheadNamesAn
                          return false;
                      },
                      nullptr});
-    EXPECT_TRUE(RunClient(steps, 60)) << "stopped before " << missing << " target " << current;
+    EXPECT_TRUE(RunClient(steps, 60))
+        << "stopped before " << missing << " target " << current << " first friend " << nearest;
     const std::vector<ShardSpeech> lines = ChatterLines();
     EXPECT_TRUE(
         std::any_of(lines.begin(), lines.end(), [&](const ShardSpeech& line) { return line.text == spoken; }))

@@ -1,15 +1,16 @@
 // The run command's world as a new user first sees it: the client with the default interface
 // against the shard as tools/testshard starts it, the frame around the player once the scripted
 // world has settled (the walker back at its start and standing, the mobile dead, the effects and
-// the rain over, the names the shard gives over the sitter and the walker), compared with its
-// reference; the world's programs were built while it loaded, so
-// its first frames build none.
+// the rain over, the names the shard gives over the sitter and the walker, the brazier taken away),
+// compared with its reference; the world's programs were built while it loaded, so its first
+// frames build none.
 #include "DefaultInterfaceFixture.h"
 
 #include "platform/d3d9/GlDevice.h"
 #include "render/components/QMObjectComponentAnimationMob.h"
 #include "tools/shardlib/ScriptedWorld.h"
 #include "tools/shardlib/ScriptedWorldState.h"
+#include "tools/shardlib/WorldMessages.h"
 #include "world/objects/ObjectTypes.h"
 #include "world/objects/QMObjectManager.h"
 
@@ -50,9 +51,9 @@ bool WorldSettled()
     const auto animation = walker != nullptr ? std::dynamic_pointer_cast<QMObjectComponentAnimationMob>(
                                                    walker->GetComponent(kComponentGraphics))
                                              : nullptr;
-    return animation != nullptr && walker->GetPosition().x == kWalkerEndX &&
-           walker->GetPosition().y == kWalkerEndY && animation->GetCurrentAction() == kStandAction &&
-           animation->GetMovementState() == 0;
+    return animation != nullptr && objects->FindObject(scripted_world::kAnimatedItem) == nullptr &&
+           walker->GetPosition().x == kWalkerEndX && walker->GetPosition().y == kWalkerEndY &&
+           animation->GetCurrentAction() == kStandAction && animation->GetMovementState() == 0;
 }
 
 TEST_F(DefaultInterfaceTest, TheRunCommandsWorldAroundThePlayerOnceItHasSettled)
@@ -73,6 +74,16 @@ TEST_F(DefaultInterfaceTest, TheRunCommandsWorldAroundThePlayerOnceItHasSettled)
     steps.push_back({"the first play frame", [] { return true; }, [&] { linkedAtEntry = ProgramsLinked(); }});
     steps.push_back({"the first play frames", [&] { return ++playFrames >= kFirstPlayFrames; },
                      [&] { linkedAfterFirstFrames = ProgramsLinked(); }});
+    // The brazier's flames change on the clock, as rain does: once it is shown the shard takes it
+    // away.
+    steps.push_back({"the brazier shown",
+                     []
+                     {
+                         QMObjectManager* objects = GetObjectManager();
+                         return objects != nullptr &&
+                                objects->FindObject(scripted_world::kAnimatedItem) != nullptr;
+                     },
+                     [this] { shard->SendToClients(BuildDeleteMessage(scripted_world::kAnimatedItem)); }});
     steps.push_back({"the world settled",
                      [&]
                      {

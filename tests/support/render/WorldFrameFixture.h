@@ -125,7 +125,7 @@ protected:
     static constexpr int32_t kPlayerX = 1000;
     static constexpr int32_t kPlayerY = 1000;
     static constexpr float kStep = 1.0f / 30.0f;
-    static constexpr int32_t kItemsAboveGround = 8;
+    static constexpr int32_t kMobilesAboveGround = 8;
 
     void SetUp() override
     {
@@ -256,16 +256,15 @@ protected:
         ShardConfig config;
         config.playerX = static_cast<uint16_t>(kPlayerX);
         config.playerY = static_cast<uint16_t>(kPlayerY);
-        // Everything lies at the player's height: a little above the highest ground under the
-        // scripted items, as sprites at the ground's own height sink into the demo ground's slopes
-        // in this view.
+        // The player and the mobiles stand a little above the highest ground around, where the
+        // reference frames show them; the items lie on their own cells' ground.
         int32_t z = m_manager->GetTerrainMaxZ(kPlayerX, kPlayerY);
         for (int32_t dy = -2; dy <= 2; ++dy)
         {
             for (int32_t dx = -2; dx <= 3; ++dx)
                 z = std::max(z, m_manager->GetTerrainMaxZ(kPlayerX + dx, kPlayerY + dy));
         }
-        config.playerZ = static_cast<int16_t>(z + kItemsAboveGround);
+        config.playerZ = static_cast<int16_t>(z + kMobilesAboveGround);
         config.actionsStep = true;
         const MessageHandlerMap& handlers = GetGameServerConnection()->GetHandlerMap();
         bool pastItems = false;

@@ -78,6 +78,11 @@ TEST_F(ScriptedWorldLoopbackTest, EachStepOfTheScriptedWorldShowsInTheObjectMap)
     const int32_t y = config.playerY;
     const int32_t z = config.playerZ;
     const uint32_t player = config.playerSerial;
+    // The items lie on the demonstration ground of their cells, the mobiles at the player's height.
+    const auto ground = [&](int32_t dx, int32_t dy) {
+        return static_cast<int32_t>(
+            DemoGroundZ(static_cast<uint16_t>(x + dx), static_cast<uint16_t>(y + dy)));
+    };
     std::string error;
     ASSERT_TRUE(m_client.Connect(std::make_unique<TestShard>(config), error)) << error;
     ASSERT_TRUE(PollUntil([&] { return m_host.playersCreated == 1; }));
@@ -108,12 +113,12 @@ TEST_F(ScriptedWorldLoopbackTest, EachStepOfTheScriptedWorldShowsInTheObjectMap)
 
     NextStep(); // items on the ground, the animated one last
     ASSERT_TRUE(PollUntil([&] { return Find(kAnimatedItem) != nullptr; }));
-    ExpectObject(kGroundItem, kGroundItemGraphic, {x + 2, y + 1, z});
-    ExpectObject(kStack, kStackGraphic, {x - 1, y + 2, z});
+    ExpectObject(kGroundItem, kGroundItemGraphic, {x + 2, y + 1, ground(2, 1)});
+    ExpectObject(kStack, kStackGraphic, {x - 1, y + 2, ground(-1, 2)});
     EXPECT_EQ(Find(kStack)->GetAmount(), kStackAmount);
     EXPECT_EQ(Find(kStack)->GetHue(), 0x21u);
-    ExpectObject(kRecordItem, kRecordItemGraphic, {x - 2, y, z});
-    ExpectObject(kAnimatedItem, kAnimatedItemGraphic, {x - 2, y - 2, z});
+    ExpectObject(kRecordItem, kRecordItemGraphic, {x - 2, y, ground(-2, 0)});
+    ExpectObject(kAnimatedItem, kAnimatedItemGraphic, {x - 2, y - 2, ground(-2, -2)});
 
     NextStep(); // the player's backpack (its contents are the container manager's)
     ASSERT_TRUE(PollUntil([&] { return Find(kBackpack) != nullptr; }));
@@ -131,7 +136,7 @@ TEST_F(ScriptedWorldLoopbackTest, EachStepOfTheScriptedWorldShowsInTheObjectMap)
     ASSERT_TRUE(PollUntil([&] { return Find(kGroundItem) && Find(kGroundItem)->GetPosition().x == x + 3; }));
     ExpectObject(kMobile, kScriptedHuman, {x + 2, y, z});
     EXPECT_EQ(Layer(kMobile, kShirtLayer), kShirt);
-    ExpectObject(kGroundItem, kGroundItemGraphic, {x + 3, y + 1, z});
+    ExpectObject(kGroundItem, kGroundItemGraphic, {x + 3, y + 1, ground(3, 1)});
 
     NextStep(); // the ground item and the mobile leave; what it wore goes with it
     ASSERT_TRUE(PollUntil([&] { return Find(kMobile) == nullptr; }));
