@@ -14,6 +14,17 @@
 // one run, several rounds of three repetitions, medians of CPU time, the ratio taken within each
 // round; seven other builds ran on the 8-core machine (load 13 to 21), so single rounds move by
 // a fifth or more and only the medians are quoted.
+//
+// Box checks per query (Dec 2026): the tree query makes 2,399; 1,140 find the boxes apart and
+// 1,259 find them meeting, 1,102 of those an inner floor node against the patch's top box. The
+// build splits each range on the first axis the eigen-solver gives, which on this floor is
+// mostly the shorter horizontal one, so inner nodes become strips one cell wide and up to about
+// 38 long, and many strips cross the patch; their boxes are as tight as the build makes them.
+// The descents now check world axes first (1,072 of the 1,140 apart pairs end there) and take a
+// pair as meeting when one box's centre path runs through the other (461 of the 1,259), so the
+// full moving box test runs 866 times instead of 2,399, with the same answers. Pinned to one
+// core, old and new binaries alternated over four rounds of three repetitions at load 16 to 18:
+// the tree query 156 to 147 us (median), the ratio to brute force 20.4x to 22.1x.
 #include "engine/collision/NiMovingPrimitives.h"
 #include "engine/collision/NiOBBTree.h"
 #include "engine/core/NiInit.h"

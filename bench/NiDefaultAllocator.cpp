@@ -1,17 +1,27 @@
 // Small-block cost of the default engine allocator against the C library, from one thread and
 // from several, and the alternating allocate/free at a pool chunk boundary.
-// "All cores" are the cores the process may use (its affinity mask). The pool row uses the pool
-// as the client's pools are used, with per-thread caches in front (EnableThreadCache).
+// "All cores" are the cores the process may use (its affinity mask). The pool rows use a pool as
+// the default allocator holds its pools, with no cache of the pool's own: blocks reach the pools
+// only through the default allocator's per-thread caches (the NiMalloc row), which refill and
+// flush them in batches of ThreadBlockCache::kBatch under one hold of the lock, as BM_PoolBatches
+// does; the object-by-object pairs of BM_PoolPairs take the lock each time. Nothing turns on a
+// pool's own thread cache: the default allocator serves engine starts given no allocator (tools,
+// tests), and the client starts the engine with QMLodestarAllocator, over its general heaps.
 //
-// Measured (Dec 2026, pinned to cores 4 to 7, one run with other builds on the machine): the
-// pool's allocate and free pair of 64 bytes at 73 ns from one thread before and 436 ns of CPU
-// from eight (0.28x and 0.05x of malloc's 20.7 and 20.4 ns), at 11.9 ns from one thread and
-// 11.8 from four after (1.7x malloc's pace).
+// Measured (Dec 2026, pinned to cores 4 to 7, the earlier binary and this one alternated over
+// two runs of three rounds of three repetitions, medians, load 12 to 20): the pool pair of 64
+// bytes with the pool's own cache turned on, as the row measured before, 5.0 to 5.7 ns from one
+// thread; without it, 37.3 to 39.5 ns from one thread (5.8x malloc's 6.2 to 6.7) and 75 to 628 ns
+// of CPU from four, where the lock is fought over. A batch of 32 objects taken and given back:
+// 323 to 346 ns (10 to 11 ns an object) from one thread, 514 to 799 ns of CPU (16 to 25 an
+// object) from four. NiMalloc and NiFree of 64 bytes, the path engine code takes: 7.8 to 8.1 ns
+// from one thread and 7.8 to 8.3 of CPU from four (1.2x malloc's 6.2 to 6.7 and 6.4 to 7.1).
 #include "engine/core/NiInit.h"
 #include "engine/core/NiMemory.h"
 #include "engine/core/NiSizeClassPool.h"
 
 #include "bench/AllowedCores.h"
+#include "core/heap/ThreadBlockCache.h"
 
 #include <benchmark/benchmark.h>
 
@@ -79,7 +89,6 @@ void BM_PoolPairs(benchmark::State& state)
     if (state.thread_index() == 0)
     {
         pool = new NiSizeClassPool(static_cast<size_t>(state.range(0)));
-        pool->EnableThreadCache();
     }
     for (auto _ : state)
     {
@@ -95,6 +104,32 @@ void BM_PoolPairs(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PoolPairs)->Arg(64)->Apply(MachineThreads);
+
+// A refill and a flush of one thread cache's batch, as the default allocator's caches use a pool;
+// items are objects.
+void BM_PoolBatches(benchmark::State& state)
+{
+    static NiSizeClassPool* pool = nullptr;
+    if (state.thread_index() == 0)
+    {
+        pool = new NiSizeClassPool(static_cast<size_t>(state.range(0)));
+    }
+    constexpr int kBatch = QN::Allocator::ThreadBlockCache::kBatch;
+    void* objects[kBatch];
+    for (auto _ : state)
+    {
+        const int given = pool->AllocateBatch(objects, kBatch);
+        benchmark::DoNotOptimize(objects);
+        pool->ReleaseBatch(objects, given);
+    }
+    state.SetItemsProcessed(state.iterations() * kBatch);
+    if (state.thread_index() == 0)
+    {
+        delete pool;
+        pool = nullptr;
+    }
+}
+BENCHMARK(BM_PoolBatches)->Arg(64)->Apply(MachineThreads);
 
 // One chunk full, then one object more and back: the reserve chunk keeps this off the heap.
 void BM_PoolChunkBoundary(benchmark::State& state)

@@ -9,12 +9,16 @@
 #include "engine/core/math/NiMatrix3.h"
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace NiOBBTreeDetail
 {
 constexpr float kThird = 0.33333334f;
 constexpr float kNoContact = 3.4028235e38f;
+// Relative slack of the world-axis reject, far above float rounding of the separations compared.
+constexpr float kRejectSlack = 1e-4f;
+constexpr float kInfinite = std::numeric_limits<float>::infinity();
 
 NiBox Transformed(const NiBox& model, const NiTransform& transform)
 {
@@ -200,6 +204,102 @@ bool SweepPass(NiPoint3* const* fixed, NiPoint3* const* moving, const NiPoint3& 
         }
     }
     return found;
+}
+
+// The box's half-widths along the world axes. A frame with a zero axis (a degenerate triangle's
+// leaf) gets infinite ones: the moving box test is incomplete for such a box, so a world-axis
+// reject could turn away a pair that it accepts.
+NiPoint3 WorldReach(const NiBox& box)
+{
+    float reach[3] = {0.0f, 0.0f, 0.0f};
+    for (int j = 0; j < 3; ++j)
+    {
+        const NiPoint3& axis = box.m_akAxis[j];
+        if (axis * axis < 0.5f)
+        {
+            return NiPoint3(kInfinite, kInfinite, kInfinite);
+        }
+        const float e = std::fabs(box.m_afExtent[j]);
+        reach[0] += std::fabs(axis.x) * e;
+        reach[1] += std::fabs(axis.y) * e;
+        reach[2] += std::fabs(axis.z) * e;
+    }
+    return NiPoint3(reach[0], reach[1], reach[2]);
+}
+
+// Two moving boxes, by their centres and world reaches, stay apart along a world axis over
+// [0, time]. The slack keeps the reject well clear of rounding, so that it only turns away pairs
+// that the full moving box test turns away too.
+[[gnu::always_inline]] inline bool ApartOnWorldAxes(const NiPoint3& centerA, const NiPoint3& reachA,
+                                                    const NiPoint3& va, const NiPoint3& centerB,
+                                                    const NiPoint3& reachB, const NiPoint3& vb, float time)
+{
+    const NiPoint3 d = centerB - centerA;
+    const NiPoint3 w = vb - va;
+    const float start[3] = {d.x, d.y, d.z};
+    const float motion[3] = {w.x * time, w.y * time, w.z * time};
+    const float radius[3] = {reachA.x + reachB.x, reachA.y + reachB.y, reachA.z + reachB.z};
+    for (int k = 0; k < 3; ++k)
+    {
+        const float s0 = start[k];
+        const float s1 = s0 + motion[k];
+        const float r = radius[k] + kRejectSlack * (radius[k] + std::fabs(s0) + std::fabs(s1));
+        if ((s0 > r && s1 > r) || (s0 < -r && s1 < -r))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The centre of `inner` moving by `motion` over the interval passes through `outer` grown on each
+// axis by inner's smallest half-extent over the square root of 3 (so the grown box stays within
+// the reach of the ball that inner holds): then the two boxes overlap at that moment, and the full
+// test cannot find a separating axis. The slack keeps the answer clear of rounding.
+[[gnu::always_inline]] inline bool CentrePathInside(const NiBox& outer, const NiBox& inner,
+                                                    const NiPoint3& motion)
+{
+    const float smallest =
+        std::fmin(std::fabs(inner.m_afExtent[0]),
+                  std::fmin(std::fabs(inner.m_afExtent[1]), std::fabs(inner.m_afExtent[2])));
+    const float grow = smallest * 0.57f;
+    const NiPoint3 start = inner.m_kCenter - outer.m_kCenter;
+    float low = 0.0f;
+    float high = 1.0f;
+    for (int i = 0; i < 3; ++i)
+    {
+        const float p = outer.m_akAxis[i] * start;
+        const float q = outer.m_akAxis[i] * motion;
+        const float e = std::fabs(outer.m_afExtent[i]);
+        const float limit = e + grow - kRejectSlack * (e + grow + std::fabs(p) + std::fabs(q)) * 4.0f;
+        if (!(limit > 0.0f))
+        {
+            return false;
+        }
+        if (std::fabs(q) <= 1e-6f * limit)
+        {
+            if (std::fabs(p) > limit)
+            {
+                return false;
+            }
+            continue;
+        }
+        float t1 = (-limit - p) / q;
+        float t2 = (limit - p) / q;
+        if (t1 > t2)
+        {
+            const float swap = t1;
+            t1 = t2;
+            t2 = swap;
+        }
+        low = t1 > low ? t1 : low;
+        high = t2 < high ? t2 : high;
+        if (low > high)
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 // How far points reach along a box's axes from an origin (an origin inside their hull, so the
@@ -508,6 +608,30 @@ NiOBBTreeLeaf::NiOBBTreeLeaf(uint32_t triangle, NiOBBTreeRoot* root, const uint1
 void NiOBBTreeNode::UpdateWorldBox(const NiTransform& transform)
 {
     m_kWorldBox = NiOBBTreeDetail::Transformed(m_kModelBox, transform);
+    m_kWorldReach = NiOBBTreeDetail::WorldReach(m_kWorldBox);
+}
+
+bool NiOBBTreeNode::WorldBoxesMeet(const NiOBBTreeNode& other) const
+{
+    using namespace NiOBBTreeDetail;
+    const NiPoint3 va = Velocity(*this);
+    const NiPoint3 vb = Velocity(other);
+    const float time = Interval(*this);
+    if (ApartOnWorldAxes(m_kWorldBox.m_kCenter, m_kWorldReach, va, other.m_kWorldBox.m_kCenter,
+                         other.m_kWorldReach, vb, time))
+    {
+        return false;
+    }
+    // Deep overlaps are sure without the full test; degenerate frames (infinite reach) are left
+    // to it.
+    const NiPoint3 w = (vb - va) * time;
+    if (m_kWorldReach.x < kInfinite && other.m_kWorldReach.x < kInfinite &&
+        (CentrePathInside(m_kWorldBox, other.m_kWorldBox, w) ||
+         CentrePathInside(other.m_kWorldBox, m_kWorldBox, -w)))
+    {
+        return true;
+    }
+    return NiMovingPrimitives::TestMovingBoxes(m_kWorldBox, va, other.m_kWorldBox, vb, time);
 }
 
 void NiOBBTreeNode::Refresh(NiAVObject* object, uint32_t stamp)
@@ -671,8 +795,7 @@ bool NiOBBTreeNode::TestCollision(NiOBBTreeNode* other, NiAVObject* objectA, NiA
     }
     Refresh(objectA, stampA);
     other->Refresh(objectB, stampB);
-    if (!NiMovingPrimitives::TestMovingBoxes(m_kWorldBox, Velocity(*this), other->m_kWorldBox,
-                                             Velocity(*other), Interval(*this)))
+    if (!WorldBoxesMeet(*other))
     {
         return false;
     }
@@ -712,8 +835,7 @@ bool NiOBBTreeLeaf::TestCollision(NiOBBTreeNode* other, NiAVObject* objectA, NiA
     }
     Refresh(objectA, stampA);
     other->Refresh(objectB, stampB);
-    if (!NiMovingPrimitives::TestMovingBoxes(m_kWorldBox, Velocity(*this), other->GetWorldBox(),
-                                             Velocity(*other), Interval(*this)))
+    if (!WorldBoxesMeet(*other))
     {
         return false;
     }
@@ -736,8 +858,7 @@ int32_t NiOBBTreeNode::FindCollisions(NiOBBTreeNode* other, NiAVObject* topA, Ni
     }
     Refresh(objectA, stampA);
     other->Refresh(objectB, stampB);
-    if (!NiMovingPrimitives::TestMovingBoxes(m_kWorldBox, Velocity(*this), other->m_kWorldBox,
-                                             Velocity(*other), Interval(*this)))
+    if (!WorldBoxesMeet(*other))
     {
         return 0;
     }
@@ -769,8 +890,7 @@ int32_t NiOBBTreeLeaf::FindCollisions(NiOBBTreeNode* other, NiAVObject* topA, Ni
     }
     Refresh(objectA, stampA);
     other->Refresh(objectB, stampB);
-    if (!NiMovingPrimitives::TestMovingBoxes(m_kWorldBox, Velocity(*this), other->GetWorldBox(),
-                                             Velocity(*other), Interval(*this)))
+    if (!WorldBoxesMeet(*other))
     {
         return 0;
     }

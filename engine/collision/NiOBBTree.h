@@ -70,6 +70,12 @@ public:
 
     // Carries the model box into world space when the stamp differs from the node's.
     void Refresh(NiAVObject* object, uint32_t stamp);
+    // How far the world box reaches from its centre along world x, y and z; infinite for a box
+    // whose frame lost an axis (a degenerate triangle's), which the early reject must not judge.
+    const NiPoint3& GetWorldReach() const { return m_kWorldReach; }
+    // Whether the two nodes' world boxes meet during the interval: the moving box test, after a
+    // cheap reject on the world axes that turns away most distant pairs without changing the answer.
+    bool WorldBoxesMeet(const NiOBBTreeNode& other) const;
 
 protected:
     struct BuildData;
@@ -79,6 +85,7 @@ protected:
 
     NiBox m_kModelBox;
     NiBox m_kWorldBox;
+    NiPoint3 m_kWorldReach;
     NiOBBTreeRoot* m_pkOwner = nullptr;
     NiOBBTreeNode* m_pkLeft = nullptr;
     NiOBBTreeNode* m_pkRight = nullptr;

@@ -14,8 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <random>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -191,6 +194,170 @@ TEST_F(OBBTreeTest, ALargeTreeFindsTheSameTriangleContactsAsABruteForceLoop)
     EXPECT_EQ(tree, brute);
     EXPECT_EQ(records.size(), tree.size());
     EXPECT_TRUE(a.TestCollision(&b, nullptr, nullptr, -1, -1));
+}
+
+// Triangles of varied sizes and turns scattered over a square, each vertex drawn at random.
+struct Soup
+{
+    std::vector<NiPoint3> model;
+    std::vector<NiPoint3> world;
+    std::vector<uint16_t> triangles;
+
+    Soup(std::mt19937& random, int count, float side, float largest, const NiPoint3& offset)
+    {
+        std::uniform_real_distribution<float> place(0.0f, side);
+        std::uniform_real_distribution<float> spread(-largest, largest);
+        for (int t = 0; t < count; ++t)
+        {
+            const NiPoint3 centre = offset + NiPoint3(place(random), place(random), 0.1f * place(random));
+            for (int v = 0; v < 3; ++v)
+            {
+                triangles.push_back(static_cast<uint16_t>(model.size()));
+                model.push_back(centre + NiPoint3(spread(random), spread(random), 0.5f * spread(random)));
+            }
+        }
+        world = model;
+    }
+    uint32_t Count() const { return static_cast<uint32_t>(triangles.size() / 3); }
+};
+
+TEST_F(OBBTreeTest, ATurnedTreeOfVariedTrianglesFindsTheBruteForceContactsWithTheirTimesAndPoints)
+{
+    std::mt19937 random(197);
+    Soup floor(random, 900, 30.0f, 1.2f, NiPoint3::ZERO);
+    Soup patch(random, 40, 3.0f, 0.6f, NiPoint3(12.0f, 14.0f, 1.5f));
+    // Floor A stands turned, scaled and moved in the world, so every box it meets is refreshed.
+    NiPointer<NiNode> objectA = new NiNode;
+    NiMatrix3 turn;
+    turn.MakeZRotation(0.6f);
+    objectA->SetRotate(turn);
+    objectA->SetTranslate(NiPoint3(3.0f, -2.0f, 0.0f));
+    objectA->SetScale(1.25f);
+    objectA->Update(0.0f);
+    const NiTransform& placed = objectA->GetWorldTransform();
+    for (size_t i = 0; i < floor.model.size(); ++i)
+    {
+        floor.world[i] = placed * floor.model[i];
+    }
+    NiOBBTreeRoot a(floor.Count(), floor.triangles.data(), floor.model.data(), floor.world.data(), 1);
+    NiOBBTreeRoot b(patch.Count(), patch.triangles.data(), patch.model.data(), patch.world.data(), 1);
+    a.SetWorldTransform(placed);
+    a.SetTime(1.5f);
+    b.SetTime(1.5f);
+    a.SetVelocity(NiPoint3(0.0f, 0.2f, 0.1f));
+    b.SetVelocity(NiPoint3(0.4f, -0.3f, -1.2f));
+
+    NiPointer<NiNode> topA = new NiNode;
+    NiCollisionData* data = new NiCollisionData(topA);
+    data->SetCollideCallback(&Collected::Callback);
+    std::vector<NiContactRecord> records;
+    Collected::s_records = &records;
+    Collected::s_answer = 0;
+    bool found = false;
+    EXPECT_EQ(a.FindCollisions(&b, topA, nullptr, objectA, nullptr, -1, -1, found), 0);
+
+    using Key = std::pair<const NiPoint3*, const NiPoint3*>;
+    using Contact = std::tuple<float, float, float, float>;
+    std::map<Key, Contact> tree;
+    for (const NiContactRecord& r : records)
+    {
+        ASSERT_NE(r.m_ppkTriangleA, nullptr);
+        tree[{r.m_ppkTriangleA[0], r.m_ppkTriangleB[0]}] = {r.m_fTime, r.m_kPoint.x, r.m_kPoint.y,
+                                                            r.m_kPoint.z};
+    }
+    std::map<Key, Contact> brute;
+    std::vector<std::unique_ptr<NiOBBTreeLeaf>> leavesB;
+    for (uint32_t j = 0; j < patch.Count(); ++j)
+    {
+        leavesB.emplace_back(
+            new NiOBBTreeLeaf(j, &b, patch.triangles.data(), patch.model.data(), patch.world.data()));
+    }
+    for (uint32_t i = 0; i < floor.Count(); ++i)
+    {
+        NiOBBTreeLeaf leafA(i, &a, floor.triangles.data(), floor.model.data(), floor.world.data());
+        leafA.Refresh(objectA, a.GetChangeCount());
+        for (const auto& leafB : leavesB)
+        {
+            float time = 0.0f;
+            NiPoint3 point;
+            if (NiMovingPrimitives::TestMovingBoxes(leafA.GetWorldBox(), a.GetVelocity(),
+                                                    leafB->GetWorldBox(), b.GetVelocity(), 1.5f) &&
+                FindSweptEdgeContact(*leafB, leafA, time, point))
+            {
+                brute[{leafA.GetTriangle()[0], leafB->GetTriangle()[0]}] = {time, point.x, point.y, point.z};
+            }
+        }
+    }
+    EXPECT_GT(brute.size(), 3u);
+    EXPECT_EQ(found, !brute.empty());
+    EXPECT_EQ(tree, brute);
+    EXPECT_EQ(records.size(), tree.size());
+}
+
+// The descents' box check takes shortcuts for distant and deeply overlapping pairs; over boxes of
+// every shape (flat leaves, degenerate ones, thin and thick nodes) placed apart, touching and
+// overlapping, it answers exactly as the moving box test does.
+TEST_F(OBBTreeTest, TheDescentsBoxCheckAnswersAsTheMovingBoxTest)
+{
+    std::mt19937 random(1971);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::uniform_real_distribution<float> share(0.0f, 1.0f);
+    auto point = [&](float size) { return NiPoint3(unit(random), unit(random), unit(random)) * size; };
+    struct Shape
+    {
+        std::vector<NiPoint3> model;
+        std::vector<NiPoint3> world;
+        std::vector<uint16_t> triangles;
+        std::unique_ptr<NiOBBTreeRoot> root;
+    };
+    auto make = [&](const NiPoint3& centre, float size)
+    {
+        Shape shape;
+        const int count = 1 + static_cast<int>(share(random) * 3.0f);
+        const float flatten = share(random) < 0.3f ? 0.0f : 1.0f;
+        for (int t = 0; t < count; ++t)
+        {
+            for (int v = 0; v < 3; ++v)
+            {
+                shape.triangles.push_back(static_cast<uint16_t>(shape.model.size()));
+                NiPoint3 p = centre + point(size);
+                p.z = centre.z + (p.z - centre.z) * flatten;
+                shape.model.push_back(p);
+            }
+        }
+        if (share(random) < 0.1f)
+        {
+            // A collinear triangle: its leaf frame loses two axes.
+            shape.model[2] = shape.model[0] + (shape.model[1] - shape.model[0]) * 0.5f;
+        }
+        shape.world = shape.model;
+        shape.root = std::make_unique<NiOBBTreeRoot>(count, shape.triangles.data(), shape.model.data(),
+                                                     shape.world.data(), 1);
+        return shape;
+    };
+    int met = 0;
+    int apart = 0;
+    for (int trial = 0; trial < 6000; ++trial)
+    {
+        const float sizeA = 0.05f + 3.0f * share(random);
+        const float sizeB = 0.05f + 3.0f * share(random);
+        const NiPoint3 far = NiPoint3(40.0f, -25.0f, 7.0f) * share(random);
+        Shape a = make(far, sizeA);
+        Shape b = make(far + point(0.9f * (sizeA + sizeB)), sizeB);
+        const float time = share(random) < 0.2f ? 0.0f : 2.0f * share(random);
+        a.root->SetTime(time);
+        b.root->SetTime(time);
+        a.root->SetVelocity(share(random) < 0.3f ? NiPoint3::ZERO : point(3.0f));
+        b.root->SetVelocity(point(3.0f));
+        const NiOBBTreeNode& nodeA = *a.root->GetRootNode();
+        const NiOBBTreeNode& nodeB = *b.root->GetRootNode();
+        const bool expected = NiMovingPrimitives::TestMovingBoxes(
+            nodeA.GetWorldBox(), a.root->GetVelocity(), nodeB.GetWorldBox(), b.root->GetVelocity(), time);
+        ASSERT_EQ(nodeA.WorldBoxesMeet(nodeB), expected) << "trial " << trial;
+        (expected ? met : apart) += 1;
+    }
+    EXPECT_GT(met, 1000);
+    EXPECT_GT(apart, 1000);
 }
 
 TEST_F(OBBTreeTest, DepthZeroReportsOneBoxContactAtTheBoxCentresMidpoint)
