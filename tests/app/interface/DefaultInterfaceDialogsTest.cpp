@@ -369,7 +369,7 @@ bool BookOnScreen(int32_t& x, int32_t& y)
 bool BookPicked()
 {
     qm_actions::TargetingPick pick;
-    qm_actions::GetTargetingWorld().GetPick(pick);
+    GetService<qm_actions::ITargetingWorld>().GetPick(pick);
     for (const qm_actions::TargetingObject& object : pick.objects)
     {
         if (object.dynamic)
