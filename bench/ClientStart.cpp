@@ -57,10 +57,10 @@ using Clock = std::chrono::steady_clock;
 constexpr int kChildTimeoutMs = 120000;
 constexpr double kSlowFrameMs = 50.0;
 
-int64_t MonotonicNs()
+int64_t MonotonicNs(clockid_t clock = CLOCK_MONOTONIC)
 {
     timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
+    clock_gettime(clock, &now);
     return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
@@ -242,6 +242,8 @@ void Type(const char* text)
 struct EntryResult
 {
     double longestMs = 0.0;
+    // The most CPU the main thread spent on one frame, which a loaded machine does not stretch.
+    double longestCpuMs = 0.0;
     int32_t slowFrames = 0;
     int32_t frames = 0;
     int32_t reachedPlay = 0;
@@ -272,7 +274,10 @@ public:
              [this]
              {
                  Click("CharacterWindowEnter");
+                 // The press is handled in the next pass, which may already enter the world.
                  m_timing = true;
+                 m_last = Clock::now();
+                 m_lastCpu = MonotonicNs(CLOCK_THREAD_CPUTIME_ID);
              }},
         };
     }
@@ -282,16 +287,19 @@ public:
         if (m_inner != nullptr)
             m_inner->Render();
         const Clock::time_point now = Clock::now();
+        const int64_t cpu = MonotonicNs(CLOCK_THREAD_CPUTIME_ID);
         if (m_timing)
         {
-            if (m_last != Clock::time_point())
             {
                 const double ms = std::chrono::duration<double, std::milli>(now - m_last).count();
                 result.longestMs = std::max(result.longestMs, ms);
                 result.slowFrames += ms > kSlowFrameMs ? 1 : 0;
+                const double cpuMs = static_cast<double>(cpu - m_lastCpu) / 1e6;
+                result.longestCpuMs = std::max(result.longestCpuMs, cpuMs);
                 ++result.frames;
             }
             m_last = now;
+            m_lastCpu = cpu;
             if (m_playSince == Clock::time_point() && m_app.IsInPlayState())
             {
                 m_playSince = now;
@@ -318,6 +326,7 @@ private:
     bool m_timing = false;
     bool m_closing = false;
     Clock::time_point m_last;
+    int64_t m_lastCpu = 0;
     Clock::time_point m_playSince;
     Clock::time_point m_deadline = Clock::now() + std::chrono::seconds(90);
 };
@@ -385,6 +394,7 @@ void BM_WorldEntry(benchmark::State& state)
     }
     const bool oneCore = state.range(0) == 1;
     double worst = 0.0;
+    double worstCpu = 0.0;
     int64_t slow = 0;
     for (auto _ : state)
     {
@@ -436,9 +446,11 @@ void BM_WorldEntry(benchmark::State& state)
         }
         state.SetIterationTime(entered.longestMs / 1000.0);
         worst = std::max(worst, entered.longestMs);
+        worstCpu = std::max(worstCpu, entered.longestCpuMs);
         slow += entered.slowFrames;
     }
     state.counters["worst_ms"] = benchmark::Counter(worst);
+    state.counters["worst_cpu_ms"] = benchmark::Counter(worstCpu);
     state.counters["frames_over_50ms"] =
         benchmark::Counter(static_cast<double>(slow) / static_cast<double>(state.iterations()));
 }

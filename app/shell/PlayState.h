@@ -6,6 +6,7 @@
 #include <memory>
 
 class WarmedWorldShaders;
+class WorldProgramWarmUp;
 
 class PlayState : public AppState
 {
@@ -17,6 +18,7 @@ public:
     void Exit(AppState* next) override;
 
 private:
-    // The world's shaders, warmed when play begins, held until it ends.
+    // The world's shaders, warmed one step a frame as play begins, held until it ends.
     std::unique_ptr<WarmedWorldShaders> m_warmedShaders;
+    std::unique_ptr<WorldProgramWarmUp> m_warmUp;
 };
