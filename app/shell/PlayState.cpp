@@ -66,7 +66,10 @@ void PlayState::Enter(AppState* /*previous*/)
     // The world's shapes arrive from the jobs over the next frames: their device programs are
     // built while the world loads, a step each frame, rather than by the first frames that show
     // it, and no frame builds them all.
-    m_warmUp = std::make_unique<WorldProgramWarmUp>(NiRenderer::GetRenderer());
+    if (NiRenderer* const renderer = NiRenderer::GetRenderer())
+    {
+        m_warmUp = std::make_unique<WorldProgramWarmUp>(renderer);
+    }
 }
 
 void PlayState::Update(uint32_t elapsedMs)

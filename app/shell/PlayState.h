@@ -16,6 +16,8 @@ public:
     void Enter(AppState* previous) override;
     void Update(uint32_t elapsedMs) override;
     void Exit(AppState* next) override;
+    // Whether the world's programs are still being warmed, a step a frame.
+    bool IsWarmingUp() const { return m_warmUp != nullptr; }
 
 private:
     // The world's shaders, warmed one step a frame as play begins, held until it ends.

@@ -192,11 +192,12 @@ struct WorldProgramWarmUp::Scene
     QMSceneGraph::tObjectDrawList foliageBatch;
 };
 
-WorldProgramWarmUp::WorldProgramWarmUp(NiRenderer* renderer)
-    : m_renderer(renderer), m_scene(std::make_unique<Scene>())
+WorldProgramWarmUp::WorldProgramWarmUp(NiRenderer* renderer) : m_renderer(renderer)
 {
+    // Engine objects want a running engine, which a renderer means.
     if (renderer == nullptr)
         return;
+    m_scene = std::make_unique<Scene>();
     m_maskTexture = MakeWhiteTexture(kMaskTextureSize, kMaskTextureSize, NiPixelFormat::RGBA32);
     m_mobileTexture = MakeWhiteTexture(kMobileTextureWidth, kMobileTextureHeight, NiPixelFormat::BGRA32);
     m_camera = new NiCamera;
@@ -218,7 +219,7 @@ uint32_t WorldProgramWarmUp::GetStepCount()
 
 size_t WorldProgramWarmUp::GetShapeCount() const
 {
-    return m_scene->shapes.size();
+    return m_scene != nullptr ? m_scene->shapes.size() : 0;
 }
 
 void WorldProgramWarmUp::MakeStep(uint32_t step, std::vector<NiGeometry*>& made)
