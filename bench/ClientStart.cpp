@@ -8,8 +8,22 @@
 // the shard and the character and press Enter; the time is the longest interval between two
 // drawn frames from that press to one second into play (argument 1: the child on one core);
 // "frames_over_50ms" counts the rest of the slow ones. Goal: no frame over 50 ms.
-// Figures of this machine (8 cores, shared with other builds at load 25 to 40; medians of 5):
-// see the numbers in the commit that last changed them.
+// "worst_cpu_ms" is the most main-thread CPU of one frame, which a loaded machine does not stretch.
+// Figures of this machine (8 cores shared with other helpers' builds and tests; means of 5):
+// - First frame: 1117 ms, 1.04 s CPU at load 9 to 15; 4202 ms, 1.21 s CPU at load 25 to 31 (the
+//   wall time is mostly waiting for a core). Against checkout ce55a010 at load about 15 (4 starts
+//   each through the same probe): 0.79 to 1.05 s CPU there, 0.78 to 0.89 s here; of the main
+//   thread's samples to the first frame (785 there, 736 here) the adapter's probe context with the
+//   driver's loading takes 28 %, the login screen's first frame (the world's post-process passes,
+//   the interface, the present) 29 %, the world viewer's sprite program compile 10 to 18 %, the
+//   interface's resources 6 %. Goal not met.
+// - World entry, with the warm-up in the entering frame: that frame took 290 to 510 ms of
+//   main-thread CPU (the warm-up 180 to 390 of it), 350 to 660 ms of wall time, at load 25 to 40.
+//   With the warm-up a step a frame (15 to 25 ms each) at load 9 to 15: longest frame 308 ms (all
+//   cores) and 238 ms (one core), worst 333 and 254 ms, worst CPU 325 and 227 ms; the slow frames
+//   left are the first that draw the world (the sprite art's textures converted and uploaded at
+//   their first draw, the software rasteriser's work on the main thread) and the entering frame
+//   (the in-game window set's scripts, about 35 ms). Goal not met.
 #include "app/settings/UserSettings.h"
 #include "app/shell/ClientStartUpState.h"
 #include "app/shell/LoginState.h"
