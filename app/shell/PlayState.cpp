@@ -64,13 +64,25 @@ void PlayState::Enter(AppState* /*previous*/)
         viewer->ApplyZoomSetting(); // CameraZoom clamped to 9..26, applied to the frustum
     }
     // The world's shapes arrive from the jobs over the next frames: their device programs are
-    // built now, while the world loads, rather than by the first frames that show it.
-    WarmUpWorldPrograms(NiRenderer::GetRenderer(), m_warmedShaders.get());
+    // built while the world loads, a step each frame, rather than by the first frames that show
+    // it, and no frame builds them all.
+    if (NiRenderer* const renderer = NiRenderer::GetRenderer())
+    {
+        m_warmUp = std::make_unique<WorldProgramWarmUp>(renderer);
+    }
 }
 
 void PlayState::Update(uint32_t elapsedMs)
 {
     const float seconds = static_cast<float>(elapsedMs) * 0.001f;
+    if (m_warmUp != nullptr)
+    {
+        m_warmUp->Step(m_warmedShaders.get());
+        if (m_warmUp->IsDone())
+        {
+            m_warmUp.reset(); // the kept shaders stay; its shapes go
+        }
+    }
     qm_interface::UpdatePlayInterface(seconds);
     if (QMWorldManager* const world = GetWorldManager())
     {
@@ -101,6 +113,7 @@ void PlayState::Update(uint32_t elapsedMs)
 
 void PlayState::Exit(AppState* /*next*/)
 {
+    m_warmUp.reset();
     UnregisterAppInGameActions();
     ExitHousingSystem();
     qm_thread_monitor::WaitForQMThreadManagerIdle(); // no sprite job may outlive the objects

@@ -119,6 +119,12 @@ PostProcessEffect* PostProcessEffectsManager::NextActive(int64_t index) const
     return nullptr;
 }
 
+NiRenderTargetGroup* PostProcessEffectsManager::GetSceneTarget() const
+{
+    PostProcessEffect* const first = NextActive(-1);
+    return first != nullptr ? first->GetRenderTarget() : nullptr;
+}
+
 void PostProcessEffectsManager::BeginFrame()
 {
     NiRenderer* const renderer = NiRenderer::GetRenderer();
@@ -126,9 +132,9 @@ void PostProcessEffectsManager::BeginFrame()
     {
         return;
     }
-    if (PostProcessEffect* const first = NextActive(-1))
+    if (NextActive(-1) != nullptr)
     {
-        renderer->BeginUsingRenderTargetGroup(first->GetRenderTarget(), NiRenderer::CLEAR_ALL);
+        renderer->BeginUsingRenderTargetGroup(GetSceneTarget(), NiRenderer::CLEAR_ALL);
         return;
     }
     const uint32_t state = renderer->GetFrameState();

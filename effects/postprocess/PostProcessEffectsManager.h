@@ -43,6 +43,8 @@ public:
     // Releases every effect's resources and empties the chain.
     void RemoveAllEffects();
 
+    // The target BeginFrame draws the scene into: the first active effect's, null while none is.
+    NiRenderTargetGroup* GetSceneTarget() const;
     // The render step drives the chain only while it is enabled (from construction).
     bool IsEnabled() const { return m_enabled; }
     void SetEnabled(bool enabled) { m_enabled = enabled; }

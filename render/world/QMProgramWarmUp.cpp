@@ -1,6 +1,7 @@
-// The warm-up draw of the world's shaders into a target of its own, made during the world's load.
+// The warm-up draws of the world's shaders, one step a frame while the world loads.
 #include "render/world/QMProgramWarmUp.h"
 
+#include "effects/postprocess/PostProcessEffectsManager.h"
 #include "engine/core/NiCamera.h"
 #include "engine/core/NiMemory.h"
 #include "engine/core/NiNode.h"
@@ -23,6 +24,7 @@
 #include "render/terrain/TerrainLayerBuild.h"
 #include "render/terrain/TerrainTriShape.h"
 #include "render/world/QMDrawLists.h"
+#include "render/world/QMWorldPostProcess.h"
 #include "render/world/SpriteArtInfo.h"
 
 #include <algorithm>
@@ -32,7 +34,13 @@
 
 namespace
 {
-constexpr uint32_t kWarmUpTargetSize = 4;
+// Without a post-process chain (as in tests) the warm-up draws into a small target of its own.
+constexpr uint32_t kOwnTargetSize = 4;
+// The textures stand for the ones the world draws with, of the same formats and of sizes a power of
+// two or not as theirs: the terrain build's 32 x 32 blend masks and the mobiles' composed frames.
+constexpr uint32_t kMaskTextureSize = 32;
+constexpr uint32_t kMobileTextureWidth = 3;
+constexpr uint32_t kMobileTextureHeight = 5;
 // The maps of a layer the terrain build fills: the blend mask, then the description's textures.
 constexpr uint32_t kLandTextures = 3;
 constexpr uint32_t kWaterTextures = 3;
@@ -75,12 +83,12 @@ NiTriShape* MakeMobileQuad()
     return new NiTriShape(4, quad.positions, nullptr, quad.colours, quad.coordinates, 1, 0, 2, quad.indices);
 }
 
-NiPointer<NiSourceTexture> MakeWhiteTexture()
+NiPointer<NiSourceTexture> MakeWhiteTexture(uint32_t width, uint32_t height, const NiPixelFormat& format)
 {
-    const NiPointer<NiPixelData> pixels = new NiPixelData(2, 2, NiPixelFormat::RGBA32, 1, 1);
+    const NiPointer<NiPixelData> pixels = new NiPixelData(width, height, format, 1, 1);
     if (!pixels->IsValid())
         return nullptr;
-    std::memset(pixels->GetPixels(), 0xFF, 2 * 2 * 4);
+    std::memset(pixels->GetPixels(), 0xFF, size_t{width} * height * 4);
     return NiSourceTexture::Create(pixels);
 }
 
@@ -123,86 +131,213 @@ TerrainTriShape* MakeTerrainQuad(const char* shaderName, uint32_t textures, NiSo
     return shape;
 }
 
-// The shapes drawn and, for the time of the draw, the mobile cache's texture slot filled.
-class WarmUpScene
+// The mobile cache's texture slot, filled with the warm-up's texture for the time of one draw.
+class MobileTextureSwap
 {
 public:
-    explicit WarmUpScene(NiSourceTexture* texture) : m_root(new NiNode)
+    explicit MobileTextureSwap(NiSourceTexture* texture)
     {
+        if (texture == nullptr)
+            return;
         if (MobAnimTextureCache* const cache = MobAnimTextureCache::GetInstance())
         {
             NiTexturingProperty* const texturing = cache->GetTexturingProperty();
-            m_mobileMap = texturing != nullptr ? texturing->GetShaderMap(0) : nullptr;
+            m_map = texturing != nullptr ? texturing->GetShaderMap(0) : nullptr;
         }
-        if (m_mobileMap != nullptr)
+        if (m_map != nullptr)
         {
-            m_keptMobileTexture = m_mobileMap->GetTexture();
-            m_mobileMap->SetTexture(texture);
-            for (const bool translucent : {false, true})
-            {
-                NiTriShape* const sprite = MakeMobileQuad();
-                DressMobSpriteShape(*sprite, translucent);
-                Add(sprite);
-            }
-            NiTriShape* const shadow = MakeMobileQuad();
-            DressMobShadowShape(*shadow);
-            Add(shadow);
-        }
-        if (NiNode* const foliage = MakeFoliageBatch(m_foliageRecord, m_foliageBatch))
-        {
-            m_root->AttachChild(foliage, true);
-            m_shapes.emplace_back(m_foliageBatch.geometry);
-        }
-        Add(MakeTerrainQuad("QMDefaultTerrainLayer", kLandTextures, texture));
-        for (int32_t mode = 0; mode <= kLastEnvironmentMode; ++mode)
-            Add(MakeTerrainQuad("QMWaterTerrainLayer", kWaterTextures, texture, mode));
-        Add(MakeTerrainQuad("QMBumpMapTerrainLayer", kBumpTextures, texture));
-        m_root->Update(0.0f);
-        m_root->UpdateProperties();
-        m_root->UpdateEffects();
-    }
-
-    ~WarmUpScene()
-    {
-        if (m_mobileMap != nullptr)
-            m_mobileMap->SetTexture(m_keptMobileTexture);
-    }
-
-    WarmUpScene(const WarmUpScene&) = delete;
-    WarmUpScene& operator=(const WarmUpScene&) = delete;
-
-    void Draw(NiRenderer* renderer) const
-    {
-        for (const NiPointer<NiGeometry>& shape : m_shapes)
-        {
-            // The shapes' own draws want an owner; the programs follow from the engine's.
-            NiGeometry* const geometry = shape;
-            if (NiIsKindOfClass(NiTriShape, geometry))
-                static_cast<NiTriShape*>(geometry)->NiTriShape::RenderImmediate(renderer);
+            m_kept = m_map->GetTexture();
+            m_map->SetTexture(texture);
         }
     }
-
-    void KeepShaders(WarmedWorldShaders& kept) const
+    ~MobileTextureSwap()
     {
-        for (const NiPointer<NiGeometry>& shape : m_shapes)
-            kept.Keep(shape->GetShaderFromMaterial());
+        if (m_map != nullptr)
+            m_map->SetTexture(m_kept);
     }
+    MobileTextureSwap(const MobileTextureSwap&) = delete;
+    MobileTextureSwap& operator=(const MobileTextureSwap&) = delete;
 
 private:
-    void Add(NiTriShape* shape)
-    {
-        m_root->AttachChild(shape, true);
-        m_shapes.emplace_back(shape);
-    }
-
-    NiPointer<NiNode> m_root;
-    std::vector<NiPointer<NiGeometry>> m_shapes;
-    SpriteArtInfo m_foliageRecord;
-    QMSceneGraph::tObjectDrawList m_foliageBatch;
-    NiTexturingProperty::Map* m_mobileMap = nullptr;
-    NiPointer<NiTexture> m_keptMobileTexture;
+    NiTexturingProperty::Map* m_map = nullptr;
+    NiPointer<NiTexture> m_kept;
 };
+
+// The steps, in the order the world's first frames need their shaders: the ground, the mobiles,
+// foliage, then water in each of its environment modes and the bump-mapped ground.
+enum WarmUpStep : uint32_t
+{
+    kStepLand,
+    kStepMobileOpaque,
+    kStepMobileTranslucent,
+    kStepMobileShadow,
+    kStepFoliage,
+    kStepWaterFirst,
+    kStepBump = kStepWaterFirst + kLastEnvironmentMode + 1,
+    kStepCount
+};
+
+bool IsMobileStep(uint32_t step)
+{
+    return step >= kStepMobileOpaque && step <= kStepMobileShadow;
+}
 } // namespace
+
+// The shapes made so far; the root holds them, and with them their shaders, until the warm-up goes.
+struct WorldProgramWarmUp::Scene
+{
+    NiPointer<NiNode> root = new NiNode;
+    std::vector<NiPointer<NiGeometry>> shapes;
+    SpriteArtInfo foliageRecord;
+    QMSceneGraph::tObjectDrawList foliageBatch;
+};
+
+WorldProgramWarmUp::WorldProgramWarmUp(NiRenderer* renderer) : m_renderer(renderer)
+{
+    // Engine objects want a running engine, which a renderer means.
+    if (renderer == nullptr)
+        return;
+    m_scene = std::make_unique<Scene>();
+    m_maskTexture = MakeWhiteTexture(kMaskTextureSize, kMaskTextureSize, NiPixelFormat::RGBA32);
+    m_mobileTexture = MakeWhiteTexture(kMobileTextureWidth, kMobileTextureHeight, NiPixelFormat::BGRA32);
+    m_camera = new NiCamera;
+    m_camera->Update(0.0f);
+    m_ready = m_maskTexture != nullptr && m_mobileTexture != nullptr;
+}
+
+WorldProgramWarmUp::~WorldProgramWarmUp() = default;
+
+bool WorldProgramWarmUp::IsDone() const
+{
+    return !m_ready || m_next >= kStepCount;
+}
+
+uint32_t WorldProgramWarmUp::GetStepCount()
+{
+    return kStepCount;
+}
+
+size_t WorldProgramWarmUp::GetShapeCount() const
+{
+    return m_scene != nullptr ? m_scene->shapes.size() : 0;
+}
+
+void WorldProgramWarmUp::MakeStep(uint32_t step, std::vector<NiGeometry*>& made)
+{
+    Scene& scene = *m_scene;
+    std::vector<NiAVObject*> tops;
+    const auto add = [&](NiGeometry* shape)
+    {
+        if (shape == nullptr)
+            return;
+        if (shape->GetParent() == nullptr)
+        {
+            scene.root->AttachChild(shape, true);
+            tops.push_back(shape);
+        }
+        scene.shapes.emplace_back(shape);
+        made.push_back(shape);
+    };
+    if (step == kStepLand)
+        add(MakeTerrainQuad("QMDefaultTerrainLayer", kLandTextures, m_maskTexture));
+    else if (step == kStepMobileOpaque || step == kStepMobileTranslucent)
+    {
+        if (MobAnimTextureCache::GetInstance() == nullptr)
+            return;
+        NiTriShape* const sprite = MakeMobileQuad();
+        DressMobSpriteShape(*sprite, step == kStepMobileTranslucent);
+        add(sprite);
+    }
+    else if (step == kStepMobileShadow)
+    {
+        if (MobAnimTextureCache::GetInstance() == nullptr)
+            return;
+        NiTriShape* const shadow = MakeMobileQuad();
+        DressMobShadowShape(*shadow);
+        add(shadow);
+    }
+    else if (step == kStepFoliage)
+    {
+        if (NiNode* const foliage = MakeFoliageBatch(scene.foliageRecord, scene.foliageBatch))
+        {
+            scene.root->AttachChild(foliage, true);
+            tops.push_back(foliage);
+            add(scene.foliageBatch.geometry);
+        }
+    }
+    else if (step == kStepBump)
+        add(MakeTerrainQuad("QMBumpMapTerrainLayer", kBumpTextures, m_maskTexture));
+    else
+    {
+        const auto mode = static_cast<int32_t>(step - kStepWaterFirst);
+        add(MakeTerrainQuad("QMWaterTerrainLayer", kWaterTextures, m_maskTexture, mode));
+    }
+    for (NiAVObject* const top : tops)
+    {
+        top->Update(0.0f);
+        top->UpdateProperties();
+        top->UpdateEffects();
+    }
+}
+
+NiRenderTargetGroup* WorldProgramWarmUp::TargetGroup()
+{
+    // The world's frames draw into the post-process chain's scene target with the screen's depth
+    // buffer; the software driver compiles its variants for those formats, so the warm-up draws
+    // there too. The next frame clears that target before the world is drawn into it.
+    if (PostProcessEffectsManager* const chain = FindPostProcessChain();
+        chain != nullptr && chain->IsEnabled())
+    {
+        if (NiRenderTargetGroup* const scene = chain->GetSceneTarget())
+            return scene;
+    }
+    if (m_ownGroup == nullptr)
+    {
+        m_ownTarget = NiRenderedTexture::Create(m_renderer, kOwnTargetSize, kOwnTargetSize,
+                                                NiTexture::FormatPrefs(), 0);
+        if (m_ownTarget != nullptr)
+            m_ownGroup = NiRenderTargetGroup::Create(m_renderer, m_ownTarget->GetBuffer(), false, true);
+    }
+    return m_ownGroup;
+}
+
+bool WorldProgramWarmUp::Step(WarmedWorldShaders* kept)
+{
+    if (IsDone())
+        return false;
+    const uint32_t step = m_next++;
+    std::vector<NiGeometry*> made;
+    MakeStep(step, made);
+    NiRenderTargetGroup* const group = made.empty() ? nullptr : TargetGroup();
+    if (group == nullptr)
+        return false;
+    const bool ownFrame = m_renderer->GetFrameState() == NiRenderer::FRAMESTATE_OUTSIDE_FRAME;
+    if (ownFrame)
+        m_renderer->BeginOffScreenFrame();
+    const bool drawn = m_renderer->BeginUsingRenderTargetGroup(group, NiRenderer::CLEAR_ALL);
+    if (drawn)
+    {
+        m_renderer->SetCameraData(m_camera);
+        {
+            const MobileTextureSwap swap(IsMobileStep(step) ? m_mobileTexture : nullptr);
+            for (NiGeometry* const geometry : made)
+            {
+                // The shapes' own draws want an owner; the programs follow from the engine's.
+                if (NiIsKindOfClass(NiTriShape, geometry))
+                    static_cast<NiTriShape*>(geometry)->NiTriShape::RenderImmediate(m_renderer);
+            }
+        }
+        m_renderer->EndUsingRenderTargetGroup();
+        if (kept != nullptr)
+        {
+            for (NiGeometry* const geometry : made)
+                kept->Keep(geometry->GetShaderFromMaterial());
+        }
+    }
+    if (ownFrame)
+        m_renderer->EndOffScreenFrame();
+    return drawn;
+}
 
 WarmedWorldShaders::WarmedWorldShaders() = default;
 
@@ -221,33 +356,9 @@ void WarmedWorldShaders::Clear()
 
 bool WarmUpWorldPrograms(NiRenderer* renderer, WarmedWorldShaders* kept)
 {
-    if (renderer == nullptr)
-        return false;
-    const NiPointer<NiSourceTexture> texture = MakeWhiteTexture();
-    const NiPointer<NiRenderedTexture> target = NiRenderedTexture::Create(
-        renderer, kWarmUpTargetSize, kWarmUpTargetSize, NiTexture::FormatPrefs(), 0);
-    if (texture == nullptr || target == nullptr)
-        return false;
-    const NiPointer<NiRenderTargetGroup> group =
-        NiRenderTargetGroup::Create(renderer, target->GetBuffer(), false, true);
-    if (group == nullptr)
-        return false;
-    const WarmUpScene scene(texture);
-    const NiPointer<NiCamera> camera = new NiCamera;
-    camera->Update(0.0f);
-    const bool ownFrame = renderer->GetFrameState() == NiRenderer::FRAMESTATE_OUTSIDE_FRAME;
-    if (ownFrame)
-        renderer->BeginOffScreenFrame();
-    const bool drawn = renderer->BeginUsingRenderTargetGroup(group, NiRenderer::CLEAR_ALL);
-    if (drawn)
-    {
-        renderer->SetCameraData(camera);
-        scene.Draw(renderer);
-        renderer->EndUsingRenderTargetGroup();
-        if (kept != nullptr)
-            scene.KeepShaders(*kept);
-    }
-    if (ownFrame)
-        renderer->EndOffScreenFrame();
+    WorldProgramWarmUp warmUp(renderer);
+    bool drawn = false;
+    while (!warmUp.IsDone())
+        drawn = warmUp.Step(kept) || drawn;
     return drawn;
 }

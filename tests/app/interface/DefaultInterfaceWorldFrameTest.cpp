@@ -2,8 +2,8 @@
 // against the shard as tools/testshard starts it, the frame around the player once the scripted
 // world has settled (the walker back at its start and standing, the mobile dead, the effects and
 // the rain over, the names the shard gives over the sitter and the walker, the brazier taken away),
-// compared with its reference; the world's programs were built while it loaded, so its first
-// frames build none.
+// compared with its reference; the world's programs are built while it loads, a step a frame, so
+// that once that is done its frames build none.
 #include "DefaultInterfaceFixture.h"
 
 #include "platform/d3d9/GlDevice.h"
@@ -32,6 +32,14 @@ constexpr int kSettledPasses = 60;
 constexpr int kFirstPlayFrames = 30;
 // The frame around the player, who stands in the middle of the world's view.
 const CorvUi::UiRect kAroundThePlayer{172.0f, 159.0f, 492.0f, 399.0f};
+
+bool WarmingUp()
+{
+    QMApplication* const app = QMApplication::GetInstance();
+    const auto* const play =
+        app != nullptr ? dynamic_cast<const PlayState*>(app->GetStateManager()->GetCurrent()) : nullptr;
+    return play != nullptr && play->IsWarmingUp();
+}
 
 uint32_t ProgramsLinked()
 {
@@ -69,9 +77,12 @@ TEST_F(DefaultInterfaceTest, TheRunCommandsWorldAroundThePlayerOnceItHasSettled)
     qm::test::Image frame;
     std::vector<Step> steps = Join(LogInSteps("tester", "secret"), EnterWorldSteps());
     uint32_t linkedAtEntry = 0;
+    uint32_t linkedAfterWarmUp = 0;
     uint32_t linkedAfterFirstFrames = 0;
     int playFrames = 0;
     steps.push_back({"the first play frame", [] { return true; }, [&] { linkedAtEntry = ProgramsLinked(); }});
+    steps.push_back(
+        {"the warm-up done", [] { return !WarmingUp(); }, [&] { linkedAfterWarmUp = ProgramsLinked(); }});
     steps.push_back({"the first play frames", [&] { return ++playFrames >= kFirstPlayFrames; },
                      [&] { linkedAfterFirstFrames = ProgramsLinked(); }});
     // The brazier's flames change on the clock, as rain does: once it is shown the shard takes it
@@ -92,8 +103,8 @@ TEST_F(DefaultInterfaceTest, TheRunCommandsWorldAroundThePlayerOnceItHasSettled)
                      },
                      [&] { ReadFrame(frame); }});
     EXPECT_TRUE(RunClient(steps, 60)) << "stopped before " << missing;
-    EXPECT_GT(linkedAtEntry, 0u);
-    EXPECT_EQ(linkedAfterFirstFrames, linkedAtEntry);
+    EXPECT_GT(linkedAfterWarmUp, linkedAtEntry);
+    EXPECT_EQ(linkedAfterFirstFrames, linkedAfterWarmUp);
     ASSERT_EQ(frame.width, 800u);
     ASSERT_EQ(frame.height, 600u);
     EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/app/interface/golden"), "run_world",

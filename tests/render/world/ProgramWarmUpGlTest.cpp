@@ -1,7 +1,10 @@
 // The world load's warm-up draw: after it the first frame of the demonstration world with its
-// scripted mobile builds no device program, and the warm-up leaves the back buffer as it was.
+// scripted mobile builds no device program, and the warm-up leaves the back buffer as it was. Play
+// takes it a step a frame, so that its work is spread over the load's frames.
+#include "engine/core/NiTexturingProperty.h"
 #include "engine/dx9/NiDX9Renderer.h"
 #include "platform/d3d9/GlDevice.h"
+#include "render/components/MobAnimTexture.h"
 #include "render/components/QMObjectComponentAnimationMob.h"
 #include "render/world/QMProgramWarmUp.h"
 #include "tests/support/render/MobileFrameFixture.h"
@@ -10,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace programwarmup
@@ -112,5 +116,54 @@ TEST_F(ProgramWarmUpGlTest, WithoutKeepingTheShadersTheFirstWorldFrameBuildsProg
     ASSERT_NO_FATAL_FAILURE(LoadWorld());
     DrawWorld();
     EXPECT_GT(ProgramsLinked(), linked);
+}
+// Each step builds the programs of its own kind only: the work is spread over the steps, none
+// builds them all, and after the last step there is nothing left to draw.
+TEST_F(ProgramWarmUpGlTest, StepsSpreadTheProgramsOverFrames)
+{
+    m_device->ClearProgramCache();
+    WorldProgramWarmUp warmUp(m_spRenderer);
+    WarmedWorldShaders kept;
+    const uint32_t start = ProgramsLinked();
+    uint32_t steps = 0;
+    uint32_t stepsThatBuilt = 0;
+    uint32_t mostInOneStep = 0;
+    while (!warmUp.IsDone())
+    {
+        const uint32_t before = ProgramsLinked();
+        EXPECT_TRUE(warmUp.Step(&kept)) << "step " << steps;
+        const uint32_t built = ProgramsLinked() - before;
+        stepsThatBuilt += built > 0 ? 1 : 0;
+        mostInOneStep = std::max(mostInOneStep, built);
+        ++steps;
+    }
+    EXPECT_EQ(steps, WorldProgramWarmUp::GetStepCount());
+    EXPECT_GT(stepsThatBuilt, steps / 2);
+    EXPECT_LT(mostInOneStep, ProgramsLinked() - start);
+    EXPECT_FALSE(warmUp.Step(&kept));
+    EXPECT_NE(kept.GetCount(), 0u);
+
+    // Taken in steps, it serves the first world frame as well as taken at once.
+    const uint32_t linked = ProgramsLinked();
+    ASSERT_NO_FATAL_FAILURE(LoadWorld());
+    DrawWorld();
+    EXPECT_EQ(ProgramsLinked(), linked);
+}
+
+// The mobiles' shared texture slot holds the warm-up's texture only for the time of its draw: the
+// frames between two steps draw the mobiles with their own.
+TEST_F(ProgramWarmUpGlTest, AStepLeavesTheMobilesTextureSlotAsItWas)
+{
+    MobAnimTextureCache* const cache = MobAnimTextureCache::GetInstance();
+    ASSERT_NE(cache, nullptr);
+    NiTexturingProperty::Map* const map = cache->GetTexturingProperty()->GetShaderMap(0);
+    ASSERT_NE(map, nullptr);
+    const NiPointer<NiTexture> own = map->GetTexture();
+    WorldProgramWarmUp warmUp(m_spRenderer);
+    while (!warmUp.IsDone())
+    {
+        warmUp.Step();
+        EXPECT_EQ(map->GetTexture(), own);
+    }
 }
 } // namespace programwarmup
