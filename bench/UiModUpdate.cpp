@@ -18,52 +18,44 @@
 // round; seven other builds ran on the 8-core machine (load 13 to 21), so single rounds move by
 // a fifth or more and only the medians are quoted.
 #include "script/LuaScriptHost.h"
+#include "tests/support/AssetTestData.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/mods/UiModuleManager.h"
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
-
-#include <unistd.h>
 
 namespace
 {
 constexpr int kMods = 20;
 
+// The mods lie in the client's interface folder under a working folder of their own, where the
+// scripts' path check lets the mod manager read them.
 struct ModFrame
 {
-    std::filesystem::path folder;
+    ScopedWorkingFolder working;
     std::unique_ptr<CorvUi::CorvelInterface> ui;
 
     ModFrame()
     {
-        folder = std::filesystem::temp_directory_path() / ("qm_bench_mods_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        ui = std::make_unique<CorvUi::CorvelInterface>(folder / "logs");
+        ui = std::make_unique<CorvUi::CorvelInterface>(working.Folder() / "logs");
         ui->Initialize(CorvUi::InterfaceServices{});
         std::string script = "Ticks = 0 ";
         for (int i = 0; i < kMods; ++i)
         {
             const std::string name = "Mod" + std::to_string(i);
-            const std::filesystem::path path = folder / (name + ".mod");
-            std::ofstream(path) << "<M><UiMod name=\"" << name << "\"><OnUpdate><CallFunction name=\"" << name
-                                << ".OnUpdate\"/></OnUpdate></UiMod></M>";
+            const std::string path = "Data/Interface/Mods/" + name + "/" + name + ".mod";
+            working.Folder().WriteFile(path, "<M><UiMod name=\"" + name +
+                                                 "\"><OnUpdate><CallFunction name=\"" + name +
+                                                 ".OnUpdate\"/></OnUpdate></UiMod></M>");
             script += name + " = {} function " + name + ".OnUpdate(dt) Ticks = Ticks + dt end ";
-            script += "ModuleLoad(\"" + path.string() + "\", towstring(\"Bench\"), true) ";
+            script += "ModuleLoad(\"" + path + "\", towstring(\"Bench\"), true) ";
         }
         script += "ModulesInitializeAllEnabled()";
         ui->GetLuaHost()->RunString(script.c_str(), script.size(), "bench");
-    }
-    ~ModFrame()
-    {
-        ui.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 };
 
