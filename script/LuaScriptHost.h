@@ -382,6 +382,9 @@ private:
             CollectPending();
     }
     void CollectPending();
+    // Pushes the function of a two-part path whose names are kept, and the arguments; false (and
+    // nothing pushed) when the path is of another kind or the value is no function.
+    bool PushKeptTableFunction(const LuaVariablePath& path, std::span<const LuaData> arguments);
     // Pushes the function at the path and the arguments; false with the error when it cannot.
     // With roomMade the caller has made room for them.
     bool PushFunctionAt(const LuaVariablePath& path, std::span<const LuaData> arguments, std::string* error,

@@ -414,6 +414,43 @@ LuaScriptHost::CallResult LuaScriptHost::ProtectedCall(lua_State* state, int arg
     return status == 0 ? CallResult::kDone : CallResult::kFailed;
 }
 
+bool LuaScriptHost::PushKeptTableFunction(const LuaVariablePath& path, std::span<const LuaData> arguments)
+{
+    // "Table.Function" with both names kept: the usual update function, looked up with the fewest
+    // calls into Lua. Anything else takes the general look-up, which gives the errors.
+    if (path.count != 2 || path.indexMask != 0)
+        return false;
+    const uint32_t table = path.components[0];
+    const uint32_t function = path.components[1];
+    if (table >= m_keyStrings.size() || function >= m_keyStrings.size() || m_keyStrings[table] <= 0 ||
+        m_keyStrings[function] <= 0)
+        return false;
+    lua_State* const state = m_state;
+    lua_rawgeti(state, LUA_REGISTRYINDEX, m_keyStrings[table]);
+    lua_rawget(state, LUA_GLOBALSINDEX);
+    if (lua_type(state, -1) != LUA_TTABLE)
+    {
+        lua_pop(state, 1);
+        return false;
+    }
+    lua_rawgeti(state, LUA_REGISTRYINDEX, m_keyStrings[function]);
+    lua_rawget(state, -2);
+    if (lua_type(state, -1) != LUA_TFUNCTION)
+    {
+        lua_pop(state, 2);
+        return false;
+    }
+    lua_remove(state, -2);
+    for (const LuaData& argument : arguments)
+    {
+        if (argument.GetType() == LuaData::kNumber)
+            lua_pushnumber(state, argument.GetNumber());
+        else
+            argument.Push(state);
+    }
+    return true;
+}
+
 bool LuaScriptHost::CallFunctionAs(OwnerId owner, const LuaVariablePath& path,
                                    std::span<const LuaData> arguments, std::string* error)
 {
@@ -436,7 +473,7 @@ bool LuaScriptHost::CallFunctionAs(OwnerId owner, const LuaVariablePath& path,
     {
         PushErrorHandler(state);
         const int handler = lua_gettop(state);
-        if (PushFunctionAt(path, arguments, error, true))
+        if (PushKeptTableFunction(path, arguments) || PushFunctionAt(path, arguments, error, true))
         {
             switch (ProtectedCall(state, static_cast<int>(arguments.size()), 0, error, handler))
             {
