@@ -17,6 +17,17 @@
 // one run, several rounds of three repetitions, medians of CPU time, the ratio taken within each
 // round; seven other builds ran on the 8-core machine (load 13 to 21), so single rounds move by
 // a fifth or more and only the medians are quoted.
+//
+// 18 December 2026: the mods had been written under the system's temporary folder, which the
+// scripts' path check refuses, so the manager's row loaded none; they now lie in the interface
+// folder of a working folder. Measured then (pinned to three cores, the rows interleaved, medians
+// of five, the old and the new build alternated, three rounds, load 12 to 17): the manager
+// 2.60 to 2.75 us against 1.38 to 1.43 us, 1.88x to 1.93x (one round at 2.49x); after 1.77 to
+// 1.86 us against 1.39 to 1.45 us, 1.26x to 1.28x. The goal is met. What went: the precise
+// clock read at the start of every call's time budget (now the coarse clock; it was a seventh of the
+// manager's time), the error handler looked up by a pointer key and inserted below each function, the
+// owner's scope and the call as separate steps with three stack checks, the elapsed time made for
+// each mod, and the general path look-up (now "Table.Function" from the two kept names).
 #include "script/LuaScriptHost.h"
 #include "tests/support/AssetTestData.h"
 #include "ui/core/CorvelInterface.h"
