@@ -11,8 +11,8 @@
 // What is left above the bare calls, about 37 ns a handler: writing the window's name into
 // SystemData.ActiveWindow before each handler (three look-ups and a store, done again each time
 // because a handler may replace either table), the budget and owner frames of each call, and the
-// handler's function looked up by name at each call as scripts may replace it.#include
-// "script/LuaScriptHost.h"
+// handler's function looked up by name at each call as scripts may replace it.
+#include "script/LuaScriptHost.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/Window.h"
 #include "ui/definitions/SmallDefs.h"
