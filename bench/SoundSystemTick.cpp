@@ -9,7 +9,13 @@
 // (allocs_per_play). The library's own share, per file image set on a voice, is counted beside it
 // (allocs_per_image_set).
 //
-// Measured on 17 December 2026 on the shared 8-core machine: see the figures in the report.
+// Measured on 18 December 2026 on the shared 8-core machine (other builds running, load 17 to 22),
+// pinned to three cores, rows interleaved, medians of five, CPU time: the tick 6.29 us against the
+// plain loop's 3.61 us (1.74x; 1.79x for the build before in the same minutes). A play with its
+// tick: 0 allocations and 0.75 us, against 2 allocations and 3.07 us before, when every file set
+// on a voice opened a new decoder (the decoder and its byte source, and the library's own state).
+// A voice now keeps the decoder of an in-place PCM file with the bytes around its samples, and
+// takes it again when the same image is set unchanged.
 #include "audio/filters/FilterManager.h"
 #include "audio/regions/SoundRegionManager.h"
 #include "audio/system/SampleSound.h"

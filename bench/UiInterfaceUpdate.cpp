@@ -1,6 +1,17 @@
 // One UI frame: the interface's Update with InterfaceCore.Update and fifty windows' OnUpdate
 // handlers, beside the same 51 Lua calls made through the bare Lua C API in the same run.
 // Goal: the interface within 1.3x of the bare calls.
+//
+// Measured on 18 December 2026 (shared 8-core machine, load 12 to 17, pinned to three cores, rows
+// interleaved, medians of five, the old and the new build alternated, three rounds): the
+// interface 6.86 to 6.97 us against 3.13 to 3.26 us of bare calls, 2.12x to 2.20x, before; after
+// 5.14 to 5.27 us against 3.29 to 3.32 us, 1.55x to 1.59x. Not met. What went: the precise clock
+// read at the start of every handler's time budget (now the coarse clock) and the error handler
+// looked up by a pointer key and inserted below each function (now pushed once for the pass).
+// What is left above the bare calls, about 37 ns a handler: writing the window's name into
+// SystemData.ActiveWindow before each handler (three look-ups and a store, done again each time
+// because a handler may replace either table), the budget and owner frames of each call, and the
+// handler's function looked up by name at each call as scripts may replace it.
 #include "script/LuaScriptHost.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/Window.h"

@@ -17,53 +17,56 @@
 // one run, several rounds of three repetitions, medians of CPU time, the ratio taken within each
 // round; seven other builds ran on the 8-core machine (load 13 to 21), so single rounds move by
 // a fifth or more and only the medians are quoted.
+//
+// 18 December 2026: the mods had been written under the system's temporary folder, which the
+// scripts' path check refuses, so the manager's row loaded none; they now lie in the interface
+// folder of a working folder. Measured then (pinned to three cores, the rows interleaved, medians
+// of five, the old and the new build alternated, three rounds, load 12 to 17): the manager
+// 2.60 to 2.75 us against 1.38 to 1.43 us, 1.88x to 1.93x (one round at 2.49x); after 1.77 to
+// 1.86 us against 1.39 to 1.45 us, 1.26x to 1.28x. The goal is met. What went: the precise
+// clock read at the start of every call's time budget (now the coarse clock; it was a seventh of the
+// manager's time), the error handler looked up by a pointer key and inserted below each function, the
+// owner's scope and the call as separate steps with three stack checks, the elapsed time made for
+// each mod, and the general path look-up (now "Table.Function" from the two kept names).
 #include "script/LuaScriptHost.h"
+#include "tests/support/AssetTestData.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/mods/UiModuleManager.h"
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
-
-#include <unistd.h>
 
 namespace
 {
 constexpr int kMods = 20;
 
+// The mods lie in the client's interface folder under a working folder of their own, where the
+// scripts' path check lets the mod manager read them.
 struct ModFrame
 {
-    std::filesystem::path folder;
+    ScopedWorkingFolder working;
     std::unique_ptr<CorvUi::CorvelInterface> ui;
 
     ModFrame()
     {
-        folder = std::filesystem::temp_directory_path() / ("qm_bench_mods_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        ui = std::make_unique<CorvUi::CorvelInterface>(folder / "logs");
+        ui = std::make_unique<CorvUi::CorvelInterface>(working.Folder() / "logs");
         ui->Initialize(CorvUi::InterfaceServices{});
         std::string script = "Ticks = 0 ";
         for (int i = 0; i < kMods; ++i)
         {
             const std::string name = "Mod" + std::to_string(i);
-            const std::filesystem::path path = folder / (name + ".mod");
-            std::ofstream(path) << "<M><UiMod name=\"" << name << "\"><OnUpdate><CallFunction name=\"" << name
-                                << ".OnUpdate\"/></OnUpdate></UiMod></M>";
+            const std::string path = "Data/Interface/Mods/" + name + "/" + name + ".mod";
+            working.Folder().WriteFile(path, "<M><UiMod name=\"" + name +
+                                                 "\"><OnUpdate><CallFunction name=\"" + name +
+                                                 ".OnUpdate\"/></OnUpdate></UiMod></M>");
             script += name + " = {} function " + name + ".OnUpdate(dt) Ticks = Ticks + dt end ";
-            script += "ModuleLoad(\"" + path.string() + "\", towstring(\"Bench\"), true) ";
+            script += "ModuleLoad(\"" + path + "\", towstring(\"Bench\"), true) ";
         }
         script += "ModulesInitializeAllEnabled()";
         ui->GetLuaHost()->RunString(script.c_str(), script.size(), "bench");
-    }
-    ~ModFrame()
-    {
-        ui.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 };
 

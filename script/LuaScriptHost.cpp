@@ -451,7 +451,7 @@ bool LuaScriptHost::Execute(int argumentCount, std::string* error)
     case CallResult::kSkipped:
         if (error != nullptr)
         {
-            *error = "not run: the call was stopped or its UiMod is disabled";
+            *error = kNotRunMessage;
         }
         return false;
     case CallResult::kFailed:
@@ -537,10 +537,9 @@ bool LuaScriptHost::CallFunction(const char* dottedName, std::span<const LuaData
     return CallFunction(path, arguments, error);
 }
 
-bool LuaScriptHost::CallFunction(const LuaVariablePath& path, std::span<const LuaData> arguments,
-                                 std::string* error)
+bool LuaScriptHost::PushFunctionAt(const LuaVariablePath& path, std::span<const LuaData> arguments,
+                                   std::string* error, bool roomMade)
 {
-    m_lastFailedOwner = 0;
     if (m_state == nullptr || !PushParentAndKey(m_state, path, false))
     {
         if (error != nullptr)
@@ -560,7 +559,7 @@ bool LuaScriptHost::CallFunction(const LuaVariablePath& path, std::span<const Lu
         lua_pop(m_state, 1);
         return false;
     }
-    if (!lua_checkstack(m_state, static_cast<int>(arguments.size()) + 1))
+    if (!roomMade && !lua_checkstack(m_state, static_cast<int>(arguments.size()) + 1))
     {
         lua_pop(m_state, 1);
         if (error != nullptr)
@@ -571,9 +570,24 @@ bool LuaScriptHost::CallFunction(const LuaVariablePath& path, std::span<const Lu
     }
     for (const LuaData& argument : arguments)
     {
-        argument.Push(m_state);
+        // A number (the elapsed time of an update) without the general push's dispatch.
+        if (argument.GetType() == LuaData::kNumber)
+        {
+            lua_pushnumber(m_state, argument.GetNumber());
+        }
+        else
+        {
+            argument.Push(m_state);
+        }
     }
-    return Execute(static_cast<int>(arguments.size()), error);
+    return true;
+}
+
+bool LuaScriptHost::CallFunction(const LuaVariablePath& path, std::span<const LuaData> arguments,
+                                 std::string* error)
+{
+    m_lastFailedOwner = 0;
+    return PushFunctionAt(path, arguments, error) && Execute(static_cast<int>(arguments.size()), error);
 }
 
 // Arguments -------------------------------------------------------------------------------------

@@ -77,6 +77,7 @@ public:
     static constexpr int kBudgetHookStep = 1000;
     static constexpr size_t kDefaultMemoryLimit = size_t{256} << 20;
     static constexpr uint64_t kErrorSummaryIntervalMs = 60'000;
+    static constexpr const char* kNotRunMessage = "not run: the call was stopped or its UiMod is disabled";
     static constexpr size_t kMaxTrackedErrors = 16;
     // Error and warning lines written in one minute, per owner and in all: a mod whose error text
     // changes each time (a count or a time in it) would write without end. Past either, lines are
@@ -196,7 +197,11 @@ public:
     // An owner per name, kept for the host's life (a disabled mod stays so over reloads).
     OwnerId RegisterOwner(std::string_view name);
     const std::string& GetOwnerName(OwnerId owner) const;
-    bool IsOwnerDisabled(OwnerId owner) const;
+    bool IsOwnerDisabled(OwnerId owner) const
+    {
+        return m_disabledCount > 0 && owner > 0 && static_cast<size_t>(owner) < m_owners.size() &&
+               m_owners[static_cast<size_t>(owner)].disabled;
+    }
     // Posts "UiMod %s is disabled until the client starts again: <reason>" once.
     void DisableOwner(OwnerId owner, std::string_view reason);
     // The owner of the function at the index (by the chunk that made it); 0 when none.
@@ -213,8 +218,17 @@ public:
     // with the budget of the call around it, or its own when none runs. Errors are not posted:
     // the message is given back and GetLastFailedOwner names the owner blamed for it (the code
     // that raised it, else the declared owner or the scope's). The function and arguments are
-    // always taken off the stack.
-    CallResult ProtectedCall(lua_State* state, int argumentCount, OwnerId declaredOwner, std::string* error);
+    // always taken off the stack. A caller making many calls may push the error handler once
+    // (PushErrorHandler) and give its index, below the function, as handlerIndex, having made room
+    // for two values more on the stack; 0 has the call put it in place itself.
+    CallResult ProtectedCall(lua_State* state, int argumentCount, OwnerId declaredOwner, std::string* error,
+                             int handlerIndex = 0);
+    void PushErrorHandler(lua_State* state) const;
+    // A call into the owner's code as the owner's scope (OwnerScope) makes it: the function at the
+    // path called with the arguments, with a budget of its own; false with the error when it is
+    // missing, fails or is not run.
+    bool CallFunctionAs(OwnerId owner, const LuaVariablePath& path, std::span<const LuaData> arguments,
+                        std::string* error);
     OwnerId GetLastFailedOwner() const { return m_lastFailedOwner; }
     // True while a call is being stopped: the scripts' own pcall cannot catch its error.
     bool IsStopping() const { return m_stopping; }
@@ -359,9 +373,22 @@ private:
     static void BudgetHook(lua_State* state, lua_Debug* debug);
     static int ErrorCulpritHandler(lua_State* state);
     static void* Allocate(void* userData, void* block, size_t oldSize, size_t newSize);
-    void BeginBudget(int64_t budget);
-    void EndBudget();
-    void CollectIfPending();
+    // Defined where the calls are made, which inline them.
+    inline void BeginBudget(int64_t budget);
+    inline void EndBudget();
+    void CollectIfPending()
+    {
+        if (m_collectPending)
+            CollectPending();
+    }
+    void CollectPending();
+    // Pushes the function of a two-part path whose names are kept, and the arguments; false (and
+    // nothing pushed) when the path is of another kind or the value is no function.
+    bool PushKeptTableFunction(const LuaVariablePath& path, std::span<const LuaData> arguments);
+    // Pushes the function at the path and the arguments; false with the error when it cannot.
+    // With roomMade the caller has made room for them.
+    bool PushFunctionAt(const LuaVariablePath& path, std::span<const LuaData> arguments, std::string* error,
+                        bool roomMade = false);
     void CheckBudget(lua_State* state);
     [[noreturn]] void RaiseStop(lua_State* state);
     void StopCall(lua_State* state, const char* reason);
@@ -391,6 +418,9 @@ private:
     // Pushes the table holding the last part (creating tables on the way when asked) and the
     // last key: true leaves [table, key] on the stack.
     bool PushParentAndKey(lua_State* state, const LuaVariablePath& path, bool create) const;
+    // A key of the path not pushed from its kept reference yet (an index, or a name pushed once
+    // and then kept).
+    void PushNewKey(lua_State* state, const LuaVariablePath& path, uint16_t part) const;
     void InstallFunction(const char* name, LuaNativeFunction function);
     void InstallLibraries();
     bool Execute(int argumentCount, std::string* error);
@@ -424,6 +454,8 @@ private:
     OwnerId m_stopCulprit = 0;
     std::string m_stopReason;
     OwnerId m_errorCulprit = 0;
+    // The registry reference of the protected calls' error handler in the open state.
+    int m_errorHandlerRef = 0;
     OwnerId m_lastFailedOwner = 0;
     // Index 0 is the interface itself.
     std::vector<OwnerRecord> m_owners;

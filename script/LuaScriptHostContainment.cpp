@@ -53,6 +53,33 @@ std::string WhereScriptRuns(lua_State* state)
 }
 } // namespace
 
+// ---- Budget frames -----------------------------------------------------------------------------
+
+inline void LuaScriptHost::BeginBudget(int64_t budget)
+{
+    m_budgets.push_back({m_budgetLeft, m_deadlineMs, m_stopping, m_memoryExceeded, m_stopCulprit});
+    m_budgetLeft = budget > 0 ? budget : m_instructionBudget;
+    // The coarse clock: read at every call, the precise one would cost a good part of a small
+    // call, and a tick more or less does not matter against a budget of a second.
+    m_deadlineMs = m_timeBudgetMs != 0 ? GetService<IClock>().CoarseMonotonicMs() + m_timeBudgetMs : 0;
+    m_stopping = false;
+    m_memoryExceeded = false;
+    m_stopCulprit = 0;
+}
+
+inline void LuaScriptHost::EndBudget()
+{
+    m_collectPending = m_collectPending || m_memoryExceeded;
+    const BudgetFrame frame = m_budgets.back();
+    m_budgets.pop_back();
+    m_budgetLeft = frame.budgetLeft;
+    m_deadlineMs = frame.deadlineMs;
+    m_stopping = frame.stopping;
+    m_memoryExceeded = frame.memoryExceeded;
+    m_stopCulprit = frame.stopCulprit;
+    CollectIfPending();
+}
+
 // ---- Owners ------------------------------------------------------------------------------------
 
 LuaScriptHost::OwnerScope::OwnerScope(LuaScriptHost& host, OwnerId owner, int64_t budget) : m_host(host)
@@ -87,12 +114,6 @@ const std::string& LuaScriptHost::GetOwnerName(OwnerId owner) const
     return owner > 0 && static_cast<size_t>(owner) < m_owners.size()
                ? m_owners[static_cast<size_t>(owner)].name
                : kNone;
-}
-
-bool LuaScriptHost::IsOwnerDisabled(OwnerId owner) const
-{
-    return owner > 0 && static_cast<size_t>(owner) < m_owners.size() &&
-           m_owners[static_cast<size_t>(owner)].disabled;
 }
 
 void LuaScriptHost::DisableOwner(OwnerId owner, std::string_view reason)
@@ -177,34 +198,11 @@ void LuaScriptHost::RecordChunkOwner(lua_State* state, const char* chunkName)
 
 // ---- Budget and memory -------------------------------------------------------------------------
 
-void LuaScriptHost::BeginBudget(int64_t budget)
-{
-    m_budgets.push_back({m_budgetLeft, m_deadlineMs, m_stopping, m_memoryExceeded, m_stopCulprit});
-    m_budgetLeft = budget > 0 ? budget : m_instructionBudget;
-    m_deadlineMs = m_timeBudgetMs != 0 ? GetService<IClock>().MonotonicMs() + m_timeBudgetMs : 0;
-    m_stopping = false;
-    m_memoryExceeded = false;
-    m_stopCulprit = 0;
-}
-
-void LuaScriptHost::EndBudget()
-{
-    m_collectPending = m_collectPending || m_memoryExceeded;
-    const BudgetFrame frame = m_budgets.back();
-    m_budgets.pop_back();
-    m_budgetLeft = frame.budgetLeft;
-    m_deadlineMs = frame.deadlineMs;
-    m_stopping = frame.stopping;
-    m_memoryExceeded = frame.memoryExceeded;
-    m_stopCulprit = frame.stopCulprit;
-    CollectIfPending();
-}
-
-void LuaScriptHost::CollectIfPending()
+void LuaScriptHost::CollectPending()
 {
     // What a call stopped at the memory limit left unreachable goes before the next call needs
     // the room; the collector may run only once no script and no finalizer is under way.
-    if (!m_collectPending || m_callDepth > 0 || m_finalizerDepth > 0 || m_state == nullptr)
+    if (m_callDepth > 0 || m_finalizerDepth > 0 || m_state == nullptr)
         return;
     m_collectPending = false;
     lua_gc(m_state, LUA_GCCOLLECT, 0);
@@ -236,7 +234,7 @@ void LuaScriptHost::CheckBudget(lua_State* state)
                       m_instructionBudget);
         StopCall(state, reason);
     }
-    if (!m_stopping && m_deadlineMs != 0 && GetService<IClock>().MonotonicMs() >= m_deadlineMs &&
+    if (!m_stopping && m_deadlineMs != 0 && GetService<IClock>().CoarseMonotonicMs() >= m_deadlineMs &&
         RunningModPastItsTime(state))
     {
         char reason[128];
@@ -331,11 +329,6 @@ void* LuaScriptHost::Allocate(void* userData, void* block, size_t oldSize, size_
 
 // ---- Calls -------------------------------------------------------------------------------------
 
-namespace
-{
-const char kErrorHandlerKey = 0;
-} // namespace
-
 int LuaScriptHost::ErrorCulpritHandler(lua_State* state)
 {
     LuaScriptHost* host = FromState(state);
@@ -344,12 +337,19 @@ int LuaScriptHost::ErrorCulpritHandler(lua_State* state)
     return 1;
 }
 
+void LuaScriptHost::PushErrorHandler(lua_State* state) const
+{
+    lua_rawgeti(state, LUA_REGISTRYINDEX, m_errorHandlerRef);
+}
+
 LuaScriptHost::CallResult LuaScriptHost::ProtectedCall(lua_State* state, int argumentCount,
-                                                       OwnerId declaredOwner, std::string* error)
+                                                       OwnerId declaredOwner, std::string* error,
+                                                       int handlerIndex)
 {
     const int functionIndex = lua_gettop(state) - argumentCount;
     m_lastFailedOwner = 0;
-    const bool skip = m_stopping || IsOwnerDisabled(declaredOwner) || !lua_checkstack(state, 2) ||
+    const bool skip = m_stopping || IsOwnerDisabled(declaredOwner) ||
+                      (handlerIndex == 0 && !lua_checkstack(state, 2)) ||
                       (m_disabledCount > 0 && IsOwnerDisabled(OwnerOfFunction(state, functionIndex)));
     if (skip)
     {
@@ -360,15 +360,18 @@ LuaScriptHost::CallResult LuaScriptHost::ProtectedCall(lua_State* state, int arg
     if (ownsBudget)
         BeginBudget(0);
     m_ownerFrames.push_back({declaredOwner, false});
-    lua_pushlightuserdata(state, const_cast<char*>(&kErrorHandlerKey));
-    lua_rawget(state, LUA_REGISTRYINDEX);
-    lua_insert(state, functionIndex);
+    if (handlerIndex == 0)
+    {
+        PushErrorHandler(state);
+        lua_insert(state, functionIndex);
+        handlerIndex = functionIndex;
+    }
     const OwnerId outerCulprit = m_errorCulprit;
     m_errorCulprit = 0;
     lua_State* const outerState = m_callState;
     m_callState = state;
     ++m_callDepth;
-    const int status = lua_pcall(state, argumentCount, 0, functionIndex);
+    const int status = lua_pcall(state, argumentCount, 0, handlerIndex);
     --m_callDepth;
     m_callState = outerState;
     OwnerId culprit = m_errorCulprit;
@@ -411,12 +414,96 @@ LuaScriptHost::CallResult LuaScriptHost::ProtectedCall(lua_State* state, int arg
     return status == 0 ? CallResult::kDone : CallResult::kFailed;
 }
 
+bool LuaScriptHost::PushKeptTableFunction(const LuaVariablePath& path, std::span<const LuaData> arguments)
+{
+    // "Table.Function" with both names kept: the usual update function, looked up with the fewest
+    // calls into Lua. Anything else takes the general look-up, which gives the errors.
+    if (path.count != 2 || path.indexMask != 0)
+        return false;
+    const uint32_t table = path.components[0];
+    const uint32_t function = path.components[1];
+    if (table >= m_keyStrings.size() || function >= m_keyStrings.size() || m_keyStrings[table] <= 0 ||
+        m_keyStrings[function] <= 0)
+        return false;
+    lua_State* const state = m_state;
+    lua_rawgeti(state, LUA_REGISTRYINDEX, m_keyStrings[table]);
+    lua_rawget(state, LUA_GLOBALSINDEX);
+    if (lua_type(state, -1) != LUA_TTABLE)
+    {
+        lua_pop(state, 1);
+        return false;
+    }
+    lua_rawgeti(state, LUA_REGISTRYINDEX, m_keyStrings[function]);
+    lua_rawget(state, -2);
+    if (lua_type(state, -1) != LUA_TFUNCTION)
+    {
+        lua_pop(state, 2);
+        return false;
+    }
+    lua_remove(state, -2);
+    for (const LuaData& argument : arguments)
+    {
+        if (argument.GetType() == LuaData::kNumber)
+            lua_pushnumber(state, argument.GetNumber());
+        else
+            argument.Push(state);
+    }
+    return true;
+}
+
+bool LuaScriptHost::CallFunctionAs(OwnerId owner, const LuaVariablePath& path,
+                                   std::span<const LuaData> arguments, std::string* error)
+{
+    // OwnerScope and CallFunction in one: a mod's update makes such a call for every function in
+    // every frame. The error handler goes below the function first, where the call needs it.
+    m_ownerFrames.push_back({owner, true});
+    BeginBudget(0);
+    m_lastFailedOwner = 0;
+    bool called = false;
+    lua_State* const state = m_state;
+    // Room for the handler, the look-up (a table, a key, the value), the arguments and the two
+    // values the protected call may add.
+    const int room = 6 + static_cast<int>(arguments.size());
+    if (state == nullptr || !lua_checkstack(state, room))
+    {
+        if (error != nullptr)
+            *error = state == nullptr ? "function does not exist" : "too many arguments";
+    }
+    else
+    {
+        PushErrorHandler(state);
+        const int handler = lua_gettop(state);
+        if (PushKeptTableFunction(path, arguments) || PushFunctionAt(path, arguments, error, true))
+        {
+            switch (ProtectedCall(state, static_cast<int>(arguments.size()), 0, error, handler))
+            {
+            case CallResult::kDone:
+                called = true;
+                break;
+            case CallResult::kSkipped:
+                if (error != nullptr)
+                    *error = kNotRunMessage;
+                break;
+            case CallResult::kFailed:
+                break;
+            }
+        }
+        lua_settop(state, handler - 1);
+    }
+    // Finalizers run as the budget ends may make calls of their own.
+    const OwnerId failed = m_lastFailedOwner;
+    EndBudget();
+    m_ownerFrames.pop_back();
+    m_lastFailedOwner = failed;
+    return called;
+}
+
 void LuaScriptHost::InstallContainment()
 {
     lua_State* state = m_state;
-    lua_pushlightuserdata(state, const_cast<char*>(&kErrorHandlerKey));
+    // Kept by number: the registry's array part finds it without hashing a key at every call.
     lua_pushcfunction(state, ErrorCulpritHandler);
-    lua_rawset(state, LUA_REGISTRYINDEX);
+    m_errorHandlerRef = luaL_ref(state, LUA_REGISTRYINDEX);
     lua_sethook(state, BudgetHook, LUA_MASKCOUNT, kBudgetHookStep);
 }
 

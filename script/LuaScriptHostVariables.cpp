@@ -110,41 +110,69 @@ std::string LuaScriptHost::PathToString(const LuaVariablePath& path) const
     return text;
 }
 
+void LuaScriptHost::PushNewKey(lua_State* state, const LuaVariablePath& path, uint16_t part) const
+{
+    if (path.IsIndex(part))
+    {
+        lua_pushinteger(state, path.GetIndex(part));
+        return;
+    }
+    const uint32_t handle = path.components[part];
+    const bool own = state == m_state && handle < m_names.GetCount();
+    const std::string_view name = m_names.GetName(handle);
+    lua_pushlstring(state, name.data(), name.size());
+    if (own)
+    {
+        if (handle >= m_keyStrings.size())
+        {
+            m_keyStrings.resize(handle + 1, 0);
+        }
+        lua_pushvalue(state, -1);
+        m_keyStrings[handle] = luaL_ref(state, LUA_REGISTRYINDEX);
+    }
+}
+
 bool LuaScriptHost::PushParentAndKey(lua_State* state, const LuaVariablePath& path, bool create) const
 {
     if (state == nullptr || path.count == 0)
     {
         return false;
     }
-    const auto pushKey = [&](uint16_t part)
+    const auto pushKey = [&](uint16_t part) __attribute__((always_inline))
     {
-        if (path.IsIndex(part))
-        {
-            lua_pushinteger(state, path.GetIndex(part));
-            return;
-        }
         // The references belong to the host's own state.
         const uint32_t handle = path.components[part];
-        const bool own = state == m_state && handle < m_names.GetCount();
-        if (own && handle < m_keyStrings.size() && m_keyStrings[handle] > 0)
+        if (state == m_state && handle < m_keyStrings.size() && m_keyStrings[handle] > 0 &&
+            !path.IsIndex(part) && handle < m_names.GetCount())
         {
             lua_rawgeti(state, LUA_REGISTRYINDEX, m_keyStrings[handle]);
             return;
         }
-        const std::string_view name = m_names.GetName(handle);
-        lua_pushlstring(state, name.data(), name.size());
-        if (own)
-        {
-            if (handle >= m_keyStrings.size())
-            {
-                m_keyStrings.resize(handle + 1, 0);
-            }
-            lua_pushvalue(state, -1);
-            m_keyStrings[handle] = luaL_ref(state, LUA_REGISTRYINDEX);
-        }
+        PushNewKey(state, path, part);
     };
-    lua_pushvalue(state, LUA_GLOBALSINDEX);
-    for (uint16_t i = 0; i + 1 < path.count; ++i)
+    if (path.count == 1)
+    {
+        lua_pushvalue(state, LUA_GLOBALSINDEX);
+        pushKey(0);
+        return true;
+    }
+    // The first step straight from the globals' pseudo-index: two calls into Lua fewer.
+    pushKey(0);
+    lua_rawget(state, LUA_GLOBALSINDEX);
+    if (!lua_istable(state, -1))
+    {
+        if (!create || !lua_isnil(state, -1))
+        {
+            lua_pop(state, 1);
+            return false;
+        }
+        lua_pop(state, 1);
+        lua_newtable(state);
+        pushKey(0);
+        lua_pushvalue(state, -2);
+        lua_rawset(state, LUA_GLOBALSINDEX);
+    }
+    for (uint16_t i = 1; i + 1 < path.count; ++i)
     {
         pushKey(i);
         lua_rawget(state, -2);

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <thread>
 
+#include <time.h>
+
 namespace
 {
 class SystemClock final : public IClock
@@ -15,6 +17,14 @@ public:
     {
         const auto since = std::chrono::steady_clock::now() - m_start;
         return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(since).count());
+    }
+
+    uint64_t CoarseMonotonicMs() const override
+    {
+        // The kernel's last tick time, read from the shared page without reading the hardware clock.
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+        return static_cast<uint64_t>(now.tv_sec) * 1000 + static_cast<uint64_t>(now.tv_nsec) / 1'000'000;
     }
 
     int64_t WallMs() const override

@@ -183,6 +183,7 @@ void Voice::Release()
             m_isStream = false;
         }
         old = std::move(m_file);
+        m_kept.image = nullptr;
     }
 }
 
@@ -233,8 +234,27 @@ bool Voice::SetImage(const uint8_t* image, size_t size)
         m_source = Source::None;
         m_status.store(kStatusDone, std::memory_order_release);
     }
+    if (m_driver.DecoderFails())
+    {
+        m_kept.image = nullptr;
+        m_file.reset();
+        return false;
+    }
+    if (m_file != nullptr && m_kept.Matches(image, size))
+    {
+        // The same file again: what the decoder found then holds now.
+        std::lock_guard<std::mutex> lock(OutputLock());
+        m_source = Source::InPlace;
+        m_pcm = m_kept.pcm;
+        m_passFrames = m_pcm.frames;
+        m_nativeRate = m_file->Rate();
+        ResetPlayStateLocked();
+        m_status.store(kStatusLoaded, std::memory_order_release);
+        return true;
+    }
+    m_kept.image = nullptr;
     m_file.reset();
-    std::unique_ptr<SoundFile> file = m_driver.DecoderFails() ? nullptr : SoundFile::OpenImage(image, size);
+    std::unique_ptr<SoundFile> file = SoundFile::OpenImage(image, size);
     if (file == nullptr)
     {
         return false;
@@ -246,6 +266,7 @@ bool Voice::SetImage(const uint8_t* image, size_t size)
     if (inPlace)
     {
         m_file = std::move(file);
+        m_kept.Keep(image, size, pcm);
     }
     else
     {
@@ -261,9 +282,42 @@ bool Voice::SetImage(const uint8_t* image, size_t size)
     return true;
 }
 
+bool Voice::KeptImage::Keep(const uint8_t* from, size_t fromSize, const InPlacePcm& found)
+{
+    image = nullptr;
+    const size_t head = static_cast<size_t>(found.data - from);
+    const size_t sampleBytes = static_cast<size_t>(found.frames) * static_cast<size_t>(found.channels) *
+                               static_cast<size_t>(found.bytesPerSample);
+    if (head > fromSize || sampleBytes > fromSize - head)
+    {
+        return false;
+    }
+    const size_t tail = fromSize - head - sampleBytes;
+    if (head + tail > kMaxBytes)
+    {
+        return false;
+    }
+    std::memcpy(bytes, from, head);
+    std::memcpy(bytes + head, from + fromSize - tail, tail);
+    image = from;
+    size = fromSize;
+    pcm = found;
+    headBytes = head;
+    tailBytes = tail;
+    return true;
+}
+
+bool Voice::KeptImage::Matches(const uint8_t* from, size_t fromSize) const
+{
+    return image != nullptr && from == image && fromSize == size &&
+           std::memcmp(bytes, from, headBytes) == 0 &&
+           std::memcmp(bytes + headBytes, from + fromSize - tailBytes, tailBytes) == 0;
+}
+
 void Voice::SetStreamFile(std::unique_ptr<SoundFile> file)
 {
     std::lock_guard<std::mutex> decode(m_decodeMutex);
+    m_kept.image = nullptr;
     const int32_t rate = file->Rate();
     const int64_t frames = file->Frames();
     TakeFileForRing(std::move(file));

@@ -96,6 +96,24 @@ private:
         Ring,
     };
 
+    // The image an in-place file was opened on, with its bytes around the samples: set again
+    // unchanged (a cached sound played once more), it plays without a new decoder. The samples
+    // are read in place, so only the bytes the decoder parsed need to be the same.
+    struct KeptImage
+    {
+        static constexpr size_t kMaxBytes = 256;
+        const uint8_t* image = nullptr;
+        size_t size = 0;
+        size_t headBytes = 0;
+        size_t tailBytes = 0;
+        InPlacePcm pcm;
+        uint8_t bytes[kMaxBytes];
+
+        // Keeps the image's bytes outside the samples; false when they are too many.
+        bool Keep(const uint8_t* from, size_t fromSize, const InPlacePcm& found);
+        bool Matches(const uint8_t* from, size_t fromSize) const;
+    };
+
     struct Gains
     {
         float left;
@@ -129,6 +147,7 @@ private:
     std::mutex m_decodeMutex;
     // Decode lock: the file and the decoder's progress.
     std::unique_ptr<SoundFile> m_file;
+    KeptImage m_kept;
     int64_t m_framesInPass = 0;
     int32_t m_passesDecoded = 0;
 

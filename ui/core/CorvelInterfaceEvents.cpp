@@ -412,6 +412,10 @@ constexpr int kPassActiveWindowKey = 2;
 constexpr int kPassNameKey = 3;
 constexpr int kPassTable = 4;
 constexpr int kPassPrevious = 5;
+// The host's error handler for the protected calls, pushed once for the pass rather than put
+// below each handler's function.
+constexpr int kPassErrorHandler = 6;
+constexpr int kPassTop = kPassErrorHandler;
 // Stack room one handler of the pass uses above those values: SystemData and ActiveWindow, while
 // the context is recorded two more, or the function's last table and the function, then the
 // arguments, and the two the host's protected call adds (its error handler, the owner lookup).
@@ -451,7 +455,7 @@ bool CorvelInterface::CallUpdateHandler(Window& window, const std::string& funct
         return CallWindowHandler(window, function, args, &names);
     int top = m_passTopKnown && m_passState == state ? m_passKnownTop : lua_gettop(state);
     m_passTopKnown = false;
-    if (m_passState != nullptr && (m_passState != state || top < m_passBase + kPassPrevious))
+    if (m_passState != nullptr && (m_passState != state || top < m_passBase + kPassTop))
     {
         // Not the stack the pass started on: nothing of it can be trusted.
         m_contextPending = false;
@@ -460,7 +464,7 @@ bool CorvelInterface::CallUpdateHandler(Window& window, const std::string& funct
     if (m_passState == nullptr)
     {
         // The room every handler of the pass needs, reserved once.
-        if (!lua_checkstack(state, kPassPrevious + kPassHandlerRoom))
+        if (!lua_checkstack(state, kPassTop + kPassHandlerRoom))
             return CallWindowHandler(window, function, args, &names);
         PushContextNames(state);
         m_passState = state;
@@ -469,11 +473,12 @@ bool CorvelInterface::CallUpdateHandler(Window& window, const std::string& funct
             lua_rawgeti(state, LUA_REGISTRYINDEX, m_contextNameRefs[i]);
         lua_pushnil(state);
         lua_pushnil(state);
+        m_lua->PushErrorHandler(state);
         m_contextPending = false;
-        top = m_passBase + kPassPrevious;
+        top = m_passBase + kPassTop;
     }
     // Something left values above the pass's own: the reserved room starts higher.
-    else if (top != m_passBase + kPassPrevious && !lua_checkstack(state, kPassHandlerRoom))
+    else if (top != m_passBase + kPassTop && !lua_checkstack(state, kPassHandlerRoom))
         return CallWindowHandler(window, function, args, &names);
     if (names.stateSerial != m_luaStateSerial)
         MakeHandlerNames(state, &window, function, names);
@@ -548,7 +553,8 @@ bool CorvelInterface::CallUpdateHandler(Window& window, const std::string& funct
         }
         m_runningHandlers.push_back(&window);
         const LuaScriptHost::CallResult result =
-            m_lua->ProtectedCall(state, static_cast<int>(args.size()), WindowScriptOwner(window), &message);
+            m_lua->ProtectedCall(state, static_cast<int>(args.size()), WindowScriptOwner(window), &message,
+                                 m_passBase + kPassErrorHandler);
         m_runningHandlers.pop_back();
         if (result != LuaScriptHost::CallResult::kFailed)
         {

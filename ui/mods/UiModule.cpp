@@ -379,15 +379,14 @@ void UiModule::ReleaseWindows()
         window->ReleaseOwner(*this);
 }
 
-void UiModule::Update(float elapsedSeconds)
+void UiModule::Update(std::span<const LuaData> arguments)
 {
+    if (m_updateHandlers.empty())
+        return;
     LuaScriptHost* host = ModLuaHost();
-    if (host == nullptr || m_updateHandlers.empty())
+    if (host == nullptr)
         return;
     const LuaScriptHost::OwnerId owner = GetScriptOwner();
-    LuaData elapsed;
-    elapsed.SetNumber(elapsedSeconds);
-    const std::span<const LuaData> arguments(&elapsed, 1);
     // Handlers are held by pointer: a handler's script may not remove them, but stay safe if the
     // list is read again after a call.
     for (size_t i = 0; i < m_updateHandlers.size(); ++i)
@@ -399,14 +398,17 @@ void UiModule::Update(float elapsedSeconds)
         std::string error;
         LuaScriptHost::OwnerId failed = owner;
         bool called = false;
+        if (handler.pathValid)
+        {
+            called = host->CallFunctionAs(owner, handler.path, arguments, &error);
+        }
+        else
         {
             const LuaScriptHost::OwnerScope scope(*host, owner);
-            called = handler.pathValid
-                         ? host->CallFunction(handler.path, arguments, &error)
-                         : host->CallFunction(handler.script.GetName().c_str(), arguments, &error);
-            if (!called && host->GetLastFailedOwner() != 0)
-                failed = host->GetLastFailedOwner();
+            called = host->CallFunction(handler.script.GetName().c_str(), arguments, &error);
         }
+        if (!called && host->GetLastFailedOwner() != 0)
+            failed = host->GetLastFailedOwner();
         if (called)
             continue;
         if (error.empty())

@@ -3,6 +3,7 @@
 // made that keep their layout. Owned by the mod manager; main thread only.
 #pragma once
 
+#include "script/LuaData.h"
 #include "ui/core/WindowCreationInfo.h"
 #include "ui/mods/UiModuleSettings.h"
 
@@ -10,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -81,7 +83,8 @@ public:
     // Calls each update function with the elapsed seconds, each call with a budget of its own. A
     // failing function is posted with the mod's name through the host's error counts (the same
     // error again is summarised at most once a minute). A disabled mod is not updated.
-    void Update(float elapsedSeconds);
+    // Calls the update functions with the arguments (the elapsed seconds), made once for all mods.
+    void Update(std::span<const LuaData> arguments);
     // The mod's entry of the ModulesGetData table.
     void FillLuaTable(const LuaObject& table) const;
 

@@ -295,10 +295,13 @@ void UiModuleManager::Update(float elapsedSeconds)
                 updating.push_back(mod.get());
         }
     }
+    LuaData elapsed;
+    elapsed.SetNumber(elapsedSeconds);
+    const std::span<const LuaData> arguments(&elapsed, 1);
     for (UiModule* mod : updating)
     {
         if (mod->GetState() == UiModuleState::Initialized)
-            mod->Update(elapsedSeconds);
+            mod->Update(arguments);
     }
     m_updating = std::move(updating);
 }

@@ -298,6 +298,52 @@ TEST(SoundMixTest, SettingAFileResetsTheVoice)
     EXPECT_EQ(out[2 * 100], 0.0f) << "one pass only";
 }
 
+TEST(SoundMixTest, AFileSetAgainFromTheSameBufferPlaysWhatTheBufferHoldsNow)
+{
+    // A voice keeps what it found in a file for the next time the same image is set; a buffer
+    // reused for another file (same address) must still play the other file.
+    struct Case
+    {
+        const char* name;
+        std::vector<int16_t> samples;
+        int rate;
+        int32_t totalMs;
+    };
+    const std::vector<Case> cases = {
+        {"same image", std::vector<int16_t>(480, 1000), 48000, 10},
+        {"other samples", std::vector<int16_t>(480, -2000), 48000, 10},
+        {"other rate", std::vector<int16_t>(480, 500), 24000, 20},
+        {"shorter", std::vector<int16_t>(240, 700), 48000, 5},
+    };
+    qm::test::NullSoundDriver driver(48000);
+    SampleHandle handle = AIL_allocate_sample_handle(driver.Get());
+    const std::vector<uint8_t> first = qm::test::Pcm16WavImage(std::vector<int16_t>(480, 1000), 1, 48000);
+    std::vector<uint8_t> buffer(first.size() + 64, 0);
+    for (const Case& c : cases)
+    {
+        std::copy(first.begin(), first.end(), buffer.begin());
+        ASSERT_EQ(
+            AIL_set_named_sample_file(handle, "a.wav", buffer.data(), static_cast<int32_t>(first.size()), 0),
+            1);
+        AIL_start_sample(handle);
+        driver.Render(480);
+        const std::vector<uint8_t> image = qm::test::Pcm16WavImage(c.samples, 1, c.rate);
+        std::copy(image.begin(), image.end(), buffer.begin());
+        ASSERT_EQ(
+            AIL_set_named_sample_file(handle, "b.wav", buffer.data(), static_cast<int32_t>(image.size()), 0),
+            1)
+            << c.name;
+        EXPECT_EQ(AIL_sample_playback_rate(handle), c.rate) << c.name;
+        int32_t total = 0;
+        AIL_sample_ms_position(handle, &total, nullptr);
+        EXPECT_EQ(total, c.totalMs) << c.name;
+        AIL_set_sample_playback_rate(handle, 48000);
+        AIL_start_sample(handle);
+        EXPECT_TRUE(AudioMatches(Scaled(c.samples, 0, 600, 1.0f, 1.0f), driver.Render(600), {2, 48000}, 1e-7f,
+                                 c.name));
+    }
+}
+
 TEST(SoundMixTest, MillisecondPositionsComeFromFrames)
 {
     qm::test::NullSoundDriver driver(48000);

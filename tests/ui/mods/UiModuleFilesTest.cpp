@@ -289,6 +289,45 @@ TEST_F(ModWindows, ARestrictedModKeepsLayoutsInMemoryOnly)
 
 // ---- Containment -------------------------------------------------------------------------------
 
+TEST_F(ModWindows, AnUpdateFunctionInATableIsLookedUpAtEveryCall)
+{
+    ASSERT_TRUE(ui->LoadInterface());
+    Descriptor("Mods/T/T.mod", R"(name="T")",
+               R"(<OnUpdate><CallFunction name="Ticker.OnUpdate"/></OnUpdate>)");
+    ASSERT_TRUE(Run(R"(
+        Calls = ""
+        Ticker = {}
+        function Ticker.OnUpdate(dt) Calls = Calls .. "a" end
+        ModuleLoad("Mods/T/T.mod", towstring("S"), true)
+        ModulesInitializeAllEnabled())"));
+    struct Step
+    {
+        const char* change;
+        const char* calls;
+        const char* error;
+    };
+    const Step steps[] = {
+        {"", "a", nullptr},
+        {"function Ticker.OnUpdate(dt) Calls = Calls .. 'b' end", "ab", nullptr},
+        {"Ticker.OnUpdate = 5", "ab", "value is not a function"},
+        {"Ticker = nil", "ab", "function does not exist"},
+        {"Ticker = {OnUpdate = function(dt) Calls = Calls .. 'c' end}", "abc", nullptr},
+    };
+    for (const Step& step : steps)
+    {
+        ASSERT_TRUE(Run(step.change)) << step.change;
+        ClearLog();
+        ui->Update(0.016f);
+        EXPECT_EQ(Global("Calls"), step.calls) << step.change;
+        const std::vector<std::string> expected =
+            step.error == nullptr
+                ? std::vector<std::string>{}
+                : std::vector<std::string>{
+                      std::string("Error in UiMod T: OnUpdate function Ticker.OnUpdate: ") + step.error};
+        EXPECT_EQ(Errors(), expected) << step.change;
+    }
+}
+
 TEST_F(ModWindows, AnUpdateThatFailsEveryFrameIsPostedOnceThenCountedWhileTheRestRuns)
 {
     ScopedManualClock clock;
