@@ -255,7 +255,14 @@ bool LuaScriptHost::Write(const LuaVariablePath& path, const LuaData& value, boo
 
 bool LuaScriptHost::Register(const LuaVariablePath& path, uint32_t changeEventId, LuaData value)
 {
-    if (path.count == 0 || m_variables.count(path) != 0)
+    if (path.count == 0)
+    {
+        return false;
+    }
+    // One search finds both whether the path is bound and where it goes: a script binding
+    // thousands of variables pays for each search of the whole table.
+    const auto place = m_variables.lower_bound(path);
+    if (place != m_variables.end() && !m_variables.key_comp()(path, place->first))
     {
         return false;
     }
@@ -267,7 +274,7 @@ bool LuaScriptHost::Register(const LuaVariablePath& path, uint32_t changeEventId
     variable.type = value.GetType();
     variable.changeEventId = changeEventId;
     variable.pending = std::move(value);
-    m_variables.emplace(path, std::move(variable));
+    m_variables.emplace_hint(place, path, std::move(variable));
     AddNode(path);
     return true;
 }

@@ -11,15 +11,13 @@ namespace
 LuaScriptHost* g_scriptVarHost = nullptr;
 
 // Sets a bound variable first (the common case, one look-up) and binds only an unbound path: a
-// path bound to another kind refuses both.
+// path bound to another kind refuses both, as the host's registration refuses any bound path.
 template <typename Register, typename Set>
 bool CreateOrSet(const LuaVariablePath& path, Register registerValue, Set setValue)
 {
     if (g_scriptVarHost == nullptr || path.count == 0)
         return false;
-    if (setValue(*g_scriptVarHost))
-        return true;
-    return g_scriptVarHost->FindVariable(path) == nullptr && registerValue(*g_scriptVarHost);
+    return setValue(*g_scriptVarHost) || registerValue(*g_scriptVarHost);
 }
 
 bool SetNumberOrBind(const LuaVariablePath& path, double value)

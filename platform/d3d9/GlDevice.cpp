@@ -153,6 +153,7 @@ GlDevice::~GlDevice()
         Hold<GlSurface>(m_depthStencil, nullptr);
         ReleaseImplicitSurfaces();
         m_programs.clear();
+        m_programKeysByShader.clear();
         m_shared->Drain();
         m_shared->elementArenas.DeleteObjects();
         glDeleteSamplers(kMaxSamplerUnits, m_samplers);

@@ -87,6 +87,8 @@ public:
     uint32_t GetHeldDraws() const { return m_queue.GetHeldDraws(); }
     // Drops every linked program (the next draws compile and link again).
     void ClearProgramCache();
+    // Programs linked and kept for reuse; those of a released shader go at the next draw.
+    size_t GetCachedProgramCount() const { return m_programs.size(); }
     // Why the last program creation or link failed.
     const std::string& GetLastShaderLog() const { return m_lastShaderLog; }
 
@@ -212,6 +214,9 @@ private:
     void ApplyRasterState();
     void ApplySamplers(const GlProgram& program);
     GlProgram* SelectProgram(const std::vector<VertexElement>& elements);
+    // Drops the cached programs linked with shaders released since: their ids never come back, so
+    // without this every interface or world torn down and made again would leave its programs.
+    void DropProgramsOfReleasedShaders();
     void FillFixedState(const std::vector<VertexElement>& elements);
     void UploadPalette();
     bool BindVertexInputs(const GlProgram& program, const std::vector<VertexElement>& elements,
@@ -441,6 +446,8 @@ private:
     bool m_fixedUploadedValid = false;
 
     std::unordered_map<std::string, std::unique_ptr<GlProgram>> m_programs;
+    // The keys of the cached programs each translated shader (by id) was linked into.
+    std::unordered_map<uint32_t, std::vector<std::string>> m_programKeysByShader;
     std::string m_programKey;
     uint32_t m_nextShaderId = 0;
     std::string m_lastShaderLog;

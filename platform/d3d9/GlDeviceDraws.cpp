@@ -79,6 +79,7 @@ bool GlDevice::PrepareDraw(uint32_t baseVertex, uint32_t mode)
     // Draws keep the queue filling: only calls made outside it send it first.
     m_context->EnsureCurrent();
     m_shared->Drain();
+    DropProgramsOfReleasedShaders();
     const bool triangles = mode == GL_TRIANGLES || mode == GL_TRIANGLE_STRIP || mode == GL_TRIANGLE_FAN;
     const bool points = mode == GL_POINTS;
     const bool lines = mode == GL_LINES || mode == GL_LINE_STRIP;

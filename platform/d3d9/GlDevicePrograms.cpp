@@ -105,6 +105,49 @@ void GlDevice::ClearProgramCache()
     // A program made later may take a freed one's address.
     m_vertexInputsSet.program = nullptr;
     m_programs.clear();
+    m_programKeysByShader.clear();
+}
+
+void GlDevice::DropProgramsOfReleasedShaders()
+{
+    for (const uint32_t id : m_shared->TakeRetiredShaderIds())
+    {
+        const auto keys = m_programKeysByShader.find(id);
+        if (keys == m_programKeysByShader.end())
+        {
+            continue;
+        }
+        for (const std::string& key : keys->second)
+        {
+            const auto found = m_programs.find(key);
+            if (found == m_programs.end())
+            {
+                continue; // dropped with the program's other shader
+            }
+            const GlProgram* program = found->second.get();
+            if (program == m_currentProgram)
+            {
+                GlCommandQueue::FlushThread();
+                glUseProgram(0);
+                m_currentProgram = nullptr;
+                m_programDirty = true;
+            }
+            for (RecentProgram& recent : m_recentPrograms)
+            {
+                if (recent.program == program)
+                {
+                    recent = RecentProgram{};
+                }
+            }
+            // A program made later may take a freed one's address.
+            if (m_vertexInputsSet.program == program)
+            {
+                m_vertexInputsSet.program = nullptr;
+            }
+            m_programs.erase(found);
+        }
+        m_programKeysByShader.erase(keys);
+    }
 }
 
 GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
@@ -133,6 +176,13 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
     ConnectProgram(*program, recipe);
     m_currentProgram = nullptr;
     GlProgram* result = program.get();
+    for (const GlShaderCode* shader : {m_vertexShader, m_pixelShader})
+    {
+        if (shader != nullptr)
+        {
+            m_programKeysByShader[shader->id].push_back(key);
+        }
+    }
     m_programs.emplace(std::move(key), std::move(program));
     return result;
 }

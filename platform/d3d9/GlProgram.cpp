@@ -44,6 +44,7 @@ GlShaderCode::~GlShaderCode()
 {
     if (shared != nullptr)
     {
+        shared->RetireShaderId(id);
         shared->DeleteShader(glShader);
         for (const auto& [form, shader] : foggedShaders)
         {

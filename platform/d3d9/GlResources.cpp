@@ -88,6 +88,30 @@ void GlShared::DeleteShader(uint32_t name)
     m_pending.store(true, std::memory_order_release);
 }
 
+void GlShared::RetireShaderId(uint32_t id)
+{
+    if (id == 0 || !contextAlive)
+    {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_retiredShaderIds.push_back(id);
+    m_shaderIdsRetired.store(true, std::memory_order_release);
+}
+
+std::vector<uint32_t> GlShared::TakeRetiredShaderIds()
+{
+    std::vector<uint32_t> ids;
+    if (!m_shaderIdsRetired.load(std::memory_order_acquire))
+    {
+        return ids;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ids.swap(m_retiredShaderIds);
+    m_shaderIdsRetired.store(false, std::memory_order_relaxed);
+    return ids;
+}
+
 uint64_t GlShared::NextSerial()
 {
     static std::atomic<uint64_t> s_next{0};

@@ -124,6 +124,10 @@ public:
     void DeleteShader(uint32_t name);
     // Deletes the names queued by other threads (context thread only).
     void Drain();
+    // A released shader's id (any thread), for the device to drop the programs linked with it.
+    void RetireShaderId(uint32_t id);
+    // The ids retired since the last call; empty, without taking the lock, when there are none.
+    std::vector<uint32_t> TakeRetiredShaderIds();
     // A new serial for an image or a buffer.
     static uint64_t NextSerial();
 
@@ -134,6 +138,8 @@ private:
     std::vector<uint32_t> m_deadTextures;
     std::vector<uint32_t> m_deadBuffers;
     std::vector<uint32_t> m_deadShaders;
+    std::atomic<bool> m_shaderIdsRetired{false};
+    std::vector<uint32_t> m_retiredShaderIds;
 };
 
 // The texels of one texture, target or depth surface, all faces and levels.

@@ -6,6 +6,8 @@
 #include "app/memory/CorvelSMBAllocator.h"
 #include "ui/render/UiRenderer.h"
 
+#include <malloc.h>
+
 #include <cstddef>
 #include <map>
 #include <string>
@@ -15,7 +17,8 @@ namespace defaultui
 namespace
 {
 // Bytes in use in every registered heap of the client (by the heap's name), each walked under
-// its own lock.
+// its own lock, and in the C library's heap, where the graphics driver and the other libraries
+// keep what the client asks them to make.
 std::map<std::string, size_t> ClientHeapBytesInUse()
 {
     using QN::Allocator::GeneralAllocator;
@@ -40,6 +43,8 @@ std::map<std::string, size_t> ClientHeapBytesInUse()
             total += block->size;
         heap->ReportEnd(walk);
     }
+    const struct mallinfo2 library = mallinfo2();
+    heaps["C library heap"] = library.uordblks + library.hblkhd;
     return heaps;
 }
 
@@ -82,7 +87,9 @@ TEST_F(DefaultInterfaceTest, RepeatedSessionsKeepTheClientsHeapsLevel)
     // interface's textures); from the second on, a session adds nothing that stays but a few
     // lines of the interface's text logs. On a loaded machine one later session was once seen
     // 170 KB above the one before and the next run was level again (not explained yet), so the
-    // bound is 256 KB over two sessions; the growth this test guards against was 1.1 MB a session.
+    // bound is 256 KB over two sessions; the growth this test guards against was 1.1 MB a session
+    // in the client's heaps, and 1.24 MB a session in the C library's (the driver's programs
+    // linked with each session's shaders).
     std::string trace;
     for (const auto& level : levels)
     {

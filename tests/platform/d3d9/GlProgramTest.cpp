@@ -498,6 +498,35 @@ TEST_F(GlProgramTest, AlternatingProgramPairsEachDrawTheirOwnPicture)
     texture->Release();
 }
 
+// Each interface or world made again creates its shaders anew, with new ids: the programs linked
+// with the released ones must go, or every log-in leaves its programs behind.
+TEST_F(GlProgramTest, ProgramsOfReleasedShadersAreDropped)
+{
+    const std::vector<uint32_t> code = Words(TintPixelProgram());
+    DrawScene();
+    const size_t fixedOnly = m_device->GetCachedProgramCount();
+    std::vector<size_t> whileHeld;
+    for (int round = 0; round < 3; ++round)
+    {
+        d3d::PixelShader* shader = nullptr;
+        ASSERT_EQ(m_device->CreatePixelShader(code.data(), static_cast<uint32_t>(code.size()), &shader),
+                  d3d::kOk);
+        m_device->SetPixelShader(shader);
+        const float tint[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+        m_device->SetPixelShaderConstantF(3, tint, 1);
+        DrawScene();
+        EXPECT_NEAR(ReadBackBuffer().At(48, 32)[1], 128, 1) << "round " << round;
+        whileHeld.push_back(m_device->GetCachedProgramCount());
+        m_device->SetPixelShader(nullptr);
+        shader->Release();
+        // The fixed-function draw after the release is where the device lets its programs go.
+        DrawScene();
+        EXPECT_EQ(m_device->GetCachedProgramCount(), fixedOnly) << "round " << round;
+    }
+    EXPECT_GT(whileHeld.front(), fixedOnly);
+    EXPECT_EQ(whileHeld.back(), whileHeld.front());
+}
+
 TEST_F(GlProgramTest, BytecodeBrokenBlobsAndBadGlslAreRefused)
 {
     const uint32_t bytecode[4] = {0xFFFF0200u, 0x0000FFFFu, 0, 0};
