@@ -4,9 +4,9 @@
 // the default allocator holds its pools, with no cache of the pool's own: blocks reach the pools
 // only through the default allocator's per-thread caches (the NiMalloc row), which refill and
 // flush them in batches of ThreadBlockCache::kBatch under one hold of the lock, as BM_PoolBatches
-// does; the object-by-object pairs of BM_PoolPairs take the lock each time. Nothing turns on a
-// pool's own thread cache: the default allocator serves engine starts given no allocator (tools,
-// tests), and the client starts the engine with QMLodestarAllocator, over its general heaps.
+// does; the object-by-object pairs of BM_PoolPairs take the lock each time. A pool has no thread
+// cache of its own: the default allocator serves engine starts given no allocator (tools, tests),
+// and the client starts the engine with QMLodestarAllocator, over its general heaps.
 //
 // Measured (Dec 2026, pinned to cores 4 to 7, the earlier binary and this one alternated over
 // two runs of three rounds of three repetitions, medians, load 12 to 20): the pool pair of 64

@@ -16,8 +16,6 @@ NiSizeClassPool::NiSizeClassPool(size_t objectSize)
 
 NiSizeClassPool::~NiSizeClassPool()
 {
-    // The cached objects go back into the chunks before those are freed.
-    m_cache.Disable();
     for (uint32_t i = 0; i < m_chunkCount; ++i)
     {
         FreeChunkMemory(m_chunks[i]);
@@ -64,22 +62,8 @@ bool NiSizeClassPool::AddChunk()
 
 void* NiSizeClassPool::Allocate()
 {
-    if (m_cache.IsEnabled())
-    {
-        return m_cache.AllocInline(0);
-    }
     NiCriticalSectionGuard guard(m_lock);
     return AllocateLocked();
-}
-
-int NiSizeClassPool::RefillCache(void* pool, int, void** objects, int count)
-{
-    return static_cast<NiSizeClassPool*>(pool)->AllocateBatch(objects, count);
-}
-
-void NiSizeClassPool::ReturnToPool(void* pool, int, void* const* objects, int count)
-{
-    static_cast<NiSizeClassPool*>(pool)->ReleaseBatch(objects, count);
 }
 
 int NiSizeClassPool::AllocateBatch(void** objects, int count)
@@ -179,11 +163,6 @@ uint32_t NiSizeClassPool::FindChunk(const uint8_t* address) const
 
 void NiSizeClassPool::Release(void* memory)
 {
-    if (m_cache.IsEnabled())
-    {
-        m_cache.FreeInline(0, memory);
-        return;
-    }
     NiCriticalSectionGuard guard(m_lock);
     ReleaseLocked(memory);
 }

@@ -1,10 +1,8 @@
 // One size class of the default engine allocator: fixed-size objects carved from chunks, with a
-// free list threaded through the objects' first bytes and one empty chunk kept in reserve. A pool
-// used on its own may put per-thread caches in front of Allocate and Release, as the allocators'
-// pools have; the default allocator's pools have none, as its own caches sit in front of them.
+// free list threaded through the objects' first bytes and one empty chunk kept in reserve. The
+// default allocator's own per-thread caches sit in front of it and use the batch calls.
 #pragma once
 
-#include "core/heap/ThreadBlockCache.h"
 #include "engine/core/NiCriticalSection.h"
 
 #include <cstddef>
@@ -20,36 +18,18 @@ public:
     NiSizeClassPool& operator=(const NiSizeClassPool&) = delete;
 
     void* Allocate();
-    // The address must have come from this pool. Without the thread caches, an address outside
-    // every chunk is ignored; with them, it is not checked until its batch goes back.
+    // The address must have come from this pool; an address outside every chunk is ignored.
     void Release(void* memory);
-    // Up to count objects under one hold of the lock; how many were given. Never cached.
+    // Up to count objects under one hold of the lock; how many were given.
     int AllocateBatch(void** objects, int count);
     void ReleaseBatch(void* const* objects, int count);
 
-    // From now on Allocate and Release go through a list per thread, refilled and flushed in
-    // batches under the lock. False (and uncached) when the process has no cache place left.
-    bool EnableThreadCache() { return m_cache.Enable(); }
-
     size_t GetObjectSize() const { return m_objectSize; }
     uint32_t GetObjectsPerChunk() const { return m_objectsPerChunk; }
-    // The counts below give every thread's cached objects back first, so they are exact.
-    uint32_t GetChunkCount() const
-    {
-        DrainCaches();
-        return m_chunkCount;
-    }
+    uint32_t GetChunkCount() const { return m_chunkCount; }
     // Objects handed out and not yet released.
-    size_t GetUsedCount() const
-    {
-        DrainCaches();
-        return m_usedCount;
-    }
-    bool HasReserve() const
-    {
-        DrainCaches();
-        return m_reserve != kNone;
-    }
+    size_t GetUsedCount() const { return m_usedCount; }
+    bool HasReserve() const { return m_reserve != kNone; }
 
 private:
     struct Chunk
@@ -66,15 +46,6 @@ private:
     void FreeChunkMemory(Chunk& chunk);
     uint32_t FindChunk(const uint8_t* address) const;
     bool Contains(const Chunk& chunk, const uint8_t* address) const;
-    void DrainCaches() const
-    {
-        if (m_cache.IsEnabled())
-        {
-            m_cache.DrainAll();
-        }
-    }
-    static int RefillCache(void* pool, int sizeClass, void** objects, int count);
-    static void ReturnToPool(void* pool, int sizeClass, void* const* objects, int count);
 
     size_t m_objectSize;
     size_t m_stride;
@@ -87,6 +58,4 @@ private:
     uint32_t m_reserve = kNone;
     size_t m_usedCount = 0;
     NiCriticalSection m_lock;
-    // One class: this pool's objects. Caches nothing until enabled.
-    mutable QN::Allocator::ThreadBlockCache m_cache{this, 1, &RefillCache, &ReturnToPool};
 };
