@@ -16,6 +16,9 @@
 // copy (about three quarters of the redraw): the check of the kept pass (each house found again
 // through the multi manager, its types' colours looked up, its blocks marked: about an eighth)
 // and the walk and painting of the blocks (about a fifteenth).
+// Measured again later that day (load 6.6 to 7.3, pinned to three cores, rows interleaved, medians
+// of ten, three runs): the due redraw 0.83 to 0.89 us against 0.59 to 0.62 us for the rectangle's
+// copy, 1.40 to 1.43 times: met.
 #include "engine/core/NiInit.h"
 #include "engine/core/NiPixelData.h"
 #include "files/fs/FileLog.h"

@@ -8,6 +8,9 @@
 // with little room: one run in twelve still passed 1.5x. What is left of the gump's extra cost is
 // mostly the labels' script tables (about a sixth of the gump's time: Lua's allocation and
 // collection of one table per label), then the look-up of each item's name for an old window.
+// Measured again later that day (load 6.6 to 7.3, pinned to three cores, rows interleaved, medians
+// of ten, wall time, three runs): gump 1.06 to 1.09 ms against 0.68 to 0.70 ms, 1.55x to 1.60x.
+// Not met on the busier host.
 #include "game_ui/gumps/GenericGump.h"
 #include "script/ScriptVarSetters.h"
 #include "tests/support/AssetTestData.h"

@@ -20,6 +20,10 @@
 // again only once some window was made or let go); the object's values the list does not use; the
 // square root (a table over the list's range); a second party look-up. What stays is mostly
 // memory: the entry, the object through its weak reference, its graphics and its status.
+// Measured again later that day, after new entries were placed by where the player and the listed
+// objects stand now (load 6.6 to 7.3, pinned to three cores, rows interleaved, medians of ten,
+// three runs): 17.5 to 17.6 us against 8.8 to 9.0 us of look-ups, 1.94x to 2.01x: at the goal,
+// with no room; single runs still reach it or pass it.
 // Arrivals: 2,000 ground items in range listed one by one while each arrival changes the object
 // map, against making the same items unlisted. Goal: the listed row within 30x of the unlisted
 // one (the walk to each new entry's place, linear in the list's length, is most of it). Measured

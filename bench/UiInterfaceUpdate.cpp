@@ -12,6 +12,10 @@
 // SystemData.ActiveWindow before each handler (three look-ups and a store, done again each time
 // because a handler may replace either table), the budget and owner frames of each call, and the
 // handler's function looked up by name at each call as scripts may replace it.
+// Measured again later that day (load 6.6 to 7.3, pinned to three cores, rows interleaved, medians
+// of ten, three runs): the interface 5.38 to 5.65 us against 3.27 to 3.34 us of bare calls, 1.62x
+// to 1.73x. Still not met. The name's table cannot be kept from one handler to the next: a handler
+// may replace SystemData or its ActiveWindow, and the next window's name must go to the new one.
 #include "script/LuaScriptHost.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/Window.h"
