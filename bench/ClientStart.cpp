@@ -35,6 +35,7 @@
 #include "app/shell/TitleState.h"
 #include "core/static/ServiceSlot.h"
 #include "platform/window/Window.h"
+#include "tests/support/app/InjectedInput.h"
 #include "tests/support/render/GlDeviceFixture.h"
 #include "tests/support/render/GoldenImage.h"
 #include "tools/shardlib/TestShard.h"
@@ -205,53 +206,9 @@ BENCHMARK(BM_FirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterat
 
 // --- Entering the world, in a child process that runs the whole client in-process. ---
 
-CorvUi::Window* FindWindow(const char* name)
-{
-    CorvUi::CorvelInterface* const ui = CorvUi::CorvelInterface::Get();
-    return ui != nullptr ? ui->FindWindow(name) : nullptr;
-}
-
-bool Showing(const char* name)
-{
-    const CorvUi::Window* const window = FindWindow(name);
-    return window != nullptr && window->IsVisible() &&
-           !CorvUi::CorvelInterface::Get()->IsDestroyPending(*window);
-}
-
-void PushButton(bool down, int x, int y)
-{
-    SDL_Event event{};
-    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    event.button.windowID = GetMainWindow();
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.button.x = x;
-    event.button.y = y;
-    SDL_PushEvent(&event);
-}
-
-void Click(const char* name)
-{
-    const CorvUi::Window* const window = FindWindow(name);
-    if (window == nullptr)
-        return;
-    CorvUi::CorvelInterface::Get()->GetRootWindow()->ProcessLayout();
-    const CorvUi::UiRect rect = window->GetScreenRect();
-    const int x = static_cast<int>((rect.left + rect.right) / 2.0f);
-    const int y = static_cast<int>((rect.top + rect.bottom) / 2.0f);
-    SDL_WarpMouseInWindow(SDL_GetWindowFromID(GetMainWindow()), x, y);
-    PushButton(true, x, y);
-    PushButton(false, x, y);
-}
-
-void Type(const char* text)
-{
-    SDL_Event event{};
-    event.type = SDL_TEXTINPUT;
-    event.text.windowID = GetMainWindow();
-    SDL_strlcpy(event.text.text, text, sizeof(event.text.text));
-    SDL_PushEvent(&event);
-}
+using qm::test::ClickInterfaceWindow;
+using qm::test::InterfaceWindowShowing;
+using qm::test::PushText;
 
 struct EntryResult
 {
@@ -277,17 +234,20 @@ public:
     EntryDriver(IUiRenderHost* inner, QMApplication& app) : m_inner(inner), m_app(app)
     {
         m_steps = {
-            {[] { return Showing("LoginWindowAccount"); }, [] { Click("LoginWindowAccount"); }},
-            {[] { return true; }, [] { Type("tester"); }},
-            {[] { return true; }, [] { Click("LoginWindowPassword"); }},
-            {[] { return true; }, [] { Type("secret"); }},
-            {[] { return true; }, [] { Click("LoginWindowLogIn"); }},
-            {[] { return Showing("ShardWindowShard1"); }, [] { Click("ShardWindowShard1"); }},
-            {[] { return Showing("CharacterWindowCharacter1"); }, [] { Click("CharacterWindowCharacter1"); }},
+            {[] { return InterfaceWindowShowing("LoginWindowAccount"); },
+             [] { ClickInterfaceWindow("LoginWindowAccount"); }},
+            {[] { return true; }, [] { PushText("tester"); }},
+            {[] { return true; }, [] { ClickInterfaceWindow("LoginWindowPassword"); }},
+            {[] { return true; }, [] { PushText("secret"); }},
+            {[] { return true; }, [] { ClickInterfaceWindow("LoginWindowLogIn"); }},
+            {[] { return InterfaceWindowShowing("ShardWindowShard1"); },
+             [] { ClickInterfaceWindow("ShardWindowShard1"); }},
+            {[] { return InterfaceWindowShowing("CharacterWindowCharacter1"); },
+             [] { ClickInterfaceWindow("CharacterWindowCharacter1"); }},
             {[] { return true; },
              [this]
              {
-                 Click("CharacterWindowEnter");
+                 ClickInterfaceWindow("CharacterWindowEnter");
                  // The press is handled in the next pass, which may already enter the world.
                  m_timing = true;
                  m_last = Clock::now();

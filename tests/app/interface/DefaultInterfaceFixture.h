@@ -5,6 +5,7 @@
 #pragma once
 
 #include "tests/app/ShellTestFixture.h"
+#include "tests/support/app/InjectedInput.h"
 #include "tests/support/net/LoopbackClient.h"
 
 #include "app/engine/RendererGlue.h"
@@ -71,14 +72,7 @@ inline qm::test::Image CropTo(const qm::test::Image& frame, const CorvUi::UiRect
 // One mouse button goes down or up at (x, y) of the main window.
 inline void PushMouseButton(bool down, uint8_t button, int x, int y)
 {
-    SDL_Event event{};
-    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    event.button.windowID = GetMainWindow();
-    event.button.button = button;
-    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.button.x = x;
-    event.button.y = y;
-    EXPECT_EQ(SDL_PushEvent(&event), 1);
+    EXPECT_TRUE(qm::test::PushMouseButton(down, button, x, y));
 }
 
 struct Step
@@ -207,17 +201,9 @@ protected:
 
     static CorvUi::CorvelInterface* Ui() { return CorvUi::CorvelInterface::Get(); }
 
-    static CorvUi::Window* Find(const std::string& name)
-    {
-        return Ui() != nullptr ? Ui()->FindWindow(name) : nullptr;
-    }
+    static CorvUi::Window* Find(const std::string& name) { return qm::test::FindInterfaceWindow(name); }
 
-    // Shown with every ancestor, laid out, and not about to go.
-    static bool Showing(const std::string& name)
-    {
-        const CorvUi::Window* window = Find(name);
-        return window != nullptr && window->IsVisible() && !Ui()->IsDestroyPending(*window);
-    }
+    static bool Showing(const std::string& name) { return qm::test::InterfaceWindowShowing(name); }
 
     // Runs a chunk in the interface's script host; false without a host or on a script error.
     static bool RunInterfaceScript(const std::string& text)
@@ -261,16 +247,8 @@ protected:
     // moves there, then the button goes down and up.
     static void Click(const std::string& name, uint8_t button = SDL_BUTTON_LEFT)
     {
-        const CorvUi::Window* window = Find(name);
-        ASSERT_NE(window, nullptr) << name;
-        // A window made since the frame's layout pass (by a network event) is placed first.
-        Ui()->GetRootWindow()->ProcessLayout();
-        const CorvUi::UiRect rect = window->GetScreenRect();
-        const int x = static_cast<int>((rect.left + rect.right) / 2.0f);
-        const int y = static_cast<int>((rect.top + rect.bottom) / 2.0f);
-        SDL_WarpMouseInWindow(SDL_GetWindowFromID(GetMainWindow()), x, y);
-        for (const bool down : {true, false})
-            PushMouseButton(down, button, x, y);
+        ASSERT_NE(Find(name), nullptr) << name;
+        EXPECT_TRUE(qm::test::ClickInterfaceWindow(name, button)) << name;
     }
 
     // One button goes down or up where the pointer is.
@@ -308,14 +286,7 @@ protected:
         Push(event);
     }
 
-    static void Type(const char* utf8)
-    {
-        SDL_Event event{};
-        event.type = SDL_TEXTINPUT;
-        event.text.windowID = GetMainWindow();
-        SDL_strlcpy(event.text.text, utf8, sizeof(event.text.text));
-        Push(event);
-    }
+    static void Type(const char* utf8) { ASSERT_TRUE(qm::test::PushText(utf8)); }
 
     static void Key(uint8_t code)
     {
