@@ -30,6 +30,7 @@
 #include "app/shell/MainWindow.h"
 #include "app/shell/PlayState.h"
 #include "app/shell/QMApplication.h"
+#include "app/shell/RunApplication.h"
 #include "app/shell/ShutdownState.h"
 #include "app/shell/StateManager.h"
 #include "app/shell/TitleState.h"
@@ -334,12 +335,7 @@ EntryResult EnterWorldOnce(const fs::path& folder)
         if (app.Init("gointernal"))
         {
             StateManager* const states = app.GetStateManager();
-            states->Add(std::make_unique<ClientStartUpState>());
-            states->Add(std::make_unique<TitleState>());
-            states->Add(std::make_unique<LoginState>());
-            states->Add(std::make_unique<PlayState>());
-            states->Add(std::make_unique<ShutdownState>());
-            states->Change(kClientStartUpStateId);
+            AddClientStates(*states);
             SDL_SetWindowPosition(SDL_GetWindowFromID(GetMainWindow()), 0, 0);
             SDL_Event focus{};
             focus.type = SDL_WINDOWEVENT;

@@ -23,6 +23,16 @@ namespace
 constexpr int kSettingsFolderIndex = 6;
 } // namespace
 
+void AddClientStates(StateManager& states)
+{
+    states.Add(std::make_unique<ClientStartUpState>());
+    states.Add(std::make_unique<TitleState>());
+    states.Add(std::make_unique<LoginState>());
+    states.Add(std::make_unique<PlayState>());
+    states.Add(std::make_unique<ShutdownState>());
+    states.Change(kClientStartUpStateId);
+}
+
 int RunApplication(const char* commandLine)
 {
     std::unique_ptr<QMApplication> owned;
@@ -41,13 +51,7 @@ int RunApplication(const char* commandLine)
         const std::string settings = app->GetDirectory(kSettingsFolderIndex);
         SetCrashReportFolder(settings);
         plat::SetDeveloperKeyFolder(settings);
-        StateManager* states = app->GetStateManager();
-        states->Add(std::make_unique<ClientStartUpState>());
-        states->Add(std::make_unique<TitleState>());
-        states->Add(std::make_unique<LoginState>());
-        states->Add(std::make_unique<PlayState>());
-        states->Add(std::make_unique<ShutdownState>());
-        states->Change(kClientStartUpStateId);
+        AddClientStates(*app->GetStateManager());
         app->Run();
         exitCode = app->HasStartUpFailed() ? kExitStartUpFailed : kExitNormal;
     }

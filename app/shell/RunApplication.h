@@ -4,6 +4,8 @@
 
 #include <string>
 
+class StateManager;
+
 // Process exit codes.
 constexpr int kExitNormal = 0;
 constexpr int kExitInitFailed = 1;
@@ -13,6 +15,10 @@ constexpr int kExitStartUpFailed = 2;
 // returns the process exit code: 0 after a normal quit, 1 when Init failed, 2 when the
 // start-up could not go on.
 int RunApplication(const char* commandLine);
+
+// Adds the client's five states (start-up, title, login, play, shutdown) and changes to the
+// start-up state, which leads on to the others.
+void AddClientStates(StateManager& states);
 
 // The command line as the program receives it: the arguments after the program name, joined
 // by blanks, each holding a blank or being empty enclosed in double quotes.

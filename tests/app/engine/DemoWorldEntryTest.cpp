@@ -11,6 +11,7 @@
 #include "app/shell/MainWindow.h"
 #include "app/shell/PlayState.h"
 #include "app/shell/QMApplication.h"
+#include "app/shell/RunApplication.h"
 #include "app/shell/ShutdownState.h"
 #include "app/shell/StateManager.h"
 #include "app/shell/TitleState.h"
@@ -124,12 +125,7 @@ protected:
     {
         ASSERT_TRUE(app.Init("gointernal"));
         StateManager* states = app.GetStateManager();
-        states->Add(std::make_unique<ClientStartUpState>());
-        states->Add(std::make_unique<TitleState>());
-        states->Add(std::make_unique<LoginState>());
-        states->Add(std::make_unique<PlayState>());
-        states->Add(std::make_unique<ShutdownState>());
-        states->Change(kClientStartUpStateId);
+        AddClientStates(*states);
         ASSERT_EQ(states->GetCurrent()->GetId(), kLoginStateId);
 
         ShardConfig config;

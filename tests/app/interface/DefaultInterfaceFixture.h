@@ -15,6 +15,7 @@
 #include "app/shell/MainWindow.h"
 #include "app/shell/PlayState.h"
 #include "app/shell/QMApplication.h"
+#include "app/shell/RunApplication.h"
 #include "app/shell/ShutdownState.h"
 #include "app/shell/StateManager.h"
 #include "app/shell/TitleState.h"
@@ -175,12 +176,7 @@ protected:
         if (!app.Init("gointernal"))
             return false;
         StateManager* states = app.GetStateManager();
-        states->Add(std::make_unique<ClientStartUpState>());
-        states->Add(std::make_unique<TitleState>());
-        states->Add(std::make_unique<LoginState>());
-        states->Add(std::make_unique<PlayState>());
-        states->Add(std::make_unique<ShutdownState>());
-        states->Change(kClientStartUpStateId);
+        AddClientStates(*states);
         EXPECT_EQ(states->GetCurrent()->GetId(), kLoginStateId);
         m_app = &app;
         // The offscreen display centres the window; at the display's corner the pointer's window

@@ -15,6 +15,7 @@
 #include "app/shell/LoginState.h"
 #include "app/shell/PlayState.h"
 #include "app/shell/QMApplication.h"
+#include "app/shell/RunApplication.h"
 #include "app/shell/ShutdownState.h"
 #include "app/shell/StateManager.h"
 #include "app/shell/TitleState.h"
@@ -130,12 +131,7 @@ protected:
         GetUserSettings() = UserSettings{};
         ASSERT_TRUE(m_app.Init("gointernal"));
         StateManager* states = m_app.GetStateManager();
-        states->Add(std::make_unique<ClientStartUpState>());
-        states->Add(std::make_unique<TitleState>());
-        states->Add(std::make_unique<LoginState>());
-        states->Add(std::make_unique<PlayState>());
-        states->Add(std::make_unique<ShutdownState>());
-        states->Change(kClientStartUpStateId);
+        AddClientStates(*states);
         ASSERT_EQ(states->GetCurrent()->GetId(), kLoginStateId);
         // Registering the object manager's handlers copied the user's animation settings (the
         // settings' restriction default 2 differs from the animation code's own 0).
