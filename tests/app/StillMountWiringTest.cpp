@@ -1,6 +1,6 @@
-// The special mount reaches the player's picture through the shell's own object message services:
-// worn on the mount layer it holds the player's mobile animation still, standing idle, and taken
-// off it lets the animation run again.
+// A mount that holds its rider still reaches the player's picture through the shell's own object
+// message services: worn on the mount layer it holds the player's mobile animation still, standing
+// idle, and taken off it lets the animation run again.
 #include "app/shell/AppObjectMessageServices.h"
 #include "files/assets/AssetCache.h"
 #include "files/assets/AssetKey.h"
@@ -21,13 +21,13 @@
 namespace mountwiring
 {
 constexpr uint32_t kPlayerSerial = 0x00000ABC;
-constexpr uint32_t kSpecialMount = 0x40000090;
-constexpr uint16_t kSpecialMountGraphic = 16022;
+constexpr uint32_t kStillMount = 0x40000090;
+constexpr uint16_t kStillMountGraphic = 16022;
 constexpr uint8_t kMountLayer = 25;
 constexpr int32_t kStand = 0;
 constexpr float kFrame = 0.05f;
 
-class SpecialMountWiringTest : public qm::test::MobileFrameFixture
+class StillMountWiringTest : public qm::test::MobileFrameFixture
 {
 protected:
     void TearDown() override
@@ -37,7 +37,7 @@ protected:
     }
 };
 
-TEST_F(SpecialMountWiringTest, TheSpecialMountHoldsThePlayersPictureStillUntilItComesOff)
+TEST_F(StillMountWiringTest, TheStillMountHoldsThePlayersPictureStillUntilItComesOff)
 {
     StreamAroundPlayer();
     FeedScriptedWorldItems();
@@ -64,14 +64,14 @@ TEST_F(SpecialMountWiringTest, TheSpecialMountHoldsThePlayersPictureStillUntilIt
     animation->Update(kFrame);
     ASSERT_GT(animation->GetCurrentTime(), 0.0f);
 
-    // The demonstration data has no special mount item: its definition, art-less.
+    // The demonstration data has no such mount item: its definition, art-less.
     auto definition = std::make_shared<QMObjectDefinition>();
-    definition->SetArtId(kSpecialMountGraphic);
-    GetAssetManager()->GetCache().Insert(AssetKey::Make(kSpecialMountGraphic, kResourceStaticDataResource),
+    definition->SetArtId(kStillMountGraphic);
+    GetAssetManager()->GetCache().Insert(AssetKey::Make(kStillMountGraphic, kResourceStaticDataResource),
                                          definition);
     const auto playerSerial = static_cast<uint32_t>(player->GetId());
-    FeedMessages({BuildWornItemMessage(kSpecialMount, kSpecialMountGraphic, kMountLayer, playerSerial, 0)});
-    ASSERT_NE(m_world.manager->FindObject(kSpecialMount), nullptr);
+    FeedMessages({BuildWornItemMessage(kStillMount, kStillMountGraphic, kMountLayer, playerSerial, 0)});
+    ASSERT_NE(m_world.manager->FindObject(kStillMount), nullptr);
     EXPECT_TRUE(animation->IsStopped());
     EXPECT_EQ(animation->GetCurrentAction(), kStand) << "back to standing";
     const float held = animation->GetCurrentTime();
@@ -79,7 +79,7 @@ TEST_F(SpecialMountWiringTest, TheSpecialMountHoldsThePlayersPictureStillUntilIt
     EXPECT_EQ(animation->GetCurrentTime(), held) << "held still";
 
     // Off the mount layer (as when the object manager deletes the item) the picture runs again.
-    GetEquipmentManager()->UnequipFromWearer(kSpecialMount);
+    GetEquipmentManager()->UnequipFromWearer(kStillMount);
     EXPECT_FALSE(animation->IsStopped());
     animation->PlayMovement(true);
     const float before = animation->GetCurrentTime();
