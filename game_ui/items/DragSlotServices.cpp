@@ -14,6 +14,7 @@
 #include "world/data/QMWorldManager.h"
 #include "world/definitions/QMObjectDefinition.h"
 #include "world/objects/IQMObject.h"
+#include "world/objects/ObjectManagerServices.h"
 #include "world/objects/ObjectTypes.h"
 #include "world/objects/QMContainerManager.h"
 #include "world/objects/QMEquipmentManager.h"
@@ -133,7 +134,10 @@ void IDragSlotWorld::RestoreToGround(const DragItemRecord& record)
         return;
     item->SetPosition(QMCellPosition{record.x, record.y, record.z});
     item->SetWorldPosition(NiPoint3(record.worldX, record.worldY, record.worldZ));
-    objects->AddToGrid(record.x, record.y, item);
+    // The pick-up took it out of the target list with the rest of the world; back on the
+    // ground it is listed again as any arriving item is.
+    if (objects->AddToGrid(record.x, record.y, item))
+        GetService<IObjectManagerUserActions>().OnObjectAppeared(record.id);
 }
 
 void IDragSlotItemProperties::SetItemPropertiesHover(uint64_t objectId)

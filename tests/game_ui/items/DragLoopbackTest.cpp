@@ -1,6 +1,8 @@
 // Drag and drop against the test shard over loopback: an item picked up from the ground and
 // dropped into the player's backpack arrives there by the shard's answer, and a pick-up the
-// shard refuses puts the item back where it lay.
+// shard refuses puts the item back where it lay, in the target list too.
+#include "game_ui/actions/Targeting.h"
+#include "game_ui/actions/TargetingServices.h"
 #include "game_ui/items/DragSlot.h"
 #include "net/core/NetworkService.h"
 #include "tests/net/login/LoginTestHost.h"
@@ -11,6 +13,7 @@
 #include "tools/shardlib/WorldMessages.h"
 #include "tools/shardlib/WorldStateMessageBuilders.h"
 #include "world/data/QMWorldManager.h"
+#include "world/objects/ObjectManagerServices.h"
 #include "world/objects/QMContainerManager.h"
 #include "world/objects/QMObjectComponentContainer.h"
 #include "world/objects/QMObjectComponentMovementPlayer.h"
@@ -182,10 +185,16 @@ TEST_F(DragLoopback, AnItemFromTheGroundIsDroppedIntoTheBackpack)
 
 TEST_F(DragLoopback, ARefusedPickUpPutsTheItemBackOnTheGround)
 {
+    qm_actions::Targeting& targeting = qm_actions::GetTargeting();
+    targeting.Reset();
+    qm_actions::TargetingObjectServices objectServices;
+    ScopedService<IObjectManagerUserActions> objectSlot(&objectServices);
     EnterWorld();
+    ASSERT_TRUE(targeting.IsInTargetList(kStatue));
     slot->StartItemDrag(kStatue, 1);
     ASSERT_EQ(slot->GetState(), kDragItem);
     EXPECT_EQ(FindWorldObject(kStatue), nullptr);
+    EXPECT_FALSE(targeting.IsInTargetList(kStatue));
     ASSERT_TRUE(RunUntil([&] { return slot->GetState() == kDragNone; }));
     const auto statue = FindWorldObject(kStatue);
     ASSERT_NE(statue, nullptr);
@@ -193,6 +202,9 @@ TEST_F(DragLoopback, ARefusedPickUpPutsTheItemBackOnTheGround)
     EXPECT_EQ(statue->GetPosition().y, kStartY + 1);
     EXPECT_EQ(statue->GetContainerId(), 0u);
     EXPECT_EQ(m_shard->CountMessages(true, 0x08), 0u);
+    // Listed again, as it was before the pick-up.
+    EXPECT_TRUE(targeting.IsInTargetList(kStatue));
+    targeting.Reset();
 }
 } // namespace
 } // namespace DragLoopbackTest
