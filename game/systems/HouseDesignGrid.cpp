@@ -292,6 +292,18 @@ void HousingSystem::SetSlotState(HouseComponentSlot& slot, uint8_t state)
 
 // Loading ----------------------------------------------------------------------------------------
 
+// The house's own multi is hidden while it is customised, so what lies outside the grid is drawn
+// by these objects alone; no floor choice hides them and no edit reaches them.
+void HousingSystem::AddOutsideObject(HouseDesignObjectPtr object, int32_t x, int32_t y, int32_t z)
+{
+    if (object == nullptr)
+    {
+        return;
+    }
+    object->SetShown(true);
+    m_outside.push_back(OutsideObject{std::move(object), x, y, z});
+}
+
 bool HousingSystem::LoadHouseFromMultiData()
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
@@ -318,10 +330,8 @@ bool HousingSystem::LoadHouseFromMultiData()
             const int32_t worldX = m_centreX + part.x;
             const int32_t worldY = m_centreY + part.y;
             const int32_t worldZ = m_centreZ + part.z;
-            if (HouseDesignObjectPtr object = world.CreateObject(part.graphic, worldX, worldY, worldZ, false))
-            {
-                m_outside.push_back(OutsideObject{std::move(object), worldX, worldY, worldZ});
-            }
+            AddOutsideObject(world.CreateObject(part.graphic, worldX, worldY, worldZ, false), worldX, worldY,
+                             worldZ);
         }
     }
     ResetGrid();
@@ -371,10 +381,8 @@ bool HousingSystem::LoadHouseFromMultiData()
             // An outside object at the same place gives way to the design's own piece.
             std::erase_if(m_outside, [worldX, worldY, worldZ](const OutsideObject& outside)
                           { return outside.x == worldX && outside.y == worldY && outside.z == worldZ; });
-            if (HouseDesignObjectPtr object = world.CreateObject(part.graphic, worldX, worldY, worldZ, true))
-            {
-                m_outside.push_back(OutsideObject{std::move(object), worldX, worldY, worldZ});
-            }
+            AddOutsideObject(world.CreateObject(part.graphic, worldX, worldY, worldZ, true), worldX, worldY,
+                             worldZ);
             continue;
         }
         const int32_t slotIndex = HouseSlotOfKind(entry.kind);

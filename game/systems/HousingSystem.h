@@ -287,6 +287,7 @@ private:
                   HouseDesignObjectPtr object);
     void ApplyAlpha(HouseComponentSlot& slot);
     void SetSlotState(HouseComponentSlot& slot, uint8_t state);
+    void AddOutsideObject(HouseDesignObjectPtr object, int32_t x, int32_t y, int32_t z);
     bool PlaceMulti(int32_t multiId, int32_t dx, int32_t dy, int32_t floor);
     void AfterChange();
 

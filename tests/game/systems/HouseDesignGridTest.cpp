@@ -383,6 +383,9 @@ TEST_F(HouseDesignGridTest, PiecesOutsideTheGridAreShownButNotEdited)
         if (auto object = weak.lock())
         {
             lowered += object->belowOthers ? 1 : 0;
+            // The house's multi is hidden while customised: whatever lies outside the grid is
+            // drawn by these objects.
+            EXPECT_TRUE(object->shown) << object->graphic << " at " << object->x << ", " << object->y;
         }
     }
     EXPECT_EQ(lowered, 2u);

@@ -35,7 +35,7 @@ public:
     bool belowOthers;
     uint16_t hue = 0;
     float alpha = 1.0f;
-    bool shown = true;
+    bool shown = false; // the world builds house pieces hidden until they are shown
 };
 
 // One design command as sent: its 0xD7 sub-command and its values.
