@@ -324,9 +324,10 @@ void DestroyAppLoginHost()
 {
     if (g_appLoginHost)
     {
-        ServiceSlot<INetworkHost>::Install(nullptr);
-        ServiceSlot<ILoginHost>::Install(nullptr);
-        ServiceSlot<ILoginSettings>::Install(nullptr);
+        // A test may have put its own host in a slot since; that one stays.
+        ServiceSlot<INetworkHost>::Remove(g_appLoginHost.get());
+        ServiceSlot<ILoginHost>::Remove(g_appLoginHost.get());
+        ServiceSlot<ILoginSettings>::Remove(g_appLoginHost.get());
         g_appLoginHost.reset();
     }
 }

@@ -60,13 +60,17 @@ bool NiShadowMaterials::CreateVSMBlurMaterial(NiPointer<NiRefObject>& nodeLibrar
     return true;
 }
 
+namespace
+{
+NiShadowMaterials s_shadowMaterialServices;
+} // namespace
+
 void NiShadowMaterials::Install()
 {
-    static NiShadowMaterials s_services;
-    ServiceSlot<NiShadowMaterialServices>::Install(&s_services);
+    ServiceSlot<NiShadowMaterialServices>::Install(&s_shadowMaterialServices);
 }
 
 void NiShadowMaterials::Uninstall()
 {
-    ServiceSlot<NiShadowMaterialServices>::Install(nullptr);
+    ServiceSlot<NiShadowMaterialServices>::Remove(&s_shadowMaterialServices);
 }
