@@ -45,8 +45,9 @@ QMObjectPtr BuildMultiTile(uint32_t type, uint32_t hue, int32_t x, int32_t y, in
     return objects->BuildObject(info);
 }
 
-// Builds each graphics and hangs the built ones under the pick layer, taking the layer's lock and
-// updating its root once for the whole set.
+// Builds each graphics and hangs the built ones under the pick layer, taking the layer's lock once
+// for the whole set; only the new nodes are updated (the layer's bound grown to hold them), not the
+// whole layer, which holds every other object's pick node too.
 void ShowMultiTileGraphics(const std::vector<std::shared_ptr<IQMObjectGraphics>>& shown)
 {
     std::vector<IQMObjectGraphics*> built;
@@ -67,11 +68,18 @@ void ShowMultiTileGraphics(const std::vector<std::shared_ptr<IQMObjectGraphics>>
     rendering->LockLayerExclusive(kSceneLayerPick);
     if (NiNode* const root = rendering->GetLayerRoot(kSceneLayerPick))
     {
+        std::vector<NiAVObject*> added;
+        added.reserve(built.size());
         for (IQMObjectGraphics* graphics : built)
         {
             graphics->AttachToNode(root, false);
+            NiAVObject* const node = graphics->GetAttachedPickNode();
+            if (node != nullptr && node->GetParent() == root)
+            {
+                added.push_back(node);
+            }
         }
-        root->Update(0.0f);
+        root->UpdateAttachedChildren(added.data(), static_cast<uint32_t>(added.size()), 0.0f);
     }
     rendering->UnlockLayer(kSceneLayerPick);
 }

@@ -315,3 +315,48 @@ TEST_F(QMMultiStaticsTest, RebuildsIntoKeptCellsMatchAFreshMapForEveryDesignOfAS
         replaced.clear();
     }
 }
+
+// Showing a multi places its tiles' pick nodes in the world when they are hung, and only those:
+// the pick layer holds every other object's node too, which a build leaves as it was.
+TEST_F(QMMultiStaticsTest, ShownTilesArePlacedWhenHungWithoutUpdatingTheRestOfThePickLayer)
+{
+    NiNode* const pick = multis.world.rendering->GetLayerRoot(kSceneLayerPick);
+    const NiPointer<NiNode> other = new NiNode;
+    pick->AttachChild(other, true);
+    pick->Update(0.0f);
+    // Moved without an update: a whole-layer update would carry the move into its world place.
+    other->SetTranslate(NiPoint3(-500.0f, 40.0f, 0.0f));
+    const NiPoint3 otherWorld = other->GetWorldTranslate();
+
+    const auto multi = BuildHouse(300, {{100, 0, 0, 0}});
+    ASSERT_NE(multi, nullptr);
+    for (int i = 0; i < 12; ++i)
+    {
+        multi->AddComponent(MultiComponent{static_cast<uint32_t>(101 + i), i % 4 - 2, i / 4 - 1, i});
+    }
+    multi->BuildComponentObjects(component);
+
+    MultiCellMap templates;
+    MultiCellMap fixed;
+    multi->CopyCellMaps(templates, fixed);
+    size_t placed = 0;
+    for (const MultiCellMap* cells : {&templates, &fixed})
+    {
+        for (const auto& [key, entries] : *cells)
+        {
+            for (const MultiCellEntry& entry : entries)
+            {
+                const auto graphics =
+                    std::dynamic_pointer_cast<TestGraphics>(entry.object->GetComponent(kComponentGraphics));
+                ASSERT_NE(graphics, nullptr);
+                ASSERT_NE(graphics->pickNode, nullptr);
+                EXPECT_EQ(graphics->pickNode->GetParent(), pick);
+                EXPECT_EQ(graphics->pickNode->GetWorldTranslate(), graphics->pickNode->GetTranslate());
+                ++placed;
+            }
+        }
+    }
+    EXPECT_EQ(placed, 13u);
+    EXPECT_EQ(other->GetWorldTranslate(), otherWorld);
+    pick->DetachChild(other);
+}
