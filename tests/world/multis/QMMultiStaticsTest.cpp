@@ -203,6 +203,30 @@ TEST_F(QMMultiStaticsTest, FourByteEntriesTakeThePlaneHeightAndPlanesAbove8AddNo
     EXPECT_EQ(multi->GetReach(), 2) << "clearing keeps the reach";
 }
 
+// A run of components goes in as the same parts added one by one would: appended in order, the
+// reach raised to the farthest, the design marked for a rebuild; an empty run changes nothing.
+TEST_F(QMMultiStaticsTest, ARunOfComponentsIsAddedAsTheSamePartsOneByOne)
+{
+    const auto multi = BuildHouse(300, {{100, 0, 0, 0}});
+    ASSERT_NE(multi, nullptr);
+    multi->BuildComponentObjects(component);
+    ASSERT_FALSE(multi->IsTemplateDirty());
+    multi->AddComponents(nullptr, 0);
+    EXPECT_FALSE(multi->IsTemplateDirty());
+    EXPECT_EQ(multi->GetComponentCount(), 0u);
+
+    const std::vector<MultiComponent> first = {{0x70, 1, 2, 7}, {0x71, -4, 3, 0}, {0x72, 0, -2, 5}};
+    const std::vector<MultiComponent> second = {{0x73, 2, -6, 0}, {0x74, 0, 0, 0}};
+    multi->AddComponents(first.data(), first.size());
+    EXPECT_TRUE(multi->IsTemplateDirty());
+    EXPECT_EQ(multi->GetReach(), 4);
+    multi->AddComponents(second.data(), second.size());
+    EXPECT_EQ(multi->GetReach(), 6);
+    std::vector<MultiComponent> both = first;
+    both.insert(both.end(), second.begin(), second.end());
+    EXPECT_EQ(multi->GetComponents(), both);
+}
+
 TEST_F(QMMultiStaticsTest, InvalidateHidesBothSetsAndTheNextBuildShowsThemAgain)
 {
     const auto multi = BuildHouse(300, {{100, 0, 0, 0}});
