@@ -11,6 +11,16 @@
 // Measured again later that day (load 6.6 to 7.3, pinned to three cores, rows interleaved, medians
 // of ten, wall time, three runs): gump 1.06 to 1.09 ms against 0.68 to 0.70 ms, 1.55x to 1.60x.
 // Not met on the busier host.
+// Measured again (18 Dec 2026, load 11 to 12, pinned to three cores, rows interleaved, medians of
+// ten, three runs): gump 0.99 to 1.07 ms against 0.65 to 0.68 ms, 1.58x, 1.53x and 1.54x. Not met
+// on a busy machine. By instruction count (callgrind) the gump runs 1.37x the direct row's
+// instructions; the time ratio is higher because its extra work is allocation and collection on
+// memory the other builds share. Of the extra, about half is the labels' script tables, some 3,100
+// instructions a label: the table made (about 700) and its share of Lua's collection (about 600),
+// its three fields and its entry in Labels; the rest is each item's name with the look-up of an
+// old window of that name (about 630), reading the command's numbers (about 500) and deleting the
+// items (about 520). The windows made, their layout and their destruction cost the same as the
+// direct row's.
 #include "game_ui/gumps/GenericGump.h"
 #include "script/ScriptVarSetters.h"
 #include "tests/support/AssetTestData.h"

@@ -15,6 +15,17 @@
 // parent stored it in, so that taking down 500 tiles in cell order no longer searches the
 // parent's slots for each (NiNode::DetachChild was 9 % of the design row). On a quiet machine the
 // design row measured 1.31x before; what is left of the gap on a busy one is memory traffic.
+// Measured again (18 Dec 2026, load 9 to 11 on 8 cores, pinned to three cores, rows interleaved,
+// medians of ten, the old and the new build alternated, three rounds): the design row at 1.80x,
+// 1.84x and 1.82x the object row before, at 1.80x, 1.75x and 1.76x once a design's parts go in
+// under one hold of the multi's lock (one per part before) and the shown tiles update only their
+// own pick nodes (the whole pick layer before: no gain here, where the layer holds only the
+// house, but the game's layer holds every object's node). Not met on a busy machine. What is
+// left is showing and hiding the tiles' graphics, which the object row does not do: with the
+// graphics neither shown nor hidden (a trial build) the design row measured 1.25x to 1.31x. That
+// is the pick nodes made, hung, placed, taken down and freed, 500 of each a build, on memory the
+// other builds keep evicting; the rest, a quarter of the object row, is the multi's cell maps,
+// component look-ups and lists, and two sets of tiles alive at once.
 // How measured: each row pinned to one core (taskset), the old and the new binary alternated in
 // one run, several rounds of three repetitions, medians of CPU time, the ratio taken within each
 // round; seven other builds ran on the 8-core machine (load 13 to 21), so single rounds move by
@@ -123,17 +134,12 @@ void BM_BuildComponentObjects500(benchmark::State& state)
     BenchWorld bench;
     const auto multi = std::make_shared<QMMultiStatics>(1, bench.component);
     const std::vector<MultiComponent> design = Design(kParts);
-    for (const MultiComponent& part : design)
-    {
-        multi->AddComponent(part);
-    }
+    multi->AddComponents(design.data(), design.size());
     for (auto _ : state)
     {
         multi->ClearForNewVersion(2);
-        for (const MultiComponent& part : design)
-        {
-            multi->AddComponent(part);
-        }
+        // As a design read from the disk cache or a plane of the server's design is added.
+        multi->AddComponents(design.data(), design.size());
         multi->BuildComponentObjects(bench.component);
         RunMultiMainThreadCommands();
     }

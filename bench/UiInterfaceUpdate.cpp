@@ -16,6 +16,15 @@
 // of ten, three runs): the interface 5.38 to 5.65 us against 3.27 to 3.34 us of bare calls, 1.62x
 // to 1.73x. Still not met. The name's table cannot be kept from one handler to the next: a handler
 // may replace SystemData or its ActiveWindow, and the next window's name must go to the new one.
+// Measured again (18 Dec 2026, load 11 to 12, pinned to three cores, rows interleaved, medians of
+// ten, three runs): the interface 5.11 to 9.25 us against 3.23 to 5.64 us (one run in a burst of
+// load), 1.64x, 1.57x and 1.58x. Not met. By instruction count (callgrind) a window's handler
+// costs about 1,670 instructions against 1,190 for a bare call, the Lua call itself about 610 in
+// both: writing the name into SystemData.ActiveWindow about 290 (the two look-ups, the identity
+// check against the table written last, the store), the handler's function about 190 (less than
+// the bare call's two look-ups by name, which hash the names), the protected call's budget and
+// owner frames about 200 with the coarse clock's read, and the pass's own steps about 260. For
+// 1.3x the name's write or a call's own budget would have to go, and both are kept.
 #include "script/LuaScriptHost.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/Window.h"

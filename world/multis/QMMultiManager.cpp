@@ -202,10 +202,7 @@ QMMultiManager::GetOrBuildMulti(const std::shared_ptr<QMObjectComponentMulti>& c
         if (DecodeCachedMultiDesign(payload.data(), payload.size(), version, components))
         {
             multi = std::make_shared<QMMultiStatics>(version, component);
-            for (const MultiComponent& part : components)
-            {
-                multi->AddComponent(part);
-            }
+            multi->AddComponents(components.data(), components.size());
         }
         else
         {

@@ -45,8 +45,9 @@ QMObjectPtr BuildMultiTile(uint32_t type, uint32_t hue, int32_t x, int32_t y, in
     return objects->BuildObject(info);
 }
 
-// Builds each graphics and hangs the built ones under the pick layer, taking the layer's lock and
-// updating its root once for the whole set.
+// Builds each graphics and hangs the built ones under the pick layer, taking the layer's lock once
+// for the whole set; only the new nodes are updated (the layer's bound grown to hold them), not the
+// whole layer, which holds every other object's pick node too.
 void ShowMultiTileGraphics(const std::vector<std::shared_ptr<IQMObjectGraphics>>& shown)
 {
     std::vector<IQMObjectGraphics*> built;
@@ -67,11 +68,18 @@ void ShowMultiTileGraphics(const std::vector<std::shared_ptr<IQMObjectGraphics>>
     rendering->LockLayerExclusive(kSceneLayerPick);
     if (NiNode* const root = rendering->GetLayerRoot(kSceneLayerPick))
     {
+        std::vector<NiAVObject*> added;
+        added.reserve(built.size());
         for (IQMObjectGraphics* graphics : built)
         {
             graphics->AttachToNode(root, false);
+            NiAVObject* const node = graphics->GetAttachedPickNode();
+            if (node != nullptr && node->GetParent() == root)
+            {
+                added.push_back(node);
+            }
         }
-        root->Update(0.0f);
+        root->UpdateAttachedChildren(added.data(), static_cast<uint32_t>(added.size()), 0.0f);
     }
     rendering->UnlockLayer(kSceneLayerPick);
 }
@@ -139,10 +147,23 @@ void QMMultiStatics::RetireCells(MultiCellMap& cells)
 
 void QMMultiStatics::AddComponent(const MultiComponent& component)
 {
+    AddComponents(&component, 1);
+}
+
+void QMMultiStatics::AddComponents(const MultiComponent* components, size_t count)
+{
+    if (count == 0)
+    {
+        return;
+    }
+    int32_t reach = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        reach = std::max(reach, MultiComponentReach(components[i]));
+    }
     std::unique_lock<std::shared_mutex> lock(m_lock);
-    m_components.push_back(component);
+    m_components.insert(m_components.end(), components, components + count);
     m_templateDirty.store(true);
-    const int32_t reach = MultiComponentReach(component);
     if (reach > m_reach.load())
     {
         m_reach.store(reach);
@@ -182,6 +203,8 @@ void QMMultiStatics::AddEntryComponents(uint32_t planeIndex, const uint8_t* byte
     {
         return;
     }
+    std::vector<MultiComponent> plane;
+    plane.reserve(length / entrySize);
     for (size_t offset = 0; offset + entrySize <= length; offset += entrySize)
     {
         const uint8_t* entry = bytes + offset;
@@ -190,8 +213,9 @@ void QMMultiStatics::AddEntryComponents(uint32_t planeIndex, const uint8_t* byte
         component.x = static_cast<int8_t>(entry[2]);
         component.y = static_cast<int8_t>(entry[3]);
         component.z = fiveByteEntries ? static_cast<int8_t>(entry[4]) : planeZ;
-        AddComponent(component);
+        plane.push_back(component);
     }
+    AddComponents(plane.data(), plane.size());
 }
 
 void QMMultiStatics::AddGridComponents(const uint8_t* bytes, size_t length,
@@ -215,12 +239,14 @@ void QMMultiStatics::AddGridComponents(const uint8_t* bytes, size_t length,
     const int32_t yEnd = maximum.y + plane.yEnd;
     int32_t x = xStart;
     int32_t y = yStart;
+    std::vector<MultiComponent> grid;
+    grid.reserve(length / 2);
     for (size_t offset = 0; offset + 2 <= length; offset += 2)
     {
         const uint32_t id = (uint32_t{bytes[offset]} << 8) | bytes[offset + 1];
         if (id != 0 && x <= xEnd)
         {
-            AddComponent(MultiComponent{id, static_cast<int8_t>(x), static_cast<int8_t>(y), plane.z});
+            grid.push_back(MultiComponent{id, static_cast<int8_t>(x), static_cast<int8_t>(y), plane.z});
         }
         ++y;
         if (y > yEnd)
@@ -229,6 +255,7 @@ void QMMultiStatics::AddGridComponents(const uint8_t* bytes, size_t length,
             ++x;
         }
     }
+    AddComponents(grid.data(), grid.size());
 }
 
 std::vector<MultiComponent> QMMultiStatics::GetComponents() const

@@ -92,8 +92,9 @@ public:
     QMMultiStatics(const QMMultiStatics&) = delete;
     QMMultiStatics& operator=(const QMMultiStatics&) = delete;
 
-    // Template components.
+    // Template components. A run of them is added under one hold of the lock.
     void AddComponent(const MultiComponent& component);
+    void AddComponents(const MultiComponent* components, size_t count);
     void ClearComponents();
     void ClearForNewVersion(uint32_t newVersion);
     // Adds the entries of a design plane: 5-byte entries carry their own z, 4-byte entries take

@@ -203,6 +203,30 @@ TEST_F(QMMultiStaticsTest, FourByteEntriesTakeThePlaneHeightAndPlanesAbove8AddNo
     EXPECT_EQ(multi->GetReach(), 2) << "clearing keeps the reach";
 }
 
+// A run of components goes in as the same parts added one by one would: appended in order, the
+// reach raised to the farthest, the design marked for a rebuild; an empty run changes nothing.
+TEST_F(QMMultiStaticsTest, ARunOfComponentsIsAddedAsTheSamePartsOneByOne)
+{
+    const auto multi = BuildHouse(300, {{100, 0, 0, 0}});
+    ASSERT_NE(multi, nullptr);
+    multi->BuildComponentObjects(component);
+    ASSERT_FALSE(multi->IsTemplateDirty());
+    multi->AddComponents(nullptr, 0);
+    EXPECT_FALSE(multi->IsTemplateDirty());
+    EXPECT_EQ(multi->GetComponentCount(), 0u);
+
+    const std::vector<MultiComponent> first = {{0x70, 1, 2, 7}, {0x71, -4, 3, 0}, {0x72, 0, -2, 5}};
+    const std::vector<MultiComponent> second = {{0x73, 2, -6, 0}, {0x74, 0, 0, 0}};
+    multi->AddComponents(first.data(), first.size());
+    EXPECT_TRUE(multi->IsTemplateDirty());
+    EXPECT_EQ(multi->GetReach(), 4);
+    multi->AddComponents(second.data(), second.size());
+    EXPECT_EQ(multi->GetReach(), 6);
+    std::vector<MultiComponent> both = first;
+    both.insert(both.end(), second.begin(), second.end());
+    EXPECT_EQ(multi->GetComponents(), both);
+}
+
 TEST_F(QMMultiStaticsTest, InvalidateHidesBothSetsAndTheNextBuildShowsThemAgain)
 {
     const auto multi = BuildHouse(300, {{100, 0, 0, 0}});
@@ -314,4 +338,49 @@ TEST_F(QMMultiStaticsTest, RebuildsIntoKeptCellsMatchAFreshMapForEveryDesignOfAS
         }
         replaced.clear();
     }
+}
+
+// Showing a multi places its tiles' pick nodes in the world when they are hung, and only those:
+// the pick layer holds every other object's node too, which a build leaves as it was.
+TEST_F(QMMultiStaticsTest, ShownTilesArePlacedWhenHungWithoutUpdatingTheRestOfThePickLayer)
+{
+    NiNode* const pick = multis.world.rendering->GetLayerRoot(kSceneLayerPick);
+    const NiPointer<NiNode> other = new NiNode;
+    pick->AttachChild(other, true);
+    pick->Update(0.0f);
+    // Moved without an update: a whole-layer update would carry the move into its world place.
+    other->SetTranslate(NiPoint3(-500.0f, 40.0f, 0.0f));
+    const NiPoint3 otherWorld = other->GetWorldTranslate();
+
+    const auto multi = BuildHouse(300, {{100, 0, 0, 0}});
+    ASSERT_NE(multi, nullptr);
+    for (int i = 0; i < 12; ++i)
+    {
+        multi->AddComponent(MultiComponent{static_cast<uint32_t>(101 + i), i % 4 - 2, i / 4 - 1, i});
+    }
+    multi->BuildComponentObjects(component);
+
+    MultiCellMap templates;
+    MultiCellMap fixed;
+    multi->CopyCellMaps(templates, fixed);
+    size_t placed = 0;
+    for (const MultiCellMap* cells : {&templates, &fixed})
+    {
+        for (const auto& [key, entries] : *cells)
+        {
+            for (const MultiCellEntry& entry : entries)
+            {
+                const auto graphics =
+                    std::dynamic_pointer_cast<TestGraphics>(entry.object->GetComponent(kComponentGraphics));
+                ASSERT_NE(graphics, nullptr);
+                ASSERT_NE(graphics->pickNode, nullptr);
+                EXPECT_EQ(graphics->pickNode->GetParent(), pick);
+                EXPECT_EQ(graphics->pickNode->GetWorldTranslate(), graphics->pickNode->GetTranslate());
+                ++placed;
+            }
+        }
+    }
+    EXPECT_EQ(placed, 13u);
+    EXPECT_EQ(other->GetWorldTranslate(), otherWorld);
+    pick->DetachChild(other);
 }
