@@ -100,14 +100,32 @@ TEST_F(InterfaceDrawTest, TwoHundredQuadsOfOneTextureMakeOneDraw)
     EXPECT_EQ(ui->GetDrawList().GetVertices().size(), 800u);
 }
 
-TEST_F(InterfaceDrawTest, ATextureChangeSplitsTheBatch)
+// A texture change starts another draw; a later window of the first texture goes back into the
+// first draw unless a window drawn between them shares pixels with it.
+TEST_F(InterfaceDrawTest, AWindowJoinsAnEarlierDrawOfItsTextureWhenNothingBetweenCoversIt)
 {
     Add("A", 0, 0, 32, 32, Image(m_first));
     Add("B", 40, 0, 32, 32, Image(m_first));
-    Add("C", 80, 0, 32, 32, Image(m_second));
-    Add("D", 120, 0, 32, 32, Image(m_first));
-    Layout();
-    EXPECT_EQ(RecordedDraws(), 3u);
+    Add("C", 80, 0, 32, 32, Image(m_second)); // columns 80 to 112
+    PaintWindow& d = Add("D", 120, 0, 32, 32, Image(m_first));
+    struct Case
+    {
+        const char* name;
+        float x;
+        size_t draws;
+    };
+    const Case cases[] = {
+        {"apart", 120.0f, 2},
+        {"touching C's edge", 112.0f, 2},
+        {"overlapping C", 100.0f, 3},
+        {"overlapping A and B only", 20.0f, 2},
+    };
+    for (const Case& c : cases)
+    {
+        d.SetOffsetFromParent(c.x, 0.0f);
+        Layout();
+        EXPECT_EQ(RecordedDraws(), c.draws) << c.name;
+    }
 }
 
 TEST_F(InterfaceDrawTest, AClipChangeSplitsTheBatchAndSetsTheScissor)
