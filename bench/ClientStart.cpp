@@ -11,9 +11,12 @@
 // "worst_cpu_ms" is the most main-thread CPU of one frame, which a loaded machine does not stretch.
 // BM_PlayFrame: the whole client two seconds into play with the frame limiter off, over 90 frames:
 // the time of a frame, "cpu_ms" the process's CPU per frame (the software rasteriser's threads
-// included), "main_cpu_ms" the main thread's, "ui_draws" the interface's draws per frame; argument
-// 0 draws the default interface over the world, 1 the world alone, so that the difference is what
-// drawing the interface costs. Goal: the interface's part at or below checkout ce55a010's.
+// included), "main_cpu_ms" the main thread's, "ui_draws" the interface's draws per frame,
+// "ui_cpu_ms" the main thread's CPU in the interface's draw call (its pixel work comes later, when
+// the frame is sent) and "faults" the process's page faults per frame. Argument 0 draws the
+// default interface over the world, 1 the world alone: the difference is what drawing the
+// interface costs. Goal: the interface's part at or below that of checkout ce55a010 (2.1 ms of
+// 44 ms a frame, 20 draws).
 // Figures of this machine (8 cores shared with other helpers' builds and tests; means of 5):
 // - First frame: 1117 ms, 1.04 s CPU at load 9 to 15; 4202 ms, 1.21 s CPU at load 25 to 31 (the
 //   wall time is mostly waiting for a core). Against checkout ce55a010 at load about 15 (4 starts
@@ -29,6 +32,17 @@
 //   left are the first that draw the world (the sprite art's textures converted and uploaded at
 //   their first draw, the software rasteriser's work on the main thread) and the entering frame
 //   (the in-game window set's scripts, about 35 ms). Goal not met.
+// - Play frame (no quiet machine to be had): at load 9 to 12 (4 repetitions of 3 runs, interleaved,
+//   means), before batches of one state shared draws: 46.9 ms of process CPU with the interface,
+//   40.1 without (the interface 6.9 ms), 64 draws, 3.2 ms in the interface's draw call, 200 page
+//   faults a frame; after: 46.9 and 43.5 ms (3.3 ms), 8 draws, 0.42 ms in the draw call, 0.6 page
+//   faults. At load 5: 47.3 and 42.2 ms before (5.1 ms), 40.3 and 38.4 after (1.9 ms). Each draw
+//   made the software driver copy its whole state into freshly taken memory; with the C library
+//   keeping 16 MiB of freed heap (MALLOC_TRIM_THRESHOLD_) the draw call took 0.9 ms before and no
+//   less than without it after (0.44 to 0.54 ms), so the client leaves that setting alone. What the
+//   interface still costs is mostly its pixels: about 200,000 of the 480,000 are covered by windows
+//   (the chat window alone 80,000), blended on the main thread. Goal met at load 5, not at load 9
+//   to 12, where the figures of one run vary by 3 ms.
 #include "app/settings/UserSettings.h"
 #include "app/shell/ClientStartUpState.h"
 #include "app/shell/LoginState.h"
@@ -470,6 +484,12 @@ struct PlayResult
     double processCpuMs = 0.0;
     double mainCpuMs = 0.0;
     double interfaceDraws = 0.0;
+    // The main thread's CPU in the interface's draw: building and submitting its draws (the
+    // rasteriser's pixel work comes later, when the frame is sent).
+    double interfaceCpuMs = 0.0;
+    // Pages the process touched for the first time (the C library taking memory back from the
+    // system that it had given back).
+    double pageFaults = 0.0;
     int32_t frames = 0;
 };
 
@@ -488,8 +508,10 @@ public:
     void Render() override
     {
         const bool playing = m_app.IsInPlayState();
+        const int64_t before = MonotonicNs(CLOCK_THREAD_CPUTIME_ID);
         if (m_inner != nullptr && (kDrawInterface || !playing))
             m_inner->Render();
+        const int64_t interfaceCpu = MonotonicNs(CLOCK_THREAD_CPUTIME_ID) - before;
         const Clock::time_point now = Clock::now();
         if (playing && m_playSince == Clock::time_point())
             m_playSince = now;
@@ -497,15 +519,19 @@ public:
         {
             const int64_t process = MonotonicNs(CLOCK_PROCESS_CPUTIME_ID);
             const int64_t main = MonotonicNs(CLOCK_THREAD_CPUTIME_ID);
+            rusage usage{};
+            getrusage(RUSAGE_SELF, &usage);
             if (m_measured == 0)
             {
                 m_first = now;
                 m_firstProcess = process;
                 m_firstMain = main;
+                m_firstFaults = usage.ru_minflt;
             }
             else if (kDrawInterface)
             {
                 m_draws += CorvUi::CorvelInterface::Get()->GetUiRenderer().GetLastDrawCount();
+                m_interfaceCpu += interfaceCpu;
             }
             if (m_measured++ == kPlayFrames)
             {
@@ -515,6 +541,8 @@ public:
                 result.processCpuMs = static_cast<double>(process - m_firstProcess) / 1e6 / kPlayFrames;
                 result.mainCpuMs = static_cast<double>(main - m_firstMain) / 1e6 / kPlayFrames;
                 result.interfaceDraws = static_cast<double>(m_draws) / kPlayFrames;
+                result.interfaceCpuMs = static_cast<double>(m_interfaceCpu) / 1e6 / kPlayFrames;
+                result.pageFaults = static_cast<double>(usage.ru_minflt - m_firstFaults) / kPlayFrames;
                 m_deadline = now;
             }
         }
@@ -540,6 +568,8 @@ private:
     int64_t m_firstProcess = 0;
     int64_t m_firstMain = 0;
     int64_t m_draws = 0;
+    int64_t m_interfaceCpu = 0;
+    long m_firstFaults = 0;
     int32_t m_measured = 0;
     Clock::time_point m_deadline = Clock::now() + std::chrono::seconds(120);
 };
@@ -572,11 +602,15 @@ void BM_PlayFrame(benchmark::State& state)
         total.processCpuMs += played.processCpuMs;
         total.mainCpuMs += played.mainCpuMs;
         total.interfaceDraws += played.interfaceDraws;
+        total.interfaceCpuMs += played.interfaceCpuMs;
+        total.pageFaults += played.pageFaults;
     }
     const auto runs = static_cast<double>(state.iterations());
     state.counters["cpu_ms"] = benchmark::Counter(total.processCpuMs / runs);
     state.counters["main_cpu_ms"] = benchmark::Counter(total.mainCpuMs / runs);
     state.counters["ui_draws"] = benchmark::Counter(total.interfaceDraws / runs);
+    state.counters["ui_cpu_ms"] = benchmark::Counter(total.interfaceCpuMs / runs);
+    state.counters["faults"] = benchmark::Counter(total.pageFaults / runs);
 }
 BENCHMARK(BM_PlayFrame)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
