@@ -1,6 +1,8 @@
 // The interface's render operation on the recording device: what reaches the draw list from the
 // window tree (effective alpha and tint, hidden windows, clipping windows, named window shaders)
 // and how many draws and scissor rectangles the device sees.
+#include "engine/core/NiCamera.h"
+#include "engine/core/NiNode.h"
 #include "engine/core/NiShaderFactory.h"
 #include "render/shaderlib/UiShader.h"
 #include "tests/ui/core/InterfaceTestSupport.h"
@@ -126,6 +128,21 @@ TEST_F(InterfaceDrawTest, AWindowJoinsAnEarlierDrawOfItsTextureWhenNothingBetwee
         Layout();
         EXPECT_EQ(RecordedDraws(), c.draws) << c.name;
     }
+}
+
+// A 3-D scene in a window draws over a cleared depth between the windows before and after it:
+// nothing after it moves into a draw before it, even far from it.
+TEST_F(InterfaceDrawTest, NoWindowMovesIntoADrawBeforeAScene)
+{
+    NiPointer<NiCamera> camera = new NiCamera;
+    NiPointer<NiNode> scene = new NiNode;
+    Add("Before", 0, 0, 32, 32, Image(m_first));
+    Add("Scene", 0, 100, 32, 32,
+        [&](DrawList& list, const UiRect& rect) { list.AddScene(*camera, *scene, rect); });
+    Add("After", 300, 300, 32, 32, Image(m_first));
+    Layout();
+    EXPECT_EQ(RecordedDraws(), 2u);
+    EXPECT_EQ(uidraw::RecordedCalls().Count("Clear"), 1u) << "the scene's depth";
 }
 
 TEST_F(InterfaceDrawTest, AClipChangeSplitsTheBatchAndSetsTheScissor)
