@@ -9,6 +9,14 @@
 // drawn frames from that press to one second into play (argument 1: the child on one core);
 // "frames_over_50ms" counts the rest of the slow ones. Goal: no frame over 50 ms.
 // "worst_cpu_ms" is the most main-thread CPU of one frame, which a loaded machine does not stretch.
+// BM_PlayFrame: the whole client two seconds into play with the frame limiter off, over 90 frames:
+// the time of a frame, "cpu_ms" the process's CPU per frame (the software rasteriser's threads
+// included), "main_cpu_ms" the main thread's, "ui_draws" the interface's draws per frame,
+// "ui_cpu_ms" the main thread's CPU in the interface's draw call (its pixel work comes later, when
+// the frame is sent) and "faults" the process's page faults per frame. Argument 0 draws the
+// default interface over the world, 1 the world alone: the difference is what drawing the
+// interface costs. Goal: the interface's part at or below that of checkout ce55a010 (2.1 ms of
+// 44 ms a frame, 20 draws).
 // Figures of this machine (8 cores shared with other helpers' builds and tests; means of 5):
 // - First frame: 1117 ms, 1.04 s CPU at load 9 to 15; 4202 ms, 1.21 s CPU at load 25 to 31 (the
 //   wall time is mostly waiting for a core). Against checkout ce55a010 at load about 15 (4 starts
@@ -24,6 +32,17 @@
 //   left are the first that draw the world (the sprite art's textures converted and uploaded at
 //   their first draw, the software rasteriser's work on the main thread) and the entering frame
 //   (the in-game window set's scripts, about 35 ms). Goal not met.
+// - Play frame (no quiet machine to be had): at load 9 to 12 (4 repetitions of 3 runs, interleaved,
+//   means), before batches of one state shared draws: 46.9 ms of process CPU with the interface,
+//   40.1 without (the interface 6.9 ms), 64 draws, 3.2 ms in the interface's draw call, 200 page
+//   faults a frame; after: 46.9 and 43.5 ms (3.3 ms), 8 draws, 0.42 ms in the draw call, 0.6 page
+//   faults. At load 5: 47.3 and 42.2 ms before (5.1 ms), 40.3 and 38.4 after (1.9 ms). Each draw
+//   made the software driver copy its whole state into freshly taken memory; with the C library
+//   keeping 16 MiB of freed heap (MALLOC_TRIM_THRESHOLD_) the draw call took 0.9 ms before and no
+//   less than without it after (0.44 to 0.54 ms), so the client leaves that setting alone. What the
+//   interface still costs is mostly its pixels: about 200,000 of the 480,000 are covered by windows
+//   (the chat window alone 80,000), blended on the main thread. Goal met at load 5, not at load 9
+//   to 12, where the figures of one run vary by 3 ms.
 #include "app/settings/UserSettings.h"
 #include "app/shell/ClientStartUpState.h"
 #include "app/shell/LoginState.h"
@@ -44,6 +63,7 @@
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/UiRect.h"
 #include "ui/core/Window.h"
+#include "ui/render/UiRenderer.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -227,34 +247,47 @@ struct Step
     std::function<void()> act;
 };
 
+// The login road one step a frame, after the interface has drawn: the account, the shard, the
+// character and Enter, after whose click `entered` runs.
+std::vector<Step> LoginRoad(std::function<void()> entered)
+{
+    return {
+        {[] { return InterfaceWindowShowing("LoginWindowAccount"); },
+         [] { ClickInterfaceWindow("LoginWindowAccount"); }},
+        {[] { return true; }, [] { PushText("tester"); }},
+        {[] { return true; }, [] { ClickInterfaceWindow("LoginWindowPassword"); }},
+        {[] { return true; }, [] { PushText("secret"); }},
+        {[] { return true; }, [] { ClickInterfaceWindow("LoginWindowLogIn"); }},
+        {[] { return InterfaceWindowShowing("ShardWindowShard1"); },
+         [] { ClickInterfaceWindow("ShardWindowShard1"); }},
+        {[] { return InterfaceWindowShowing("CharacterWindowCharacter1"); },
+         [] { ClickInterfaceWindow("CharacterWindowCharacter1"); }},
+        {[] { return true; },
+         [entered = std::move(entered)]
+         {
+             ClickInterfaceWindow("CharacterWindowEnter");
+             entered();
+         }},
+    };
+}
+
 // Drives the login road one step a frame, after the interface has drawn, and times the frames
 // from the Enter press to a second into play.
 class EntryDriver final : public IUiRenderHost
 {
 public:
+    using Result = EntryResult;
+
     EntryDriver(IUiRenderHost* inner, QMApplication& app) : m_inner(inner), m_app(app)
     {
-        m_steps = {
-            {[] { return InterfaceWindowShowing("LoginWindowAccount"); },
-             [] { ClickInterfaceWindow("LoginWindowAccount"); }},
-            {[] { return true; }, [] { PushText("tester"); }},
-            {[] { return true; }, [] { ClickInterfaceWindow("LoginWindowPassword"); }},
-            {[] { return true; }, [] { PushText("secret"); }},
-            {[] { return true; }, [] { ClickInterfaceWindow("LoginWindowLogIn"); }},
-            {[] { return InterfaceWindowShowing("ShardWindowShard1"); },
-             [] { ClickInterfaceWindow("ShardWindowShard1"); }},
-            {[] { return InterfaceWindowShowing("CharacterWindowCharacter1"); },
-             [] { ClickInterfaceWindow("CharacterWindowCharacter1"); }},
-            {[] { return true; },
-             [this]
-             {
-                 ClickInterfaceWindow("CharacterWindowEnter");
-                 // The press is handled in the next pass, which may already enter the world.
-                 m_timing = true;
-                 m_last = Clock::now();
-                 m_lastCpu = MonotonicNs(CLOCK_THREAD_CPUTIME_ID);
-             }},
-        };
+        m_steps = LoginRoad(
+            [this]
+            {
+                // The press is handled in the next pass, which may already enter the world.
+                m_timing = true;
+                m_last = Clock::now();
+                m_lastCpu = MonotonicNs(CLOCK_THREAD_CPUTIME_ID);
+            });
     }
 
     void Render() override
@@ -306,16 +339,20 @@ private:
     Clock::time_point m_deadline = Clock::now() + std::chrono::seconds(90);
 };
 
-EntryResult EnterWorldOnce(const fs::path& folder)
+// Runs the whole client against a local test shard in this process, with `driver` (made from the
+// interface's own host and the application) in the host's place, until the client closes.
+template <typename Driver>
+typename Driver::Result RunClient(const fs::path& folder, const char* user, uint32_t framerateMax)
 {
-    EntryResult result;
+    typename Driver::Result result;
     if (chdir(folder.c_str()) != 0)
         return result;
-    SetUserFolders(folder / "entry-user");
+    SetUserFolders(folder / user);
     GetUserSettings() = UserSettings{};
     GetUserSettings().graphics.useFullScreen = false;
     GetUserSettings().graphics.windowed.width = 800;
     GetUserSettings().graphics.windowed.height = 600;
+    GetUserSettings().graphics.framerateMax = framerateMax;
     ShardConfig config;
     config.loginPorts = {0};
     config.gamePort = 0;
@@ -342,7 +379,7 @@ EntryResult EnterWorldOnce(const fs::path& folder)
             focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
             focus.window.windowID = GetMainWindow();
             SDL_PushEvent(&focus);
-            EntryDriver driver(ServiceSlot<IUiRenderHost>::GetInstalled(), app);
+            Driver driver(ServiceSlot<IUiRenderHost>::GetInstalled(), app);
             ServiceSlot<IUiRenderHost>::Install(&driver);
             app.Run();
             ServiceSlot<IUiRenderHost>::Install(nullptr);
@@ -352,6 +389,55 @@ EntryResult EnterWorldOnce(const fs::path& folder)
     }
     shard.Stop();
     return result;
+}
+
+// Runs `run` in a child process (on one core when asked) and reads its plain result back;
+// false when the child gave none.
+template <typename Result> bool RunInChild(bool oneCore, Result (*run)(), Result& out)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return false;
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        close(channel[0]);
+        if (oneCore)
+        {
+            cpu_set_t allowed;
+            CPU_ZERO(&allowed);
+            sched_getaffinity(0, sizeof allowed, &allowed);
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            {
+                if (CPU_ISSET(cpu, &allowed))
+                {
+                    CPU_SET(cpu, &one);
+                    break;
+                }
+            }
+            sched_setaffinity(0, sizeof one, &one);
+        }
+        const Result result = run();
+        const ssize_t written = write(channel[1], &result, sizeof result);
+        _exit(written == static_cast<ssize_t>(sizeof result) ? 0 : 1);
+    }
+    close(channel[1]);
+    const bool read = child > 0 && ReadAll(channel[0], &out, sizeof out);
+    close(channel[0]);
+    if (child > 0)
+    {
+        if (!read)
+            kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    return read;
+}
+
+EntryResult EnterWorldOnce()
+{
+    return RunClient<EntryDriver>(RunFolder(), "entry-user", UserSettings{}.graphics.framerateMax);
 }
 
 void BM_WorldEntry(benchmark::State& state)
@@ -368,48 +454,8 @@ void BM_WorldEntry(benchmark::State& state)
     int64_t slow = 0;
     for (auto _ : state)
     {
-        int channel[2];
-        if (pipe(channel) != 0)
-        {
-            state.SkipWithError("no pipe");
-            return;
-        }
-        const pid_t child = fork();
-        if (child == 0)
-        {
-            close(channel[0]);
-            if (oneCore)
-            {
-                cpu_set_t allowed;
-                CPU_ZERO(&allowed);
-                sched_getaffinity(0, sizeof allowed, &allowed);
-                cpu_set_t one;
-                CPU_ZERO(&one);
-                for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-                {
-                    if (CPU_ISSET(cpu, &allowed))
-                    {
-                        CPU_SET(cpu, &one);
-                        break;
-                    }
-                }
-                sched_setaffinity(0, sizeof one, &one);
-            }
-            const EntryResult entered = EnterWorldOnce(folder);
-            const ssize_t written = write(channel[1], &entered, sizeof entered);
-            _exit(written == static_cast<ssize_t>(sizeof entered) ? 0 : 1);
-        }
-        close(channel[1]);
         EntryResult entered;
-        const bool read = child > 0 && ReadAll(channel[0], &entered, sizeof entered);
-        close(channel[0]);
-        if (child > 0)
-        {
-            if (!read)
-                kill(child, SIGKILL);
-            waitpid(child, nullptr, 0);
-        }
-        if (!read || entered.reachedPlay == 0)
+        if (!RunInChild(oneCore, &EnterWorldOnce, entered) || entered.reachedPlay == 0)
         {
             state.SkipWithError("the client did not reach the world");
             return;
@@ -425,4 +471,146 @@ void BM_WorldEntry(benchmark::State& state)
         benchmark::Counter(static_cast<double>(slow) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_WorldEntry)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// --- Play frames, in a child process that runs the whole client in-process. ---
+
+constexpr auto kPlaySettle = std::chrono::seconds(2);
+constexpr int32_t kPlayFrames = 90;
+
+struct PlayResult
+{
+    double wallMs = 0.0;
+    // The whole process's CPU: the software rasteriser's threads do the pixel work.
+    double processCpuMs = 0.0;
+    double mainCpuMs = 0.0;
+    double interfaceDraws = 0.0;
+    // The main thread's CPU in the interface's draw: building and submitting its draws (the
+    // rasteriser's pixel work comes later, when the frame is sent).
+    double interfaceCpuMs = 0.0;
+    // Pages the process touched for the first time (the C library taking memory back from the
+    // system that it had given back).
+    double pageFaults = 0.0;
+    int32_t frames = 0;
+};
+
+// Enters the world, lets it settle, then measures kPlayFrames frames, with the interface drawn
+// or (the driver leaving its host out) not drawn; the frame limiter is off.
+template <bool kDrawInterface> class PlayDriver final : public IUiRenderHost
+{
+public:
+    using Result = PlayResult;
+
+    PlayDriver(IUiRenderHost* inner, QMApplication& app)
+        : m_inner(inner), m_app(app), m_steps(LoginRoad([] {}))
+    {
+    }
+
+    void Render() override
+    {
+        const bool playing = m_app.IsInPlayState();
+        const int64_t before = MonotonicNs(CLOCK_THREAD_CPUTIME_ID);
+        if (m_inner != nullptr && (kDrawInterface || !playing))
+            m_inner->Render();
+        const int64_t interfaceCpu = MonotonicNs(CLOCK_THREAD_CPUTIME_ID) - before;
+        const Clock::time_point now = Clock::now();
+        if (playing && m_playSince == Clock::time_point())
+            m_playSince = now;
+        if (m_playSince != Clock::time_point() && now - m_playSince > kPlaySettle)
+        {
+            const int64_t process = MonotonicNs(CLOCK_PROCESS_CPUTIME_ID);
+            const int64_t main = MonotonicNs(CLOCK_THREAD_CPUTIME_ID);
+            rusage usage{};
+            getrusage(RUSAGE_SELF, &usage);
+            if (m_measured == 0)
+            {
+                m_first = now;
+                m_firstProcess = process;
+                m_firstMain = main;
+                m_firstFaults = usage.ru_minflt;
+            }
+            else if (kDrawInterface)
+            {
+                m_draws += CorvUi::CorvelInterface::Get()->GetUiRenderer().GetLastDrawCount();
+                m_interfaceCpu += interfaceCpu;
+            }
+            if (m_measured++ == kPlayFrames)
+            {
+                result.frames = kPlayFrames;
+                result.wallMs =
+                    std::chrono::duration<double, std::milli>(now - m_first).count() / kPlayFrames;
+                result.processCpuMs = static_cast<double>(process - m_firstProcess) / 1e6 / kPlayFrames;
+                result.mainCpuMs = static_cast<double>(main - m_firstMain) / 1e6 / kPlayFrames;
+                result.interfaceDraws = static_cast<double>(m_draws) / kPlayFrames;
+                result.interfaceCpuMs = static_cast<double>(m_interfaceCpu) / 1e6 / kPlayFrames;
+                result.pageFaults = static_cast<double>(usage.ru_minflt - m_firstFaults) / kPlayFrames;
+                m_deadline = now;
+            }
+        }
+        if (!m_closing && now >= m_deadline)
+        {
+            m_closing = true;
+            plat::PostMessage(GetMainWindow(), WM_CLOSE, 0, 0);
+        }
+        if (m_next < m_steps.size() && m_steps[m_next].ready())
+            m_steps[m_next++].act();
+    }
+
+    PlayResult result;
+
+private:
+    IUiRenderHost* m_inner;
+    QMApplication& m_app;
+    std::vector<Step> m_steps;
+    size_t m_next = 0;
+    bool m_closing = false;
+    Clock::time_point m_playSince;
+    Clock::time_point m_first;
+    int64_t m_firstProcess = 0;
+    int64_t m_firstMain = 0;
+    int64_t m_draws = 0;
+    int64_t m_interfaceCpu = 0;
+    long m_firstFaults = 0;
+    int32_t m_measured = 0;
+    Clock::time_point m_deadline = Clock::now() + std::chrono::seconds(120);
+};
+
+template <bool kDrawInterface> PlayResult PlayOnce()
+{
+    return RunClient<PlayDriver<kDrawInterface>>(RunFolder(), "play-user", 0);
+}
+
+// Argument 0: the interface drawn over the world; 1: the world alone.
+void BM_PlayFrame(benchmark::State& state)
+{
+    const fs::path& folder = RunFolder();
+    if (folder.empty())
+    {
+        state.SkipWithError("the data folder or the first start failed");
+        return;
+    }
+    PlayResult (*const run)() = state.range(0) == 0 ? &PlayOnce<true> : &PlayOnce<false>;
+    PlayResult total;
+    for (auto _ : state)
+    {
+        PlayResult played;
+        if (!RunInChild(false, run, played) || played.frames == 0)
+        {
+            state.SkipWithError("the client did not play");
+            return;
+        }
+        state.SetIterationTime(played.wallMs / 1000.0);
+        total.processCpuMs += played.processCpuMs;
+        total.mainCpuMs += played.mainCpuMs;
+        total.interfaceDraws += played.interfaceDraws;
+        total.interfaceCpuMs += played.interfaceCpuMs;
+        total.pageFaults += played.pageFaults;
+    }
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["cpu_ms"] = benchmark::Counter(total.processCpuMs / runs);
+    state.counters["main_cpu_ms"] = benchmark::Counter(total.mainCpuMs / runs);
+    state.counters["ui_draws"] = benchmark::Counter(total.interfaceDraws / runs);
+    state.counters["ui_cpu_ms"] = benchmark::Counter(total.interfaceCpuMs / runs);
+    state.counters["faults"] = benchmark::Counter(total.pageFaults / runs);
+}
+BENCHMARK(BM_PlayFrame)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace

@@ -37,9 +37,53 @@ namespace
 {
 constexpr uint32_t kMinimumCapacity = 64;
 
+// Groups farther back than this are not searched for a batch's state.
+constexpr size_t kGroupLookBack = 32;
+
 uint32_t Capacity(uint32_t needed)
 {
     return std::max(kMinimumCapacity, std::bit_ceil(needed));
+}
+
+// Whether two rectangles share pixels. Rectangles that only touch share none: the rasteriser
+// gives a pixel on a common edge to one side only, and keeps that order for edges apart.
+bool Overlap(const UiRect& a, const UiRect& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+UiRect Union(const UiRect& a, const UiRect& b)
+{
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+bool SameState(const DrawBatch& a, const DrawBatch& b)
+{
+    return a.scene == nullptr && b.scene == nullptr && a.texture.SameSource(b.texture) &&
+           a.filtering == b.filtering && a.shader == b.shader && a.constants == b.constants &&
+           a.clipped == b.clipped && (!a.clipped || a.clip == b.clip);
+}
+
+// The pixels a batch may cover: its vertices' extent, cut by its clip.
+UiRect BatchBounds(const DrawList& list, const DrawBatch& batch)
+{
+    const DrawVertex* vertex = list.GetVertices().data() + batch.firstVertex;
+    UiRect bounds{vertex->x, vertex->y, vertex->x, vertex->y};
+    for (uint32_t v = 1; v < batch.vertexCount; ++v)
+    {
+        bounds.left = std::min(bounds.left, vertex[v].x);
+        bounds.top = std::min(bounds.top, vertex[v].y);
+        bounds.right = std::max(bounds.right, vertex[v].x);
+        bounds.bottom = std::max(bounds.bottom, vertex[v].y);
+    }
+    if (batch.clipped)
+    {
+        bounds = bounds.Intersect(
+            UiRect{static_cast<float>(batch.clip.left), static_cast<float>(batch.clip.top),
+                   static_cast<float>(batch.clip.right), static_cast<float>(batch.clip.bottom)});
+    }
+    return bounds;
 }
 } // namespace
 
@@ -217,18 +261,19 @@ bool Renderer::Render(NiDX9Renderer& renderer, const DrawList& list)
     renderer.GetCameraData(location, direction, up, right, frustum, viewport);
     SetPixelCamera(renderer);
 
+    PlanGroups(list);
     const std::vector<struct DrawBatch>& batches = list.GetBatches();
-    for (size_t i = 0; i < batches.size(); ++i)
+    for (size_t g = 0; g < m_groups.size(); ++g)
     {
-        const struct DrawBatch& batch = batches[i];
-        if (batch.scene != nullptr && batch.camera != nullptr)
+        const BatchGroup& group = m_groups[g];
+        const struct DrawBatch& first = batches[group.firstBatch];
+        if (first.scene != nullptr)
         {
-            DrawScene(renderer, batch);
+            if (first.camera != nullptr)
+                DrawScene(renderer, first);
             continue;
         }
-        if (batch.vertexCount == 0 || batch.indexCount < 3)
-            continue;
-        DrawBatch(renderer, list, batch, SlotFor(i, batch.vertexCount, batch.indexCount / 3));
+        DrawGroup(renderer, list, group, SlotFor(g, group.vertexCount, group.indexCount / 3));
     }
 
     if (NiDX9RenderState* state = renderer.GetRenderState())
@@ -238,36 +283,111 @@ bool Renderer::Render(NiDX9Renderer& renderer, const DrawList& list)
     return true;
 }
 
-void Renderer::DrawBatch(NiDX9Renderer& renderer, const DrawList& list, const struct DrawBatch& batch,
-                         Slot& slot)
+void Renderer::PlanGroups(const DrawList& list)
 {
-    // Geometry.
+    const std::vector<struct DrawBatch>& batches = list.GetBatches();
+    m_groups.clear();
+    m_batchBounds.resize(batches.size());
+    m_nextInGroup.assign(batches.size(), kNoBatch);
+    // Groups before a scene take no batch after it.
+    size_t open = 0;
+    for (size_t i = 0; i < batches.size(); ++i)
+    {
+        const struct DrawBatch& batch = batches[i];
+        if (batch.scene != nullptr)
+        {
+            BatchGroup scene;
+            scene.firstBatch = scene.lastBatch = i;
+            m_groups.push_back(scene);
+            open = m_groups.size();
+            continue;
+        }
+        if (batch.vertexCount == 0 || batch.indexCount < 3)
+            continue;
+        const UiRect bounds = BatchBounds(list, batch);
+        m_batchBounds[i] = bounds;
+        // The latest group of the same state that the batch can join without passing over a
+        // batch that shares pixels with it.
+        size_t joined = kNoBatch;
+        const size_t stop =
+            std::max(open, m_groups.size() > kGroupLookBack ? m_groups.size() - kGroupLookBack : 0);
+        for (size_t g = m_groups.size(); g > stop; --g)
+        {
+            const BatchGroup& group = m_groups[g - 1];
+            if (SameState(batches[group.firstBatch], batch) &&
+                group.vertexCount + batch.vertexCount <= DrawList::kMaxBatchVertices)
+            {
+                joined = g - 1;
+                break;
+            }
+            if (OverlapsGroup(group, bounds))
+                break;
+        }
+        if (joined == kNoBatch)
+        {
+            BatchGroup fresh;
+            fresh.firstBatch = fresh.lastBatch = i;
+            fresh.vertexCount = batch.vertexCount;
+            fresh.indexCount = batch.indexCount - batch.indexCount % 3;
+            fresh.bounds = bounds;
+            m_groups.push_back(fresh);
+            continue;
+        }
+        BatchGroup& group = m_groups[joined];
+        m_nextInGroup[group.lastBatch] = i;
+        group.lastBatch = i;
+        group.vertexCount += batch.vertexCount;
+        group.indexCount += batch.indexCount - batch.indexCount % 3;
+        group.bounds = Union(group.bounds, bounds);
+    }
+}
+
+bool Renderer::OverlapsGroup(const BatchGroup& group, const UiRect& bounds) const
+{
+    if (!Overlap(group.bounds, bounds))
+        return false;
+    for (size_t i = group.firstBatch; i != kNoBatch; i = m_nextInGroup[i])
+    {
+        if (Overlap(m_batchBounds[i], bounds))
+            return true;
+    }
+    return false;
+}
+
+void Renderer::DrawGroup(NiDX9Renderer& renderer, const DrawList& list, const BatchGroup& group, Slot& slot)
+{
+    // Geometry: the members one after another, each one's indices moved past those before it.
     const std::vector<DrawVertex>& vertices = list.GetVertices();
     const std::vector<uint16_t>& indices = list.GetIndices();
+    const std::vector<struct DrawBatch>& batches = list.GetBatches();
     NiPoint3* positions = slot.data->GetVertices();
     NiColorA* colors = slot.data->GetColors();
     NiPoint2* uvs = slot.data->GetTextures();
-    for (uint32_t v = 0; v < slot.vertexCapacity; ++v)
-    {
-        if (v < batch.vertexCount)
-        {
-            const DrawVertex& vertex = vertices[batch.firstVertex + v];
-            positions[v] = NiPoint3(vertex.x, vertex.y, 0.0f);
-            uvs[v] = NiPoint2(vertex.u, vertex.v);
-            colors[v] = NiColorA(vertex.color.r, vertex.color.g, vertex.color.b, vertex.color.a);
-        }
-        else
-        {
-            positions[v] = NiPoint3(0.0f, 0.0f, 0.0f);
-            colors[v] = NiColorA(0.0f, 0.0f, 0.0f, 0.0f);
-        }
-    }
     uint16_t* triangleList = slot.data->GetTriList();
-    const uint32_t used = batch.indexCount - batch.indexCount % 3;
-    std::copy_n(indices.begin() + batch.firstIndex, used, triangleList);
-    std::fill(triangleList + used, triangleList + 3 * slot.triangleCapacity, uint16_t{0});
+    uint32_t vertexBase = 0;
+    uint32_t indexBase = 0;
+    for (size_t i = group.firstBatch; i != kNoBatch; i = m_nextInGroup[i])
+    {
+        const struct DrawBatch& member = batches[i];
+        for (uint32_t v = 0; v < member.vertexCount; ++v)
+        {
+            const DrawVertex& vertex = vertices[member.firstVertex + v];
+            positions[vertexBase + v] = NiPoint3(vertex.x, vertex.y, 0.0f);
+            uvs[vertexBase + v] = NiPoint2(vertex.u, vertex.v);
+            colors[vertexBase + v] = NiColorA(vertex.color.r, vertex.color.g, vertex.color.b, vertex.color.a);
+        }
+        const uint32_t used = member.indexCount - member.indexCount % 3;
+        for (uint32_t k = 0; k < used; ++k)
+            triangleList[indexBase + k] = static_cast<uint16_t>(vertexBase + indices[member.firstIndex + k]);
+        vertexBase += member.vertexCount;
+        indexBase += used;
+    }
+    std::fill(positions + vertexBase, positions + slot.vertexCapacity, NiPoint3(0.0f, 0.0f, 0.0f));
+    std::fill(colors + vertexBase, colors + slot.vertexCapacity, NiColorA(0.0f, 0.0f, 0.0f, 0.0f));
+    std::fill(triangleList + indexBase, triangleList + 3 * slot.triangleCapacity, uint16_t{0});
     slot.data->MarkAsChanged(NiGeometryData::DIRTY_MASK);
 
+    const struct DrawBatch& batch = batches[group.firstBatch];
     // Texture and filtering.
     NiTexture* texture = batch.texture.texture;
     if (texture == nullptr && batch.texture.canvas != nullptr)

@@ -1,6 +1,8 @@
 // The interface's render operation on the recording device: what reaches the draw list from the
 // window tree (effective alpha and tint, hidden windows, clipping windows, named window shaders)
 // and how many draws and scissor rectangles the device sees.
+#include "engine/core/NiCamera.h"
+#include "engine/core/NiNode.h"
 #include "engine/core/NiShaderFactory.h"
 #include "render/shaderlib/UiShader.h"
 #include "tests/ui/core/InterfaceTestSupport.h"
@@ -100,14 +102,47 @@ TEST_F(InterfaceDrawTest, TwoHundredQuadsOfOneTextureMakeOneDraw)
     EXPECT_EQ(ui->GetDrawList().GetVertices().size(), 800u);
 }
 
-TEST_F(InterfaceDrawTest, ATextureChangeSplitsTheBatch)
+// A texture change starts another draw; a later window of the first texture goes back into the
+// first draw unless a window drawn between them shares pixels with it.
+TEST_F(InterfaceDrawTest, AWindowJoinsAnEarlierDrawOfItsTextureWhenNothingBetweenCoversIt)
 {
     Add("A", 0, 0, 32, 32, Image(m_first));
     Add("B", 40, 0, 32, 32, Image(m_first));
-    Add("C", 80, 0, 32, 32, Image(m_second));
-    Add("D", 120, 0, 32, 32, Image(m_first));
+    Add("C", 80, 0, 32, 32, Image(m_second)); // columns 80 to 112
+    PaintWindow& d = Add("D", 120, 0, 32, 32, Image(m_first));
+    struct Case
+    {
+        const char* name;
+        float x;
+        size_t draws;
+    };
+    const Case cases[] = {
+        {"apart", 120.0f, 2},
+        {"touching C's edge", 112.0f, 2},
+        {"overlapping C", 100.0f, 3},
+        {"overlapping A and B only", 20.0f, 2},
+    };
+    for (const Case& c : cases)
+    {
+        d.SetOffsetFromParent(c.x, 0.0f);
+        Layout();
+        EXPECT_EQ(RecordedDraws(), c.draws) << c.name;
+    }
+}
+
+// A 3-D scene in a window draws over a cleared depth between the windows before and after it:
+// nothing after it moves into a draw before it, even far from it.
+TEST_F(InterfaceDrawTest, NoWindowMovesIntoADrawBeforeAScene)
+{
+    NiPointer<NiCamera> camera = new NiCamera;
+    NiPointer<NiNode> scene = new NiNode;
+    Add("Before", 0, 0, 32, 32, Image(m_first));
+    Add("Scene", 0, 100, 32, 32,
+        [&](DrawList& list, const UiRect& rect) { list.AddScene(*camera, *scene, rect); });
+    Add("After", 300, 300, 32, 32, Image(m_first));
     Layout();
-    EXPECT_EQ(RecordedDraws(), 3u);
+    EXPECT_EQ(RecordedDraws(), 2u);
+    EXPECT_EQ(uidraw::RecordedCalls().Count("Clear"), 1u) << "the scene's depth";
 }
 
 TEST_F(InterfaceDrawTest, AClipChangeSplitsTheBatchAndSetsTheScissor)

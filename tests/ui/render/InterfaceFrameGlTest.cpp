@@ -1,7 +1,8 @@
 // Interface frames drawn on the OpenGL device (Mesa llvmpipe) through the Corvel "UiShader" and
 // compared with their references, with the pixels the scene determines checked exactly: windows
 // in five layers (textured, sliced, nine-piece, tinted and half-transparent, a clipped region),
-// and a hued image through the named window shader "QMSpriteUIShader".
+// a hued image through the named window shader "QMSpriteUIShader", and windows whose batches
+// share draws drawn as each window alone would draw them, in order.
 #include "engine/core/NiFile.h"
 #include "engine/core/NiShaderFactory.h"
 #include "files/fs/FileSystem.h"
@@ -245,5 +246,77 @@ TEST_F(InterfaceFrameGlTest, HuedImageThroughTheNamedSpriteShader)
     NiFile::SetFileCreateFunc(nullptr);
     NiFile::SetFileAccessFunc(nullptr);
     FileSystem::UnmountArchive(archive.c_str());
+}
+
+// Rows of windows that alternate two textures and plain colour, half transparent: in the first
+// row nothing overlaps, so the windows of one texture share a draw; in the second each plain
+// strip covers the images on both sides of it. Every pixel must come out as when each window is
+// drawn by itself, one after the other.
+TEST_F(InterfaceFrameGlTest, WindowsSharingDrawsKeepTheOrderOfEveryPixel)
+{
+    NiSourceTexture* stripes =
+        Texture(4, 4, [](uint32_t x, uint32_t) { return x % 2 == 0 ? 0xC0FF4000u : 0xFF2080FFu; });
+    NiSourceTexture* dots =
+        Texture(2, 2, [](uint32_t x, uint32_t y) { return x == y ? 0xFFFFFF00u : 0x8000FF00u; });
+    const auto image = [](NiSourceTexture* texture, uint32_t size)
+    {
+        return [texture, size](DrawList& list, const UiRect& rect)
+        {
+            CorvUi::DrawTexture source;
+            source.texture = texture;
+            source.width = size;
+            source.height = size;
+            list.AddImage(source, rect, UiRect{0, 0, static_cast<float>(size), static_cast<float>(size)},
+                          UiColor());
+        };
+    };
+    const auto plain = [](DrawList& list, const UiRect& rect) {
+        list.AddColoredRect(rect, UiColor{0.2f, 0.9f, 0.6f, 1.0f});
+    };
+    std::vector<PaintWindow*> windows;
+    for (int k = 0; k < 6; ++k)
+    {
+        const auto x = static_cast<float>(4 + 20 * k);
+        windows.push_back(&Add("Back" + std::to_string(k), x, 8, 16, 16, image(stripes, 4)));
+        windows.push_back(&Add("Label" + std::to_string(k), x + 4, 12, 8, 8, image(dots, 2)));
+    }
+    for (int k = 0; k < 6; ++k)
+    {
+        const auto x = static_cast<float>(4 + 20 * k);
+        windows.push_back(&Add("Tile" + std::to_string(k), x, 40, 16, 16, image(stripes, 4)));
+        windows.push_back(&Add("Strip" + std::to_string(k), x + 10, 36, 12, 24, plain));
+    }
+    for (size_t i = 0; i < windows.size(); ++i)
+        windows[i]->SetAlpha(i % 2 == 0 ? 0.75f : 0.5f);
+
+    const qm::test::Image together = Frame();
+    const uint32_t draws = ui->GetUiRenderer().GetLastDrawCount();
+    EXPECT_LT(draws, windows.size());
+
+    for (PaintWindow* window : windows)
+        window->SetShowing(false);
+    ui->GetRootWindow()->ProcessLayout();
+    qm::test::Image alone;
+    ASSERT_TRUE(uidraw::DrawFrame(
+        *m_renderer,
+        [&]
+        {
+            for (PaintWindow* window : windows)
+            {
+                window->SetShowing(true);
+                ui->GetRootWindow()->ProcessLayout();
+                EXPECT_TRUE(ui->RenderInto(*m_renderer));
+                EXPECT_EQ(ui->GetUiRenderer().GetLastDrawCount(), 1u);
+                window->SetShowing(false);
+            }
+        },
+        &alone));
+    ASSERT_EQ(together.rgba.size(), alone.rgba.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < together.rgba.size(); ++i)
+        differing += together.rgba[i] != alone.rgba[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0u) << draws << " draws";
+    // The strips lie over the images on both sides of them.
+    EXPECT_NE(Rgb(together, 25, 45), Rgb(together, 17, 45));
 }
 } // namespace
