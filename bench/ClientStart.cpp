@@ -18,13 +18,22 @@
 // interface costs. Goal: the interface's part at or below that of checkout ce55a010 (2.1 ms of
 // 44 ms a frame, 20 draws).
 // Figures of this machine (8 cores shared with other helpers' builds and tests; means of 5):
-// - First frame: 1117 ms, 1.04 s CPU at load 9 to 15; 4202 ms, 1.21 s CPU at load 25 to 31 (the
-//   wall time is mostly waiting for a core). Against checkout ce55a010 at load about 15 (4 starts
-//   each through the same probe): 0.79 to 1.05 s CPU there, 0.78 to 0.89 s here; of the main
-//   thread's samples to the first frame (785 there, 736 here) the adapter's probe context with the
-//   driver's loading takes 28 %, the login screen's first frame (the world's post-process passes,
-//   the interface, the present) 29 %, the world viewer's sprite program compile 10 to 18 %, the
-//   interface's resources 6 %. Goal not met.
+// - First frame, before and after the sprite programs came from their compiled-program cache
+//   (made at their first draw), the device took over the adapter's context and the sound system
+//   made its file records as they are used, the two builds interleaved (the machine is never
+//   quiet now): at load 7 to 13, 993 to 1258 ms and 0.82 to 0.95 s CPU before, 964 to 1117 ms and
+//   0.67 to 0.84 s after (four runs each); at load 11 to 12, medians of 10 starts through the same
+//   probe, 528 and 543 ms with 0.51 and 0.54 s CPU before, 458 and 463 ms with 0.45 s after.
+//   Earlier, at load 9 to 15: 1117 ms, 1.04 s CPU; 4202 ms, 1.21 s at load 25 to 31; checkout
+//   ce55a010 used 0.79 to 1.05 s CPU at load 15. Where the main thread's time went at load 12
+//   (perf, about 590 ms to the first frame, before the sound records were made lazily): loading
+//   the program and its libraries 50 ms; the job and disk threads 25 ms; the driver's loading with
+//   the adapter's context 150 ms; the interface's resources 50 ms; the sound system's table of
+//   25,000 file records 27 ms (the first touch of its 7.5 MB, now gone); the first frame 190 ms,
+//   mostly the software rasteriser's work at its first draws (compiling its shader variants 50 ms,
+//   allocating and clearing its targets 60 ms), for four clears and two full-screen quads of the
+//   world's lighting pass (which the login screen's backdrop then covers) and twelve interface
+//   batches. No HLSL compile and no sleep on the main thread before the first frame. Goal not met.
 // - World entry, with the warm-up in the entering frame: that frame took 290 to 510 ms of
 //   main-thread CPU (the warm-up 180 to 390 of it), 350 to 660 ms of wall time, at load 25 to 40.
 //   With the warm-up a step a frame (15 to 25 ms each) at load 9 to 15: longest frame 308 ms (all

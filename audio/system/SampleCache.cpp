@@ -181,7 +181,11 @@ void SoundSystem::FreeAllSamples()
     WaitForSampleLoads();
     for (int32_t id = 1; id <= kMaxSampleFiles; ++id)
     {
-        FreeSample(id);
+        // A record never made holds nothing to free.
+        if (HasRecordChunk(id))
+        {
+            FreeSample(id);
+        }
     }
 }
 

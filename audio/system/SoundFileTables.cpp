@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 namespace CorvAudio
 {
@@ -91,9 +92,10 @@ int32_t SoundSystem::TotalLoadedBytes()
     int32_t total = 0;
     for (int32_t id = 1; id <= kMaxSampleFiles; ++id)
     {
-        if (Record(id).buffer)
+        const SoundFileRecord& record = std::as_const(*this).Record(id);
+        if (record.buffer)
         {
-            total += Record(id).size;
+            total += record.size;
         }
     }
     return total;

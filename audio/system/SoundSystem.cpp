@@ -60,7 +60,7 @@ constexpr uint32_t kSecondRate = 44100;
 constexpr uint32_t kLowestRate = 11025;
 } // namespace
 
-SoundSystem::SoundSystem() : m_files(std::make_unique<SoundFileRecord[]>(kMaxSampleFiles))
+SoundSystem::SoundSystem()
 {
     m_activeSounds.reserve(2 * kPoolSize);
     SetInstance(this);
@@ -78,6 +78,25 @@ SoundSystem::~SoundSystem()
     {
         SetInstance(nullptr);
     }
+}
+
+SoundFileRecord& SoundSystem::Record(int32_t id)
+{
+    const auto index = static_cast<size_t>(id - 1);
+    std::unique_ptr<SoundFileRecord[]>& chunk = m_fileChunks[index / kFileChunkSize];
+    if (chunk == nullptr)
+    {
+        chunk = std::make_unique<SoundFileRecord[]>(kFileChunkSize);
+    }
+    return chunk[index % kFileChunkSize];
+}
+
+const SoundFileRecord& SoundSystem::Record(int32_t id) const
+{
+    static const SoundFileRecord kNeverUsed;
+    const auto index = static_cast<size_t>(id - 1);
+    const std::unique_ptr<SoundFileRecord[]>& chunk = m_fileChunks[index / kFileChunkSize];
+    return chunk != nullptr ? chunk[index % kFileChunkSize] : kNeverUsed;
 }
 
 DriverHandle SoundSystem::OpenDriver()
@@ -141,9 +160,12 @@ bool SoundSystem::Initialize()
         AIL_startup();
         m_libraryStarted = true;
     }
-    for (int32_t i = 0; i < kMaxSampleFiles; ++i)
+    for (std::unique_ptr<SoundFileRecord[]>& chunk : m_fileChunks)
     {
-        m_files[static_cast<size_t>(i)] = SoundFileRecord{};
+        for (int32_t i = 0; chunk != nullptr && i < kFileChunkSize; ++i)
+        {
+            chunk[static_cast<size_t>(i)] = SoundFileRecord{};
+        }
     }
     m_streams.fill(StreamRecord{});
 

@@ -270,8 +270,15 @@ private:
     // Forgets the ends reported for the voices of an earlier driver.
     static void DiscardEndedSamples();
     static void OnEndOfSample(plat::sound::SampleHandle sample);
-    SoundFileRecord& Record(int32_t id) { return m_files[static_cast<size_t>(id - 1)]; }
-    const SoundFileRecord& Record(int32_t id) const { return m_files[static_cast<size_t>(id - 1)]; }
+    // The record of a valid id; its chunk is made at the first call that may change it. The
+    // const form answers an empty record for a chunk not made yet, which is what it would hold.
+    SoundFileRecord& Record(int32_t id);
+    const SoundFileRecord& Record(int32_t id) const;
+    // Whether the chunk of the id's record was ever made (every record of the others is empty).
+    bool HasRecordChunk(int32_t id) const
+    {
+        return m_fileChunks[static_cast<size_t>(id - 1) / kFileChunkSize] != nullptr;
+    }
     bool HasPendingLoad(int32_t id) const;
     void UnlinkIdle(int32_t id);
     void AppendIdle(int32_t id);
@@ -304,7 +311,11 @@ private:
     std::unique_ptr<SampleSound[]> m_sampleSounds;
     std::unique_ptr<StreamSound[]> m_streamSounds;
     Sound* m_exclusiveSound = nullptr;
-    std::unique_ptr<SoundFileRecord[]> m_files;
+    // The file records in chunks, made as ids are used: most of the 25,000 never are, and the
+    // whole table made at once touches 7.5 MB on the way to the first frame.
+    static constexpr int32_t kFileChunkSize = 256;
+    std::array<std::unique_ptr<SoundFileRecord[]>, (kMaxSampleFiles + kFileChunkSize - 1) / kFileChunkSize>
+        m_fileChunks;
     std::array<StreamRecord, kMaxStreams> m_streams{};
     std::array<HandleEntry, kHandleEntries> m_handleTable{};
 

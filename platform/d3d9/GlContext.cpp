@@ -189,6 +189,29 @@ bool GlContext::MakeCurrent(SDL_Window* window)
     return result == 0;
 }
 
+bool GlContext::AdoptWindow(SDL_Window* window)
+{
+    if (window == nullptr || window == m_window)
+    {
+        return MakeCurrent(nullptr);
+    }
+    const int result = SwitchCurrent(window, m_context);
+    NoteMakeCurrent(result, window, m_context);
+    if (result != 0)
+    {
+        MakeCurrent(nullptr);
+        return false;
+    }
+    if (m_ownWindow)
+    {
+        // Not current on it, so SDL unbinds nothing when it goes.
+        SDL_DestroyWindow(m_window);
+    }
+    m_window = window;
+    m_ownWindow = false;
+    return true;
+}
+
 void GlContext::EnsureCurrent()
 {
     if (!RecordedCurrent(m_context, m_window))

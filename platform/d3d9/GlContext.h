@@ -46,6 +46,10 @@ public:
     bool OwnsWindow() const { return m_ownWindow; }
     // Draws into another window with this context (swap chains), or back into its own.
     bool MakeCurrent(SDL_Window* window);
+    // Makes the window the context's own and current (a context made on a hidden window of its
+    // own, handed on to a device); the hidden window goes. Null keeps the window it has. False,
+    // with the context as it was, when the window does not take the context.
+    bool AdoptWindow(SDL_Window* window);
     bool IsContextThread() const { return std::this_thread::get_id() == m_thread; }
     std::string GetRenderer() const { return m_renderer; }
     bool IsDebug() const { return m_debug; }

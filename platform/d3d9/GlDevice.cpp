@@ -20,10 +20,11 @@ namespace plat::d3d9
 {
 
 GlDevice* GlDevice::Create(SDL_Window* window, const PresentParameters& parameters, const Caps& caps,
-                           const GlContextOptions& options, std::string& error)
+                           const GlContextOptions& options, std::string& error,
+                           std::unique_ptr<GlContext> context)
 {
     auto* device = new GlDevice();
-    if (!device->Initialise(window, parameters, caps, options, error))
+    if (!device->Initialise(window, parameters, caps, options, error, std::move(context)))
     {
         device->Release();
         return nullptr;
@@ -32,9 +33,18 @@ GlDevice* GlDevice::Create(SDL_Window* window, const PresentParameters& paramete
 }
 
 bool GlDevice::Initialise(SDL_Window* window, const PresentParameters& parameters, const Caps& caps,
-                          const GlContextOptions& options, std::string& error)
+                          const GlContextOptions& options, std::string& error,
+                          std::unique_ptr<GlContext> context)
 {
-    m_context = GlContext::Create(window, options, error);
+    if (context != nullptr && context->AdoptWindow(window))
+    {
+        m_context = std::move(context);
+    }
+    else
+    {
+        context.reset();
+        m_context = GlContext::Create(window, options, error);
+    }
     if (m_context == nullptr)
     {
         return false;

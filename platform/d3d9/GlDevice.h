@@ -67,9 +67,11 @@ struct GlDeviceStats
 class GlDevice : public Device
 {
 public:
-    // Null (with a reason) when no context can be made for the window.
+    // Null (with a reason) when no context can be made for the window. A context already made
+    // (the adapter's) is moved onto the window and used when the window takes it.
     static GlDevice* Create(SDL_Window* window, const PresentParameters& parameters, const Caps& caps,
-                            const GlContextOptions& options, std::string& error);
+                            const GlContextOptions& options, std::string& error,
+                            std::unique_ptr<GlContext> context = nullptr);
 
     // Test switch: while held, the device is lost; after it is let go the device waits for Reset.
     void SetLostForTest(bool lost) { m_lostSwitch = lost; }
@@ -196,7 +198,7 @@ private:
 
     GlDevice() = default;
     bool Initialise(SDL_Window* window, const PresentParameters& parameters, const Caps& caps,
-                    const GlContextOptions& options, std::string& error);
+                    const GlContextOptions& options, std::string& error, std::unique_ptr<GlContext> context);
     bool CreateImplicitSurfaces(std::string& error);
     void ReleaseImplicitSurfaces();
     void SetDefaultStates();

@@ -1,4 +1,5 @@
-// The OpenGL adapter: a probe context reads the renderer and its limits once.
+// The OpenGL adapter: a probe context reads the renderer and its limits once, and becomes the first
+// device's context.
 #include "platform/d3d9/GlDirect3D.h"
 
 #include "platform/d3d9/GlDevice.h"
@@ -161,6 +162,7 @@ GlDirect3D* GlDirect3D::Create(const GlContextOptions& options, std::string& err
     {
         d3d->m_desktop.format = FMT_X8R8G8B8;
     }
+    d3d->m_probe = std::move(probe);
     return d3d;
 }
 
@@ -352,7 +354,13 @@ Result GlDirect3D::CreateDevice(uint32_t adapter, DeviceType type, void* focusWi
     options.software = options.software || type == DEVTYPE_REF;
     Caps caps = m_caps;
     caps.deviceType = type;
-    GlDevice* created = GlDevice::Create(window, parameters, caps, options, m_lastError);
+    // The probe context serves a device of the same kind on its own thread; otherwise it goes first.
+    std::unique_ptr<GlContext> probe = std::move(m_probe);
+    if (probe != nullptr && (options.software != m_options.software || !probe->IsContextThread()))
+    {
+        probe.reset();
+    }
+    GlDevice* created = GlDevice::Create(window, parameters, caps, options, m_lastError, std::move(probe));
     if (created == nullptr)
     {
         return kErrorNotAvailable;

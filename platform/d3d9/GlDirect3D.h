@@ -7,6 +7,7 @@
 #include "platform/d3d9/D3D9Interfaces.h"
 #include "platform/d3d9/GlContext.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,9 @@ private:
     bool Supports(Format format, uint32_t usage, ResourceType type) const;
 
     GlContextOptions m_options;
+    // The context the adapter was described with, kept for the first device on this thread: the
+    // driver then makes one context, not two.
+    std::unique_ptr<GlContext> m_probe;
     AdapterIdentifier m_identifier;
     DisplayMode m_desktop;
     std::vector<DisplayMode> m_modes;

@@ -7,14 +7,15 @@
 #include "engine/dx9/shaders/NiD3DShaderProgram.h"
 #include "engine/dx9/shaders/NiDX9RenderState.h"
 #include "platform/d3d9/D3D9Interfaces.h"
-#include "platform/d3dx/D3DXShader.h"
 #include "render/gameshaders/QMShaderLibrary.h"
 #include "render/shaderlib/ShaderConstantBlock.h"
+#include "render/shaderlib/TargetedShaderCompiler.h"
+
+#include <strings.h>
 
 #include <cstring>
 
 namespace d3d = plat::d3d9;
-namespace d3dx = plat::d3dx;
 
 namespace
 {
@@ -27,25 +28,25 @@ d3d::Device* CurrentDevice()
     return renderer != nullptr ? renderer->GetD3DDevice() : nullptr;
 }
 
-// Register and count of a constant of the table, or -1.
-int32_t FindConstant(d3dx::ConstantTable* table, const char* name, d3dx::RegisterSet set, uint32_t* count)
+// Register and count of a constant of the program record by name and register kind, or -1.
+int32_t FindRecordConstant(const ShaderCompiler& compiler, const ShaderCompiler::ProgramRecord& record,
+                           const std::string& name, int32_t kind, uint32_t* count)
 {
-    d3dx::ConstantHandle handle = table->GetConstantByName(nullptr, name);
-    if (handle == nullptr)
+    const std::vector<ShaderConstantInfo>& infos = compiler.GetConstantInfos();
+    for (uint32_t i = 0; i < record.GetConstantCount(); ++i)
     {
-        return -1;
+        const ShaderCompiler::ConstantEntry entry = record.GetConstant(i);
+        if (entry.id < infos.size() && infos[entry.id].kind == kind &&
+            ::strcasecmp(infos[entry.id].name.c_str(), name.c_str()) == 0)
+        {
+            if (count != nullptr)
+            {
+                *count = entry.registerCount;
+            }
+            return entry.firstRegister;
+        }
     }
-    d3dx::ConstantDesc desc;
-    uint32_t descs = 1;
-    if (table->GetConstantDesc(handle, &desc, &descs) != d3dx::kOk || descs == 0 || desc.registerSet != set)
-    {
-        return -1;
-    }
-    if (count != nullptr)
-    {
-        *count = desc.registerCount;
-    }
-    return static_cast<int32_t>(desc.registerIndex);
+    return -1;
 }
 } // namespace
 
@@ -101,20 +102,38 @@ bool QMProgramBlock::Attach(const char* fileName)
         ReleaseProgram(program, renderState);
     }
     m_kPrograms.clear();
-    m_kSource.clear();
+    m_pkCompiler.reset();
     m_kFileName = fileName != nullptr ? fileName : "";
-    std::string text;
-    if (m_kParameterNames.size() > kMaxParameters || !ReadGameProgramFile(fileName, text) || text.empty())
+    if (m_kParameterNames.size() > kMaxParameters || m_kFileName.empty())
     {
         return false;
     }
-    m_kSource = std::move(text);
+    std::unique_ptr<ShaderCompiler> compiler;
+    if (m_eStage == VERTEX)
+    {
+        compiler = std::make_unique<VertexShaderCompiler>(m_kFileName, &GameProgramFiles::Get());
+    }
+    else
+    {
+        compiler = std::make_unique<PixelShaderCompiler>(m_kFileName, &GameProgramFiles::Get());
+    }
+    const int32_t kind = m_eStage == VERTEX ? kShaderKindVertex : kShaderKindPixel;
+    if (!compiler->LoadCache() || compiler->GetTargetKind() != kind)
+    {
+        return false;
+    }
+    m_pkCompiler = std::move(compiler);
     if (GetProgram(0) == nullptr)
     {
-        m_kSource.clear();
+        m_pkCompiler.reset();
         return false;
     }
     return true;
+}
+
+uint32_t QMProgramBlock::GetCompileCount() const
+{
+    return m_pkCompiler != nullptr ? m_pkCompiler->GetCompileCount() : 0;
 }
 
 void QMProgramBlock::SetSampler(uint32_t index, NiTexture* texture, uint32_t clampMode, uint32_t filterMode)
@@ -169,6 +188,28 @@ uint32_t QMProgramBlock::CurrentKey() const
     return key;
 }
 
+uint64_t QMProgramBlock::CompilerKey(uint32_t key) const
+{
+    // Parameters the source does not declare are not compiled in; a value the source's range
+    // does not hold takes the declared default.
+    uint64_t compilerKey = 0;
+    for (size_t i = 0; i < m_kParameterNames.size(); ++i)
+    {
+        const ShaderParameter* parameter = m_pkCompiler->FindParameter(m_kParameterNames[i]);
+        if (parameter == nullptr)
+        {
+            continue;
+        }
+        int32_t value = static_cast<int32_t>((key >> i) & 1);
+        if (value < parameter->min || value > parameter->max)
+        {
+            value = parameter->defaultValue;
+        }
+        compilerKey += static_cast<uint64_t>(value - parameter->min) * parameter->stride;
+    }
+    return compilerKey;
+}
+
 QMProgramBlock::Program* QMProgramBlock::GetProgram(uint32_t key)
 {
     auto found = m_kPrograms.find(key);
@@ -176,7 +217,7 @@ QMProgramBlock::Program* QMProgramBlock::GetProgram(uint32_t key)
     {
         return &found->second;
     }
-    if (m_kSource.empty())
+    if (m_pkCompiler == nullptr)
     {
         return nullptr;
     }
@@ -191,52 +232,28 @@ QMProgramBlock::Program* QMProgramBlock::GetProgram(uint32_t key)
 
 bool QMProgramBlock::Compile(uint32_t key, Program& program)
 {
-    std::vector<std::string> values;
-    values.reserve(m_kParameterNames.size());
-    std::vector<d3dx::Macro> macros;
-    for (size_t i = 0; i < m_kParameterNames.size(); ++i)
+    const int32_t index = m_pkCompiler->GetProgram(CompilerKey(key));
+    const ShaderCompiler::ProgramRecord record = m_pkCompiler->GetProgramRecord(index);
+    if (record.bytes == nullptr || record.GetCodeSize() == 0)
     {
-        values.push_back((key >> i) & 1 ? "1" : "0");
+        return false;
     }
-    for (size_t i = 0; i < m_kParameterNames.size(); ++i)
+    program.code.assign(record.GetCode(), record.GetCode() + record.GetCodeSize());
+    for (const Floats& floats : m_kFloats)
     {
-        macros.push_back({m_kParameterNames[i].c_str(), values[i].c_str()});
+        uint32_t count = 0;
+        program.floatRegisters.push_back(
+            FindRecordConstant(*m_pkCompiler, record, floats.name, kShaderConstantFloatVector, &count));
+        program.floatCounts.push_back(count < floats.registers ? count : floats.registers);
     }
-    macros.push_back({});
-    d3dx::Buffer* code = nullptr;
-    d3dx::ConstantTable* table = nullptr;
-    const char* profile = m_eStage == VERTEX ? "vs_2_0" : "ps_2_0";
-    const d3dx::Result result =
-        d3dx::D3DXCompileShader(m_kSource.data(), static_cast<uint32_t>(m_kSource.size()), macros.data(),
-                                nullptr, "main", profile, 0, &code, nullptr, &table);
-    bool made = result == d3dx::kOk && code != nullptr && table != nullptr;
-    if (made)
+    for (const Sampler& sampler : m_kSamplers)
     {
-        const auto* bytes = static_cast<const uint8_t*>(code->GetBufferPointer());
-        program.code.assign(bytes, bytes + code->GetBufferSize());
-        for (const Floats& floats : m_kFloats)
-        {
-            uint32_t count = 0;
-            program.floatRegisters.push_back(
-                FindConstant(table, floats.name.c_str(), d3dx::RegisterSet::Float4, &count));
-            program.floatCounts.push_back(count < floats.registers ? count : floats.registers);
-        }
-        for (const Sampler& sampler : m_kSamplers)
-        {
-            program.samplerRegisters.push_back(
-                FindConstant(table, sampler.name.c_str(), d3dx::RegisterSet::Sampler, nullptr));
-        }
-        made = CreateDeviceObject(program);
+        program.samplerRegisters.push_back(
+            FindRecordConstant(*m_pkCompiler, record, sampler.name, kShaderConstantSampler, nullptr));
     }
-    if (code != nullptr)
-    {
-        code->Release();
-    }
-    if (table != nullptr)
-    {
-        table->Release();
-    }
-    return made;
+    // The device object waits for the program's first draw: a shader made at start-up but not
+    // drawn with yet costs the driver nothing.
+    return true;
 }
 
 bool QMProgramBlock::CreateDeviceObject(Program& program)

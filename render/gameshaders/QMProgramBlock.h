@@ -1,17 +1,21 @@
 // One HLSL program of a game shader with the values bound to it by name: samplers, parameters
 // (each 0 or 1, compiled in as macros; one program per combination, made on first use) and float
-// vectors. The game's HLSL shaders keep one block per stage.
+// vectors. The game's HLSL shaders keep one block per stage. The programs come from a shader
+// compiler of the source, so a current compiled-program cache beside the source spares the HLSL
+// compiler; the device objects are made when a program is first applied.
 #pragma once
 
 #include "engine/core/NiPointer.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 class NiDX9RenderState;
 class NiTexture;
+class ShaderCompiler;
 namespace plat::d3d9
 {
 class Device;
@@ -42,10 +46,11 @@ public:
     uint32_t AddParameter(const char* name);
     uint32_t AddFloats(const char* name, uint32_t registers);
 
-    // Reads the program file and compiles the program with every parameter 0; false when the
-    // file is found nowhere or does not compile. A second attach starts again.
+    // Loads the program file (its "//#" parameters and target, and its compiled-program cache when
+    // that is current) and makes the program with every parameter 0; false when the file is found
+    // nowhere, targets the other stage or does not compile. A second attach starts again.
     bool Attach(const char* fileName);
-    bool IsAttached() const { return !m_kSource.empty(); }
+    bool IsAttached() const { return m_pkCompiler != nullptr; }
 
     void SetSampler(uint32_t index, NiTexture* texture, uint32_t clampMode, uint32_t filterMode);
     NiTexture* GetSamplerTexture(uint32_t index) const;
@@ -63,8 +68,10 @@ public:
     // Around a device reset: the device programs are released and made again from their code.
     void DestroyRendererData(NiDX9RenderState* renderState);
     void RecreateRendererData();
-    // The number of programs compiled so far (one per parameter combination used).
+    // The number of programs made so far (one per parameter combination used).
     uint32_t GetProgramCount() const { return static_cast<uint32_t>(m_kPrograms.size()); }
+    // How many times the HLSL compiler ran for this block since its attach.
+    uint32_t GetCompileCount() const;
 
 private:
     struct Program
@@ -97,10 +104,12 @@ private:
     bool CreateDeviceObject(Program& program);
     void ReleaseProgram(Program& program, NiDX9RenderState* renderState);
     uint32_t CurrentKey() const;
+    // The compiler's permutation key of a combination of the block's parameters.
+    uint64_t CompilerKey(uint32_t key) const;
 
     Stage m_eStage;
     std::string m_kFileName;
-    std::string m_kSource;
+    std::unique_ptr<ShaderCompiler> m_pkCompiler;
     std::vector<Sampler> m_kSamplers;
     std::vector<std::string> m_kParameterNames;
     std::vector<uint32_t> m_kParameters;

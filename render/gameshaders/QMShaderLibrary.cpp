@@ -274,7 +274,11 @@ void InitShaderLibraries()
     host.SetDefaultLightingMode(pixelMajor == 2 ? 2 : 1);
 }
 
-bool ReadGameProgramFile(const char* fileName, std::string& text)
+namespace
+{
+// The first of the game program directories that holds the file gives its contents.
+template <class Contents>
+bool ReadGameProgramContents(const char* fileName, size_t maxBytes, Contents& contents)
 {
     if (fileName == nullptr || fileName[0] == '\0')
     {
@@ -302,7 +306,7 @@ bool ReadGameProgramFile(const char* fileName, std::string& text)
         }
         // Only a regular file: a source that is a device or a FIFO would be read for ever.
         const char* refusedKind = nullptr;
-        if (plat::ReadRegularFile(resolved.c_str(), kMaxProgramFileBytes, text, &refusedKind))
+        if (plat::ReadRegularFile(resolved.c_str(), maxBytes, contents, &refusedKind))
         {
             return true;
         }
@@ -314,4 +318,28 @@ bool ReadGameProgramFile(const char* fileName, std::string& text)
         }
     }
     return false;
+}
+} // namespace
+
+bool ReadGameProgramFile(const char* fileName, std::string& text)
+{
+    return ReadGameProgramContents(fileName, kMaxProgramFileBytes, text);
+}
+
+bool GameProgramFiles::ReadShaderInputFile(const std::string& name, size_t maxBytes,
+                                           std::vector<uint8_t>& bytes)
+{
+    return ReadGameProgramContents(name.c_str(), maxBytes, bytes);
+}
+
+bool GameProgramFiles::WriteShaderOutputFile(const std::string&, const void*, size_t)
+{
+    // The client never writes these files: the data installer writes the compiled-program caches.
+    return false;
+}
+
+GameProgramFiles& GameProgramFiles::Get()
+{
+    static GameProgramFiles files;
+    return files;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/dx9/shaders/NiD3DShaderLibrary.h"
+#include "render/shaderlib/ShaderFileSearch.h"
 
 #include <cstdint>
 #include <string>
@@ -99,3 +100,13 @@ bool CreateShaderLibrary(const char* libraryFile, NiRenderer* renderer, int dire
 // The directories the game's HLSL shaders find their program files in (the game library's, or
 // "Data\Shaders" without one), and a program file's text; false when no directory holds it.
 bool ReadGameProgramFile(const char* fileName, std::string& text);
+
+// The game's HLSL program files for the shader compilers: sources and their compiled-program
+// caches are read from the same directories; nothing is written.
+class GameProgramFiles final : public ShaderFileSearch
+{
+public:
+    static GameProgramFiles& Get();
+    bool ReadShaderInputFile(const std::string& name, size_t maxBytes, std::vector<uint8_t>& bytes) override;
+    bool WriteShaderOutputFile(const std::string& name, const void* data, size_t size) override;
+};

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace CorvAudio
@@ -88,6 +89,41 @@ TEST(SoundFileTablesTest, AFreeSampleIdIsTheLowestEmptyRecordWhateverItsName)
     {
         sound->GetFileRecord(id)->state = kFileEmpty;
     }
+}
+
+TEST(SoundFileTablesTest, RecordsKeepTheirValuesAndPlacesAcrossTheWholeIdRangeUntilARestart)
+{
+    SoundSystemHarness sound;
+    // Every record of the first 256 ids taken: the lowest free one lies beyond them.
+    for (int32_t id = 1; id <= 256; ++id)
+    {
+        sound->GetFileRecord(id)->state = kFileLoaded;
+    }
+    EXPECT_EQ(sound->FindFreeSampleId(), 257);
+    EXPECT_EQ(sound->TotalLoadedBytes(), 0);
+    const int32_t ids[] = {1, 256, 257, 512, 513, 24999, 25000};
+    const SoundFileRecord* places[std::size(ids)] = {};
+    for (size_t i = 0; i < std::size(ids); ++i)
+    {
+        const std::string name = "file" + std::to_string(ids[i]) + ".wav";
+        ASSERT_TRUE(sound->RegisterSampleFile(ids[i], name.c_str()));
+        places[i] = sound->GetFileRecord(ids[i]);
+    }
+    for (size_t i = 0; i < std::size(ids); ++i)
+    {
+        const std::string name = "file" + std::to_string(ids[i]) + ".wav";
+        EXPECT_EQ(sound->GetFileRecord(ids[i]), places[i]) << "a record does not move: sounds keep it";
+        EXPECT_STREQ(sound->GetFileRecord(ids[i])->fileName, name.c_str());
+    }
+    // A second start-up empties every record, in place.
+    ASSERT_TRUE(sound->Initialize());
+    for (size_t i = 0; i < std::size(ids); ++i)
+    {
+        EXPECT_EQ(sound->GetFileRecord(ids[i]), places[i]);
+        EXPECT_STREQ(sound->GetFileRecord(ids[i])->fileName, "") << ids[i];
+        EXPECT_EQ(sound->GetFileRecord(ids[i])->state, kFileEmpty) << ids[i];
+    }
+    EXPECT_EQ(sound->FindFreeSampleId(), 1);
 }
 
 TEST(SoundFileTablesTest, TheMp3LimitCountsPlacesAndTheOverrideLetsOneMorePassOnce)

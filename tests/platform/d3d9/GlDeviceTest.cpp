@@ -615,6 +615,63 @@ TEST_F(GlDeviceTest, PresentsIntoAnOpenGlClientWindow)
     plat::ShutdownVideo();
 }
 
+struct ContextCase
+{
+    d3d::DeviceType type;
+    bool window;
+    // Whether the device draws with the context the adapter described the renderer with.
+    bool adapterContext;
+};
+
+class AdapterContextCases : public GlDeviceTest, public ::testing::WithParamInterface<ContextCase>
+{
+};
+
+TEST_P(AdapterContextCases, TheFirstDeviceOfTheAdaptersKindDrawsWithTheAdaptersContext)
+{
+    const ContextCase c = GetParam();
+    // The adapter's context is current once it has described the renderer.
+    SDL_GLContext adapter = SDL_GL_GetCurrentContext();
+    ASSERT_NE(adapter, nullptr);
+    ASSERT_TRUE(plat::InitVideo());
+    ASSERT_TRUE(plat::RegisterWindowClass("GLTESTWIN", IgnoreMessages, 0));
+    const WindowHandle window = plat::CreateWindow(0, "GLTESTWIN", "frame", 0, 0, 0, 48, 40);
+    ASSERT_NE(window, 0u);
+    m_parameters.backBufferWidth = 48;
+    m_parameters.backBufferHeight = 40;
+    m_parameters.deviceWindow = c.window ? reinterpret_cast<void*>(static_cast<uintptr_t>(window)) : nullptr;
+    d3d::Device* device = nullptr;
+    ASSERT_EQ(m_direct3D->CreateDevice(0, c.type, nullptr, 0, m_parameters, &device), d3d::kOk)
+        << m_direct3D->GetLastError();
+    m_device = static_cast<d3d::GlDevice*>(device);
+    EXPECT_EQ(SDL_GL_GetCurrentContext() == adapter, c.adapterContext);
+    if (c.window)
+    {
+        EXPECT_EQ(SDL_GL_GetCurrentWindow(), plat::GetSdlWindow(window));
+    }
+    m_device->Clear(0, nullptr, d3d::CLEAR_TARGET, 0xFF406080, 1.0f, 0);
+    EXPECT_EQ(m_device->Present(nullptr, nullptr, nullptr), d3d::kOk);
+    EXPECT_TRUE(qm::test::ImagesMatch(Filled(48, 40, 0x406080), ReadBackBuffer(), {0, 0.0}));
+    ExpectNoGlErrors();
+    // The adapter's context serves one device: the next makes its own.
+    d3d::Device* second = nullptr;
+    m_parameters.deviceWindow = nullptr;
+    ASSERT_EQ(m_direct3D->CreateDevice(0, d3d::DEVTYPE_HAL, nullptr, 0, m_parameters, &second), d3d::kOk);
+    EXPECT_NE(SDL_GL_GetCurrentContext(), adapter);
+    second->Release();
+    m_device->Release();
+    m_device = nullptr;
+    plat::DestroyWindow(window);
+    plat::UnregisterWindowClass("GLTESTWIN");
+    plat::ShutdownVideo();
+}
+
+INSTANTIATE_TEST_SUITE_P(GlDeviceTest, AdapterContextCases,
+                         ::testing::Values(ContextCase{d3d::DEVTYPE_HAL, true, true},
+                                           ContextCase{d3d::DEVTYPE_HAL, false, true},
+                                           // The software kind asks the driver again.
+                                           ContextCase{d3d::DEVTYPE_REF, true, false}));
+
 TEST_F(GlDeviceTest, AnUnknownWindowHandleIsRefused)
 {
     m_parameters.deviceWindow = reinterpret_cast<void*>(static_cast<uintptr_t>(0xFFFF));
