@@ -52,6 +52,18 @@
 //   interface still costs is mostly its pixels: about 200,000 of the 480,000 are covered by windows
 //   (the chat window alone 80,000), blended on the main thread. Goal met at load 5, not at load 9
 //   to 12, where the figures of one run vary by 3 ms.
+// - World entry with the hue texture (1024 x 1024) read and converted on a job thread from the
+//   entering frame on, and the first use of a texture or an engine file no longer clearing or
+//   copying fresh memory it overwrites (each fresh page costs a fault on this virtual machine), at
+//   load 11 to 16, the previous and this build interleaved, twice 5 entries each: worst_cpu_ms 228
+//   and 412 before, 157 and 230 after (all cores); 157 and 323 before, 248 and 212 after (one
+//   core). Frame by frame (a log of the frames over 30 ms of CPU, not kept in the bench), the
+//   slowest frame, the first that draws the world, took 206 ms (all cores) and 176 ms (one core)
+//   of main-thread CPU on average before, 156 and 150 ms after; the entering frame 80 to 110 ms
+//   in both; the frames after it 45 to 70 ms (the rasteriser draws on the main thread, so even
+//   frames in play come near 50 ms here). Left in the slowest frame: the driver's first upload of
+//   the hue texture (about 30 ms of clearing and copying fresh memory), the driver's programs
+//   built for the draws' states, one warm-up step and the mobiles' first pictures. Goal not met.
 #include "app/settings/UserSettings.h"
 #include "app/shell/ClientStartUpState.h"
 #include "app/shell/LoginState.h"

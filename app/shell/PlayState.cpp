@@ -22,6 +22,7 @@
 #include "game_ui/waypoints/QMWaypointManager.h"
 #include "game_ui/waypoints/WaypointSystem.h"
 #include "render/components/MobAnimTexture.h"
+#include "render/gameshaders/TextureManager.h"
 #include "render/world/QMProgramWarmUp.h"
 #include "render/world/QMWorldViewer.h"
 #include "script/LuaScriptHost.h"
@@ -38,6 +39,9 @@ PlayState::~PlayState() = default;
 
 void PlayState::Enter(AppState* /*previous*/)
 {
+    // The world's first sprites sample the hue texture: it is read and converted on a job thread
+    // while the steps below and the first frames run, instead of in the frame that first draws it.
+    PrepareHueTextureAhead();
     CorvUi::CorvelInterface* const ui = CorvUi::CorvelInterface::Get();
     LuaScriptHost* const script = ui != nullptr ? ui->GetLuaHost() : nullptr;
     LuaVariablePath connected;

@@ -44,10 +44,13 @@ NDLCorvelFile::NDLCorvelFile(const char* path, int lookupMode)
         return;
     }
     m_uiSize = static_cast<uint32_t>(file->GetSize64());
-    m_kContent.resize(m_uiSize);
     if (m_uiSize > 0)
     {
-        file->Read(m_kContent.data(), 1, m_kContent.size());
+        m_kContent = std::make_unique_for_overwrite<uint8_t[]>(m_uiSize);
+        file->Read(m_kContent.get(), 1, m_uiSize);
+        // A short read leaves zeros, never old heap bytes, behind what it gave.
+        const int64_t got = std::clamp<int64_t>(file->Tell64(), 0, m_uiSize);
+        std::memset(m_kContent.get() + got, 0, m_uiSize - static_cast<size_t>(got));
     }
     m_bGood = true;
 }
@@ -95,7 +98,7 @@ uint32_t NDLCorvelFile::PlainRead(NiBinaryStream* stream, void* buffer, uint32_t
         return 0;
     }
     const uint32_t moved = std::min(bytes, self->m_uiSize - self->m_absolutePosition);
-    std::memcpy(buffer, self->m_kContent.data() + self->m_absolutePosition, moved);
+    std::memcpy(buffer, self->m_kContent.get() + self->m_absolutePosition, moved);
     return moved; // the stream advances its position
 }
 

@@ -6,7 +6,7 @@
 #include "engine/core/NiFile.h"
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 class NDLCorvelFile : public NiFile
 {
@@ -46,6 +46,7 @@ private:
                             uint32_t count);
 
     bool m_bGood = false;
-    std::vector<uint8_t> m_kContent;
+    // The whole file; left uninitialised before the read, which fills all of it.
+    std::unique_ptr<uint8_t[]> m_kContent;
     uint32_t m_uiSize = 0;
 };

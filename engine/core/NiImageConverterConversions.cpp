@@ -228,6 +228,32 @@ void ConvertLevelThroughChannels(uint8_t* dst, const PF& dstFormat, const uint8_
         }
         return;
     }
+    if (in.bytes == 4 && out.bytes == 4)
+    {
+        // The common 32-bit reorderings (RGBA to BGRA and back) in one pass of whole words, with the
+        // same per-channel arithmetic as Read and Pack.
+        const uint32_t alpha = in.mask[3] == 0 ? ((255u >> out.expand[3]) << out.shift[3]) & out.mask[3] : 0;
+        for (uint32_t p = 0; p < pixels; ++p, src += 4, dst += 4)
+        {
+            const uint32_t v = static_cast<uint32_t>(src[0]) | static_cast<uint32_t>(src[1]) << 8 |
+                               static_cast<uint32_t>(src[2]) << 16 | static_cast<uint32_t>(src[3]) << 24;
+            uint32_t w = alpha;
+            for (int c = 0; c < 4; ++c)
+            {
+                if (c == 3 && in.mask[3] == 0)
+                {
+                    continue;
+                }
+                const uint32_t channel = (((v & in.mask[c]) >> in.shift[c]) << in.expand[c]) & 0xFFu;
+                w |= ((channel >> out.expand[c]) << out.shift[c]) & out.mask[c];
+            }
+            dst[0] = static_cast<uint8_t>(w);
+            dst[1] = static_cast<uint8_t>(w >> 8);
+            dst[2] = static_cast<uint8_t>(w >> 16);
+            dst[3] = static_cast<uint8_t>(w >> 24);
+        }
+        return;
+    }
     for (uint32_t p = 0; p < pixels; ++p, src += in.bytes, dst += out.bytes)
     {
         in.Read(src, rgba, 255);

@@ -275,9 +275,12 @@ bool CvpArchive::InflateFromFile(const Entry& entry, uint8_t* destination, size_
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK)
         return false;
+    // The chunk buffer grows only as far as the entries read need: a small entry touches (and
+    // clears) no more than its own size.
     constexpr size_t kChunk = 256 * 1024;
-    if (m_chunk.size() < kChunk)
-        m_chunk.resize(kChunk);
+    const size_t wanted = static_cast<size_t>(std::min<uint64_t>(entry.storedSize, kChunk));
+    if (m_chunk.size() < wanted)
+        m_chunk.resize(wanted);
     stream.next_out = destination;
     stream.avail_out = static_cast<uInt>(expected);
     uint64_t offset = entry.offset + entry.metadataSize;
@@ -285,7 +288,7 @@ bool CvpArchive::InflateFromFile(const Entry& entry, uint8_t* destination, size_
     int result = Z_OK;
     while (result == Z_OK && remaining > 0)
     {
-        const size_t count = static_cast<size_t>(std::min<uint64_t>(remaining, kChunk));
+        const size_t count = static_cast<size_t>(std::min<uint64_t>(remaining, m_chunk.size()));
         if (!ReadAt(offset, m_chunk.data(), count))
         {
             result = Z_DATA_ERROR;

@@ -23,6 +23,11 @@ public:
 
     static bool LoadFromPath(const TextureFileLocation& location, std::shared_ptr<QMTextureData>& texture);
     static bool LoadFromAsset(const TextureFileLocation& location, std::shared_ptr<QMTextureData>& texture);
+    // Loads the texture at the location's path as LoadFromPath does, but makes its renderer data
+    // (the conversion into the device's format) before the cache shares it, on the calling thread
+    // rather than in the frame that first draws it. False when nothing was cached: no renderer or
+    // asset manager, a path that gives no texture, or one cached already (left as it is).
+    static bool PrepareFromPath(const TextureFileLocation& location);
 
     // 32-bit FNV-1a over the bytes of the text up to its first zero byte.
     static uint32_t HashPath(const std::string& lowerCasePath);
@@ -36,3 +41,7 @@ void SetCurrentTextureManager(TextureManager* manager);
 // none is installed); null when it does not load.
 std::shared_ptr<QMTextureData> LoadWithCurrentTextureManager(const TextureFileLocation& location,
                                                              int modeWord0, int modeWord1);
+// Starts a job that prepares the hue texture every hued sprite samples ("Build\\Hues\\Hues.dds"),
+// so that its load and conversion (the largest texture the world's first frames draw) run beside
+// them. Nothing without a job scheduler.
+void PrepareHueTextureAhead();

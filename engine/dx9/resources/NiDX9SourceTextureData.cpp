@@ -233,13 +233,17 @@ NiDX9TextureData* NiDX9SourceTextureData::Create(NiSourceTexture* texture, NiDX9
             data->m_bMipmap = mip == NiTexture::FormatPrefs::YES ||
                               (mip == NiTexture::FormatPrefs::MIP_DEFAULT && GetDefaultMipmap());
             NiImageConverterBase* converter = NiImageConverterBase::GetImageConverter();
-            if (converter != nullptr)
+            // Pixels already in the chosen format, with no levels to make and no palette, are
+            // copied to the surface as they are: the converter would only copy them first.
+            const bool asTheyAre = pixels->GetPixelFormat() == *chosen && pixels->GetPalette() == nullptr &&
+                                   (!data->m_bMipmap || pixels->GetNumMipmapLevels() > 1);
+            if (asTheyAre || converter == nullptr)
+            {
+                upload = pixels->GetPixelFormat() == *chosen ? pixels : nullptr;
+            }
+            else
             {
                 upload = converter->ConvertPixelData(*pixels, *chosen, nullptr, data->m_bMipmap);
-            }
-            else if (pixels->GetPixelFormat() == *chosen)
-            {
-                upload = pixels;
             }
             if (upload == nullptr || !upload->IsValid())
             {
@@ -419,20 +423,17 @@ bool NiDX9SourceTextureData::CopyLevelBytes(const uint8_t* bytes, size_t availab
                                             const NiPixelFormat& format, d3d::Surface* surface)
 {
     d3d::SurfaceDesc desc;
-    d3d::LockedRect locked;
-    if (surface == nullptr || !d3d::Succeeded(surface->GetDesc(desc)) ||
-        !d3d::Succeeded(surface->LockRect(locked, nullptr, 0)))
+    if (surface == nullptr || !d3d::Succeeded(surface->GetDesc(desc)))
     {
         return false;
     }
     size_t rowBytes = size_t{width} * bytesPerPixel;
     uint32_t rows = std::min(height, desc.height);
-    size_t pitch = locked.pitch > 0 ? static_cast<size_t>(locked.pitch) : 0;
-    if (format.IsCompressed())
+    const bool compressed = format.IsCompressed();
+    if (compressed)
     {
         // Quarter rows of 4x4 blocks, so that every count stays in pixel rows.
         rows = (rows + 3) & ~3u;
-        pitch /= 4;
         rowBytes =
             format.GetFormat() == NiPixelFormat::FORMAT_DXT1 ? ((width + 3) >> 1) & ~1u : (width + 3) & ~3u;
     }
@@ -440,6 +441,18 @@ bool NiDX9SourceTextureData::CopyLevelBytes(const uint8_t* bytes, size_t availab
     if (rowBytes != 0 && size_t{rows} * rowBytes > available)
     {
         rows = static_cast<uint32_t>(available / rowBytes);
+    }
+    // A level that the bytes cover whole needs no clearing before they are written.
+    const bool whole = width == desc.width && height == desc.height && rows >= height;
+    d3d::LockedRect locked;
+    if (!d3d::Succeeded(surface->LockRect(locked, nullptr, whole ? d3d::LOCK_WRITES_EVERY_TEXEL : 0)))
+    {
+        return false;
+    }
+    size_t pitch = locked.pitch > 0 ? static_cast<size_t>(locked.pitch) : 0;
+    if (compressed)
+    {
+        pitch /= 4;
     }
     auto* destination = static_cast<uint8_t*>(locked.bits);
     if (pitch == rowBytes)

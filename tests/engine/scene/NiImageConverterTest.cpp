@@ -384,8 +384,9 @@ Rgba LoadPixel(const uint8_t* pixel, const NiPixelFormat& format)
     return Rgba{values[0], values[1], values[2], values[3]};
 }
 
-// Every pair of the 32-bit orders, and the two 16-bit orders both ways, keep each channel in its
-// place: red, green, blue and a half-transparent yellow come out as they went in.
+// Every pair of the 32-bit orders, RGBA32 into the 32-bit order without alpha, and the two
+// 16-bit orders both ways, keep each channel in its place: red, green, blue and a half-transparent
+// yellow come out as they went in.
 TEST_F(ImageConverterTest, ChannelOrdersConvertIntoEachOther)
 {
     struct Case
@@ -408,6 +409,8 @@ TEST_F(ImageConverterTest, ChannelOrdersConvertIntoEachOther)
             }
         }
     }
+    // Into a 32-bit order without alpha: the colours stay, and read back opaque.
+    cases.push_back({"RGBA32", &NiPixelFormat::RGBA32, &NiPixelFormat::BGRX32});
     cases.push_back({"RGBA16", &NiPixelFormat::RGBA16, &NiPixelFormat::BGRA16});
     cases.push_back({"BGRA16", &NiPixelFormat::BGRA16, &NiPixelFormat::RGBA16});
 
@@ -441,6 +444,10 @@ TEST_F(ImageConverterTest, ChannelOrdersConvertIntoEachOther)
                 expected.g = static_cast<uint8_t>(expected.g & 0xF8);
                 expected.b = static_cast<uint8_t>(expected.b & 0xF8);
                 expected.a = expected.a != 0 ? uint8_t{128} : uint8_t{0};
+            }
+            if (c.to->GetBits(NiPixelFormat::COMP_ALPHA) == 0)
+            {
+                expected.a = 255;
             }
             EXPECT_EQ(LoadPixel(result->GetPixels() + outStride * i, *c.to), expected) << "pixel " << i;
         }

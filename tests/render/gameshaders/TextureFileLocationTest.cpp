@@ -5,12 +5,15 @@
 #include "engine/core/NiInit.h"
 #include "engine/core/NiPixelData.h"
 #include "engine/core/NiSourceTexture.h"
+#include "engine/dx9/NiDX9Renderer.h"
+#include "engine/dx9/NiDX9TextureData.h"
 #include "engine/scene/NiSceneLibrary.h"
 #include "files/assets/AssetManager.h"
 #include "files/assets/FileMapping.h"
 #include "files/fs/FileSystem.h"
 #include "render/gameshaders/QMNdlFile.h"
 #include "render/gameshaders/TextureManager.h"
+#include "tests/render/gameshaders/GameShaderTestScope.h"
 #include "tests/support/AssetTestData.h"
 #include "tests/support/ScopedTempFolder.h"
 #include "tests/support/render/HueTextureFiles.h"
@@ -217,5 +220,93 @@ TEST_F(TextureManagerTest, ALooseImageLoadsOnlyWithLooseFilesFirst)
     ASSERT_NE(crest->GetTexture(), nullptr);
     EXPECT_EQ(crest->GetTexture()->GetWidth(), 8u);
     EXPECT_EQ(crest->GetTexture()->GetHeight(), 4u);
+}
+
+// Preparing a texture by path before its first draw: made with its renderer data on the calling
+// thread, then shared through the cache that later loads of the path answer from.
+class TexturePreparationTest : public GameShaderTest
+{
+protected:
+    void SetUp() override
+    {
+        GameShaderTest::SetUp();
+        NiFile::SetFileCreateFunc(&CreateEngineFile);
+        NiFile::SetFileAccessFunc(&EngineFileExists);
+        ASSERT_TRUE(CreateAssetManager());
+        const std::string archive = m_kFolder.Path() + "/art.qmp";
+        ASSERT_TRUE(qm::test::WriteHueArchive(archive, {MakeHueRamp(5, 0xFF, 0x20, 0x40)}));
+        ASSERT_TRUE(FileSystem::MountArchive(archive.c_str()));
+    }
+    void TearDown() override
+    {
+        DestroyAssetManager();
+        FileSystem::UnmountAllArchives();
+        NiFile::SetFileCreateFunc(nullptr);
+        NiFile::SetFileAccessFunc(nullptr);
+        GameShaderTest::TearDown();
+    }
+
+    static std::vector<uint8_t> FirstLevel(NiTexture* texture)
+    {
+        NiDX9TextureData* data = texture != nullptr ? NiDX9TextureData::GetFrom(texture) : nullptr;
+        auto* d3dTexture = data != nullptr ? static_cast<d3d::Texture*>(data->GetD3DTexture()) : nullptr;
+        d3d::SurfaceDesc desc;
+        d3d::LockedRect locked;
+        if (d3dTexture == nullptr || d3dTexture->GetLevelDesc(0, desc) != d3d::kOk ||
+            d3dTexture->LockRect(0, locked, nullptr, d3d::LOCK_READONLY) != d3d::kOk)
+        {
+            return {};
+        }
+        const auto* bytes = static_cast<const uint8_t*>(locked.bits);
+        std::vector<uint8_t> level(bytes, bytes + static_cast<size_t>(locked.pitch) * desc.height);
+        d3dTexture->UnlockRect(0);
+        return level;
+    }
+
+    ScopedTempFolder m_kFolder;
+    const SpriteTextureFileLocation m_kHues{"Build\\Hues\\Hues.dds"};
+};
+
+TEST_F(TexturePreparationTest, APreparedTextureIsCachedWithTheDataADrawWouldMake)
+{
+    NiDX9Renderer* renderer = Start();
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_TRUE(TextureManager::PrepareFromPath(m_kHues));
+    const size_t entries = GetAssetManager()->GetCache().GetEntryCount();
+
+    TextureManager manager;
+    bool success = false;
+    std::shared_ptr<QMTextureData> prepared;
+    ASSERT_TRUE(manager.Load(success, m_kHues, prepared, 0, 4));
+    ASSERT_NE(prepared->GetTexture(), nullptr);
+    ASSERT_NE(prepared->GetTexture()->GetRendererData(), nullptr);
+    EXPECT_EQ(GetAssetManager()->GetCache().GetEntryCount(), entries);
+
+    // The same file made ready as a draw makes it, on a texture of its own.
+    NiTexture::FormatPrefs prefs;
+    prefs.m_eMipMapped = NiTexture::FormatPrefs::NO;
+    NiPointer<NiSourceTexture> drawn = NiSourceTexture::Create(m_kHues.GetPath(), prefs);
+    ASSERT_NE(drawn, nullptr);
+    drawn->LoadPixelDataFromFile();
+    ASSERT_TRUE(renderer->CreateSourceTextureRendererData(drawn));
+    const std::vector<uint8_t> expected = FirstLevel(drawn);
+    ASSERT_EQ(expected.size(), size_t{1024} * 1024 * 4);
+    EXPECT_EQ(FirstLevel(prepared->GetTexture()), expected);
+
+    // Once cached, a texture is not prepared again: the cached one stays.
+    EXPECT_FALSE(TextureManager::PrepareFromPath(m_kHues));
+    std::shared_ptr<QMTextureData> again;
+    ASSERT_TRUE(manager.Load(success, m_kHues, again, 0, 4));
+    EXPECT_EQ(again, prepared);
+}
+
+TEST_F(TexturePreparationTest, NothingIsCachedWithoutTheFileOrARenderer)
+{
+    // No renderer yet.
+    EXPECT_FALSE(TextureManager::PrepareFromPath(m_kHues));
+    EXPECT_EQ(GetAssetManager()->GetCache().GetEntryCount(), 0u);
+    ASSERT_NE(Start(), nullptr);
+    EXPECT_FALSE(TextureManager::PrepareFromPath(SpriteTextureFileLocation("Build\\Hues\\Absent.dds")));
+    EXPECT_EQ(GetAssetManager()->GetCache().GetEntryCount(), 0u);
 }
 } // namespace

@@ -246,6 +246,60 @@ TEST_F(TextureDataTest, DxtLevelsCopyWholeBlockRowsAndNeverReadPastTheLevel)
     }
 }
 
+// A fresh level gets the bytes it is given and zeros wherever they do not reach, whether they
+// cover it whole, stop short of its rows or are narrower than it.
+TEST_F(TextureDataTest, FreshLevelsHoldTheCopiedBytesAndZerosBeyondThem)
+{
+    ASSERT_NE(CreateRenderer(), nullptr);
+    struct Case
+    {
+        const char* name;
+        uint32_t width; // of the copied rows
+        uint32_t height;
+        size_t bytes;
+    };
+    constexpr uint32_t kSide = 4;
+    const Case cases[] = {
+        {"whole", kSide, kSide, kSide * kSide * 4},
+        {"two rows", kSide, kSide, kSide * 2 * 4},
+        {"narrower", 2, kSide, 2 * kSide * 4},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        d3d::Texture* texture = nullptr;
+        ASSERT_EQ(Device().CreateTexture(kSide, kSide, 1, 0, d3d::FMT_A8R8G8B8, d3d::POOL_MANAGED, &texture),
+                  d3d::kOk);
+        d3d::Surface* surface = nullptr;
+        ASSERT_EQ(texture->GetSurfaceLevel(0, &surface), d3d::kOk);
+        std::vector<uint8_t> source(c.bytes);
+        for (size_t i = 0; i < source.size(); ++i)
+        {
+            source[i] = static_cast<uint8_t>(i + 1);
+        }
+        ASSERT_TRUE(NiDX9SourceTextureData::CopyLevelBytes(source.data(), source.size(), c.width, c.height, 4,
+                                                           NiPixelFormat::BGRA32, surface));
+        d3d::LockedRect locked;
+        ASSERT_EQ(surface->LockRect(locked, nullptr, d3d::LOCK_READONLY), d3d::kOk);
+        const auto* bytes = static_cast<const uint8_t*>(locked.bits);
+        const size_t rowBytes = size_t{c.width} * 4;
+        const size_t rows = c.bytes / rowBytes;
+        for (uint32_t y = 0; y < kSide; ++y)
+        {
+            for (uint32_t x = 0; x < kSide * 4; ++x)
+            {
+                const bool copied = y < rows && x < rowBytes;
+                const uint8_t expected = copied ? source[y * rowBytes + x] : uint8_t{0};
+                ASSERT_EQ(bytes[y * static_cast<size_t>(locked.pitch) + x], expected)
+                    << "row " << y << " byte " << x;
+            }
+        }
+        surface->UnlockRect();
+        surface->Release();
+        texture->Release();
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Source textures
 
