@@ -229,6 +229,8 @@ class TexturePreparationTest : public GameShaderTest
 protected:
     void SetUp() override
     {
+        // The image readers the client registers at start-up, before the converter is made.
+        NiSceneLibrary::StaticSetup();
         GameShaderTest::SetUp();
         NiFile::SetFileCreateFunc(&CreateEngineFile);
         NiFile::SetFileAccessFunc(&EngineFileExists);
