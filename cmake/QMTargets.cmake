@@ -1,7 +1,7 @@
 # Helpers that give every folder the same shape of target:
 #   qm_library(<target> DEPS ...)  one static library from every .cpp below the folder
 #   qm_test(<target> DEPS ...)     one GoogleTest executable from every .cpp below the folder
-#   qm_fuzz(<name> DEPS ...)       one libFuzzer target from fuzz/<name>.cpp
+#   qm_fuzz_program(<program> NAMES ...)  the libFuzzer targets fuzz/<name>.cpp in one program
 # Sources are globbed so that adding a file needs no edit of a list.
 
 set(QM_WARNINGS -Wall -Wextra)
@@ -25,7 +25,7 @@ if(QM_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "QM_FUZZ needs clang")
   endif()
-  # The libraries carry the fuzzers' coverage instrumentation (qm_library, qm_fuzz); the test
+  # The libraries carry the fuzzers' coverage instrumentation (qm_library, qm_fuzz_program); the test
   # programs' own sources need none.
   set(QM_FUZZ_COVERAGE -fsanitize=fuzzer-no-link)
 endif()
@@ -271,10 +271,38 @@ function(qm_register_tests target)
   endforeach()
 endfunction()
 
-function(qm_fuzz name)
-  cmake_parse_arguments(QM "" "" "DEPS" ${ARGN})
-  add_executable(fuzz_${name} ${PROJECT_SOURCE_DIR}/fuzz/${name}.cpp)
-  target_compile_options(fuzz_${name} PRIVATE ${QM_FUZZ_COVERAGE})
-  target_link_libraries(fuzz_${name} PRIVATE ${QM_DEPS})
-  target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+# The libFuzzer targets in one program: each fuzz/<name>.cpp compiles with its input function
+# renamed, a written table lists them, and fuzz_<name> is a link to the program, which runs the
+# target its name gives (fuzz/dispatch). Linking the whole instrumented client costs seconds of
+# CPU, once here instead of once per target.
+function(qm_fuzz_program program)
+  cmake_parse_arguments(QM "" "" "NAMES" ${ARGN})
+  set(sources ${PROJECT_SOURCE_DIR}/fuzz/dispatch/FuzzTargetDispatch.cpp)
+  set(declarations "")
+  set(rows "")
+  set(links)
+  foreach(name ${QM_NAMES})
+    set(src ${PROJECT_SOURCE_DIR}/fuzz/${name}.cpp)
+    list(APPEND sources ${src})
+    set_source_files_properties(${src} PROPERTIES COMPILE_DEFINITIONS LLVMFuzzerTestOneInput=QmFuzz_${name})
+    string(APPEND declarations "int QmFuzz_${name}(const uint8_t* data, size_t size);\n")
+    string(APPEND rows "    {\"${name}\", QmFuzz_${name}},\n")
+    list(APPEND links COMMAND ${CMAKE_COMMAND} -E create_symlink ${program} fuzz_${name})
+  endforeach()
+  set(table ${CMAKE_CURRENT_BINARY_DIR}/${program}_table.cpp)
+  # Written only when it changes, so that configuring again rebuilds nothing.
+  file(CONFIGURE OUTPUT ${table} CONTENT "// The fuzz targets of ${program}, one per fuzz/<name>.cpp.
+#include \"fuzz/dispatch/FuzzTargets.h\"
+
+extern \"C\" {
+${declarations}}
+
+extern const QmFuzzTarget kQmFuzzTargets[] = {
+${rows}};
+extern const size_t kQmFuzzTargetCount = sizeof(kQmFuzzTargets) / sizeof(kQmFuzzTargets[0]);
+")
+  add_executable(${program} ${sources} ${table})
+  target_compile_options(${program} PRIVATE ${QM_FUZZ_COVERAGE})
+  target_link_options(${program} PRIVATE -fsanitize=fuzzer)
+  add_custom_command(TARGET ${program} POST_BUILD ${links} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} VERBATIM)
 endfunction()
