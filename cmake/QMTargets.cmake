@@ -225,6 +225,12 @@ set(QM_TEST_FILES_PER_SHARD 0 CACHE STRING "Test files per CTest shard; 0 runs e
 # Tests (Suite.Name) that count process-wide records from a fresh process, so that what earlier
 # tests left behind does not count: the thread-record pool is filled exactly to its size here.
 set(QM_TESTS_ALONE "QnThreadTest.RecordsBeyondThePoolComeFromTheHeapAndGoBack")
+# Tests (Suite.Name) the sanitizer builds leave out, each a long run whose check has nothing to
+# measure there. The heaps' level over repeated sessions: the sanitizer builds route the client's
+# heaps to the system allocator, whose blocks neither the heaps' walks nor the C library's
+# counters see, so the levels stay flat whatever leaks; the sanitizers' own checks of a
+# log-out and a second log-in run in the log-out tests.
+set(QM_TESTS_UNSANITIZED "DefaultInterfaceTest.RepeatedSessionsKeepTheClientsHeapsLevel")
 
 function(qm_register_tests target)
   set(env "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
@@ -258,6 +264,9 @@ function(qm_register_tests target)
       endif()
     endforeach()
   endforeach()
+  if(QM_SANITIZE OR QM_TSAN)
+    list(APPEND alone_filter ${QM_TESTS_UNSANITIZED})
+  endif()
   set(filter)
   if(alone_filter)
     list(JOIN alone_filter ":" joined)
