@@ -1,7 +1,7 @@
 # Helpers that give every folder the same shape of target:
 #   qm_library(<target> DEPS ...)  one static library from every .cpp below the folder
 #   qm_test(<target> DEPS ...)     one GoogleTest executable from every .cpp below the folder
-#   qm_fuzz(<name> DEPS ...)       one libFuzzer target from fuzz/<name>.cpp
+#   qm_fuzz_program(<program> NAMES ...)  the libFuzzer targets fuzz/<name>.cpp in one program
 # Sources are globbed so that adding a file needs no edit of a list.
 
 set(QM_WARNINGS -Wall -Wextra)
@@ -25,7 +25,7 @@ if(QM_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "QM_FUZZ needs clang")
   endif()
-  # The libraries carry the fuzzers' coverage instrumentation (qm_library, qm_fuzz); the test
+  # The libraries carry the fuzzers' coverage instrumentation (qm_library, qm_fuzz_program); the test
   # programs' own sources need none.
   set(QM_FUZZ_COVERAGE -fsanitize=fuzzer-no-link)
 endif()
@@ -225,6 +225,12 @@ set(QM_TEST_FILES_PER_SHARD 0 CACHE STRING "Test files per CTest shard; 0 runs e
 # Tests (Suite.Name) that count process-wide records from a fresh process, so that what earlier
 # tests left behind does not count: the thread-record pool is filled exactly to its size here.
 set(QM_TESTS_ALONE "QnThreadTest.RecordsBeyondThePoolComeFromTheHeapAndGoBack")
+# Tests (Suite.Name) the sanitizer builds leave out, each a long run whose check has nothing to
+# measure there. The heaps' level over repeated sessions: the sanitizer builds route the client's
+# heaps to the system allocator, whose blocks neither the heaps' walks nor the C library's
+# counters see, so the levels stay flat whatever leaks; the sanitizers' own checks of a
+# log-out and a second log-in run in the log-out tests.
+set(QM_TESTS_UNSANITIZED "DefaultInterfaceTest.RepeatedSessionsKeepTheClientsHeapsLevel")
 
 function(qm_register_tests target)
   set(env "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
@@ -258,6 +264,9 @@ function(qm_register_tests target)
       endif()
     endforeach()
   endforeach()
+  if(QM_SANITIZE OR QM_TSAN)
+    list(APPEND alone_filter ${QM_TESTS_UNSANITIZED})
+  endif()
   set(filter)
   if(alone_filter)
     list(JOIN alone_filter ":" joined)
@@ -271,10 +280,38 @@ function(qm_register_tests target)
   endforeach()
 endfunction()
 
-function(qm_fuzz name)
-  cmake_parse_arguments(QM "" "" "DEPS" ${ARGN})
-  add_executable(fuzz_${name} ${PROJECT_SOURCE_DIR}/fuzz/${name}.cpp)
-  target_compile_options(fuzz_${name} PRIVATE ${QM_FUZZ_COVERAGE})
-  target_link_libraries(fuzz_${name} PRIVATE ${QM_DEPS})
-  target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+# The libFuzzer targets in one program: each fuzz/<name>.cpp compiles with its input function
+# renamed, a written table lists them, and fuzz_<name> is a link to the program, which runs the
+# target its name gives (fuzz/dispatch). Linking the whole instrumented client costs seconds of
+# CPU, once here instead of once per target.
+function(qm_fuzz_program program)
+  cmake_parse_arguments(QM "" "" "NAMES" ${ARGN})
+  set(sources ${PROJECT_SOURCE_DIR}/fuzz/dispatch/FuzzTargetDispatch.cpp)
+  set(declarations "")
+  set(rows "")
+  set(links)
+  foreach(name ${QM_NAMES})
+    set(src ${PROJECT_SOURCE_DIR}/fuzz/${name}.cpp)
+    list(APPEND sources ${src})
+    set_source_files_properties(${src} PROPERTIES COMPILE_DEFINITIONS LLVMFuzzerTestOneInput=QmFuzz_${name})
+    string(APPEND declarations "int QmFuzz_${name}(const uint8_t* data, size_t size);\n")
+    string(APPEND rows "    {\"${name}\", QmFuzz_${name}},\n")
+    list(APPEND links COMMAND ${CMAKE_COMMAND} -E create_symlink ${program} fuzz_${name})
+  endforeach()
+  set(table ${CMAKE_CURRENT_BINARY_DIR}/${program}_table.cpp)
+  # Written only when it changes, so that configuring again rebuilds nothing.
+  file(CONFIGURE OUTPUT ${table} CONTENT "// The fuzz targets of ${program}, one per fuzz/<name>.cpp.
+#include \"fuzz/dispatch/FuzzTargets.h\"
+
+extern \"C\" {
+${declarations}}
+
+extern const QmFuzzTarget kQmFuzzTargets[] = {
+${rows}};
+extern const size_t kQmFuzzTargetCount = sizeof(kQmFuzzTargets) / sizeof(kQmFuzzTargets[0]);
+")
+  add_executable(${program} ${sources} ${table})
+  target_compile_options(${program} PRIVATE ${QM_FUZZ_COVERAGE})
+  target_link_options(${program} PRIVATE -fsanitize=fuzzer)
+  add_custom_command(TARGET ${program} POST_BUILD ${links} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} VERBATIM)
 endfunction()
