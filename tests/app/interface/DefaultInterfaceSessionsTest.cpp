@@ -4,6 +4,7 @@
 
 #include "app/memory/CorvelMemoryAllocator.h"
 #include "app/memory/CorvelSMBAllocator.h"
+#include "app/threads/QMThreadManager.h"
 #include "ui/render/UiRenderer.h"
 
 #include <malloc.h>
@@ -79,7 +80,14 @@ TEST_F(DefaultInterfaceTest, RepeatedSessionsKeepTheClientsHeapsLevel)
                              return !InPlayState() && Showing("LoginWindowAccount") &&
                                     ++*passes >= kSettlePasses;
                          },
-                         [&levels] { levels.push_back(ClientHeapBytesInUse()); }});
+                         [&levels]
+                         {
+                             // What jobs still in flight hold depends on the machine's load, not
+                             // on the sessions: they finish (and their requests go) first.
+                             qm_thread_monitor::WaitForQMThreadManagerIdle();
+                             qm_thread_monitor::UpdateQMThreadManager();
+                             levels.push_back(ClientHeapBytesInUse());
+                         }});
     }
     ASSERT_TRUE(RunClient(steps, 60 * kSessions)) << "stopped before " << missing;
     ASSERT_EQ(levels.size(), static_cast<size_t>(kSessions));
