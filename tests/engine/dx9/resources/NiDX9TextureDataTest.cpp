@@ -83,6 +83,30 @@ NiPixelDataPtr MakePixels(uint32_t width, uint32_t height, uint32_t levels = 1, 
 class TextureDataTest : public DX9RendererTest
 {
 protected:
+    // A one-level managed texture and its level's surface, both released by the caller; the
+    // surface is null when the device refused either.
+    struct OneLevel
+    {
+        d3d::Texture* texture = nullptr;
+        d3d::Surface* surface = nullptr;
+    };
+    OneLevel MakeOneLevel(uint32_t width, uint32_t height, d3d::Format format)
+    {
+        OneLevel level;
+        if (Device().CreateTexture(width, height, 1, 0, format, d3d::POOL_MANAGED, &level.texture) ==
+            d3d::kOk)
+            level.texture->GetSurfaceLevel(0, &level.surface);
+        return level;
+    }
+    // Bytes 1, 2, 3... (wrapping), so that every copied byte shows where it came from.
+    static std::vector<uint8_t> CountingBytes(size_t count)
+    {
+        std::vector<uint8_t> bytes(count);
+        for (size_t i = 0; i < count; ++i)
+            bytes[i] = static_cast<uint8_t>(i + 1);
+        return bytes;
+    }
+
     void SetUp() override
     {
         DX9RendererTest::SetUp();
@@ -220,16 +244,11 @@ TEST_F(TextureDataTest, DxtLevelsCopyWholeBlockRowsAndNeverReadPastTheLevel)
     };
     for (const Case& c : cases)
     {
-        d3d::Texture* texture = nullptr;
-        ASSERT_EQ(Device().CreateTexture(c.width, c.height, 1, 0, c.format, d3d::POOL_MANAGED, &texture),
-                  d3d::kOk);
-        d3d::Surface* surface = nullptr;
-        ASSERT_EQ(texture->GetSurfaceLevel(0, &surface), d3d::kOk);
-        std::vector<uint8_t> source(c.bytes);
-        for (size_t i = 0; i < source.size(); ++i)
-        {
-            source[i] = static_cast<uint8_t>(i + 1);
-        }
+        const OneLevel level = MakeOneLevel(c.width, c.height, c.format);
+        d3d::Texture* const texture = level.texture;
+        d3d::Surface* const surface = level.surface;
+        ASSERT_NE(surface, nullptr);
+        const std::vector<uint8_t> source = CountingBytes(c.bytes);
         ASSERT_TRUE(NiDX9SourceTextureData::CopyLevelBytes(source.data(), source.size(), c.width, c.height, 0,
                                                            *c.engine, surface));
         d3d::LockedRect locked;
@@ -267,16 +286,11 @@ TEST_F(TextureDataTest, FreshLevelsHoldTheCopiedBytesAndZerosBeyondThem)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        d3d::Texture* texture = nullptr;
-        ASSERT_EQ(Device().CreateTexture(kSide, kSide, 1, 0, d3d::FMT_A8R8G8B8, d3d::POOL_MANAGED, &texture),
-                  d3d::kOk);
-        d3d::Surface* surface = nullptr;
-        ASSERT_EQ(texture->GetSurfaceLevel(0, &surface), d3d::kOk);
-        std::vector<uint8_t> source(c.bytes);
-        for (size_t i = 0; i < source.size(); ++i)
-        {
-            source[i] = static_cast<uint8_t>(i + 1);
-        }
+        const OneLevel level = MakeOneLevel(kSide, kSide, d3d::FMT_A8R8G8B8);
+        d3d::Texture* const texture = level.texture;
+        d3d::Surface* const surface = level.surface;
+        ASSERT_NE(surface, nullptr);
+        const std::vector<uint8_t> source = CountingBytes(c.bytes);
         ASSERT_TRUE(NiDX9SourceTextureData::CopyLevelBytes(source.data(), source.size(), c.width, c.height, 4,
                                                            NiPixelFormat::BGRA32, surface));
         d3d::LockedRect locked;
