@@ -77,6 +77,7 @@
 #include "core/static/ServiceSlot.h"
 #include "platform/window/Window.h"
 #include "tests/support/app/InjectedInput.h"
+#include "tests/support/net/LoopbackClient.h"
 #include "tests/support/render/GlDeviceFixture.h"
 #include "tests/support/render/GoldenImage.h"
 #include "tools/shardlib/TestShard.h"
@@ -374,14 +375,7 @@ typename Driver::Result RunClient(const fs::path& folder, const char* user, uint
     GetUserSettings().graphics.windowed.width = 800;
     GetUserSettings().graphics.windowed.height = 600;
     GetUserSettings().graphics.framerateMax = framerateMax;
-    ShardConfig config;
-    config.loginPorts = {0};
-    config.gamePort = 0;
-    config.pingPort = 0;
-    config.playerX = 1000;
-    config.playerY = 1000;
-    config.playerZ = 0;
-    config.scriptedWorld = true;
+    ShardConfig config = ScopedLoopbackClient::ScriptedWorldConfig();
     TestShard shard(config);
     std::string error;
     if (!shard.Open(error))

@@ -32,6 +32,7 @@
 #include "platform/window/Window.h"
 #include "render/components/QMObjectComponentAnimationMob.h"
 #include "render/world/QMSceneGraph.h"
+#include "tests/support/net/LoopbackClient.h"
 #include "tests/support/render/GlDeviceFixture.h"
 #include "tests/support/render/GoldenImage.h"
 #include "tools/datalib/WorldDataWriter.h"
@@ -128,14 +129,7 @@ protected:
         AddClientStates(*states);
         ASSERT_EQ(states->GetCurrent()->GetId(), kLoginStateId);
 
-        ShardConfig config;
-        config.loginPorts = {0};
-        config.gamePort = 0;
-        config.pingPort = 0;
-        config.playerX = 1000;
-        config.playerY = 1000;
-        config.playerZ = 0;
-        config.scriptedWorld = true;
+        ShardConfig config = ScopedLoopbackClient::ScriptedWorldConfig();
         config.actionsStep = true;
         config.floodItems = floodItems;
         m_shard = std::make_unique<TestShard>(config);

@@ -142,13 +142,7 @@ protected:
         GetUserSettings().graphics.useFullScreen = false;
         GetUserSettings().graphics.windowed.width = 800;
         GetUserSettings().graphics.windowed.height = 600;
-        config.loginPorts = {0};
-        config.gamePort = 0;
-        config.pingPort = 0;
-        config.playerX = 1000;
-        config.playerY = 1000;
-        config.playerZ = 0;
-        config.scriptedWorld = true;
+        config = ScopedLoopbackClient::ScriptedWorldConfig();
     }
     void TearDown() override
     {

@@ -81,6 +81,16 @@ ShardConfig ScopedLoopbackClient::LoopbackConfig()
     return config;
 }
 
+ShardConfig ScopedLoopbackClient::ScriptedWorldConfig()
+{
+    ShardConfig config = LoopbackConfig();
+    config.playerX = 1000;
+    config.playerY = 1000;
+    config.playerZ = 0;
+    config.scriptedWorld = true;
+    return config;
+}
+
 bool ScopedLoopbackClient::PollUntil(const std::function<bool()>& done)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);

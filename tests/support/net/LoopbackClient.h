@@ -37,6 +37,9 @@ public:
 
     // A shard configuration whose ports the system chooses.
     static ShardConfig LoopbackConfig();
+    // LoopbackConfig with the scripted world around the player on the demonstration world's land
+    // (cell 1000, 1000, height 0).
+    static ShardConfig ScriptedWorldConfig();
     // Polls the client's network until done() holds or five seconds pass.
     static bool PollUntil(const std::function<bool()>& done);
 
